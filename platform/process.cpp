@@ -1,0 +1,79 @@
+// Executable path and detached process start through posix_spawnp.
+#include "platform/process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <mutex>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+std::mutex spawnerLock;
+Spawner spawnerOverride;
+
+// Detached children are never waited for; finished ones are reaped at the next start so
+// they do not linger as zombies.
+void ReapFinishedChildren() {
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+}
+
+bool SpawnReal(const std::string& program, const std::vector<std::string>& args) {
+  ReapFinishedChildren();
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // The child gets its own process group so a terminal's Ctrl+C aimed at us does not reach it.
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  return rc == 0;
+}
+
+}  // namespace
+
+std::string ExecutablePath() {
+  std::string buf(4096, '\0');
+  for (;;) {
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < buf.size()) {
+      buf.resize(static_cast<size_t>(n));
+      return buf;
+    }
+    buf.resize(buf.size() * 2);
+  }
+}
+
+bool SpawnDetached(const std::string& program, const std::vector<std::string>& args) {
+  if (program.empty()) return false;
+  {
+    std::lock_guard<std::mutex> g(spawnerLock);
+    if (spawnerOverride) return spawnerOverride(program, args);
+  }
+  return SpawnReal(program, args);
+}
+
+bool OpenInShell(const std::string& target) {
+  if (target.empty()) return false;
+  return SpawnDetached("xdg-open", {target});
+}
+
+void SetSpawner(Spawner spawner) {
+  std::lock_guard<std::mutex> g(spawnerLock);
+  spawnerOverride = std::move(spawner);
+}
+
+}  // namespace platform
