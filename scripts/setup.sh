@@ -37,8 +37,7 @@ vorantis_install_packages() {
   fi
 }
 
+# Build parallelism: VORANTIS_JOBS when set, else one job per core.
 vorantis_jobs() {
-  local n
-  n=$(nproc 2>/dev/null || echo 2)
-  echo "$n"
+  echo "${VORANTIS_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 }
