@@ -1,12 +1,14 @@
-// The real monotonic clock and the switch to a test source.
+// The real monotonic clock, the switch to a test source, and sleeping to a deadline.
 #include "platform/clock.h"
 
-#include <atomic>
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 
 namespace platform {
-namespace {
 
+// The real source. Its readings are CLOCK_MONOTONIC, which is also the steady clock of the
+// standard library, so a deadline in its milliseconds is an exact steady time point.
 class RealClock final : public ClockSource {
  public:
   uint64_t NowMs() override {
@@ -19,12 +21,48 @@ class RealClock final : public ClockSource {
     while (nanosleep(&ts, &ts) != 0) {
     }
   }
+  bool SleepUntil(Alarm& alarm, uint64_t deadlineMs) override {
+    const std::chrono::steady_clock::time_point due{std::chrono::milliseconds(deadlineMs)};
+    std::unique_lock lock(alarm.mutex_);
+    alarm.cv_.wait_until(lock, due, [&] { return alarm.woken_.load(); });
+    return alarm.TakeWake();
+  }
+  void NotifySleepers() override {}
 };
+
+namespace {
 
 RealClock realClock;
 std::atomic<ClockSource*> current{&realClock};
 
 }  // namespace
+
+bool ClockSource::SleepUntil(Alarm& alarm, uint64_t deadlineMs) {
+  std::unique_lock lock(alarm.mutex_);
+  while (!alarm.woken_.load()) {
+    uint64_t now = NowMs();
+    if (now >= deadlineMs) break;
+    alarm.cv_.wait_for(lock, std::chrono::milliseconds(deadlineMs - now));
+  }
+  return alarm.TakeWake();
+}
+
+bool Alarm::SleepUntil(uint64_t deadlineMs) {
+  ClockSource* source = current.load(std::memory_order_acquire);
+  sleepingOn_.store(source);
+  bool woken = source->SleepUntil(*this, deadlineMs);
+  sleepingOn_.store(nullptr);
+  return woken;
+}
+
+void Alarm::Wake() {
+  {
+    std::lock_guard lock(mutex_);
+    woken_.store(true);
+  }
+  cv_.notify_all();
+  if (ClockSource* source = sleepingOn_.load()) source->NotifySleepers();
+}
 
 uint32_t TickCount() { return static_cast<uint32_t>(MonotonicMs()); }
 
@@ -36,10 +74,46 @@ void SetClockSource(ClockSource* source) {
   current.store(source ? source : &realClock, std::memory_order_release);
 }
 
+bool ClockIsVirtual() { return current.load(std::memory_order_acquire) != &realClock; }
+
 uint64_t TestClock::NowMs() { return now_.load(); }
 
-void TestClock::Set(uint64_t ms) { now_.store(ms); }
+void TestClock::Set(uint64_t ms) {
+  {
+    std::lock_guard lock(mutex_);
+    now_.store(ms);
+  }
+  cv_.notify_all();
+}
 
-void TestClock::Advance(uint64_t ms) { now_.fetch_add(ms); }
+void TestClock::Advance(uint64_t ms) {
+  {
+    std::lock_guard lock(mutex_);
+    now_.fetch_add(ms);
+  }
+  cv_.notify_all();
+}
+
+// Sleepers wait on the clock's own condition, so a move of time and a wake both reach them
+// under the one mutex and neither can slip between the check and the wait.
+bool TestClock::SleepUntil(Alarm& alarm, uint64_t deadlineMs) {
+  std::unique_lock lock(mutex_);
+  deadlines_.push_back(deadlineMs);
+  cv_.wait(lock, [&] { return alarm.woken_.load() || now_.load() >= deadlineMs; });
+  deadlines_.erase(std::find(deadlines_.begin(), deadlines_.end(), deadlineMs));
+  return alarm.TakeWake();
+}
+
+void TestClock::NotifySleepers() {
+  { std::lock_guard lock(mutex_); }
+  cv_.notify_all();
+}
+
+int TestClock::SleepersAhead() {
+  std::lock_guard lock(mutex_);
+  uint64_t now = now_.load();
+  return static_cast<int>(std::count_if(deadlines_.begin(), deadlines_.end(),
+                                        [&](uint64_t d) { return d > now; }));
+}
 
 }  // namespace platform

@@ -1,11 +1,17 @@
 // The system millisecond clock: a monotonic count since start-up, and a replaceable source
-// so tests can drive time by hand.
+// so tests can drive time by hand. Threads that sleep to a deadline do so through an Alarm,
+// so a test clock can hold them until the test moves time past their deadline.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace platform {
+
+class Alarm;
 
 // Where readings come from. The real source reads CLOCK_MONOTONIC; tests install their own.
 class ClockSource {
@@ -13,6 +19,33 @@ class ClockSource {
   virtual ~ClockSource() = default;
   virtual uint64_t NowMs() = 0;       // milliseconds since an arbitrary fixed point
   virtual void SleepMs(uint32_t ms) = 0;
+  // Blocks until the alarm is woken or this source reads at least deadlineMs. True when the
+  // alarm was woken (the wake is consumed). The default waits in real time for the distance
+  // between now and the deadline.
+  virtual bool SleepUntil(Alarm& alarm, uint64_t deadlineMs);
+  // Called by Alarm::Wake while a thread sleeps on this source, after the wake flag is set.
+  virtual void NotifySleepers() {}
+};
+
+// A thread's sleep to a deadline that another thread can cut short. One thread sleeps on an
+// alarm at a time; any thread may wake it. A wake that comes while nobody sleeps is kept
+// for the next sleep.
+class Alarm {
+ public:
+  // Sleeps on the current clock source; true when woken before the deadline.
+  bool SleepUntil(uint64_t deadlineMs);
+  void Wake();
+
+ private:
+  friend class ClockSource;
+  friend class TestClock;
+  friend class RealClock;
+  bool TakeWake() { return woken_.exchange(false); }
+
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::atomic<bool> woken_{false};
+  std::atomic<ClockSource*> sleepingOn_{nullptr};
 };
 
 // The millisecond tick count as the system keeps it: an unsigned 32-bit value that wraps
@@ -29,18 +62,30 @@ void SleepMs(uint32_t ms);
 // the source alive while it is installed.
 void SetClockSource(ClockSource* source);
 
+// True while a source other than the real clock is installed.
+bool ClockIsVirtual();
+
 // A hand-driven source: time moves only through Set and Advance (and SleepMs, which advances
 // by the requested time so a sleeping caller does not hang). Safe to read from any thread.
+// Threads sleeping on an Alarm wake when the test moves time to their deadline.
 class TestClock : public ClockSource {
  public:
   explicit TestClock(uint64_t startMs = 0) : now_(startMs) {}
   uint64_t NowMs() override;
   void SleepMs(uint32_t ms) override { Advance(ms); }
+  bool SleepUntil(Alarm& alarm, uint64_t deadlineMs) override;
+  void NotifySleepers() override;
   void Set(uint64_t ms);
   void Advance(uint64_t ms);
+  // Threads asleep on this clock whose deadline still lies ahead: a test that moved time
+  // waits for this to rise again to know that the sleepers have done their work.
+  int SleepersAhead();
 
  private:
   std::atomic<uint64_t> now_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::vector<uint64_t> deadlines_;  // one per sleeping thread
 };
 
 // Installs a TestClock for the lifetime of the guard.

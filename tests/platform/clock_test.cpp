@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
 TEST(Clock, TestClockDrivesTickCountAndWraps) {
   platform::TestClock clock(0xFFFFFFF0ull);
   platform::ScopedClock use(clock);
@@ -17,4 +22,46 @@ TEST(Clock, RealClockIsMonotonic) {
   uint64_t a = platform::MonotonicMs();
   platform::SleepMs(2);
   EXPECT_GE(platform::MonotonicMs(), a + 2);
+}
+
+TEST(Clock, AlarmOnTestClockWaitsForTimeToReachItsDeadline) {
+  platform::TestClock clock(1000);
+  platform::ScopedClock use(clock);
+  platform::Alarm alarm;
+  std::atomic<int> result{-1};
+  std::thread sleeper([&] { result = alarm.SleepUntil(1100) ? 1 : 0; });
+  while (clock.SleepersAhead() != 1) std::this_thread::yield();
+  clock.Advance(99);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(result.load(), -1);  // one millisecond short: still asleep
+  EXPECT_EQ(clock.SleepersAhead(), 1);
+  clock.Advance(1);
+  sleeper.join();
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_EQ(clock.SleepersAhead(), 0);
+}
+
+TEST(Clock, AlarmWakeCutsTheSleepShortOnEitherClock) {
+  for (bool virtualClock : {true, false}) {
+    platform::TestClock clock(0);
+    std::optional<platform::ScopedClock> use;
+    if (virtualClock) use.emplace(clock);
+    platform::Alarm alarm;
+    std::atomic<bool> woken{false};
+    std::thread sleeper([&] { woken = alarm.SleepUntil(platform::MonotonicMs() + 60'000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    alarm.Wake();
+    sleeper.join();
+    EXPECT_TRUE(woken.load()) << "virtual " << virtualClock;
+    // A wake given while nobody sleeps is kept for the next sleep.
+    alarm.Wake();
+    EXPECT_TRUE(alarm.SleepUntil(platform::MonotonicMs() + 60'000));
+  }
+}
+
+TEST(Clock, RealAlarmSleepsToItsDeadline) {
+  platform::Alarm alarm;
+  uint64_t due = platform::MonotonicMs() + 5;
+  EXPECT_FALSE(alarm.SleepUntil(due));
+  EXPECT_GE(platform::MonotonicMs(), due);
 }
