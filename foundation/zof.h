@@ -1,0 +1,36 @@
+// tzof: whole-string zlib compression (level 1) and decompression for the picture codecs.
+// The data keeps zlib's own stream format; no extra header, progress or cancel.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class tzof {
+ public:
+  // Inflated output beyond this fails, so a few bytes of crafted data cannot claim memory
+  // without bound.
+  static constexpr size_t kMaxOutput = size_t{256} << 20;
+
+  explicit tzof(size_t outputLimit = kMaxOutput);
+  virtual ~tzof();
+  tzof(const tzof&) = delete;
+  tzof& operator=(const tzof&) = delete;
+
+  // Compresses (compress true) or inflates data in place. On failure data is cleared, error
+  // is "Out of memory" and the result is false.
+  bool Convert(std::string& data, std::string& error, bool compress);
+
+  bool Active() const { return active_; }
+
+ private:
+  void End();
+  bool Deflate(std::string& data);
+  bool Inflate(std::string& data);
+
+  struct Stream;
+  std::unique_ptr<Stream> stream_;
+  size_t limit_;
+  bool active_ = false;
+  bool compressing_ = false;
+};
