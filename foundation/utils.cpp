@@ -1,0 +1,223 @@
+// Free utility routines.
+#include "foundation/utils.h"
+
+#include <algorithm>
+
+#include "platform/process.h"
+
+namespace {
+
+constexpr std::string_view kPathDelimiters = "\\:/";
+
+inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+inline uint8_t Channel(uint32_t c, int shift) { return static_cast<uint8_t>((c >> shift) & 0xFF); }
+inline uint32_t Rgb(int r, int g, int b) {
+  return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16);
+}
+
+ScreenHooks& Hooks() {
+  static ScreenHooks hooks;
+  return hooks;
+}
+void* captureWindow = nullptr;
+
+}  // namespace
+
+std::string UpperCaseAscii(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) c = Upper(c);
+  return s;
+}
+
+std::string LowerCaseAscii(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) c = Lower(c);
+  return s;
+}
+
+int32_t LastDelimiter(std::string_view delimiters, std::string_view text) {
+  size_t p = text.find_last_of(delimiters);
+  return p == std::string_view::npos ? 0 : static_cast<int32_t>(p + 1);
+}
+
+std::string ExtractFolder(std::string_view path) {
+  return std::string(path.substr(0, static_cast<size_t>(LastDelimiter(kPathDelimiters, path))));
+}
+
+std::string ExtractFileNamePart(std::string_view path) {
+  return std::string(path.substr(static_cast<size_t>(LastDelimiter(kPathDelimiters, path))));
+}
+
+std::string ExtractExt(std::string_view name, bool upper) {
+  size_t q = name.rfind('?');
+  if (q != std::string_view::npos) name = name.substr(0, q);
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  std::string_view ext = name.substr(dot + 1);
+  if (ext.find_first_of("\\/") != std::string_view::npos) return {};
+  return upper ? UpperCaseAscii(ext) : std::string(ext);
+}
+
+bool SplitAtLast(std::string_view text, char c, char stop, std::string& after, std::string& before, char stop2) {
+  after.clear();
+  before.clear();
+  for (size_t i = text.size(); i-- > 0;) {
+    char ch = text[i];
+    if (ch == c) {
+      before.assign(text.substr(0, i));
+      after.assign(text.substr(i + 1));
+      return true;
+    }
+    if (ch == stop || ch == stop2) return false;
+  }
+  return false;
+}
+
+const char* StrScanChar(const char* text, char c) {
+  if (!text) return nullptr;
+  for (const char* p = text;; ++p) {
+    if (*p == c) return p;
+    if (*p == '\0') return nullptr;
+  }
+}
+
+std::string StripMailtoHttp(std::string_view text, bool cutQuery) {
+  for (;;) {
+    std::string head = LowerCaseAscii(text.substr(0, 7));
+    if (head != "mailto:" && head != "http://") break;
+    text.remove_prefix(7);
+  }
+  if (cutQuery) {
+    size_t q = text.find('?');
+    if (q != std::string_view::npos) text = text.substr(0, q);
+  }
+  return std::string(text);
+}
+
+int32_t Bin2ToWord(std::string_view text, int mode) {
+  if (text.size() < 2 || (mode != 0 && mode != 1)) return 0;
+  uint16_t v = static_cast<uint16_t>(static_cast<uint8_t>(text[0]) | (static_cast<uint8_t>(text[1]) << 8));
+  return mode == 1 ? static_cast<int32_t>(static_cast<int16_t>(v)) : static_cast<int32_t>(v);
+}
+
+std::string WordToBin2(uint16_t value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
+
+int32_t Bin4ToInt(std::string_view text) {
+  if (text.size() < 4) return 0;
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(text[static_cast<size_t>(i)]);
+  return static_cast<int32_t>(v);
+}
+
+std::string IntToBin4(int32_t value) {
+  uint32_t v = static_cast<uint32_t>(value);
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
+uint8_t MaxChannelOf(uint32_t colour) {
+  return std::max({Channel(colour, 0), Channel(colour, 8), Channel(colour, 16)});
+}
+
+uint32_t ContrastColor(uint32_t colour, int mode) {
+  auto invert = [&] { return (colour & 0xFF000000u) | (~colour & 0x00FFFFFFu); };
+  if (mode == 0) return invert();
+  if (mode == 1) {
+    uint8_t m = MaxChannelOf(colour);
+    return (m >= 100 && m <= 156) ? 0x00FFFFFFu : invert();
+  }
+  return colour;
+}
+
+uint32_t BlendColoursPercent(int32_t p, uint32_t a, uint32_t b) {
+  if (p > 100) return BlendColoursPercent(std::clamp(p - 100, 0, 100), 0x00FFFFFFu, a);
+  int64_t q = std::clamp(100 - p, 0, 100);
+  auto mix = [&](int shift) {
+    int64_t v = (int64_t{p} * Channel(a, shift) + q * Channel(b, shift)) / 100;
+    return static_cast<int>(std::clamp<int64_t>(v, 0, 255));
+  };
+  return Rgb(mix(0), mix(8), mix(16));
+}
+
+std::vector<std::string> SplitCommandLine(std::string_view parameters) {
+  std::vector<std::string> args;
+  std::string cur;
+  bool inQuotes = false, have = false;
+  for (char c : parameters) {
+    if (c == '"') {
+      inQuotes = !inQuotes;
+      have = true;
+    } else if ((c == ' ' || c == '\t') && !inQuotes) {
+      if (have) args.push_back(std::move(cur));
+      cur.clear();
+      have = false;
+    } else {
+      cur += c;
+      have = true;
+    }
+  }
+  if (have) args.push_back(std::move(cur));
+  return args;
+}
+
+bool RunFile(std::string_view file, std::string_view parameters) {
+  try {
+    if (file.empty()) return false;
+    std::string target(file);
+    std::replace(target.begin(), target.end(), '\\', '/');
+    if (parameters.empty()) return platform::OpenInShell(target);
+    return platform::SpawnDetached(target, SplitCommandLine(parameters));
+  } catch (...) {
+    return false;
+  }
+}
+
+void SetScreenHooks(ScreenHooks hooks) { Hooks() = std::move(hooks); }
+
+int32_t ScreenWidth() {
+  int32_t w = 0, h = 0;
+  try {
+    if (!Hooks().screenSize || !Hooks().screenSize(w, h)) return 0;
+  } catch (...) {
+    return 0;
+  }
+  return w;
+}
+
+int32_t ScreenHeight() {
+  int32_t w = 0, h = 0;
+  try {
+    if (!Hooks().screenSize || !Hooks().screenSize(w, h)) return 0;
+  } catch (...) {
+    return 0;
+  }
+  return h;
+}
+
+void GetWorkArea(TRect& area) {
+  TRect r;
+  try {
+    if (!Hooks().workArea || !Hooks().workArea(r)) r = TRect{};
+  } catch (...) {
+    r = TRect{};
+  }
+  area = r;
+}
+
+void SetMouseCapture(void* window) {
+  try {
+    if (Hooks().capture) {
+      Hooks().capture(nullptr);
+      if (window) Hooks().capture(window);
+    }
+  } catch (...) {
+  }
+  captureWindow = window;
+}
+
+void* MouseCaptureWindow() { return captureWindow; }
