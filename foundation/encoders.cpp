@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "platform/hostinfo.h"
 
@@ -166,6 +167,45 @@ int32_t StrToIntLoose(std::string_view text) {
   if (negative) return static_cast<int32_t>(-value);
   return static_cast<int32_t>(value == kLimit ? before : value);
 }
+
+Fixed4 StrToFixed(std::string_view text) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  int64_t raw = 0;
+  bool negative = false;
+  for (char c : text) {
+    if (c == '-') {
+      negative = true;
+    } else if (c >= '0' && c <= '9') {
+      const int64_t digit = (c - '0') * Fixed4::kScale;
+      if (raw > (kMax - digit) / 10) break;
+      raw = raw * 10 + digit;
+    } else {
+      break;
+    }
+  }
+  return Fixed4::FromRaw(negative ? -raw : raw);
+}
+
+long double DecimalToFixed(std::string_view text) {
+  size_t dot = text.find('.');
+  std::string_view whole = text.substr(0, dot);
+  long double value = StrToFixed(whole).Value();
+  if (dot != std::string_view::npos) {
+    // Digits beyond what Fixed4 can accumulate would only shrink the fraction by the scale of
+    // the unread ones; they lie far below the precision anyone stores anyway.
+    std::string_view frac = text.substr(dot + 1, 14);
+    if (!frac.empty()) {
+      long double part = StrToFixed(frac).Value();
+      for (size_t i = 0; i < frac.size(); ++i) part /= 10;
+      // The whole part's sign holds for the fraction as well: "-2.25" is not -2 + 0.25.
+      const bool negative = whole.find('-') != std::string_view::npos;
+      value = negative ? value - (part < 0 ? -part : part) : value + part;
+    }
+  }
+  return value;
+}
+
+Fixed4 FixedTrunc(Fixed4 value) { return Fixed4::FromRaw(value.Trunc() * Fixed4::kScale); }
 
 long double StrToFloatSafe(std::string_view text) {
   size_t b = 0, e = text.size();

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/fixed4.h"
+
 // An IPv4 address: its four bytes in memory order are the dotted parts in reading order, so
 // 1.2.3.4 is the bytes 01 02 03 04.
 std::string IpToStr(uint32_t address);
@@ -45,6 +47,16 @@ std::string HtmlEscape(std::string_view text);
 // number negative, any other character ends it ("12ab" 12, "1-2" -12, "3.9" 3). On 32-bit
 // overflow the digits read so far are kept, with their sign; -2147483648 reads exactly.
 int32_t StrToIntLoose(std::string_view text);
+
+// The same walk in Fixed4: the whole number read, as a Fixed4 ("7.5" gives 7). It never reads
+// a fraction; on overflow it keeps the digits read so far, with their sign.
+Fixed4 StrToFixed(std::string_view text);
+// A decimal text as a number ("2.25" 2.25): the whole part as StrToFixed reads it plus the
+// digits after the first "." scaled by the length of that text. A minus sign in the whole
+// part makes the fraction negative too ("-2.25" is -2.25, "-0.5" is -0.5).
+long double DecimalToFixed(std::string_view text);
+// The whole part, toward zero.
+Fixed4 FixedTrunc(Fixed4 value);
 
 // The platform's float reader, locale-free: optional blanks, sign, digits, ".", exponent.
 // 0 for an empty or unreadable text.

@@ -132,3 +132,34 @@ TEST(Encoders, LocalHostInfoIsConsistent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Encoders, StrToFixedReadsTheWholeNumberOnly) {
+  struct Case {
+    const char* text;
+    int64_t raw;
+  } cases[] = {{"7", 70000},        {"7.5", 70000}, {"", 0}, {"1-2", -120000},
+               {"-x", 0},           {"922337203685477", 922337203685477 * 10000},
+               // one digit too many: the digits before it stay, with the sign
+               {"-9223372036854770", -922337203685477 * 10000}};
+  for (const auto& c : cases) EXPECT_EQ(StrToFixed(c.text).Raw(), c.raw) << c.text;
+}
+
+TEST(Encoders, DecimalToFixed) {
+  struct Case {
+    const char* text;
+    long double value;
+  } cases[] = {{"2.25", 2.25L}, {"2", 2},       {"-2.25", -2.25L}, {"-0.5", -0.5L},
+               {"0.125", 0.125L}, {"3.", 3},    {".5", 0.5L},
+               {"1.12345678901234567890", 1.12345678901234L}};
+  for (const auto& c : cases) EXPECT_NEAR(static_cast<double>(DecimalToFixed(c.text)), static_cast<double>(c.value), 1e-12) << c.text;
+}
+
+TEST(Encoders, FixedTruncGoesTowardZero) {
+  EXPECT_EQ(FixedTrunc(Fixed4::FromValue(3.7L)), Fixed4::Count(3));
+  EXPECT_EQ(FixedTrunc(Fixed4::FromValue(-3.7L)), Fixed4::Count(-3));
+  EXPECT_EQ(FixedTrunc(Fixed4::FromRaw(9)), Fixed4::Count(0));
+}
+
+}  // namespace
