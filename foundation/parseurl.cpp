@@ -1,6 +1,8 @@
 // The forgiving URL and path parser.
 #include "foundation/parseurl.h"
 
+#include "foundation/encoders.h"
+
 #include <atomic>
 #include <vector>
 
@@ -43,50 +45,6 @@ bool ReadPort(std::string_view text, uint16_t& port) {
   if (negative || value == 0) return false;
   port = static_cast<uint16_t>(value);
   return true;
-}
-
-// A dotted address: up to four parts, each a loosely read number clamped to 0..255, the bytes
-// in reading order in memory order.
-int32_t DottedToIp(std::string_view text) {
-  uint8_t bytes[4] = {0, 0, 0, 0};
-  std::string s(text);
-  s += '.';
-  size_t start = 0;
-  for (int part = 0; part < 4; ++part) {
-    const size_t dot = s.find('.', start);
-    if (dot == std::string::npos) break;
-    int64_t value = 0;
-    bool negative = false;
-    for (size_t i = start; i < dot; ++i) {
-      const char c = s[i];
-      if (c == '-') {
-        negative = true;
-        continue;
-      }
-      if (c < '0' || c > '9') break;
-      const int64_t next = value * 10 + (c - '0');
-      if (next > INT32_MAX) {
-        negative = false;
-        break;
-      }
-      value = next;
-    }
-    if (negative) value = -value;
-    bytes[part] = static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
-    start = dot + 1;
-  }
-  return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                              static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-std::string IpToDotted(int32_t address) {
-  const auto a = static_cast<uint32_t>(address);
-  std::string s;
-  for (int i = 0; i < 4; ++i) {
-    if (i) s += '.';
-    s += std::to_string((a >> (8 * i)) & 0xFF);
-  }
-  return s;
 }
 
 std::string CollapseSlashRuns(std::string_view path) {
@@ -295,8 +253,9 @@ bool ParseUrlCore(std::string_view address, std::string_view base, uint16_t port
       }
     }
     if (flags & kUrlIpv4) {
-      r.Address = DottedToIp(r.Host);
-      r.Host = IpToDotted(r.Address);
+      const uint32_t ip = StrToIp(r.Host);
+      r.Address = static_cast<int32_t>(ip);
+      r.Host = IpToStr(ip);
     }
     if (flags & kUrlPartsOnly) return true;
 
