@@ -1,0 +1,77 @@
+// The real-time clock and calendar breakdown through the C library's time-zone rules.
+#include "platform/wallclock.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <ctime>
+
+namespace platform {
+namespace {
+
+std::atomic<bool> pinned{false};
+std::atomic<int64_t> pinnedMs{0};
+
+void FillCivil(const std::tm& tm, int64_t unixMs, CivilTime& out) {
+  out.year = tm.tm_year + 1900;
+  out.month = tm.tm_mon + 1;
+  out.day = tm.tm_mday;
+  out.hour = tm.tm_hour;
+  out.minute = tm.tm_min;
+  out.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;  // a leap second reads as the last one
+  int64_t ms = unixMs % 1000;
+  out.millisecond = static_cast<int>(ms < 0 ? ms + 1000 : ms);
+}
+
+time_t WholeSeconds(int64_t unixMs) {
+  int64_t s = unixMs / 1000;
+  if (unixMs % 1000 < 0) --s;
+  return static_cast<time_t>(s);
+}
+
+}  // namespace
+
+int64_t WallClockMs() {
+  if (pinned.load()) return pinnedMs.load();
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool LocalTimeOf(int64_t unixMs, CivilTime& out) {
+  // Re-read TZ each time: cheap, and a changed zone takes effect at once.
+  tzset();
+  const time_t t = WholeSeconds(unixMs);
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return false;
+  FillCivil(tm, unixMs, out);
+  return true;
+}
+
+bool UtcTimeOf(int64_t unixMs, CivilTime& out) {
+  const time_t t = WholeSeconds(unixMs);
+  std::tm tm{};
+  if (!gmtime_r(&t, &tm)) return false;
+  FillCivil(tm, unixMs, out);
+  return true;
+}
+
+bool FileModifiedTime(int fd, int64_t& unixSeconds) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return false;
+  unixSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+  return true;
+}
+
+ScopedWallClock::ScopedWallClock(int64_t unixMs)
+    : previous_(pinnedMs.load()), hadPrevious_(pinned.load()) {
+  pinnedMs.store(unixMs);
+  pinned.store(true);
+}
+
+ScopedWallClock::~ScopedWallClock() {
+  pinnedMs.store(previous_);
+  pinned.store(hadPrevious_);
+}
+
+}  // namespace platform
