@@ -1,0 +1,22 @@
+// Inside the platform layer only: the open-and-lock step shared by the file routines and the
+// file stream.
+#pragma once
+
+#include <string>
+
+#include "platform/files.h"
+
+namespace platform::internal {
+
+FileStatus StatusFromErrno(int err);
+
+// Opens a native (UTF-8, resolved) path with open(2) flags and takes a non-blocking flock
+// (exclusive or shared); a lock held elsewhere gives InUse. Only regular files are accepted
+// (a folder gives NotFound). fd is -1 on failure.
+FileStatus OpenLocked(const std::string& native, int flags, unsigned mode, bool exclusive, int& fd);
+
+// Writes everything, resuming after partial writes and interruptions; false with err set on
+// failure.
+bool WriteAll(int fd, const char* data, size_t size, int& err);
+
+}  // namespace platform::internal

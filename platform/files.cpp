@@ -1,0 +1,443 @@
+// POSIX file routines: every write that replaces content goes through a temporary file and a
+// rename; "in use" is an advisory flock that our own processes honour.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <random>
+
+#include "platform/file_handle.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace platform {
+namespace internal {
+
+FileStatus StatusFromErrno(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+    case EISDIR:
+      return FileStatus::NotFound;
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+    case ETXTBSY:
+    case EWOULDBLOCK:
+    case EROFS:
+      return FileStatus::InUse;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO:
+      return FileStatus::NoSpace;
+    case ENOMEM:
+      return FileStatus::NoMemory;
+    default:
+      return FileStatus::Failed;
+  }
+}
+
+FileStatus OpenLocked(const std::string& native, int flags, unsigned mode, bool exclusive, int& fd) {
+  fd = ::open(native.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+  if (fd < 0) return StatusFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    return FileStatus::NotFound;
+  }
+  if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    fd = -1;
+    return err == EWOULDBLOCK ? FileStatus::InUse : StatusFromErrno(err);
+  }
+  // Non-blocking mattered only for the open (a FIFO must not hang us).
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return FileStatus::Ok;
+}
+
+bool WriteAll(int fd, const char* data, size_t size, int& err) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    if (n == 0) {
+      err = ENOSPC;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace internal
+
+namespace {
+
+using internal::StatusFromErrno;
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int* out() { return &fd_; }
+
+ private:
+  int fd_;
+};
+
+// A file written beside its target under a hidden temporary name and renamed over it at
+// Commit; dropped without Commit, the temporary file is removed and the target untouched.
+class AtomicWriter {
+ public:
+  AtomicWriter() = default;
+  AtomicWriter(const AtomicWriter&) = delete;
+  AtomicWriter& operator=(const AtomicWriter&) = delete;
+  ~AtomicWriter() {
+    if (tmpFd_ >= 0) ::close(tmpFd_);
+    if (!tmpPath_.empty()) ::unlink(tmpPath_.c_str());
+    if (oldFd_ >= 0) ::close(oldFd_);
+  }
+
+  FileStatus Begin(const std::string& native, unsigned mode) {
+    target_ = FollowLink(native);
+    struct stat st;
+    if (stat(target_.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) return FileStatus::InUse;
+      // Hold the old file exclusively until the rename, so that no one else is reading or
+      // writing it when it is replaced; a file we may not read is replaced all the same.
+      int fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+      if (fd >= 0) {
+        oldFd_ = fd;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) return FileStatus::InUse;
+      }
+    }
+    std::string folder = FolderPart(target_);
+    std::string name = FileNamePart(target_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      tmpPath_ = folder + "." + name + "." + RandomSuffix();
+      tmpFd_ = ::open(tmpPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      if (tmpFd_ >= 0) return FileStatus::Ok;
+      if (errno != EEXIST) break;
+    }
+    int err = errno;
+    tmpPath_.clear();
+    return StatusFromErrno(err);
+  }
+
+  int fd() const { return tmpFd_; }
+
+  FileStatus Write(const char* data, size_t size) {
+    int err = 0;
+    return internal::WriteAll(tmpFd_, data, size, err) ? FileStatus::Ok : StatusFromErrno(err);
+  }
+
+  FileStatus Commit() {
+    if (fsync(tmpFd_) != 0) return StatusFromErrno(errno);
+    if (::close(tmpFd_) != 0) {
+      tmpFd_ = -1;
+      return StatusFromErrno(errno);
+    }
+    tmpFd_ = -1;
+    if (rename(tmpPath_.c_str(), target_.c_str()) != 0) return StatusFromErrno(errno);
+    tmpPath_.clear();
+    SyncFolder(FolderPart(target_));
+    if (oldFd_ >= 0) ::close(oldFd_);
+    oldFd_ = -1;
+    return FileStatus::Ok;
+  }
+
+ private:
+  static std::string FollowLink(const std::string& native) {
+    struct stat st;
+    if (lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      if (char* real = realpath(native.c_str(), nullptr)) {
+        std::string out = real;
+        free(real);
+        return out;
+      }
+    }
+    return native;
+  }
+
+  static std::string RandomSuffix() {
+    static std::atomic<uint64_t> counter{std::random_device{}()};
+    uint64_t v = counter.fetch_add(0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+    char buf[17];
+    snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return std::string(buf, 8);
+  }
+
+  // The rename itself must reach the disk, or a crash could bring back the old name.
+  static void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      fsync(fd);
+      ::close(fd);
+    }
+  }
+
+  std::string target_, tmpPath_;
+  int tmpFd_ = -1;
+  int oldFd_ = -1;
+};
+
+bool StatNative(const std::string& path, struct stat& st) {
+  return stat(NativePath(path).c_str(), &st) == 0;
+}
+
+// Fills data (already sized) from offset; data is cut to what the file still held.
+bool ReadAt(int fd, int64_t offset, std::string& data, int& err) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = pread(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  data.resize(done);
+  return true;
+}
+
+}  // namespace
+
+FileStatus ReadFileRange(const std::string& path, int64_t offset, int64_t length,
+                         std::string& data) {
+  data.clear();
+  Fd fd;
+  FileStatus status = internal::OpenLocked(NativePath(path), O_RDONLY, 0, false, *fd.out());
+  if (status != FileStatus::Ok) return status;
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0) return StatusFromErrno(errno);
+  int64_t size = st.st_size;
+  if (offset < 0) offset = 0;
+  if (offset >= size || length == 0) return FileStatus::Ok;
+  int64_t remaining = size - offset;
+  if (length < 0 || length > remaining) length = remaining;
+  try {
+    data.resize(static_cast<size_t>(length));
+  } catch (const std::exception&) {
+    data.clear();
+    return FileStatus::NoMemory;
+  }
+  int err = 0;
+  if (!ReadAt(fd.get(), offset, data, err)) {
+    data.clear();
+    return StatusFromErrno(err);
+  }
+  return FileStatus::Ok;
+}
+
+FileStatus ReadWholeFile(const std::string& path, std::string& data) {
+  return ReadFileRange(path, 0, -1, data);
+}
+
+FileStatus ReplaceFile(const std::string& path, std::string_view data, unsigned mode) {
+  AtomicWriter writer;
+  FileStatus status = writer.Begin(NativePath(path), mode);
+  if (status == FileStatus::Ok) status = writer.Write(data.data(), data.size());
+  if (status == FileStatus::Ok) status = writer.Commit();
+  return status;
+}
+
+FileStatus AppendToFile(const std::string& path, std::string_view data) {
+  Fd fd;
+  FileStatus status = internal::OpenLocked(NativePath(path), O_WRONLY | O_APPEND | O_CREAT,
+                                           kDefaultFileMode, true, *fd.out());
+  if (status != FileStatus::Ok) return status;
+  int err = 0;
+  if (!internal::WriteAll(fd.get(), data.data(), data.size(), err)) return StatusFromErrno(err);
+  return FileStatus::Ok;
+}
+
+bool DeleteFile(const std::string& path) {
+  std::string native = NativePath(path);
+  struct stat st;
+  if (lstat(native.c_str(), &st) != 0) return errno == ENOENT;
+  if (S_ISDIR(st.st_mode)) return false;
+  unlink(native.c_str());
+  return lstat(native.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+FileStatus CopyFile(const std::string& from, const std::string& to) {
+  Fd src;
+  FileStatus status = internal::OpenLocked(NativePath(from), O_RDONLY, 0, false, *src.out());
+  if (status != FileStatus::Ok) return status;
+  struct stat st;
+  if (fstat(src.get(), &st) != 0) return StatusFromErrno(errno);
+  AtomicWriter writer;
+  status = writer.Begin(NativePath(to), st.st_mode & 07777);
+  if (status != FileStatus::Ok) return status;
+  std::string buffer(1 << 16, '\0');
+  for (;;) {
+    ssize_t n = ::read(src.get(), buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return StatusFromErrno(errno);
+    }
+    if (n == 0) break;
+    status = writer.Write(buffer.data(), static_cast<size_t>(n));
+    if (status != FileStatus::Ok) return status;
+  }
+  fchmod(writer.fd(), st.st_mode & 07777);
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  futimens(writer.fd(), times);
+  return writer.Commit();
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return StatNative(path, st);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return StatNative(path, st) && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(const std::string& path) {
+  struct stat st;
+  return StatNative(path, st) && S_ISDIR(st.st_mode);
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat st;
+  if (!StatNative(path, st) || !S_ISREG(st.st_mode)) return -1;
+  return st.st_size;
+}
+
+bool CreateFolders(const std::string& path) {
+  std::string native = NativePath(path);
+  if (native.empty()) return false;
+  for (size_t i = 1; i <= native.size(); ++i) {
+    if (i == native.size() || native[i] == '/') {
+      std::string prefix = native.substr(0, i);
+      mkdir(prefix.c_str(), 0777);
+    }
+  }
+  struct stat st;
+  return stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MaskMatches(std::string_view name, std::string_view mask) {
+  if (mask.empty() || mask == "*.*") return true;
+  size_t n = 0, m = 0;
+  size_t starMask = std::string_view::npos, starName = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || AsciiUpper(mask[m]) == AsciiUpper(name[n]))) {
+      ++n, ++m;
+    } else if (m < mask.size() && mask[m] == '*') {
+      starMask = m++;
+      starName = n;
+    } else if (starMask != std::string_view::npos) {
+      m = starMask + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+std::vector<std::string> ListFolder(const std::string& folder, std::string_view mask,
+                                    ListKind kind) {
+  std::vector<std::string> names;
+  std::string native = NativePath(folder);
+  DIR* dir = opendir(native.empty() ? "." : native.c_str());
+  if (!dir) return names;
+  int dfd = dirfd(dir);
+  while (dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    std::string name = Utf8ToCp1252(e->d_name);
+    if (!MaskMatches(name, mask)) continue;
+    if (kind != ListKind::All) {
+      struct stat st;
+      if (fstatat(dfd, e->d_name, &st, 0) != 0) continue;
+      if (kind == ListKind::Files ? !S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode)) continue;
+    }
+    names.push_back(std::move(name));
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    int c = AsciiCompareText(a, b);
+    return c != 0 ? c < 0 : a < b;
+  });
+  return names;
+}
+
+bool GetFileTime(const std::string& path, FileTime& time) {
+  struct stat st;
+  if (!StatNative(path, st)) return false;
+  time.seconds = st.st_mtim.tv_sec;
+  time.nanoseconds = static_cast<int32_t>(st.st_mtim.tv_nsec);
+  return true;
+}
+
+bool SetFileTime(const std::string& path, const FileTime& time) {
+  if (time.nanoseconds < 0 || time.nanoseconds >= 1000000000) return false;
+  timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(time.seconds);
+  times[1].tv_nsec = time.nanoseconds;
+  return utimensat(AT_FDCWD, NativePath(path).c_str(), times, 0) == 0;
+}
+
+FileLock::~FileLock() { Release(); }
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+FileStatus FileLock::Acquire(const std::string& path, bool exclusive, bool create, unsigned mode) {
+  Release();
+  std::string native = NativePath(path);
+  int flags = O_RDWR | (create ? O_CREAT : 0);
+  FileStatus status = internal::OpenLocked(native, flags, mode, exclusive, fd_);
+  // A file we may only read can still carry a shared lock.
+  if (status == FileStatus::InUse && !exclusive) {
+    status = internal::OpenLocked(native, O_RDONLY, mode, exclusive, fd_);
+  }
+  return status;
+}
+
+void FileLock::Release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace platform

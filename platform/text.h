@@ -1,0 +1,35 @@
+// Text in the program is bytes in Windows-1252. This converts it to and from UTF-8 for the
+// places that talk to the outside (file names, window titles, the clipboard), and folds the
+// ASCII letters for the program's case-insensitive comparisons.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Every byte has a character: the five bytes Windows-1252 leaves undefined (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D) map to the control characters of the same number, so any byte string survives
+// the round trip through UTF-8.
+std::string Cp1252ToUtf8(std::string_view text);
+
+// A character Windows-1252 cannot hold becomes "?"; so does each byte that is not part of a
+// well-formed UTF-8 sequence (overlong forms and surrogates included).
+std::string Utf8ToCp1252(std::string_view text);
+
+// The Unicode code point of a Windows-1252 byte.
+char32_t Cp1252ToCodePoint(unsigned char byte);
+
+// ASCII case folding: only "a".."z" and "A".."Z" change.
+char AsciiLower(char c);
+char AsciiUpper(char c);
+std::string AsciiLowerCase(std::string_view text);
+std::string AsciiUpperCase(std::string_view text);
+
+// Compares with "a".."z" folded to upper case, other bytes by their unsigned value; the result
+// is the difference of the first unequal folded bytes; when one text is a prefix of the other,
+// the shorter sorts first (-1, 0 or 1).
+int AsciiCompareText(std::string_view a, std::string_view b);
+bool AsciiSameText(std::string_view a, std::string_view b);
+
+}  // namespace platform
