@@ -1,0 +1,346 @@
+// Bitmap24 storage, the BMP codec and the PNG writer.
+#include "platform/bitmap24.h"
+
+#include <png.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace platform {
+
+Bitmap24::Bitmap24(int width, int height, Colour fill) {
+  if (SetSize(width, height)) Fill(fill);
+}
+
+bool Bitmap24::SizeAllowed(int width, int height) {
+  return width >= 0 && height >= 0 && width <= kMaxSide && height <= kMaxSide &&
+         int64_t(width) * height <= kMaxPixels;
+}
+
+bool Bitmap24::SetSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (!SizeAllowed(width, height)) return false;
+  if (width == width_ && height == height_) return true;
+  size_t stride = StrideFor(width);
+  try {
+    std::vector<uint8_t> data(stride * size_t(height), 0xFF);
+    int keepW = std::min(width, width_), keepH = std::min(height, height_);
+    for (int y = 0; y < keepH; ++y)
+      std::memcpy(data.data() + size_t(y) * stride, ScanLine(y), size_t(keepW) * 3);
+    data_ = std::move(data);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  stride_ = stride;
+  return true;
+}
+
+Colour Bitmap24::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return kNoColour;
+  const uint8_t* p = ScanLine(y) + size_t(x) * 3;
+  return MakeColour(p[2], p[1], p[0]);
+}
+
+void Bitmap24::SetPixel(int x, int y, Colour c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  uint8_t* p = ScanLine(y) + size_t(x) * 3;
+  p[0] = BlueOf(c);
+  p[1] = GreenOf(c);
+  p[2] = RedOf(c);
+}
+
+void Bitmap24::Fill(Colour c) {
+  if (Empty()) return;
+  uint8_t* row = ScanLine(0);
+  for (int x = 0; x < width_; ++x) {
+    row[x * 3] = BlueOf(c);
+    row[x * 3 + 1] = GreenOf(c);
+    row[x * 3 + 2] = RedOf(c);
+  }
+  for (int y = 1; y < height_; ++y) std::memcpy(ScanLine(y), row, stride_);
+}
+
+bool Bitmap24::SamePixels(const Bitmap24& other) const {
+  if (width_ != other.width_ || height_ != other.height_) return false;
+  for (int y = 0; y < height_; ++y)
+    if (std::memcmp(ScanLine(y), other.ScanLine(y), size_t(width_) * 3) != 0) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// BMP
+
+namespace {
+
+constexpr uint32_t kFileHeaderSize = 14;
+constexpr uint32_t kInfoHeaderSize = 40;
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiBitfields = 3;
+
+void Put16(std::string& s, uint16_t v) {
+  s.push_back(char(v & 0xFF));
+  s.push_back(char(v >> 8));
+}
+void Put32(std::string& s, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
+}
+uint16_t Get16(std::string_view d, size_t at) {
+  return uint16_t(uint8_t(d[at]) | (uint8_t(d[at + 1]) << 8));
+}
+uint32_t Get32(std::string_view d, size_t at) {
+  return uint32_t(uint8_t(d[at])) | (uint32_t(uint8_t(d[at + 1])) << 8) |
+         (uint32_t(uint8_t(d[at + 2])) << 16) | (uint32_t(uint8_t(d[at + 3])) << 24);
+}
+
+bool Fail(std::string* error, const char* text) {
+  if (error) *error = text;
+  return false;
+}
+
+// One channel taken from a packed pixel through its bit mask, scaled to 8 bits.
+struct Channel {
+  int shift = 0;
+  int bits = 0;
+  uint32_t mask = 0;
+  explicit Channel(uint32_t m = 0) : mask(m) {
+    if (!m) return;
+    shift = std::countr_zero(m);
+    bits = std::popcount(m);
+  }
+  bool Contiguous() const { return mask == 0 || ((mask >> shift) & ((mask >> shift) + 1)) == 0; }
+  uint8_t Get(uint32_t v) const {
+    if (!mask) return 0;
+    uint32_t x = (v & mask) >> shift;
+    if (bits >= 8) return uint8_t(x >> (bits - 8));
+    uint32_t max = (1u << bits) - 1;
+    return uint8_t((x * 255 + max / 2) / max);
+  }
+};
+
+struct BmpLayout {
+  int width = 0;
+  int height = 0;
+  bool topDown = false;
+  int bits = 0;
+  uint32_t compression = kBiRgb;
+  uint32_t offBits = 0;
+  size_t stride = 0;
+  std::vector<Colour> palette;
+  Channel red, green, blue;
+};
+
+bool ReadBmpLayout(std::string_view d, BmpLayout& L, std::string* error) {
+  if (d.size() < kFileHeaderSize + 12 || d[0] != 'B' || d[1] != 'M')
+    return Fail(error, "Not a BMP file");
+  L.offBits = Get32(d, 10);
+  uint32_t headerSize = Get32(d, 14);
+  bool core = headerSize == 12;
+  if (!core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 64 &&
+      headerSize != 108 && headerSize != 124)
+    return Fail(error, "Unsupported BMP header");
+  if (d.size() < kFileHeaderSize + size_t(headerSize)) return Fail(error, "BMP header cut short");
+  int64_t width, height;
+  uint16_t planes;
+  uint32_t used = 0;
+  if (core) {
+    width = Get16(d, 18);
+    height = int16_t(Get16(d, 20));
+    planes = Get16(d, 22);
+    L.bits = Get16(d, 24);
+  } else {
+    width = int32_t(Get32(d, 18));
+    height = int32_t(Get32(d, 22));
+    planes = Get16(d, 26);
+    L.bits = Get16(d, 28);
+    L.compression = Get32(d, 30);
+    used = Get32(d, 46);
+  }
+  if (planes != 1) return Fail(error, "BMP plane count is not 1");
+  if (L.bits != 1 && L.bits != 4 && L.bits != 8 && L.bits != 16 && L.bits != 24 && L.bits != 32)
+    return Fail(error, "Unsupported BMP bit depth");
+  bool fields = L.compression == kBiBitfields;
+  if (L.compression != kBiRgb && !(fields && (L.bits == 16 || L.bits == 32)))
+    return Fail(error, "Unsupported BMP compression");
+  L.topDown = height < 0;
+  if (L.topDown) height = -height;
+  if (width <= 0 || height <= 0 || !Bitmap24::SizeAllowed(int(std::min<int64_t>(width, 1 << 30)),
+                                                           int(std::min<int64_t>(height, 1 << 30))))
+    return Fail(error, "BMP size out of range");
+  L.width = int(width);
+  L.height = int(height);
+
+  size_t after = kFileHeaderSize + headerSize;
+  if (L.bits <= 8) {
+    uint32_t max = 1u << L.bits;
+    if (used > max) return Fail(error, "BMP palette too large");
+    uint32_t count = used ? used : max;
+    size_t entry = core ? 3 : 4;
+    // A palette that the pixel offset leaves no room for is cut to what is there.
+    if (L.offBits > after) count = std::min<uint64_t>(count, (L.offBits - after) / entry);
+    if (after + count * entry > d.size()) return Fail(error, "BMP palette cut short");
+    for (uint32_t i = 0; i < count; ++i) {
+      size_t at = after + i * entry;
+      L.palette.push_back(MakeColour(uint8_t(d[at + 2]), uint8_t(d[at + 1]), uint8_t(d[at])));
+    }
+    after += count * entry;
+    if (L.palette.empty()) return Fail(error, "BMP palette missing");
+  } else if (fields) {
+    size_t masksAt = kFileHeaderSize + 40;
+    if (headerSize == 40) after += 12;
+    if (masksAt + 12 > d.size()) return Fail(error, "BMP bit fields cut short");
+    L.red = Channel(Get32(d, masksAt));
+    L.green = Channel(Get32(d, masksAt + 4));
+    L.blue = Channel(Get32(d, masksAt + 8));
+    if (!L.red.Contiguous() || !L.green.Contiguous() || !L.blue.Contiguous())
+      return Fail(error, "BMP bit fields are not contiguous");
+  } else if (L.bits == 16) {
+    L.red = Channel(0x7C00);
+    L.green = Channel(0x03E0);
+    L.blue = Channel(0x001F);
+  } else if (L.bits == 32) {
+    L.red = Channel(0x00FF0000);
+    L.green = Channel(0x0000FF00);
+    L.blue = Channel(0x000000FF);
+  }
+  if (L.offBits < after || L.offBits > d.size()) return Fail(error, "BMP pixel offset out of range");
+  L.stride = ((size_t(L.width) * L.bits + 31) / 32) * 4;
+  if ((d.size() - L.offBits) / L.stride < size_t(L.height)) return Fail(error, "BMP pixels cut short");
+  return true;
+}
+
+void DecodeRow(const BmpLayout& L, const uint8_t* src, uint8_t* dst) {
+  auto put = [&](int x, Colour c) {
+    dst[x * 3] = BlueOf(c);
+    dst[x * 3 + 1] = GreenOf(c);
+    dst[x * 3 + 2] = RedOf(c);
+  };
+  auto indexed = [&](uint32_t i) { return i < L.palette.size() ? L.palette[i] : L.palette[0]; };
+  switch (L.bits) {
+    case 1:
+      for (int x = 0; x < L.width; ++x) put(x, indexed((src[x >> 3] >> (7 - (x & 7))) & 1));
+      break;
+    case 4:
+      for (int x = 0; x < L.width; ++x) put(x, indexed((src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15));
+      break;
+    case 8:
+      for (int x = 0; x < L.width; ++x) put(x, indexed(src[x]));
+      break;
+    case 24:
+      std::memcpy(dst, src, size_t(L.width) * 3);
+      break;
+    case 16:
+    case 32:
+      for (int x = 0; x < L.width; ++x) {
+        uint32_t v = L.bits == 16 ? uint32_t(src[x * 2] | (src[x * 2 + 1] << 8))
+                                  : uint32_t(src[x * 4]) | (uint32_t(src[x * 4 + 1]) << 8) |
+                                        (uint32_t(src[x * 4 + 2]) << 16) |
+                                        (uint32_t(src[x * 4 + 3]) << 24);
+        put(x, MakeColour(L.red.Get(v), L.green.Get(v), L.blue.Get(v)));
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+std::string EncodeBmp(const Bitmap24& bitmap) {
+  uint32_t stride = uint32_t(Bitmap24::StrideFor(bitmap.Width()));
+  uint32_t imageSize = stride * uint32_t(bitmap.Height());
+  uint32_t offBits = kFileHeaderSize + kInfoHeaderSize;
+  std::string s;
+  s.reserve(offBits + imageSize);
+  s += "BM";
+  Put32(s, offBits + imageSize);
+  Put16(s, 0);
+  Put16(s, 0);
+  Put32(s, offBits);
+  Put32(s, kInfoHeaderSize);
+  Put32(s, uint32_t(bitmap.Width()));
+  Put32(s, uint32_t(bitmap.Height()));
+  Put16(s, 1);
+  Put16(s, 24);
+  Put32(s, kBiRgb);
+  Put32(s, imageSize);
+  Put32(s, 0);
+  Put32(s, 0);
+  Put32(s, 0);
+  Put32(s, 0);
+  std::string pad(stride - size_t(bitmap.Width()) * 3, '\0');
+  for (int y = bitmap.Height() - 1; y >= 0; --y) {
+    s.append(reinterpret_cast<const char*>(bitmap.ScanLine(y)), size_t(bitmap.Width()) * 3);
+    s += pad;
+  }
+  return s;
+}
+
+bool DecodeBmp(std::string_view data, Bitmap24& out, std::string* error) {
+  BmpLayout L;
+  if (!ReadBmpLayout(data, L, error)) return false;
+  Bitmap24 result;
+  if (!result.SetSize(L.width, L.height)) return Fail(error, "Out of memory");
+  const auto* base = reinterpret_cast<const uint8_t*>(data.data()) + L.offBits;
+  for (int row = 0; row < L.height; ++row) {
+    int y = L.topDown ? row : L.height - 1 - row;
+    DecodeRow(L, base + size_t(row) * L.stride, result.ScanLine(y));
+  }
+  out = std::move(result);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// PNG
+
+namespace {
+
+void PngAppend(png_structp png, png_bytep bytes, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(bytes), length);
+}
+void PngFlush(png_structp) {}
+
+}  // namespace
+
+std::string EncodePng(const Bitmap24& bitmap) {
+  if (bitmap.Empty()) return {};
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return {};
+  png_infop info = png_create_info_struct(png);
+  std::vector<uint8_t> row(size_t(bitmap.Width()) * 3);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, PngAppend, PngFlush);
+  png_set_IHDR(png, info, png_uint_32(bitmap.Width()), png_uint_32(bitmap.Height()), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* src = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      row[x * 3] = src[x * 3 + 2];
+      row[x * 3 + 1] = src[x * 3 + 1];
+      row[x * 3 + 2] = src[x * 3];
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+bool WritePng(const Bitmap24& bitmap, const std::string& path) {
+  std::string bytes = EncodePng(bitmap);
+  if (bytes.empty()) return false;
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
+  if (!f) return false;
+  return std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+}
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+// Bitmap24: a 24-bit picture in the layout of a device-independent bitmap (blue, green, red,
+// rows padded to 4 bytes), addressed top-down; its BMP file codec and a PNG writer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace platform {
+
+class Bitmap24 {
+ public:
+  // The shared pixel budget: no side above kMaxSide and no more than kMaxPixels in all, so a
+  // size taken from outside data can never ask for an absurd allocation.
+  static constexpr int kMaxSide = 32768;
+  static constexpr int64_t kMaxPixels = int64_t(1) << 28;
+
+  Bitmap24() = default;
+  // A bitmap of the size, filled with the colour. A size outside the budget gives an empty one.
+  Bitmap24(int width, int height, Colour fill = kWhite);
+
+  static bool SizeAllowed(int width, int height);
+  static size_t StrideFor(int width) { return (size_t(width) * 3 + 3) & ~size_t(3); }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  Rect Bounds() const { return {0, 0, width_, height_}; }
+  bool Empty() const { return width_ <= 0 || height_ <= 0; }
+  size_t Stride() const { return stride_; }
+
+  // Changes the size keeping the overlapping top-left pixels; new area is white. A negative
+  // size counts as 0. False (and the bitmap unchanged) when the size is outside the budget or
+  // memory runs out.
+  bool SetSize(int width, int height);
+
+  // Row y counted from the top: Width() pixels of blue, green, red.
+  uint8_t* ScanLine(int y) { return data_.data() + size_t(y) * stride_; }
+  const uint8_t* ScanLine(int y) const { return data_.data() + size_t(y) * stride_; }
+
+  // kNoColour outside the bitmap; SetPixel outside does nothing.
+  Colour Pixel(int x, int y) const;
+  void SetPixel(int x, int y, Colour c);
+  void Fill(Colour c);
+
+  // All rows, Stride() bytes each, top row first.
+  std::span<const uint8_t> Bytes() const { return data_; }
+
+  // Same size and same pixels (padding bytes are not compared).
+  bool SamePixels(const Bitmap24& other) const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  size_t stride_ = 0;
+  std::vector<uint8_t> data_;
+};
+
+// The BMP file this program writes, byte for byte (picture containers embed it, so it never
+// changes): a 14-byte file header "BM", file size 54 + image size, two reserved words 0,
+// pixel offset 54; a 40-byte information header: width, height positive (rows bottom-up),
+// 1 plane, 24 bits, no compression, image size = padded row bytes x height, 0 pixels per
+// metre both ways, 0 colours used, 0 important; then the rows, bottom row first.
+std::string EncodeBmp(const Bitmap24& bitmap);
+
+// Reads an uncompressed BMP of 1, 4, 8, 16, 24 or 32 bits (also 16 and 32 bits with bit
+// fields, top-down rows, and the old 12-byte header) into 24 bits. Every field that decides
+// the reading is checked against the data and the pixel budget; false with an error text
+// and `out` untouched on any fault.
+bool DecodeBmp(std::string_view data, Bitmap24& out, std::string* error = nullptr);
+
+// PNG for snapshots and debugging: 8-bit RGB, no interlace.
+std::string EncodePng(const Bitmap24& bitmap);
+bool WritePng(const Bitmap24& bitmap, const std::string& path);
+
+}  // namespace platform

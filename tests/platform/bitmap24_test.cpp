@@ -1,0 +1,162 @@
+#include "platform/bitmap24.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using platform::Bitmap24;
+using platform::Colour;
+
+namespace {
+
+Bitmap24 Pattern(int w, int h) {
+  Bitmap24 b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.SetPixel(x, y, platform::MakeColour(uint8_t(x * 40), uint8_t(y * 50), uint8_t(x + y)));
+  return b;
+}
+
+void Put32(std::string& s, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+TEST(Bitmap24, RowsArePaddedBlueGreenRed) {
+  Bitmap24 b(3, 2, 0x00332211);
+  EXPECT_EQ(b.Stride(), 12u);
+  const uint8_t* row = b.ScanLine(1);
+  EXPECT_EQ(row[0], 0x33);
+  EXPECT_EQ(row[1], 0x22);
+  EXPECT_EQ(row[2], 0x11);
+  EXPECT_EQ(b.Pixel(2, 1), 0x00332211u);
+  EXPECT_EQ(b.Pixel(3, 0), platform::kNoColour);
+  EXPECT_EQ(b.Pixel(-1, 0), platform::kNoColour);
+  b.SetPixel(5, 5, 0);  // outside: ignored
+}
+
+TEST(Bitmap24, SetSizeKeepsTopLeftPixelsAndFillsWhite) {
+  Bitmap24 b = Pattern(4, 3);
+  Bitmap24 original = b;
+  ASSERT_TRUE(b.SetSize(6, 5));
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x)
+      EXPECT_EQ(b.Pixel(x, y), x < 4 && y < 3 ? original.Pixel(x, y) : platform::kWhite) << x << "," << y;
+  ASSERT_TRUE(b.SetSize(2, 2));
+  EXPECT_EQ(b.Pixel(1, 1), original.Pixel(1, 1));
+  ASSERT_TRUE(b.SetSize(-3, 2));
+  EXPECT_TRUE(b.Empty());
+}
+
+TEST(Bitmap24, SizeBudgetRefusesAbsurdSizes) {
+  Bitmap24 b(2, 2);
+  EXPECT_FALSE(b.SetSize(Bitmap24::kMaxSide + 1, 1));
+  EXPECT_FALSE(b.SetSize(30000, 30000));
+  EXPECT_EQ(b.Width(), 2);  // unchanged
+  EXPECT_TRUE(Bitmap24(100000, 1).Empty());
+}
+
+TEST(Bmp, WriterHeaderBytesAreFixed) {
+  Bitmap24 b(2, 2, 0);
+  b.SetPixel(0, 0, 0x0000FF);  // red, top left
+  std::string bmp = platform::EncodeBmp(b);
+  const uint8_t expected[] = {
+      'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,           // file header
+      40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,         // size, width, height, planes, bits
+      0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,          // compression, image size, ppm x, y
+      0, 0, 0, 0, 0, 0, 0, 0,                                   // colours used, important
+      0, 0, 0, 0, 0, 0, 0, 0,                                   // bottom row + padding
+      0, 0, 255, 0, 0, 0, 0, 0};                                // top row: red first
+  ASSERT_EQ(bmp.size(), sizeof expected);
+  EXPECT_EQ(std::memcmp(bmp.data(), expected, sizeof expected), 0);
+}
+
+TEST(Bmp, RoundTripsEveryRowPadding) {
+  for (int w = 1; w <= 5; ++w) {
+    Bitmap24 b = Pattern(w, 3), back;
+    std::string error;
+    ASSERT_TRUE(platform::DecodeBmp(platform::EncodeBmp(b), back, &error)) << error;
+    EXPECT_TRUE(back.SamePixels(b)) << w;
+  }
+}
+
+TEST(Bmp, ReadsPaletteAndTopDownThirtyTwoBit) {
+  // 8-bit, 2 x 2, two palette entries, bottom-up.
+  std::string p8(54 + 8 + 8, '\0');
+  p8[0] = 'B';
+  p8[1] = 'M';
+  Put32(p8, 10, 62);
+  Put32(p8, 14, 40);
+  Put32(p8, 18, 2);
+  Put32(p8, 22, 2);
+  p8[26] = 1;
+  p8[28] = 8;
+  Put32(p8, 46, 2);
+  p8[54] = char(0xFF);  // entry 0: blue
+  p8[58 + 1] = char(0xFF);  // entry 1: green
+  p8[62] = 1;  // bottom row: 1, 0
+  p8[66 + 1] = 1;  // top row: 0, 1
+  Bitmap24 b;
+  std::string error;
+  ASSERT_TRUE(platform::DecodeBmp(p8, b, &error)) << error;
+  EXPECT_EQ(b.Pixel(0, 1), 0x00FF00u);
+  EXPECT_EQ(b.Pixel(1, 1), 0xFF0000u);
+  EXPECT_EQ(b.Pixel(1, 0), 0x00FF00u);
+
+  std::string p32(54 + 8, '\0');
+  p32[0] = 'B';
+  p32[1] = 'M';
+  Put32(p32, 10, 54);
+  Put32(p32, 14, 40);
+  Put32(p32, 18, 1);
+  Put32(p32, 22, uint32_t(-2));  // top-down
+  p32[26] = 1;
+  p32[28] = 32;
+  p32[54 + 2] = char(0xFF);  // top: red
+  p32[58] = char(0xFF);      // bottom: blue
+  ASSERT_TRUE(platform::DecodeBmp(p32, b, &error)) << error;
+  EXPECT_EQ(b.Pixel(0, 0), 0x0000FFu);
+  EXPECT_EQ(b.Pixel(0, 1), 0xFF0000u);
+}
+
+TEST(Bmp, RejectsBadHeadersWithoutTouchingTheTarget) {
+  std::string good = platform::EncodeBmp(Pattern(3, 3));
+  struct Case {
+    const char* name;
+    size_t at;
+    uint32_t value;
+    bool word;
+  };
+  const Case cases[] = {
+      {"signature", 0, 'X', false},      {"pixel offset past end", 10, 5000, false},
+      {"pixel offset in header", 10, 20, false}, {"header size", 14, 41, false},
+      {"zero width", 18, 0, false},      {"huge width", 18, 100000, false},
+      {"zero height", 22, 0, false},     {"huge area", 18, 30000, false},
+      {"planes", 26, 2, true},           {"bit depth", 28, 7, true},
+      {"compression", 30, 1, false},
+  };
+  for (const Case& c : cases) {
+    std::string bad = good;
+    if (c.name == std::string("huge area")) Put32(bad, 22, 30000);
+    if (c.at == 0) bad[0] = 'X';
+    else if (c.word) { bad[c.at] = char(c.value); bad[c.at + 1] = 0; }
+    else Put32(bad, c.at, c.value);
+    Bitmap24 out(1, 1, 0x123456);
+    EXPECT_FALSE(platform::DecodeBmp(bad, out)) << c.name;
+    EXPECT_EQ(out.Pixel(0, 0), 0x123456u) << c.name;
+  }
+  for (size_t cut : {size_t(0), size_t(13), size_t(30), good.size() - 1}) {
+    Bitmap24 out;
+    EXPECT_FALSE(platform::DecodeBmp(std::string_view(good).substr(0, cut), out)) << cut;
+  }
+}
+
+TEST(Png, WritesRgbHeader) {
+  std::string png = platform::EncodePng(Pattern(7, 5));
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(uint8_t(png[19]), 7);   // IHDR width (big-endian)
+  EXPECT_EQ(uint8_t(png[23]), 5);   // IHDR height
+  EXPECT_EQ(uint8_t(png[25]), 2);   // colour type RGB
+  EXPECT_TRUE(platform::EncodePng(Bitmap24()).empty());
+}
