@@ -29,7 +29,7 @@ bool Bitmap24::SetSize(int width, int height) {
   try {
     std::vector<uint8_t> data(stride * size_t(height), 0xFF);
     int keepW = std::min(width, width_), keepH = std::min(height, height_);
-    for (int y = 0; y < keepH; ++y)
+    for (int y = 0; keepW > 0 && y < keepH; ++y)
       std::memcpy(data.data() + size_t(y) * stride, ScanLine(y), size_t(keepW) * 3);
     data_ = std::move(data);
   } catch (const std::bad_alloc&) {
