@@ -1,2 +1,4 @@
 // The process entry.
-int main() { return 0; }
+#include "app/programentry.h"
+
+int main() { return ProgramEntry(); }

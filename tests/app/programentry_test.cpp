@@ -1,0 +1,72 @@
+#include "app/programentry.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "foundation/labels.h"
+#include "foundation/program.h"
+#include "foundation/rootobject.h"
+
+namespace {
+
+int windows = 0;
+
+class Entry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    ResetProgramEntry();
+    windows = 0;
+  }
+  void TearDown() override {
+    ReleaseLabels();
+    ResetRegistry();
+    ResetProgramState();
+    ResetProgramEntry();
+  }
+};
+
+}  // namespace
+
+TEST_F(Entry, StartProgramBuildsTheWindowOnceAndSwallowsItsFailure) {
+  ProgramHooks.CreateMainWindow = [] {
+    ++windows;
+    throw std::runtime_error("no display");
+  };
+  StartProgram();
+  StartProgram();
+  EXPECT_EQ(windows, 1);
+}
+
+TEST_F(Entry, UnitsStartTheProgramAndFillTheLabels) {
+  ProgramHooks.TranslateTitle = [](const std::string& text) { return "T:" + text; };
+  InitialiseProgramUnits();
+  EXPECT_EQ(ProgramTitle, "Vorantis");
+  EXPECT_EQ(ServerColumnCaption("date"), "T:date");
+  EXPECT_EQ(SharedLabel("hits"), "T:hits");
+  FinaliseProgramUnits();
+  EXPECT_EQ(AppState, AppShutDown);
+  EXPECT_EQ(SharedLabel("hits"), "hits");
+  EXPECT_EQ(StartMarker, "");
+}
+
+TEST_F(Entry, WithoutAWindowTheEntryEndsThroughShutdown) {
+  int terminated = 0;
+  ProgramHooks.TerminateApplication = [&terminated] { ++terminated; };
+  EXPECT_EQ(ProgramEntry(), 0);
+  EXPECT_EQ(AppState, AppShutDown);
+  EXPECT_EQ(terminated, 1);
+}
+
+TEST_F(Entry, TheMessageLoopRunsBetweenTheWindowAndTheShutdown) {
+  std::vector<std::string> order;
+  ProgramHooks.CreateMainWindow = [&order] { order.push_back("window"); };
+  ProgramHooks.RunMessageLoop = [&order] {
+    order.push_back("loop, state " + std::to_string(AppState.load()));
+    Shutdown();  // what the close protocol does while the loop runs
+  };
+  ProgramHooks.TerminateApplication = [&order] { order.push_back("terminate"); };
+  EXPECT_EQ(ProgramEntry(), 0);
+  EXPECT_EQ(order, (std::vector<std::string>{"window", "loop, state 0", "terminate"}));
+}

@@ -1,0 +1,63 @@
+#include "foundation/labels.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/program.h"
+
+namespace {
+
+class Labels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    ProgramHooks.TranslateTitle = [](const std::string& text) { return "Title(" + text + ")"; };
+    ProgramHooks.Translate = [](const std::string& text) { return "Text(" + text + ")"; };
+  }
+  void TearDown() override {
+    ReleaseLabels();
+    ResetProgramState();
+  }
+};
+
+}  // namespace
+
+TEST_F(Labels, EachEntryIsTranslatedAndFoldedAsMarked) {
+  FillSharedLabels();
+  struct Case {
+    const char* source;
+    const char* label;
+  } cases[] = {
+      {"x", "text(x)"},
+      {"bytes", "Title(bytes)"},
+      {"b", "b"},
+      {"kb", "TEXT(KB)"},
+      {"No help present", "Text(No help present)"},
+      {"id", "TEXT(ID)"},
+      {"IP", "Text(IP)"},
+      {"client-ip", "title(client-ip)"},
+      {"proxy-ip", "text(proxy-ip)"},
+      {"internet", "Title(internet)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SharedLabel(c.source), c.label) << c.source;
+  EXPECT_EQ(SharedLabels.front(), "text(x)");
+  EXPECT_EQ(SharedLabels.back(), "Title(internet)");
+  EXPECT_EQ(SharedLabelSources[33].Source, std::string("h")) << "the second \"h\" keeps its place";
+  EXPECT_EQ(SharedLabel("not a label"), "not a label");
+}
+
+TEST_F(Labels, ServerColumnsAreTitleTranslatedInOrder) {
+  FillServerColumnCaptions();
+  EXPECT_EQ(ServerColumnCaptions[0], "Title(date)");
+  EXPECT_EQ(ServerColumnCaptions[13], "Title(url/day)");
+  EXPECT_EQ(ServerColumnCaption("url/min"), "Title(url/min)");
+}
+
+TEST_F(Labels, UnfilledOrReleasedTablesGiveTheSourceWord) {
+  EXPECT_EQ(SharedLabel("hits"), "hits");
+  FillSharedLabels();
+  EXPECT_EQ(SharedLabel("hits"), "Title(hits)");
+  EXPECT_NE(CreditsText.find('\t'), std::string::npos);
+  ReleaseLabels();
+  EXPECT_EQ(SharedLabel("hits"), "hits");
+  EXPECT_EQ(CreditsText, "");
+}
