@@ -1,0 +1,482 @@
+// The codec object's progress record and its layer peeling: zlib behind "C!", bitmap-packed
+// "BM" data, letter-hex text and blocks, and the pass loop that unwraps them.
+#include "foundation/io.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "foundation/iotext.h"
+#include "foundation/masks.h"
+#include "foundation/namevalue.h"
+
+namespace {
+
+IoPumpHook g_pump = nullptr;
+
+constexpr int kMaxPasses = 10;
+constexpr int64_t kFixed4 = 10000;
+
+int32_t ClampInt(int64_t v, int64_t lo, int64_t hi) {
+  return static_cast<int32_t>(std::clamp(v, lo, hi));
+}
+
+int32_t ToInt32(size_t v) { return static_cast<int32_t>(std::min<size_t>(v, 0x7FFFFFFF)); }
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && std::memcmp(s.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// Letters "a".."p" carry a nibble each; everything else is ignored.
+inline int LetterValue(unsigned char c) { return (c >= 'a' && c <= 'p') ? c - 'a' : -1; }
+
+// Decodes letter-hex text over the front of the same buffer; returns the bytes written.
+size_t LetterHexInPlace(char* s, size_t begin, size_t end, size_t written, int& low) {
+  for (size_t i = begin; i < end; ++i) {
+    const int v = LetterValue(static_cast<unsigned char>(s[i]));
+    if (v < 0) continue;
+    if (low < 0) {
+      low = v;
+    } else {
+      s[written++] = static_cast<char>(v << 4 | low);
+      low = -1;
+    }
+  }
+  return written;
+}
+
+bool IsMark(std::string_view s, size_t i, char open) {
+  return s[i] == open && s.size() - i > 5 && std::memcmp(s.data() + i + 1, "-----", 5) == 0;
+}
+
+}  // namespace
+
+void SetIoPumpHook(IoPumpHook hook) { g_pump = hook; }
+
+tio::tio() { ProgressReset(0, 0, 0, 0); }
+
+tio::~tio() = default;
+
+tio* GetIo() {
+  static tio shared;
+  return &shared;
+}
+
+tio* CreateIo() { return new (std::nothrow) tio(); }
+
+tdualmask* tio::AllFilesMask() {
+  if (!allFilesMask_) allFilesMask_ = CreateDualMask("*", "");
+  return allFilesMask_.get();
+}
+
+// --------------------------------------------------------------------------------- progress
+
+void tio::ProgressReset(int32_t total, int32_t items, uint8_t kind, int32_t steps) {
+  Cancel = false;
+  tioprogress& p = ProgressRecord;
+  p.Sender = this;
+  p.Kind = kind;
+  p.Position = 0;
+  p.Secondary = 0;
+  p.Percent = 0;
+  p.Total = std::max(total, 0);
+  p.Items = std::max(items, 0);
+  p.Steps = std::max(steps, 0);
+  p.Step = 0;
+  if (!p.Cumulative) {
+    p.CumulativeDone = 0;
+    p.CumulativeTotal = 0;
+    p.CumulativePercent = 0;
+  }
+}
+
+void tio::ProgressReport(int32_t position, int32_t secondary, int32_t step) {
+  if (Cancel) return;
+  tioprogress& p = ProgressRecord;
+  const int32_t clamped = std::clamp(position, 0, p.Total);
+  const int64_t advance = std::max<int64_t>(int64_t{clamped} - p.Position, 0);
+  p.Position = clamped;
+  p.Secondary = std::max(secondary, 0);
+  p.Step = std::min(std::max(step, 0), p.Steps - 1);
+  if (p.Total >= 1) {
+    p.Percent = std::clamp(float(p.Position) / float(p.Total) * 100.0f, 0.0f, 100.0f);
+    if (p.CumulativeTotal <= 0) p.CumulativeTotal = int64_t{p.Total} * kFixed4;
+  }
+  if (p.Cumulative) {
+    p.CumulativeDone = std::clamp<int64_t>(p.CumulativeDone + advance * kFixed4, 0,
+                                           std::max<int64_t>(p.CumulativeTotal, 0));
+    if (p.CumulativeTotal >= kFixed4) {
+      p.CumulativePercent = std::clamp(
+          float(double(p.CumulativeDone) / double(p.CumulativeTotal) * 100.0), 0.0f, 100.0f);
+    }
+  }
+  if (OnProgress) {
+    try {
+      OnProgress(*this);
+    } catch (...) {
+    }
+  }
+  if (!NoMessagePump && g_pump) g_pump();
+}
+
+bool tio::ReportIfDue(int32_t position, int32_t secondary, int32_t step, bool force) {
+  if (force || iotext::ThrottleDue()) ProgressReport(position, secondary, step);
+  return !Cancel;
+}
+
+void tio::CancelText(std::string& error) const {
+  if (Cancel) error = "Task cancelled";
+}
+
+// ------------------------------------------------------------------------------------- zlib
+
+bool tio::UnpackCompressed(std::string& data, std::string& error) {
+  return ZlibCodec(data, error, ZlibDecompress | ZlibHeader);
+}
+bool tio::Compress(std::string& data, std::string& error) {
+  return ZlibCodec(data, error, ZlibCompress);
+}
+bool tio::Decompress(std::string& data, std::string& error) {
+  return ZlibCodec(data, error, ZlibDecompress);
+}
+
+bool tio::ZlibCodec(std::string& data, std::string& error, int flags) {
+  error = "Out of memory";
+  bool ok = false;
+  try {
+    const bool header = flags & ZlibHeader;
+    if (flags & ZlibCompress) {
+      ok = Deflate(data, error, header);
+    } else if (flags & ZlibDecompress) {
+      size_t offset = 0;
+      if (header && data.size() >= 3) {
+        if (StartsWith(data, "C!0")) {
+          data.erase(0, 3);
+          CancelText(error);
+          return true;
+        }
+        if (!StartsWith(data, "C!1")) {
+          error = "Unknown format";
+          data.clear();
+          CancelText(error);
+          return false;
+        }
+        offset = 3;
+      }
+      ok = Inflate(data, offset, error);
+    }
+  } catch (...) {
+    error = "Out of memory";
+    ok = false;
+  }
+  if (!ok) data.clear();
+  CancelText(error);
+  return ok;
+}
+
+// Inflates data from offset on. The output grows geometrically; a window that fills up means
+// "grow and go on", never failure. Output beyond OutputLimit fails like a corrupt stream.
+bool tio::Inflate(std::string& data, size_t offset, std::string& /*error*/) {
+  const size_t len = data.size() - offset;
+  if (len > 0x7FFFFFFF) return false;
+  ProgressReset(ToInt32(len), 0, IoKindDecompress, 0);
+  const size_t limit = static_cast<size_t>(std::max<int64_t>(OutputLimit, 0));
+  size_t size = std::min(std::max<size_t>((len + 255) / 256 * 256, 256), limit + 1);
+
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
+  std::string out;
+  out.resize(size);
+  z.next_in = reinterpret_cast<Bytef*>(data.data() + offset);
+  z.avail_in = static_cast<uInt>(len);
+  size_t produced = 0;
+  int rc = Z_OK;
+  for (;;) {
+    const size_t room = size - produced;
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+    z.avail_out = static_cast<uInt>(std::min<size_t>(room, 0x40000000));
+    const uInt offered = z.avail_out;
+    rc = inflate(&z, Z_FINISH);
+    produced += offered - z.avail_out;
+    if (rc == Z_STREAM_END) break;
+    const bool full = z.avail_out == 0;
+    if (rc == Z_BUF_ERROR && !full) break;  // input ended before the stream did
+    if (rc < 0 && rc != Z_BUF_ERROR) break;
+    if (!full) continue;
+    if (produced == size) {
+      if (produced > limit) break;
+      size = std::min(size + std::max(size, (len + 255) / 256 * 256), limit + 1);
+      out.resize(size);
+    }
+    if (!ReportIfDue(ToInt32(z.total_in), ToInt32(produced), 0)) break;
+  }
+  ProgressReport(ToInt32(z.total_in), ToInt32(produced), 0);
+  const int end = inflateEnd(guard.release());
+  if (rc != Z_STREAM_END || end < 0 || Cancel || produced > limit) return false;
+  out.resize(produced);
+  data.swap(out);
+  return true;
+}
+
+bool tio::Deflate(std::string& data, std::string& error, bool header) {
+  (void)error;
+  const size_t len = data.size();
+  if (len > 0x7FFFFFFF) return false;
+  ProgressReset(ToInt32(len), 0, IoKindCompress, 0);
+  z_stream z{};
+  if (deflateInit(&z, 1) != Z_OK) return false;
+  std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, deflateEnd);
+  // Room for the whole stream at once; the windows only pace the progress reports.
+  const size_t bound = deflateBound(&z, static_cast<uLong>(len));
+  const size_t window = std::max<size_t>(1 << 20, 256);
+  std::string out;
+  out.resize(bound + 3);
+  const size_t start = header ? 3 : 0;
+  size_t produced = 0;
+  z.next_in = reinterpret_cast<Bytef*>(data.data());
+  z.avail_in = static_cast<uInt>(len);
+  int rc = Z_OK;
+  for (;;) {
+    const size_t room = out.size() - start - produced;
+    if (room == 0) {
+      out.resize(out.size() + window);
+      continue;
+    }
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + start + produced);
+    z.avail_out = static_cast<uInt>(std::min(room, window));
+    const uInt offered = z.avail_out;
+    rc = deflate(&z, Z_FINISH);
+    produced += offered - z.avail_out;
+    if (rc == Z_STREAM_END) break;
+    if (rc < 0 && !(rc == Z_BUF_ERROR && z.avail_out == 0)) break;
+    if (!ReportIfDue(ToInt32(z.total_in), ToInt32(produced), 0)) break;
+  }
+  ProgressReport(ToInt32(z.total_in), ToInt32(produced), 0);
+  const int end = deflateEnd(guard.release());
+  if (rc != Z_STREAM_END || end < 0 || Cancel) return false;
+  if (!header) {
+    out.resize(produced);
+    data.swap(out);
+    return true;
+  }
+  if (produced < len) {
+    std::memcpy(out.data(), "C!1", 3);
+    out.resize(start + produced);
+    data.swap(out);
+  } else {
+    data.insert(0, "C!0");
+  }
+  return true;
+}
+
+// ----------------------------------------------------------------------------- bitmap layer
+
+bool tio::UnpackBitmapLayer(std::string& data, std::string& error) {
+  error = "Out of memory";
+  try {
+    auto bitmap = std::make_unique<tiobitmap>();
+    error = "Unknown format";
+    if (!LoadBitmapFile(data, *bitmap)) {
+      CancelText(error);
+      return false;
+    }
+    data.clear();
+    return UnpackBitmapPayload(bitmap.get(), data, error);
+  } catch (...) {
+    error = "Out of memory";
+    CancelText(error);
+    return false;
+  }
+}
+
+bool tio::UnpackBitmapPayload(const tiobitmap* bitmap, std::string& payload,
+                              std::string& error) {
+  error = "Unexpected error";
+  payload.clear();
+  bool ok = false;
+  try {
+    if (bitmap) {
+      error = "Unknown format";
+      const int32_t s = bitmap->Width;
+      const bool square = bitmap->BitsPerPixel == 24 && s > 0 && s == bitmap->Height &&
+                          bitmap->Pixels.size() == uint64_t(s) * uint64_t(s) * 3;
+      if (square) {
+        error = "Out of memory";
+        ProgressReset(0, s, IoKindBitmap, s);
+        // The end mark: the last pixel in reading order whose red value is below 3.
+        int64_t k = -1, r = 0;
+        for (int64_t y = s - 1; y >= 0 && k < 0; --y) {
+          const uint8_t* row = bitmap->Row(static_cast<int32_t>(y));
+          for (int64_t x = s - 1; x >= 0; --x) {
+            if (row[x * 3 + 2] < 3) {
+              k = y * s + x;
+              r = row[x * 3 + 2];
+              break;
+            }
+          }
+        }
+        const int64_t n = 3 * k - r;
+        if (k >= 0 && n >= 0 && n <= OutputLimit && n <= 0x7FFFFFFF) {
+          ProgressReset(static_cast<int32_t>(n), s, IoKindBitmap, s);
+          payload.resize(static_cast<size_t>(n));
+          char* out = payload.data();
+          int64_t done = 0;
+          ok = true;
+          for (int32_t y = 0; y < s && done < n; ++y) {
+            const uint8_t* row = bitmap->Row(y);
+            for (int32_t x = 0; x < s && done < n; ++x) {
+              const uint8_t rgb[3] = {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]};
+              const int64_t take = std::min<int64_t>(3, n - done);
+              std::memcpy(out + done, rgb, static_cast<size_t>(take));
+              done += take;
+            }
+            const int32_t secondary = ClampInt((int64_t{y} + 1) * s * 3, 0, 0x7FFFFFFF);
+            if (!ReportIfDue(static_cast<int32_t>(done), secondary, y, done >= n)) {
+              ok = false;
+              break;
+            }
+          }
+          if (Cancel) ok = false;
+        }
+      }
+    }
+  } catch (...) {
+    error = "Out of memory";
+    ok = false;
+  }
+  if (!ok) payload.clear();
+  CancelText(error);
+  return ok;
+}
+
+// ------------------------------------------------------------------------------ letter-hex
+
+bool tio::LetterHexDecode(std::string& data, std::string& error) {
+  error = "Out of memory";
+  if (data.size() < 2) {
+    data.clear();
+    CancelText(error);
+    return true;
+  }
+  const size_t len = data.size();
+  ProgressReset(ToInt32(len), 0, IoKindLetterHex, 0);
+  char* s = data.data();
+  size_t written = 0;
+  int low = -1;
+  bool ok = true;
+  for (size_t i = 0; i < len;) {
+    const size_t stop = std::min(len, i + 32768);
+    written = LetterHexInPlace(s, i, stop, written, low);
+    i = stop;
+    if (!ReportIfDue(ToInt32(i), ToInt32(written), 0, i == len)) {
+      ok = false;
+      break;
+    }
+  }
+  if (Cancel) ok = false;
+  if (ok) data.resize(written);
+  else data.clear();
+  CancelText(error);
+  return ok;
+}
+
+bool tio::HasBlock(std::string_view data) {
+  bool open = false;
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (!open && IsMark(data, i, '[')) open = true;
+    else if (open && IsMark(data, i, ']')) return true;
+  }
+  return false;
+}
+
+bool tio::ParseBlocks(tnamevalue* store, std::string_view data, std::string& error) {
+  if (!store) {
+    error = "Index out of range";
+    return false;
+  }
+  error = "Out of memory";
+  int found = 0;
+  try {
+    const size_t len = data.size();
+    ProgressReset(ToInt32(len), 0, IoKindBlocks, 0);
+    size_t opening = std::string::npos;
+    for (size_t i = 0; i < len; ++i) {
+      if (IsMark(data, i, '[')) {
+        opening = i;
+      } else if (opening != std::string::npos && IsMark(data, i, ']')) {
+        std::string block(data.substr(opening, i - opening + 1));
+        int low = -1;
+        block.resize(LetterHexInPlace(block.data(), 0, block.size(), 0, low));
+        std::string ignored;
+        if (StartsWith(block, "!")) {
+          tnv reader;
+          reader.Data = &block;
+          if (reader.BeginRead("!", ignored)) {
+            for (int records = 0; records < 2 && reader.HasMore(); ++records) {
+              std::string name, value;
+              if (!reader.ReadRecord(name, value, ignored)) break;
+              ++found;
+              const int32_t at = name.empty() ? -1 : store->AddName(name);
+              if (std::string* cell = store->ValueAt(at)) *cell = std::move(value);
+            }
+          }
+          opening = std::string::npos;
+        }
+      }
+      if ((i + 1) % 32768 == 0 && !ReportIfDue(ToInt32(i + 1), 0, 0)) break;
+    }
+    if (!Cancel) ProgressReport(ToInt32(len), 0, 0);
+  } catch (...) {
+    error = "Out of memory";
+    return false;
+  }
+  if (found == 0) error = "Unknown format";
+  CancelText(error);
+  return found > 0 && !Cancel;
+}
+
+// ------------------------------------------------------------------------------------ unwrap
+
+int tio::DetectLayer(std::string_view data) {
+  if (StartsWith(data, "C!")) return LayerCompressed;
+  if (StartsWith(data, "BM")) return LayerBitmap;
+  if (StartsWith(data, "EAT!")) return LayerContainer;
+  if (StartsWith(data, "LST!")) return LayerList;
+  if (HasBlock(data)) return LayerBlocks;
+  return LayerNone;
+}
+
+bool tio::Unwrap(std::string& data, tnamevalue* store, std::string& error, int wanted) {
+  error = "Unknown format";
+  bool result = false;
+  try {
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+      const int layer = DetectLayer(data);
+      bool ok = false;
+      switch (layer) {
+        case LayerCompressed: ok = UnpackCompressed(data, error); break;
+        case LayerBitmap: ok = UnpackBitmapLayer(data, error); break;
+        case LayerContainer: ok = ParseContainer(store, "EAT!", error, data); break;
+        case LayerList: ok = ParseContainer(store, "LST!", error, data); break;
+        case LayerBlocks: ok = ParseBlocks(store, data, error); break;
+        default: error = "Unknown format"; break;
+      }
+      if (Cancel || !ok) break;
+      if (layer >= LayerContainer || layer == wanted) {
+        result = true;
+        break;
+      }
+      // Peeled one layer; the next pass works on what it held.
+      error = "Out of memory";
+    }
+  } catch (...) {
+    error = "Out of memory";
+    result = false;
+  }
+  CancelText(error);
+  return result;
+}
