@@ -1,0 +1,138 @@
+// The general helpers service: window placement, waiting, beeps and the pacing stamp.
+#include <algorithm>
+
+#include "foundation/general.h"
+#include "platform/clock.h"
+#include "platform/loop.h"
+
+namespace {
+
+GeneralWindowHooks& Hooks() {
+  static GeneralWindowHooks hooks;
+  return hooks;
+}
+
+bool BoundsOf(void* object, TRect& r) {
+  try {
+    return object && Hooks().getBounds && Hooks().getBounds(object, r);
+  } catch (...) {
+    return false;
+  }
+}
+
+// Sets the bounds only when they change, so an unchanged placement causes no repaint.
+void SetBoundsIfChanged(void* object, const TRect& r) {
+  try {
+    if (!object || !Hooks().setBounds) return;
+    TRect old;
+    if (BoundsOf(object, old) && old == r) return;
+    Hooks().setBounds(object, r);
+  } catch (...) {
+  }
+}
+
+TRect AreaOf(bool wholeScreen) {
+  if (wholeScreen) return TRect{0, 0, ScreenWidth(), ScreenHeight()};
+  TRect area;
+  GetWorkArea(area);
+  return area;
+}
+
+}  // namespace
+
+void SetGeneralWindowHooks(GeneralWindowHooks hooks) { Hooks() = std::move(hooks); }
+
+uint32_t ResolveColour(uint32_t colour) {
+  try {
+    if (Hooks().resolveColour) return Hooks().resolveColour(colour);
+  } catch (...) {
+  }
+  return colour & 0x00FFFFFFu;
+}
+
+bool tgeneral::FormUsable(void* object) {
+  try {
+    return object && Hooks().usable && Hooks().usable(object);
+  } catch (...) {
+    return false;
+  }
+}
+
+void tgeneral::ShakeControl(void* control) {
+  TRect r;
+  if (!BoundsOf(control, r)) return;
+  TRect down = r;
+  down.Top += 5;
+  down.Bottom += 5;
+  for (int i = 0; i < 4; ++i) {
+    SetBoundsIfChanged(control, down);
+    platform::SleepMs(50);
+    SetBoundsIfChanged(control, r);
+    platform::SleepMs(50);
+  }
+}
+
+void tgeneral::CentreControlIn(void* control, int32_t width, const TRect& area, int32_t height) {
+  const int32_t aw = std::max(area.Width(), 200), ah = std::max(area.Height(), 200);
+  const int32_t left = area.Left + (aw - width) / 2, top = area.Top + (ah - height) / 2;
+  SetBoundsIfChanged(control, TRect{left, top, left + width, top + height});
+}
+
+void tgeneral::CentreControl(void* control, int32_t width, bool wholeScreen, int32_t height) {
+  CentreControlIn(control, width, AreaOf(wholeScreen), height);
+}
+
+void tgeneral::PlaceForm(void* form, int32_t width, bool wholeScreen, int32_t height) {
+  const TRect area = AreaOf(wholeScreen);
+  int32_t left, top;
+  TRect over;
+  void* active = nullptr;
+  try {
+    if (Hooks().activeForm) active = Hooks().activeForm();
+  } catch (...) {
+  }
+  if (active && BoundsOf(active, over)) {
+    left = over.Left + over.Width() / 2 - width / 2;
+    top = over.Top + over.Height() / 2 - height / 2;
+  } else {
+    left = area.Left + (std::max(area.Width(), 1) - width) / 2;
+    top = area.Top + (std::max(area.Height(), 1) - height) / 2;
+  }
+  // The lower bound wins for a form larger than the area: its title stays reachable.
+  left = std::max(area.Left, std::min(left, area.Right - width));
+  top = std::max(area.Top, std::min(top, area.Bottom - height));
+  SetBoundsIfChanged(form, TRect{left, top, left + width, top + height});
+}
+
+void tgeneral::Wait(int32_t ms) {
+  if (ms <= 0) return;
+  const Fixed4 end = TickTime() + Fixed4::Ms(ms);
+  while (TickTime() < end) {
+    try {
+      platform::Pump();
+    } catch (...) {
+    }
+    platform::SleepMs(1);
+  }
+}
+
+void tgeneral::BeepTimes(int32_t bursts, int32_t pauseMs, int32_t beepsPerBurst) {
+  pauseMs = std::max(pauseMs, 5);
+  beepsPerBurst = std::clamp(beepsPerBurst, 5, 500);
+  for (int32_t b = 0; b < bursts; ++b) {
+    if (b > 0) platform::SleepMs(static_cast<uint32_t>(pauseMs));
+    for (int32_t i = 0; i < beepsPerBurst; ++i) {
+      try {
+        if (Hooks().beep) Hooks().beep();
+      } catch (...) {
+      }
+    }
+  }
+}
+
+bool tgeneral::ThrottleDue() {
+  Fixed4 now = TickTime();
+  if (now - pacingStamp_ < Fixed4::Ms(100)) return false;
+  pacingStamp_ = now;
+  return true;
+}
