@@ -108,102 +108,6 @@ class Fd {
   int fd_;
 };
 
-// A file written beside its target under a hidden temporary name and renamed over it at
-// Commit; dropped without Commit, the temporary file is removed and the target untouched.
-class AtomicWriter {
- public:
-  AtomicWriter() = default;
-  AtomicWriter(const AtomicWriter&) = delete;
-  AtomicWriter& operator=(const AtomicWriter&) = delete;
-  ~AtomicWriter() {
-    if (tmpFd_ >= 0) ::close(tmpFd_);
-    if (!tmpPath_.empty()) ::unlink(tmpPath_.c_str());
-    if (oldFd_ >= 0) ::close(oldFd_);
-  }
-
-  FileStatus Begin(const std::string& native, unsigned mode) {
-    target_ = FollowLink(native);
-    struct stat st;
-    if (stat(target_.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode)) return FileStatus::InUse;
-      // Hold the old file exclusively until the rename, so that no one else is reading or
-      // writing it when it is replaced; a file we may not read is replaced all the same.
-      int fd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-      if (fd >= 0) {
-        oldFd_ = fd;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) return FileStatus::InUse;
-      }
-    }
-    std::string folder = FolderPart(target_);
-    std::string name = FileNamePart(target_);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      tmpPath_ = folder + "." + name + "." + RandomSuffix();
-      tmpFd_ = ::open(tmpPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-      if (tmpFd_ >= 0) return FileStatus::Ok;
-      if (errno != EEXIST) break;
-    }
-    int err = errno;
-    tmpPath_.clear();
-    return StatusFromErrno(err);
-  }
-
-  int fd() const { return tmpFd_; }
-
-  FileStatus Write(const char* data, size_t size) {
-    int err = 0;
-    return internal::WriteAll(tmpFd_, data, size, err) ? FileStatus::Ok : StatusFromErrno(err);
-  }
-
-  FileStatus Commit() {
-    if (fsync(tmpFd_) != 0) return StatusFromErrno(errno);
-    if (::close(tmpFd_) != 0) {
-      tmpFd_ = -1;
-      return StatusFromErrno(errno);
-    }
-    tmpFd_ = -1;
-    if (rename(tmpPath_.c_str(), target_.c_str()) != 0) return StatusFromErrno(errno);
-    tmpPath_.clear();
-    SyncFolder(FolderPart(target_));
-    if (oldFd_ >= 0) ::close(oldFd_);
-    oldFd_ = -1;
-    return FileStatus::Ok;
-  }
-
- private:
-  static std::string FollowLink(const std::string& native) {
-    struct stat st;
-    if (lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      if (char* real = realpath(native.c_str(), nullptr)) {
-        std::string out = real;
-        free(real);
-        return out;
-      }
-    }
-    return native;
-  }
-
-  static std::string RandomSuffix() {
-    static std::atomic<uint64_t> counter{std::random_device{}()};
-    uint64_t v = counter.fetch_add(0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
-    char buf[17];
-    snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-    return std::string(buf, 8);
-  }
-
-  // The rename itself must reach the disk, or a crash could bring back the old name.
-  static void SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-      fsync(fd);
-      ::close(fd);
-    }
-  }
-
-  std::string target_, tmpPath_;
-  int tmpFd_ = -1;
-  int oldFd_ = -1;
-};
-
 bool StatNative(const std::string& path, struct stat& st) {
   return stat(NativePath(path).c_str(), &st) == 0;
 }
@@ -225,7 +129,122 @@ bool ReadAt(int fd, int64_t offset, std::string& data, int& err) {
   return true;
 }
 
+std::string FollowLink(const std::string& native) {
+  struct stat st;
+  if (lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = realpath(native.c_str(), nullptr)) {
+      std::string out = real;
+      free(real);
+      return out;
+    }
+  }
+  return native;
+}
+
+std::string RandomSuffix() {
+  static std::atomic<uint64_t> counter{std::random_device{}()};
+  uint64_t v = counter.fetch_add(0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+  char buf[17];
+  snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return std::string(buf, 8);
+}
+
+// The rename itself must reach the disk, or a crash could bring back the old content.
+void SyncFolder(const std::string& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    ::close(fd);
+  }
+}
+
 }  // namespace
+
+FileReplacer::~FileReplacer() { Close(); }
+
+void FileReplacer::Close() {
+  if (tmpFd_ >= 0) ::close(tmpFd_);
+  if (!tmpPath_.empty()) ::unlink(tmpPath_.c_str());
+  if (oldFd_ >= 0) ::close(oldFd_);
+  tmpFd_ = oldFd_ = -1;
+  tmpPath_.clear();
+  written_ = allocated_ = 0;
+}
+
+FileStatus FileReplacer::Begin(const std::string& path, int64_t sizeHint, unsigned mode) {
+  Close();
+  target_ = FollowLink(NativePath(path));
+  struct stat st;
+  if (stat(target_.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return FileStatus::InUse;
+    // Hold the old file exclusively until the rename, so that no one else is reading or
+    // writing it when it is replaced; a file we may not read is replaced all the same.
+    oldFd_ = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (oldFd_ >= 0 && flock(oldFd_, LOCK_EX | LOCK_NB) != 0) {
+      Close();
+      return FileStatus::InUse;
+    }
+  }
+  std::string folder = FolderPart(target_);
+  std::string name = FileNamePart(target_);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tmpPath_ = folder + "." + name + "." + RandomSuffix();
+    tmpFd_ = ::open(tmpPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (tmpFd_ >= 0 || errno != EEXIST) break;
+  }
+  if (tmpFd_ < 0) {
+    int err = errno;
+    tmpPath_.clear();
+    Close();
+    return StatusFromErrno(err);
+  }
+  if (sizeHint > 0) {
+    // File systems without preallocation simply grow as written.
+    if (fallocate(tmpFd_, 0, 0, static_cast<off_t>(sizeHint)) == 0) {
+      allocated_ = sizeHint;
+    } else if (errno != EOPNOTSUPP && errno != EINVAL && errno != ENOSYS) {
+      FileStatus status = StatusFromErrno(errno);
+      Close();
+      return status;
+    }
+  }
+  return FileStatus::Ok;
+}
+
+// Preallocated room beyond what was written is not part of the file.
+bool FileReplacer::Trim() {
+  if (allocated_ <= written_) return true;
+  allocated_ = 0;
+  return ftruncate(tmpFd_, static_cast<off_t>(written_)) == 0;
+}
+
+FileStatus FileReplacer::Write(std::string_view data) {
+  if (tmpFd_ < 0) return FileStatus::Failed;
+  int err = 0;
+  if (!internal::WriteAll(tmpFd_, data.data(), data.size(), err)) return StatusFromErrno(err);
+  written_ += static_cast<int64_t>(data.size());
+  return FileStatus::Ok;
+}
+
+FileStatus FileReplacer::Commit() {
+  if (tmpFd_ < 0) return FileStatus::Failed;
+  if (!Trim() || fsync(tmpFd_) != 0) {
+    FileStatus status = StatusFromErrno(errno);
+    Close();
+    return status;
+  }
+  int rc = ::close(tmpFd_);
+  tmpFd_ = -1;
+  if (rc != 0 || rename(tmpPath_.c_str(), target_.c_str()) != 0) {
+    FileStatus status = StatusFromErrno(errno);
+    Close();
+    return status;
+  }
+  tmpPath_.clear();
+  SyncFolder(FolderPart(target_));
+  Close();
+  return FileStatus::Ok;
+}
 
 FileStatus ReadFileRange(const std::string& path, int64_t offset, int64_t length,
                          std::string& data) {
@@ -259,9 +278,9 @@ FileStatus ReadWholeFile(const std::string& path, std::string& data) {
 }
 
 FileStatus ReplaceFile(const std::string& path, std::string_view data, unsigned mode) {
-  AtomicWriter writer;
-  FileStatus status = writer.Begin(NativePath(path), mode);
-  if (status == FileStatus::Ok) status = writer.Write(data.data(), data.size());
+  FileReplacer writer;
+  FileStatus status = writer.Begin(path, static_cast<int64_t>(data.size()), mode);
+  if (status == FileStatus::Ok) status = writer.Write(data);
   if (status == FileStatus::Ok) status = writer.Commit();
   return status;
 }
@@ -285,14 +304,21 @@ bool DeleteFile(const std::string& path) {
   return lstat(native.c_str(), &st) != 0 && errno == ENOENT;
 }
 
+bool RemoveFolder(const std::string& path) {
+  std::string native = NativePath(path);
+  rmdir(native.c_str());
+  struct stat st;
+  return lstat(native.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 FileStatus CopyFile(const std::string& from, const std::string& to) {
   Fd src;
   FileStatus status = internal::OpenLocked(NativePath(from), O_RDONLY, 0, false, *src.out());
   if (status != FileStatus::Ok) return status;
   struct stat st;
   if (fstat(src.get(), &st) != 0) return StatusFromErrno(errno);
-  AtomicWriter writer;
-  status = writer.Begin(NativePath(to), st.st_mode & 07777);
+  FileReplacer writer;
+  status = writer.Begin(to, st.st_size, st.st_mode & 07777);
   if (status != FileStatus::Ok) return status;
   std::string buffer(1 << 16, '\0');
   for (;;) {
@@ -302,12 +328,14 @@ FileStatus CopyFile(const std::string& from, const std::string& to) {
       return StatusFromErrno(errno);
     }
     if (n == 0) break;
-    status = writer.Write(buffer.data(), static_cast<size_t>(n));
+    status = writer.Write(std::string_view(buffer.data(), static_cast<size_t>(n)));
     if (status != FileStatus::Ok) return status;
   }
-  fchmod(writer.fd(), st.st_mode & 07777);
+  // Trimming touches the time, so it comes first.
+  if (!writer.Trim()) return StatusFromErrno(errno);
+  fchmod(writer.tmpFd_, st.st_mode & 07777);
   timespec times[2] = {st.st_atim, st.st_mtim};
-  futimens(writer.fd(), times);
+  futimens(writer.tmpFd_, times);
   return writer.Commit();
 }
 

@@ -35,10 +35,37 @@ constexpr unsigned kPrivateFileMode = 0600;  // for files that hold secrets
 
 // Replaces the file with data in one step: written to a temporary file beside it, flushed to
 // disk and renamed over it, so readers see the old or the new content and a failed write
-// keeps the old file. A new file gets mode (minus the umask); an existing one held by a lock
-// gives InUse. A missing folder gives NotFound.
+// keeps the old file. The file gets mode (minus the umask). An existing file held by a lock
+// gives InUse; from the start of a replacement to its end the old file is held exclusively,
+// so others see InUse meanwhile. A missing folder gives NotFound.
 FileStatus ReplaceFile(const std::string& path, std::string_view data,
                        unsigned mode = kDefaultFileMode);
+
+// The same replacement written piece by piece, for long writes that report progress or can
+// be cancelled: Begin makes the temporary file (sized to sizeHint at once when given, so a
+// full disk shows at the start), Write adds to it, Commit flushes and renames. An object
+// dropped without Commit removes its temporary file and leaves the target as it was.
+class FileReplacer {
+ public:
+  FileReplacer() = default;
+  ~FileReplacer();
+  FileReplacer(const FileReplacer&) = delete;
+  FileReplacer& operator=(const FileReplacer&) = delete;
+
+  FileStatus Begin(const std::string& path, int64_t sizeHint = -1, unsigned mode = kDefaultFileMode);
+  FileStatus Write(std::string_view data);
+  FileStatus Commit();
+
+ private:
+  friend FileStatus CopyFile(const std::string& from, const std::string& to);
+  void Close();
+  bool Trim();
+  std::string target_, tmpPath_;
+  int tmpFd_ = -1;
+  int oldFd_ = -1;
+  int64_t written_ = 0;
+  int64_t allocated_ = 0;
+};
 
 // Appends data, creating the file when missing. A failed append leaves what was written.
 FileStatus AppendToFile(const std::string& path, std::string_view data);
@@ -46,6 +73,8 @@ FileStatus AppendToFile(const std::string& path, std::string_view data);
 // Deletes a file whatever its mode bits. True when it is gone afterwards (also when it was
 // never there); a folder is not deleted.
 bool DeleteFile(const std::string& path);
+// Removes an empty folder; true when it is gone afterwards.
+bool RemoveFolder(const std::string& path);
 
 // Copies content, mode bits and modification time through ReplaceFile's temporary-and-rename,
 // so a failed copy keeps an existing target.

@@ -120,6 +120,22 @@ std::string DocumentsFolder() { return Out(UserDirNative("XDG_DOCUMENTS_DIR", "D
 std::string PicturesFolder() { return Out(UserDirNative("XDG_PICTURES_DIR", "Pictures")); }
 std::string MusicFolder() { return Out(UserDirNative("XDG_MUSIC_DIR", "Music")); }
 
+std::string SpecialFolder(int csidl) {
+  switch (csidl) {
+    case 0:
+    case 25: return DesktopFolder();
+    case 2: return ProgramsFolder();
+    case 7: return StartupFolder();
+    case 11: return Out(XdgNative("XDG_DATA_HOME", ".local/share/") + "applications/");
+    case 20: return Out(XdgNative("XDG_DATA_HOME", ".local/share/") + "fonts/");
+    case 22:
+    case 23: return "/usr/share/applications/";
+    case 24: return "/etc/xdg/autostart/";
+    case 26: return AppDataFolder();
+    default: return {};
+  }
+}
+
 std::string TempFolder() {
   std::string tmp = Env("TMPDIR");
   if (tmp.empty() || tmp[0] != '/') tmp = "/tmp";

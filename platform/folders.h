@@ -29,6 +29,13 @@ std::string TempFolder();
 // and removed with its content when the process exits normally. Empty when it cannot be made.
 std::string PrivateWorkFolder();
 
+// The folder standing for a shell special folder, by its system number: 0 and 25 desktop,
+// 2 ProgramsFolder, 7 StartupFolder, 11 the user's application menu
+// ($XDG_DATA_HOME/applications/), 20 the user's fonts ($XDG_DATA_HOME/fonts/), 22 and 23
+// /usr/share/applications/, 24 /etc/xdg/autostart/, 26 AppDataFolder. Any other number
+// (favourites and recent files have no counterpart here) gives an empty text.
+std::string SpecialFolder(int csidl);
+
 // Standalone mode: the executable's own file name (not a folder above it) contains "~".
 bool IsStandalone();
 // The executable's folder in standalone mode, else empty.

@@ -2,6 +2,7 @@
 #include "platform/streams.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -164,6 +165,19 @@ int64_t TFileStream::Seek(int64_t offset, SeekOrigin origin) {
 void TFileStream::SetSize(int64_t size) {
   if (size < 0 || ftruncate(fd_, static_cast<off_t>(size)) != 0) throw EWriteError("Stream write error");
   if (Position() > size) SetPosition(size);
+}
+
+int64_t TFileStream::Size() {
+  struct stat st;
+  return fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+bool TFileStream::GetModificationTime(FileTime& time) const {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return false;
+  time.seconds = st.st_mtim.tv_sec;
+  time.nanoseconds = static_cast<int32_t>(st.st_mtim.tv_nsec);
+  return true;
 }
 
 }  // namespace platform

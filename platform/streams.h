@@ -109,6 +109,8 @@ class TFileStream : public TStream {
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, SeekOrigin origin) override;  // End: size + offset
   void SetSize(int64_t size) override;                       // raises EWriteError on failure
+  int64_t Size() override;
+  bool GetModificationTime(FileTime& time) const;
   const std::string& FileName() const { return fileName_; }
 
  private:

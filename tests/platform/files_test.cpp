@@ -95,15 +95,27 @@ TEST(Files, ReplaceIntoMissingFolderFailsAndLeavesNothing) {
   EXPECT_FALSE(PathExists(dir / "no"));
 }
 
-TEST(Files, FailedReplaceKeepsTheOldFile) {
+TEST(Files, PieceByPieceReplaceCommitsOrLeavesTheOldFile) {
   testenv::TempDir dir;
-  std::filesystem::create_directories(dir / "ro");
-  Write(dir / "ro/keep", "old");
-  chmod((dir / "ro").c_str(), 0555);  // the temporary file cannot be made
-  if (access((dir / "ro").c_str(), W_OK) == 0) GTEST_SKIP() << "running with override rights";
-  EXPECT_EQ(ReplaceFile(dir / "ro/keep", "new"), FileStatus::InUse);
-  chmod((dir / "ro").c_str(), 0755);
-  EXPECT_EQ(Read(dir / "ro/keep"), "old");
+  std::string path = dir / "target";
+  Write(path, "old");
+  {
+    FileReplacer cancelled;
+    ASSERT_EQ(cancelled.Begin(path, 1000), FileStatus::Ok);
+    EXPECT_EQ(cancelled.Write("partial"), FileStatus::Ok);
+  }  // dropped without Commit
+  EXPECT_EQ(Read(path), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+  FileReplacer writer;
+  ASSERT_EQ(writer.Begin(path, 1000), FileStatus::Ok);  // a generous size hint is trimmed
+  EXPECT_EQ(writer.Write("new "), FileStatus::Ok);
+  EXPECT_EQ(writer.Write("content"), FileStatus::Ok);
+  std::string data;
+  EXPECT_EQ(ReadWholeFile(path, data), FileStatus::InUse);  // the old file is held meanwhile
+  ASSERT_EQ(writer.Commit(), FileStatus::Ok);
+  EXPECT_EQ(Read(path), "new content");
+  EXPECT_EQ(writer.Write("late"), FileStatus::Failed);
 }
 
 TEST(Files, WriteFailureMidwayKeepsTheOldFile) {
@@ -169,6 +181,15 @@ TEST(Files, CopyKeepsContentModeAndTime) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(CopyFile(dir / "missing", dir / "dst"), FileStatus::NotFound);
   EXPECT_EQ(Read(dir / "dst"), big);
+}
+
+TEST(Files, RemoveFolderTakesOnlyEmptyFolders) {
+  testenv::TempDir dir;
+  std::filesystem::create_directories(dir / "full/inner");
+  EXPECT_FALSE(RemoveFolder(dir / "full"));
+  EXPECT_TRUE(RemoveFolder(dir / "FULL/Inner"));
+  EXPECT_TRUE(RemoveFolder(dir / "full"));
+  EXPECT_FALSE(PathExists(dir / "full"));
 }
 
 TEST(Files, StatQueries) {

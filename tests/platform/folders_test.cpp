@@ -25,6 +25,22 @@ TEST(Folders, XdgDefaultsLieUnderHome) {
   EXPECT_EQ(TempFolder(), "/tmp/");
 }
 
+TEST(Folders, SpecialFolderNumbers) {
+  testenv::ScopedHome home;
+  std::string h = home.path() + "/";
+  struct Case {
+    int csidl;
+    std::string folder;
+  } cases[] = {
+      {0, h + "Desktop/"},      {25, h + "Desktop/"},
+      {2, h + ".local/share/"}, {7, h + ".config/autostart/"},
+      {11, h + ".local/share/applications/"}, {20, h + ".local/share/fonts/"},
+      {23, "/usr/share/applications/"},       {24, "/etc/xdg/autostart/"},
+      {26, h + ".config/"},     {6, ""}, {8, ""}, {99, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SpecialFolder(c.csidl), c.folder) << c.csidl;
+}
+
 TEST(Folders, XdgVariablesWinWhenAbsolute) {
   testenv::ScopedHome home;
   testenv::ScopedEnv state("XDG_STATE_HOME", home.path() + "/s/");

@@ -95,6 +95,11 @@ TEST(FileStream, CreateWriteReopenRead) {
     TFileStream f(path, fmOpenReadWrite);
     f.Seek(0, SeekOrigin::End);
     f.WriteString("x");
+    EXPECT_EQ(f.Size(), 5);
+    ASSERT_TRUE(SetFileTime(path, FileTime{1234567890, 0}));
+    FileTime t;
+    ASSERT_TRUE(f.GetModificationTime(t));
+    EXPECT_EQ(t.seconds, 1234567890);
   }
   {
     TFileStream f(path, fmCreate);  // an existing file is emptied
