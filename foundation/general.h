@@ -12,6 +12,7 @@
 #include <string>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "foundation/fixed4.h"
 #include "foundation/parseurl.h"
@@ -233,6 +234,37 @@ class tgeneral : public trootobject {
   // ==== Status codes and result messages ======================================================
   // The status texts, result messages, ShowResult and FailOutOfMemory live here, with the
   // message index they need (freed by the destructor).
+  // The program's own transfer codes, after the HTTP codes: 900 to 920.
+  enum : int32_t {
+    kStatusNoData = 900, kStatusAddressNotFound, kStatusConnectionFailed, kStatusTimedOut,
+    kStatusCancelled, kStatusBadFileName, kStatusFileInUse, kStatusOutOfDiskSpace,
+    kStatusOutOfMemory, kStatusIpBanned, kStatusTaskFailed, kStatusBotBanned,
+    kStatusInvalidUrl, kStatusHeaderExceedsLimit, kStatusFileExists, kStatusSkipped,
+    kStatusCapacityReached, kStatusTransferBroken, kStatusUnstable,
+    kStatusDownloadExceedsLimit, kStatusRedirectLimit
+  };
+  // The reason text of a status code; false and an empty text for a code without one.
+  bool StatusTextCore(int32_t code, std::string& text);
+  bool StatusText(int32_t code, std::string& text);
+  // Status codes run from 0 to StatusCodeRange() - 1.
+  int32_t StatusCodeRange();
+  // Every status code with its text, under a server and a client heading; an empty separator
+  // is a tab and an empty line end CR LF. The report does not end with a line end.
+  void StatusTable(std::string_view separator, std::string_view lineEnd, std::string& report);
+  // The result message of a code 0..MessageCount() - 1 (25 and 27 have none), in English.
+  bool MessageText(int32_t code, std::string& text);
+  int32_t MessageCount();
+  // The code of a message text, compared without case; -1 and false for any other text.
+  bool MessageCodeOf(std::string_view text, int32_t& code);
+  // An error dialog with the translated text, unless the text is empty or exactly "OK".
+  void ShowResult(const std::string& text);
+  // The translated "Out Of Memory" in an error dialog, then the fatal stop.
+  [[noreturn]] void FailOutOfMemory();
+
+ private:
+  std::vector<std::string> messageIndex_;  // folded message texts, built on first use
+
+ public:
   // ==== end of status codes and result messages ===============================================
 
  private:
