@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/file_handle.h"
@@ -30,6 +31,7 @@ void TStream::WriteBuffer(const void* buffer, int64_t count) {
 }
 
 int64_t TStream::CopyFrom(TStream& source, int64_t count) {
+  if (count < 0) throw EReadError("Stream read error");
   if (count == 0) {
     source.SetPosition(0);
     count = source.Size();
@@ -56,7 +58,7 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
 }
 
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
-  if (count <= 0 || position_ < 0) return 0;
+  if (count <= 0 || position_ < 0 || count > INT64_MAX - position_) return 0;
   int64_t end = position_ + count;
   if (end > Size()) data_.resize(static_cast<size_t>(end), '\0');
   std::memcpy(data_.data() + position_, buffer, static_cast<size_t>(count));

@@ -8,6 +8,22 @@
 #include "platform/text.h"
 
 namespace platform {
+namespace {
+
+// Runs body between BeginUpdate and EndUpdate, keeping them paired when an Add raises halfway.
+template <class Body>
+void Updating(TStringList& list, Body&& body) {
+  list.BeginUpdate();
+  try {
+    body();
+  } catch (...) {
+    list.EndUpdate();
+    throw;
+  }
+  list.EndUpdate();
+}
+
+}  // namespace
 
 const std::string& TStringList::Get(int index) const {
   CheckIndex(index, false);
@@ -87,9 +103,18 @@ void TStringList::Exchange(int a, int b) {
 }
 
 void TStringList::AddStrings(const TStringList& other) {
-  BeginUpdate();
-  for (const std::string& s : std::vector<std::string>(other.items_)) Add(s);
-  EndUpdate();
+  std::vector<std::string> copy = other.items_;
+  Updating(*this, [&] {
+    for (std::string& s : copy) Add(std::move(s));
+  });
+}
+
+void TStringList::Assign(const TStringList& other) {
+  if (&other == this) return;
+  Updating(*this, [&] {
+    Clear();
+    AddStrings(other);
+  });
 }
 
 int TStringList::IndexOf(std::string_view text) const {
@@ -186,18 +211,18 @@ std::string TStringList::Text() const {
 void TStringList::SetText(std::string_view text) {
   size_t nul = text.find('\0');
   if (nul != std::string_view::npos) text = text.substr(0, nul);
-  BeginUpdate();
-  items_.clear();
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t end = text.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) end = text.size();
-    Add(std::string(text.substr(i, end - i)));
-    i = end;
-    if (i < text.size() && text[i] == '\r') ++i;
-    if (i < text.size() && text[i] == '\n') ++i;
-  }
-  EndUpdate();
+  Updating(*this, [&] {
+    items_.clear();
+    size_t i = 0;
+    while (i < text.size()) {
+      size_t end = text.find_first_of("\r\n", i);
+      if (end == std::string_view::npos) end = text.size();
+      Add(std::string(text.substr(i, end - i)));
+      i = end;
+      if (i < text.size() && text[i] == '\r') ++i;
+      if (i < text.size() && text[i] == '\n') ++i;
+    }
+  });
 }
 
 bool TStringList::LoadFromFile(const std::string& path) {

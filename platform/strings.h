@@ -33,6 +33,8 @@ class TStringList {
   void Clear();
   void Exchange(int a, int b);
   void AddStrings(const TStringList& other);
+  // Takes other's items (not its flags or event), as Clear and AddStrings would.
+  void Assign(const TStringList& other);
 
   // The index of the first equal item, -1 when none.
   int IndexOf(std::string_view text) const;

@@ -53,6 +53,7 @@ TEST(MemoryStream, CopyFromWholeSourceOrCount) {
   TMemoryStream part;
   EXPECT_EQ(part.CopyFrom(src, 10), 10);
   EXPECT_THROW(part.CopyFrom(src, 1), EReadError);
+  EXPECT_THROW(part.CopyFrom(src, -1), EReadError);
 }
 
 TEST(MemoryStream, FilesAndStreams) {

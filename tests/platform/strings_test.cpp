@@ -138,6 +138,30 @@ TEST(StringList, ChangeEventsAreHeldBackDuringUpdates) {
   EXPECT_EQ(changes, 4);  // one event for the whole text
 }
 
+TEST(StringList, ARaisingAddDoesNotLeaveTheListUpdating) {
+  TStringList l;
+  l.SetSorted(true);
+  l.SetDuplicates(Duplicates::Error);
+  int changes = 0;
+  l.OnChange = [&] { ++changes; };
+  EXPECT_THROW(l.SetText("a\nb\na"), EStringListError);
+  EXPECT_EQ(changes, 1);
+  l.Add("c");
+  EXPECT_EQ(changes, 2);  // events flow again
+}
+
+TEST(StringList, AssignTakesItemsButKeepsOwnRules) {
+  TStringList source;
+  source.SetText("b\na\nB");
+  TStringList sorted;
+  sorted.SetSorted(true);
+  sorted.Add("old");
+  sorted.Assign(source);
+  EXPECT_EQ(Items(sorted), (V{"a", "b"}));  // duplicates ignored by the sorted target
+  sorted.Assign(sorted);
+  EXPECT_EQ(sorted.Count(), 2);
+}
+
 TEST(StringList, FileRoundTrip) {
   testenv::TempDir dir;
   TStringList l;
