@@ -1,0 +1,93 @@
+// The general helpers service: copying, sizing and listing files.
+#include <algorithm>
+
+#include "foundation/datafolders.h"
+#include "foundation/general.h"
+#include "foundation/strbuf.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace {
+
+// The copy goes to a temporary file beside the target and is renamed over it, so the old
+// target is replaced only by a complete copy (a failed copy keeps it).
+bool CopyCore(std::string_view source, std::string_view target, std::string& error) {
+  const std::string from(source), to(target);
+  if (!platform::FileExists(from)) {
+    error = "File not found";
+    return false;
+  }
+  const std::string folder = platform::FolderPart(to);
+  if (!folder.empty() && !EnsureFolder(folder)) {
+    error = "Path not found";
+    return false;
+  }
+  switch (platform::CopyFile(from, to)) {
+    case platform::FileStatus::Ok:
+      error.clear();
+      return true;
+    case platform::FileStatus::InUse:
+      error = "File in use";
+      return false;
+    case platform::FileStatus::NotFound:
+      error = platform::FileExists(from) ? "Path not found" : "File not found";
+      return false;
+    default:
+      error = "Out of disk space";
+      return false;
+  }
+}
+
+}  // namespace
+
+bool tgeneral::CopyFileReplace(std::string_view source, std::string_view target) {
+  std::string error;
+  try {
+    return CopyCore(source, target, error);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool tgeneral::CopyFileReport(std::string_view source, std::string_view target, std::string& error) {
+  try {
+    return CopyCore(source, target, error);
+  } catch (...) {
+    error = "Out of disk space";
+    return false;
+  }
+}
+
+int64_t tgeneral::FileSizeIfExists(std::string_view name) {
+  if (name.empty()) return -1;
+  try {
+    return platform::FileSize(std::string(name));
+  } catch (...) {
+    return -1;
+  }
+}
+
+void tgeneral::ListFilesSorted(std::string_view mask, int32_t mode, std::string& list, bool sorted) {
+  list.clear();
+  try {
+    const std::string folder = ExtractFolder(mask);
+    const std::string nameMask = ExtractFileNamePart(mask);
+    std::vector<std::string> names =
+        platform::ListFolder(folder.empty() ? "." : folder, nameMask.empty() ? "*" : nameMask, platform::ListKind::Files);
+    // The folder listing comes back ordered ignoring case; "sorted" asks for exactly that.
+    (void)sorted;
+    int32_t used = 0;
+    for (const auto& name : names) {
+      if (mode == 1) StrBufAdd(used, list, folder);
+      StrBufAdd(used, list, name);
+      StrBufAdd(used, list, "\r\n");
+    }
+    StrBufAdd(used, list, "");
+  } catch (...) {
+    list.clear();
+  }
+}
+
+void tgeneral::ListFiles(std::string_view mask, bool fullPaths, std::string& list) {
+  ListFilesSorted(mask, fullPaths ? 1 : 0, list, false);
+}
