@@ -8,6 +8,10 @@
 
 #include <mutex>
 
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
 extern char** environ;
 
 namespace platform {
@@ -42,7 +46,50 @@ bool SpawnReal(const std::string& program, const std::vector<std::string>& args)
   return rc == 0;
 }
 
+// The escapes every string value of a desktop entry takes; "%" is doubled besides in Exec,
+// where it would start a field code.
+std::string EscapeValue(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string QuoteArgument(std::string_view arg) {
+  std::string out = "\"";
+  for (char c : arg) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    if (c == '%') out += '%';
+    out += c;
+  }
+  return out + "\"";
+}
+
 }  // namespace
+
+std::string DesktopExecLine(const std::string& program, const std::vector<std::string>& args) {
+  std::string line = QuoteArgument(NativePath(program));
+  for (const auto& a : args) line += " " + QuoteArgument(Cp1252ToUtf8(a));
+  return EscapeValue(line);
+}
+
+bool WriteDesktopEntry(const std::string& path, const DesktopEntry& entry) {
+  std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
+  text += "Name=" + EscapeValue(Cp1252ToUtf8(entry.name)) + "\n";
+  text += "Exec=" + DesktopExecLine(entry.program, entry.args) + "\n";
+  if (!entry.workingFolder.empty()) {
+    text += "Path=" + EscapeValue(NativePath(entry.workingFolder)) + "\n";
+  }
+  text += "Terminal=false\n";
+  return ReplaceFile(path, text) == FileStatus::Ok;
+}
 
 std::string ExecutablePath() {
   std::string buf(4096, '\0');

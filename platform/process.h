@@ -19,6 +19,21 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
 // Opens a file, folder or address with the desktop's handler (xdg-open).
 bool OpenInShell(const std::string& target);
 
+// A desktop entry (the Linux stand-in for a shell link): starting it runs program with args
+// in workingFolder. Texts are program text (Windows-1252); the file is written in UTF-8.
+struct DesktopEntry {
+  std::string name;
+  std::string program;
+  std::vector<std::string> args;
+  std::string workingFolder;
+};
+
+// Writes the entry as an application launcher at path (atomically). Every argument of the
+// command line is quoted and escaped, so no text in it can change what runs.
+bool WriteDesktopEntry(const std::string& path, const DesktopEntry& entry);
+// The Exec line's value for program and args, as WriteDesktopEntry writes it (UTF-8).
+std::string DesktopExecLine(const std::string& program, const std::vector<std::string>& args);
+
 // Tests replace the spawner to record what would have been started; nullptr restores it.
 using Spawner = std::function<bool(const std::string& program, const std::vector<std::string>& args)>;
 void SetSpawner(Spawner spawner);
