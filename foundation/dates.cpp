@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "foundation/general.h"
 #include "foundation/program.h"
 #include "platform/wallclock.h"
 
@@ -52,13 +53,6 @@ double FromCivil(const platform::CivilTime& c) {
   return EncodeDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second, c.millisecond);
 }
 
-std::string ZeroPad(int64_t value, int width) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  if (static_cast<int>(digits.size()) < width)
-    digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
-  return value < 0 ? "-" + digits : digits;
-}
-
 void AsciiUpper(std::string& s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
@@ -71,19 +65,13 @@ void AsciiLower(std::string& s) {
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// Whole minutes of a date-time, rounded half to even; 1 at least, 0 when out of range.
-int64_t DateTimeMinutes(double dateTime) {
-  const double m = std::nearbyint(dateTime * 1440.0);
-  if (!std::isfinite(m) || std::fabs(m) > 9.0e15) return 0;
-  return m <= 0 ? 1 : static_cast<int64_t>(m);
-}
-
 // Local minus UTC, in minutes, at the current instant.
 bool CurrentOffsetMinutes(int64_t& minutes) {
   const int64_t now = platform::WallClockMs();
   platform::CivilTime local, utc;
   if (!platform::LocalTimeOf(now, local) || !platform::UtcTimeOf(now, utc)) return false;
-  minutes = DateTimeMinutes(FromCivil(local)) - DateTimeMinutes(FromCivil(utc));
+  minutes = int64_t{tgeneral::DateTimeToMinutes(FromCivil(local))} -
+            tgeneral::DateTimeToMinutes(FromCivil(utc));
   return true;
 }
 
@@ -233,8 +221,8 @@ void tdates::FormatDateCore(std::string_view separator, bool translated, int ord
     std::string month;
     if (shortMonths) MonthShortName(p.Month, translated, month);
     else MonthName(p.Month, translated, month);
-    if (order == 1) text = ZeroPad(p.Year, 4) + sep + month + sep + ZeroPad(p.Day, 2);
-    else text = ZeroPad(p.Day, 2) + sep + month + sep + ZeroPad(p.Year, 4);
+    if (order == 1) text = tgeneral::ZeroPadInt(p.Year, 4) + sep + month + sep + tgeneral::ZeroPadInt(p.Day, 2);
+    else text = tgeneral::ZeroPadInt(p.Day, 2) + sep + month + sep + tgeneral::ZeroPadInt(p.Year, 4);
   } catch (...) {
   }
 }
@@ -255,8 +243,8 @@ void tdates::FormatTimeText(bool translated, bool withSeconds, double time, std:
     const bool pm = p.Hour >= 12;
     int hour = pm ? p.Hour - 12 : p.Hour;
     if (hour == 0) hour = 12;
-    text = ZeroPad(hour, 2) + ":" + ZeroPad(p.Minute, 2);
-    if (withSeconds) text += ":" + ZeroPad(p.Second, 2);
+    text = tgeneral::ZeroPadInt(hour, 2) + ":" + tgeneral::ZeroPadInt(p.Minute, 2);
+    if (withSeconds) text += ":" + tgeneral::ZeroPadInt(p.Second, 2);
     text += ' ';
     text += Word(pm ? kWordPm : kWordAm, translated);
     AsciiUpper(text);
@@ -286,7 +274,7 @@ void tdates::FormatDurationCore(bool translatedUnits, std::string_view separator
     bool emitted = false;
     auto emit = [&](int64_t value, int width, int word) {
       if (!text.empty()) text += separator;
-      text += ZeroPad(value, width);
+      text += tgeneral::ZeroPadInt(value, width);
       text += Word(word, translatedUnits);
       emitted = true;
     };
@@ -339,8 +327,8 @@ void tdates::FormatHttpDate(bool translated, double dateTime, std::string& text)
     std::string day, month;
     DayShortName(p.DayOfWeek, translated, day);
     MonthShortName(p.Month, translated, month);
-    text = day + ", " + ZeroPad(p.Day, 2) + " " + month + " " + ZeroPad(p.Year, 4) + " " +
-           ZeroPad(p.Hour, 2) + ":" + ZeroPad(p.Minute, 2) + ":" + ZeroPad(p.Second, 2) + " " +
+    text = day + ", " + tgeneral::ZeroPadInt(p.Day, 2) + " " + month + " " + tgeneral::ZeroPadInt(p.Year, 4) + " " +
+           tgeneral::ZeroPadInt(p.Hour, 2) + ":" + tgeneral::ZeroPadInt(p.Minute, 2) + ":" + tgeneral::ZeroPadInt(p.Second, 2) + " " +
            Word(kWordGmt, translated);
   } catch (...) {
   }

@@ -224,12 +224,23 @@ class tgeneral : public trootobject {
   static void EmptyHook(const std::string& /*errorText*/) {}
 
   // ---- Routines kept with their themes (scramble.h, parseurl.h) -----------------------------
+  // An empty key takes the built-in default key.
   static void KeyStreamCipher(std::string_view data, std::string_view key, int mode, std::string& result) {
-    ::KeyStreamCipher(data, key, mode, result);
+    ::KeyStreamCipher(data, key.empty() ? scramblekeys::kDefaultCipherKey : key, mode, result);
   }
   static bool ParseUrl(std::string_view address, std::string_view base, uint8_t flags, tparseurl& result) {
     return ::ParseUrl(address, base, flags, result);
   }
+  static bool ParseUrlPort(std::string_view address, std::string_view base, uint16_t defaultPort,
+                           uint8_t flags, tparseurl& result) {
+    return ::ParseUrlPort(address, base, defaultPort, flags, result);
+  }
+  static bool ParseUrlCore(std::string_view address, std::string_view base, uint16_t portOverride,
+                           uint16_t defaultPort, uint8_t flags, tparseurl& result) {
+    return ::ParseUrlCore(address, base, portOverride, defaultPort, flags, result);
+  }
+  static bool NextWord(std::string_view text, int& start, int& length) { return ::NextWord(text, start, length); }
+  static std::string NormalizeUrlPath(std::string_view path) { return ::NormalizeUrlPath(path); }
 
   // ==== Status codes and result messages ======================================================
   // The status texts, result messages, ShowResult and FailOutOfMemory live here, with the

@@ -74,17 +74,8 @@ std::string Folded(std::string_view s) {
   return out;
 }
 
-// The translated word with each word's first letter in upper case, also while no translation
-// is installed.
-std::string TitleWord(const char* word) {
-  std::string s = TranslateTitleText(word);
-  bool start = true;
-  for (char& c : s) {
-    if (start && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    start = c == ' ' || c == '-' || c == '\t';
-  }
-  return s;
-}
+// Translated and title-cased, also while no translation is installed.
+std::string TitleWord(const char* word) { return tgeneral::TitleCase(TranslateTitleText(word)); }
 
 void ShowErrorText(const std::string& text) {
   if (ProgramHooks.ShowError) ProgramHooks.ShowError(text);

@@ -199,3 +199,24 @@ TEST(NextWord, FindsTheFirstPlainOrQuotedWord) {
 }
 
 }  // namespace
+
+#include "foundation/general.h"
+
+namespace {
+
+TEST(GeneralParseUrl, MembersReachTheParser) {
+  tgeneral* g = GetGeneral();
+  ASSERT_NE(g, nullptr);
+  tparseurl r;
+  EXPECT_TRUE(g->ParseUrl("http://h:81/a/../b.htm", "", 0, r));
+  EXPECT_EQ(r.Url, "h:81/b.htm");
+  EXPECT_FALSE(g->ParseUrlPort("http://h:0/", "", 80, 0, r));
+  EXPECT_TRUE(g->ParseUrlCore("/x", "", 8080, 80, 0, r));
+  EXPECT_EQ(r.Site, ":8080");
+  EXPECT_EQ(g->NormalizeUrlPath("/a/../.."), "/");
+  int start = 1, length = 0;
+  EXPECT_TRUE(g->NextWord(" w x", start, length));
+  EXPECT_EQ(start, 2);
+}
+
+}  // namespace

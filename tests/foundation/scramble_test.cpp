@@ -161,3 +161,23 @@ TEST(ScrambleText, EmptyAndTruncatedInputs) {
 }
 
 }  // namespace
+
+#include "foundation/general.h"
+
+namespace {
+
+TEST(GeneralKeyStreamCipher, EmptyKeyTakesTheDefaultKey) {
+  tgeneral* g = GetGeneral();
+  ASSERT_NE(g, nullptr);
+  std::string withDefault, direct;
+  g->KeyStreamCipher("some data", "", 1, withDefault);
+  KeyStreamCipher("some data", scramblekeys::kDefaultCipherKey, 1, direct);
+  EXPECT_EQ(withDefault, direct);
+  std::string back;
+  g->KeyStreamCipher(withDefault, "", 0, back);
+  EXPECT_EQ(back, "some data");
+  g->KeyStreamCipher("abc", "\x01", 0, back);
+  EXPECT_EQ(back, "bcd");
+}
+
+}  // namespace
