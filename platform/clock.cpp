@@ -116,4 +116,12 @@ int TestClock::SleepersAhead() {
                                         [&](uint64_t d) { return d > now; }));
 }
 
+uint64_t TestClock::NextDeadline() {
+  std::lock_guard lock(mutex_);
+  uint64_t now = now_.load(), next = 0;
+  for (uint64_t d : deadlines_)
+    if (d > now && (next == 0 || d < next)) next = d;
+  return next;
+}
+
 }  // namespace platform

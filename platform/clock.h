@@ -80,6 +80,8 @@ class TestClock : public ClockSource {
   // Threads asleep on this clock whose deadline still lies ahead: a test that moved time
   // waits for this to rise again to know that the sleepers have done their work.
   int SleepersAhead();
+  // The earliest deadline of those sleepers; 0 when there is none.
+  uint64_t NextDeadline();
 
  private:
   std::atomic<uint64_t> now_;

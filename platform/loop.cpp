@@ -225,7 +225,7 @@ bool Loop::HasPending() {
 }
 
 void Loop::Run() {
-  while (!quit_) WaitAndDispatch(-1, nullptr);
+  while (!quit_) WaitAndDispatch(-1, nullptr, true);
 }
 
 bool Loop::RunUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -240,18 +240,20 @@ bool Loop::RunUntil(const std::function<bool()>& done, int timeoutMs) {
       if (left <= 0) return done && done();
       wait = static_cast<int>(left);
     }
-    if (WaitAndDispatch(wait, done)) return true;
+    if (WaitAndDispatch(wait, done, true)) return true;
   }
 }
 
-void Loop::Pump() { WaitAndDispatch(0, nullptr); }
+// A pump dispatches even after Quit: workers waiting on the main thread must still be
+// answered while the program winds down.
+void Loop::Pump() { WaitAndDispatch(0, nullptr, false); }
 
 void Loop::Quit() {
   quit_ = true;
   Wake();
 }
 
-bool Loop::WaitAndDispatch(int timeoutMs, const std::function<bool()>& done) {
+bool Loop::WaitAndDispatch(int timeoutMs, const std::function<bool()>& done, bool stopOnQuit) {
   std::vector<pollfd> fds;
   std::vector<WatchId> ids;
   fds.push_back({wakeFd_, POLLIN, 0});
@@ -276,19 +278,19 @@ bool Loop::WaitAndDispatch(int timeoutMs, const std::function<bool()>& done) {
     std::vector<std::pair<WatchId, short>> ready;
     for (size_t i = firstWatch; i < fds.size(); ++i)
       if (fds[i].revents) ready.emplace_back(ids[i - firstWatch], fds[i].revents);
-    if (!ready.empty()) DispatchWatches(ready);
+    if (!ready.empty()) DispatchWatches(ready, stopOnQuit);
   }
-  if (quit_ || (done && done())) return done && done();
+  if ((stopOnQuit && quit_) || (done && done())) return done && done();
 
   size_t limit;
   {
     std::lock_guard lock(mutex_);
     limit = queue_.size();
   }
-  return DispatchQueue(limit, done);
+  return DispatchQueue(limit, done, stopOnQuit);
 }
 
-void Loop::DispatchWatches(const std::vector<std::pair<WatchId, short>>& ready) {
+void Loop::DispatchWatches(const std::vector<std::pair<WatchId, short>>& ready, bool stopOnQuit) {
   for (auto [id, revents] : ready) {
     auto it = std::find_if(watches_.begin(), watches_.end(), [&](const Watch& w) { return w.id == id; });
     if (it == watches_.end() || it->busy) continue;  // removed, or re-entered from a nested loop
@@ -298,11 +300,11 @@ void Loop::DispatchWatches(const std::vector<std::pair<WatchId, short>>& ready) 
     // The list may have changed under the callback; find the watch again.
     it = std::find_if(watches_.begin(), watches_.end(), [&](const Watch& w) { return w.id == id; });
     if (it != watches_.end()) it->busy = false;
-    if (quit_) return;
+    if (stopOnQuit && quit_) return;
   }
 }
 
-bool Loop::DispatchQueue(size_t limit, const std::function<bool()>& done) {
+bool Loop::DispatchQueue(size_t limit, const std::function<bool()>& done, bool stopOnQuit) {
   // Only what was queued when the round began: a handler that posts again must not keep
   // this level from returning to poll.
   for (size_t i = 0; i < limit; ++i) {
@@ -315,7 +317,7 @@ bool Loop::DispatchQueue(size_t limit, const std::function<bool()>& done) {
     }
     Dispatch(item);
     if (done && done()) return true;
-    if (quit_) break;
+    if (stopOnQuit && quit_) break;
   }
   return false;
 }

@@ -116,7 +116,7 @@ class Loop {
   // dispatched item), the loop quits, or timeoutMs of real time pass (-1: no limit). True
   // when done() held.
   bool RunUntil(const std::function<bool()>& done, int timeoutMs = -1);
-  // Dispatches what is pending now without waiting, then returns.
+  // Dispatches what is pending now without waiting, then returns; also once the loop quit.
   void Pump();
 
   // Ends every running level of the loop; it stays ended.
@@ -147,9 +147,9 @@ class Loop {
     bool busy = false;
   };
 
-  bool WaitAndDispatch(int timeoutMs, const std::function<bool()>& done);
-  void DispatchWatches(const std::vector<std::pair<WatchId, short>>& ready);
-  bool DispatchQueue(size_t limit, const std::function<bool()>& done);
+  bool WaitAndDispatch(int timeoutMs, const std::function<bool()>& done, bool stopOnQuit);
+  void DispatchWatches(const std::vector<std::pair<WatchId, short>>& ready, bool stopOnQuit);
+  bool DispatchQueue(size_t limit, const std::function<bool()>& done, bool stopOnQuit);
   void Dispatch(Item& item);
   void DrainSignals();
   void Enqueue(Item item);

@@ -1,0 +1,283 @@
+// The timer scheduler's slots, its tick and its part in closing the program.
+#include "foundation/mt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "foundation/program.h"
+
+Fixed4 SchedulerNow;
+int64_t SchedulerMinuteStamp = 0;
+int32_t ActiveSlotCount = 0;
+int32_t EnabledSlotCount = 0;
+bool DialogSoftClose = false;
+MainWindowKind (*MainWindowKindHook)() = nullptr;
+std::function<void()> SaveSettingsIfChangedHook;
+
+namespace {
+
+constexpr Fixed4 kOneMs = Fixed4::Ms(1);
+constexpr Fixed4 kMaxDelay = Fixed4::Ms(200);
+constexpr Fixed4 kIdlePollInterval = Fixed4::Ms(200);
+constexpr Fixed4 kIdleAfter = Fixed4::Ms(10000);
+
+bool closeLatch = false;
+
+Fixed4 PeriodIndex(Fixed4 now, Fixed4 interval) { return Fixed4::Count(TruncQuotient(now, interval)); }
+
+// The time left to the next whole multiple of the interval; a whole interval on a boundary.
+Fixed4 TimeToNextMultiple(Fixed4 now, Fixed4 interval) {
+  Fixed4 sinceLast = Fixed4::FromRaw(now.Raw() - TruncQuotient(now, interval) * interval.Raw());
+  Fixed4 next = interval - sinceLast;
+  return next.Raw() <= 0 ? interval : next;
+}
+
+MainWindowKind CurrentMainWindow() { return MainWindowKindHook ? MainWindowKindHook() : MainWindowKind::None; }
+
+}  // namespace
+
+int64_t CurrentMinuteStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return 0;
+  // Days since 1899-12-30 times 1,440, rounded half to even; never below 1.
+  const long double days = 25569.0L + static_cast<long double>(timegm(&local)) / 86400.0L;
+  const int64_t minutes = RoundHalfEven(days * 1440.0L);
+  return minutes <= 0 ? 1 : minutes;
+}
+
+void PrimeSchedulerClock() {
+  SchedulerNow = TickTime();
+  SchedulerMinuteStamp = CurrentMinuteStamp();
+}
+
+void InstallSchedulerHooks() {
+  ProgramHooks.PrimeSchedulerClock = PrimeSchedulerClock;
+  ProgramHooks.RequestClose = [] {
+    if (tmt* mt = MtSlot.Get()) mt->RequestClose();
+  };
+}
+
+bool BeginClose() {
+  if (!closeLatch) {
+    DialogSoftClose = false;
+    closeLatch = true;
+  }
+  return true;
+}
+
+void ResetSchedulerState() {
+  SchedulerNow = Fixed4();
+  SchedulerMinuteStamp = 0;
+  ActiveSlotCount = 0;
+  EnabledSlotCount = 0;
+  DialogSoftClose = false;
+  closeLatch = false;
+  MainWindowKindHook = nullptr;
+  SaveSettingsIfChangedHook = nullptr;
+}
+
+void tmt::Create() {
+  trootobject::Create();
+  slots_.clear();
+  if (AppState != AppRunning) return;
+  heartbeat_ = new ttimertask;
+  heartbeat_->Interval = kOneMs;
+  heartbeat_->OnComplete = [this](void*) { Tick(); };
+  heartbeat_->Start();
+  if (OwningSlot()) {
+    hook_ = platform::AppWindow().AddHook(
+        [this](const platform::Message& m, intptr_t& result) { return MainWindowHook(m, result); });
+    hooked_ = true;
+  }
+}
+
+tmt::~tmt() {
+  destroying_ = true;
+  *alive_ = false;
+  RequestClose();
+  if (heartbeat_) {
+    heartbeat_->Stop();  // it frees itself once its thread has left
+    heartbeat_ = nullptr;
+  }
+  if (hooked_) {
+    hooked_ = false;
+    platform::AppWindow().RemoveHook(hook_);
+  }
+  ClearAll();
+}
+
+tmt::Slot* tmt::Valid(TimerHandle handle) {
+  return IsValidHandle(handle) ? &slots_[handle - 1] : nullptr;
+}
+
+const tmt::Slot* tmt::Valid(TimerHandle handle) const {
+  return IsValidHandle(handle) ? &slots_[handle - 1] : nullptr;
+}
+
+TimerHandle tmt::AddTimer(bool enabled, Fixed4 interval, TNotifyEvent event) {
+  if (AppState == AppShutDown) return 0;
+  try {
+    auto free = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.state == SlotFree; });
+    size_t index = static_cast<size_t>(free - slots_.begin());
+    if (free == slots_.end()) {
+      const int32_t before = SlotCount();
+      SetSlotCount(before + 1);
+      if (SlotCount() == before) return 0;
+      index = slots_.size() - 1;
+    }
+    Slot& slot = slots_[index];
+    slot.state = SlotSettingUp;
+    slot.event = std::move(event);
+    slot.interval = std::max(interval, kOneMs);
+    slot.enabled = enabled;
+    slot.lastPeriod = PeriodIndex(TickTime(), slot.interval);
+    slot.state = SlotActive;
+    return static_cast<TimerHandle>(index + 1);
+  } catch (...) {
+    return 0;
+  }
+}
+
+void tmt::RemoveTimer(TimerHandle& handle) {
+  Slot* slot = Valid(handle);
+  if (!slot) return;
+  slot->state = SlotSettingUp;
+  // Moved out first: the event may be the very callback that is running now.
+  TNotifyEvent gone = std::move(slot->event);
+  slot->event = nullptr;
+  slot->enabled = false;
+  slot->lastPeriod = Fixed4();
+  slot->interval = Fixed4();
+  slot->state = SlotFree;
+  handle = 0;
+}
+
+void tmt::SetSlotCount(int32_t n) { slots_.resize(static_cast<size_t>(std::max(n, 1))); }
+
+bool tmt::SlotInUse(TimerHandle handle) const {
+  return handle >= 1 && handle <= SlotCount() && slots_[handle - 1].state != SlotFree;
+}
+
+bool tmt::IsValidHandle(TimerHandle handle) const {
+  return AppState < 2 && SlotInUse(handle);
+}
+
+Fixed4 tmt::GetInterval(TimerHandle handle) const {
+  const Slot* slot = Valid(handle);
+  return slot ? slot->interval : kOneMs;
+}
+
+void tmt::SetInterval(TimerHandle handle, Fixed4 interval) {
+  if (Slot* slot = Valid(handle)) slot->interval = std::max(interval, kOneMs);
+}
+
+bool tmt::GetEnabled(TimerHandle handle) const {
+  const Slot* slot = Valid(handle);
+  return slot && slot->enabled;
+}
+
+void tmt::SetEnabled(TimerHandle handle, bool enabled) {
+  if (Slot* slot = Valid(handle)) slot->enabled = enabled;
+}
+
+Fixed4 tmt::AdaptInterval(Fixed4 lastActivity, Fixed4 interval) const {
+  if (interval >= kIdlePollInterval) return interval;
+  return SchedulerNow - lastActivity >= kIdleAfter ? kIdlePollInterval : interval;
+}
+
+void tmt::RequestClose() {
+  if (AppState != AppRunning || !OwningSlot()) return;
+  // A failing save must not keep the program from closing.
+  try {
+    if (SaveSettingsIfChangedHook) SaveSettingsIfChangedHook();
+  } catch (...) {
+  }
+  AppState = AppCloseRequested;
+}
+
+bool tmt::BeginClose() { return ::BeginClose(); }
+
+bool tmt::MainWindowHook(const platform::Message& message, intptr_t& result) {
+  try {
+    switch (message.message) {
+      case platform::WM_CLOSE:
+        result = 0;
+        if (AppState == AppRunning && BeginClose()) RequestClose();
+        return true;
+      case platform::WM_QUERYENDSESSION:
+        result = BeginClose() ? 1 : 0;
+        if (message.wparam != 0) RequestClose();
+        return true;
+      case platform::WM_ENDSESSION:
+        result = 0;
+        if (message.wparam != 0) RequestClose();
+        return true;
+      default:
+        return false;
+    }
+  } catch (...) {
+    return true;
+  }
+}
+
+void tmt::Tick() {
+  if (destroying_) return;
+  Fixed4 delay = kMaxDelay;
+  int32_t active = 0, enabled = 0;
+  const Fixed4 now = TickTime();
+  SchedulerNow = now;
+  SchedulerMinuteStamp = CurrentMinuteStamp();
+  const uint8_t state = AppState;
+  const bool closing = state != AppRunning;
+  if (state == AppShutDown) return;
+  if (state >= 2) {
+    Shutdown();
+    return;
+  }
+  if (state == AppCloseRequested) {
+    MainWindowKind kind = CurrentMainWindow();
+    if (kind != MainWindowKind::Other) {
+      Shutdown();
+      return;
+    }
+  }
+  // A callback that raises ends the tick: the later slots wait for the next one, and the
+  // counts and the heartbeat's delay stay as they were.
+  try {
+    if (!RunSlots(now, closing, delay, active, enabled)) return;
+  } catch (...) {
+    return;
+  }
+  ActiveSlotCount = active;
+  EnabledSlotCount = enabled;
+  if (heartbeat_) heartbeat_->SetRequestedDelay(std::clamp(delay, kOneMs, kMaxDelay));
+}
+
+bool tmt::RunSlots(Fixed4 now, bool closing, Fixed4& delay, int32_t& active, int32_t& enabled) {
+  const std::shared_ptr<bool> alive = alive_;
+  // Slots are addressed by index throughout: a callback may add timers and so move them.
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].state != SlotActive) continue;
+    ++active;
+    if (!slots_[i].enabled || slots_[i].interval < kOneMs) continue;
+    const bool due = closing || PeriodIndex(now, slots_[i].interval) != slots_[i].lastPeriod;
+    if (due) {
+      if (TNotifyEvent event = slots_[i].event) {
+        event(this);
+        if (!*alive) return false;  // freed inside the callback
+      }
+      if (i < slots_.size() && slots_[i].state == SlotActive && slots_[i].interval >= kOneMs)
+        slots_[i].lastPeriod = PeriodIndex(now, slots_[i].interval);
+    }
+    if (closing) {
+      delay = kMaxDelay;
+    } else if (delay > kOneMs && i < slots_.size() && slots_[i].state == SlotActive &&
+               slots_[i].enabled && slots_[i].interval >= kOneMs) {
+      delay = std::min(delay, TimeToNextMultiple(now, slots_[i].interval));
+    }
+    ++enabled;
+  }
+  return true;
+}
