@@ -1,0 +1,120 @@
+// String arrays: element strings, the text image, case-insensitive sorting, hashed name
+// lookup and the unique name list.
+#include "foundation/dynamicstring.h"
+
+#include "foundation/hashweights.h"
+#include "platform/text.h"
+
+namespace {
+
+int CompareNames(std::string_view a, std::string_view b) { return platform::AsciiCompareText(a, b); }
+
+// The case-insensitive string hash: byte(k) x k^4 summed over the first 256 positions.
+Fixed4 NameHash(std::string_view text) {
+  int64_t sum = 0;
+  const std::size_t n = std::min<std::size_t>(text.size(), 256);
+  for (std::size_t k = 1; k <= n; ++k) {
+    sum += static_cast<unsigned char>(platform::AsciiUpper(text[k - 1])) * HashWeightsFixed[k].Raw();
+  }
+  return Fixed4::FromRaw(sum);
+}
+
+}  // namespace
+
+// ---- tdynamicstring -----------------------------------------------------------------------
+
+void tdynamicstring::InitItem(int index) {
+  (*this)[index].clear();
+  tdynamiclist::InitItem(index);
+}
+
+void tdynamicstring::DoneItem(int index) {
+  tdynamiclist::DoneItem(index);
+  std::string().swap((*this)[index]);
+}
+
+void tdynamicstring::SetItem(int index, std::string value) {
+  if (!Reach(index)) return;
+  (*this)[index] = std::move(value);
+}
+
+std::string tdynamicstring::GetText() const {
+  std::size_t length = 0;
+  for (int i = 0; i < Count(); ++i) length += (*this)[i].size() + 2;
+  std::string text;
+  try {
+    text.reserve(length);
+    for (int i = 0; i < Count(); ++i) {
+      text += (*this)[i];
+      text += "\r\n";
+    }
+  } catch (...) {
+    return {};
+  }
+  return text;
+}
+
+void tdynamicstring::Sort(bool ascending) {
+  const std::string* v = Items();
+  dynamictypes_detail::SortArrayIndex(*this, ascending,
+                                      [v](int a, int b) { return CompareNames(v[a], v[b]); });
+}
+
+// ---- tdynamicname -------------------------------------------------------------------------
+
+bool tdynamicname::SetSizes(int count, int size, bool events, int elementSize) {
+  const bool names = tdynamicstring::SetSizes(count, size, events, elementSize);
+  const bool hashes = hashes_.SetSizes(count, size, events, hashes_.ElementSize());
+  return names && hashes;
+}
+
+void tdynamicname::MoveItems(int index, int shift) {
+  tdynamicstring::MoveItems(index, shift);
+  hashes_.MoveItems(index, shift);
+}
+
+void tdynamicname::SetItem(int index, std::string name) {
+  tdynamicstring::SetItem(index, std::move(name));
+  UpdateHash(index);
+}
+
+void tdynamicname::UpdateHash(int index) {
+  if (index < 0) return;
+  hashes_.SetItem(index, NameHash(GetItem(index)));
+}
+
+int tdynamicname::Find(int start, std::string_view name) const {
+  if (start < 0 || start >= Count()) return -1;
+  const Fixed4 h = NameHash(name);
+  for (int i = hashes_.Find(start, h); i >= 0; i = hashes_.Find(i + 1, h)) {
+    if (i >= Size()) return -1;
+    if (CompareNames((*this)[i], name) == 0) return i;
+  }
+  return -1;
+}
+
+// ---- tdynamicnamelist ---------------------------------------------------------------------
+
+int tdynamicnamelist::AddName(std::string_view name, bool unique, bool& added) {
+  added = false;
+  if (name.empty()) return -1;
+  int i = Find(0, name);
+  if (i >= 0) return unique ? -1 : i;
+  i = Find(0, "");
+  if (i < 0) i = Count();
+  SetItem(i, std::string(name));
+  if (GetItem(i) != name) return -1;
+  added = true;
+  ++addedCount_;
+  return i;
+}
+
+int tdynamicnamelist::AddEx(std::string_view name, bool unique) {
+  bool added = false;
+  return AddName(name, unique, added);
+}
+
+void tdynamicnamelist::Clear() {
+  tdynamicname::Clear();
+  addedCount_ = 0;
+}
