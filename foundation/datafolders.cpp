@@ -2,76 +2,66 @@
 #include "foundation/datafolders.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "foundation/iotext.h"
+#include "foundation/program.h"
+#include "foundation/utils.h"
 #include "platform/clock.h"
-
-namespace fs = std::filesystem;
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/paths.h"
 
 namespace {
 
-std::string g_standaloneRoot;
 MainFormGetter g_mainForm = nullptr;
 
 const char kMaker[] = "Kestrum/";
 
-// Paths from stored text may use "\"; inside the program they use "/".
-std::string Native(std::string path) {
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return path;
-}
-
-bool EndsWithSeparator(const std::string& path) {
-  return !path.empty() && (path.back() == '/' || path.back() == '\\');
-}
-
-std::string EnvFolder(const char* name, const std::string& fallbackBelowHome) {
-  const char* value = std::getenv(name);
-  if (value && *value == '/') return value;
+std::string HomeFolder() {
   const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/") + "/" + fallbackBelowHome;
+  return platform::AddTrailingSeparator(home && *home ? home : "/");
+}
+
+std::string SpecialFolderPath(int csidl) {
+  switch (csidl) {
+    case CsidlDesktop:
+    case CsidlCommonDesktop: return platform::DesktopFolder();
+    case CsidlPrograms: return platform::ProgramsFolder();
+    case CsidlStartup: return platform::StartupFolder();
+    case CsidlAppData: return platform::AppDataFolder();
+    case CsidlFonts: return platform::ProgramsFolder() + "fonts/";
+    case CsidlStartMenu:
+    case CsidlCommonStartMenu: return platform::ProgramsFolder() + "applications/";
+    case CsidlCommonPrograms: return "/usr/share/applications/";
+    case CsidlCommonStartup: return "/etc/xdg/autostart/";
+    case CsidlFavorites: return HomeFolder() + "Favorites/";
+    case CsidlRecent: return platform::ProgramsFolder() + "recent/";
+    default: return {};
+  }
 }
 
 }  // namespace
 
-void SetStandaloneRootFromExecutable(const std::string& executablePath) {
-  g_standaloneRoot.clear();
-  const std::string path = Native(executablePath);
-  const size_t slash = path.rfind('/');
-  const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (fileName.find('~') == std::string::npos) return;
-  g_standaloneRoot = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
-const std::string& StandaloneRoot() { return g_standaloneRoot; }
-
 std::string AddTrailingBackslash(const std::string& path) {
-  return EndsWithSeparator(path) ? path : path + "/";
+  if (!path.empty() && platform::IsPathSeparator(path.back())) return path;
+  return path + "/";
 }
 
 bool IsDirectory(const std::string& path) {
-  if (path.empty()) return false;
-  std::error_code ec;
-  return fs::is_directory(Native(path), ec);
+  try {
+    return !path.empty() && platform::FolderExists(path);
+  } catch (...) {
+    return false;
+  }
 }
 
 void ForceFolders(const std::string& path) {
-  if (path.empty()) return;
-  std::string p = Native(path);
-  if (p.size() > 1 && p.back() == '/') p.pop_back();
-  if (p.size() <= 2 && p != "/" && p.find('/') == std::string::npos) return;
-  if (IsDirectory(p)) return;
-  const size_t slash = p.rfind('/');
-  if (slash != std::string::npos) {
-    const std::string parent = p.substr(0, slash + 1);
-    if (parent != p && parent != "/") ForceFolders(parent);
+  try {
+    if (path.empty()) return;
+    std::string p = platform::RemoveTrailingSeparator(platform::NormalizePath(path));
+    if (p.size() > 2 && !IsDirectory(p)) platform::CreateFolders(p);
+  } catch (...) {
   }
-  std::error_code ec;
-  fs::create_directory(p, ec);
 }
 
 bool EnsureFolder(const std::string& path) {
@@ -82,31 +72,14 @@ bool EnsureFolder(const std::string& path) {
 }
 
 bool GetSpecialFolder(int csidl, std::string& folder) {
-  folder.clear();
   try {
-    switch (csidl) {
-      case CsidlPrograms: folder = EnvFolder("XDG_DATA_HOME", ".local/share"); break;
-      case CsidlAppData: folder = EnvFolder("XDG_CONFIG_HOME", ".config"); break;
-      case CsidlStartup: folder = EnvFolder("XDG_CONFIG_HOME", ".config") + "/autostart"; break;
-      case CsidlDesktop:
-      case CsidlCommonDesktop: folder = EnvFolder("XDG_DESKTOP_DIR", "Desktop"); break;
-      case CsidlFonts: folder = EnvFolder("XDG_DATA_HOME", ".local/share") + "/fonts"; break;
-      case CsidlStartMenu:
-      case CsidlCommonStartMenu:
-        folder = EnvFolder("XDG_DATA_HOME", ".local/share") + "/applications";
-        break;
-      case CsidlCommonPrograms: folder = "/usr/share/applications"; break;
-      case CsidlCommonStartup: folder = "/etc/xdg/autostart"; break;
-      case CsidlFavorites: folder = EnvFolder("", "Favorites"); break;
-      case CsidlRecent: folder = EnvFolder("", ".local/share/recent"); break;
-      default: return false;
-    }
-    folder = AddTrailingBackslash(folder);
-    return folder.size() >= 3;
+    folder = SpecialFolderPath(csidl);
+    if (!folder.empty()) folder = AddTrailingBackslash(folder);
+    if (folder.size() >= 3) return true;
   } catch (...) {
-    folder.clear();
-    return false;
   }
+  folder.clear();
+  return false;
 }
 
 std::string GetSpecialFolder(int csidl) {
@@ -121,7 +94,7 @@ bool GetSpecialSubFolder(int csidl, const std::string& subPath, bool create,
   try {
     std::string path;
     GetSpecialFolder(csidl, path);
-    path = AddTrailingBackslash(path + Native(subPath));
+    path = AddTrailingBackslash(path + platform::NormalizePath(subPath));
     if (create && !IsDirectory(path)) ForceFolders(path);
     if (path.size() <= 1) return false;
     folder = path;
@@ -134,7 +107,7 @@ bool GetSpecialSubFolder(int csidl, const std::string& subPath, bool create,
 
 std::string GetStartMenuMakerFolderEx(const std::string& subPath, bool create) {
   std::string folder;
-  GetSpecialSubFolder(CsidlPrograms, kMaker + Native(subPath), create, folder);
+  GetSpecialSubFolder(CsidlPrograms, kMaker + subPath, create, folder);
   return folder;
 }
 
@@ -144,9 +117,11 @@ std::string GetStartMenuMakerFolder(const std::string& subPath) {
 
 std::string GetDataFolderEx(const std::string& subPath, bool create) {
   try {
-    if (g_standaloneRoot.empty()) return GetStartMenuMakerFolderEx(subPath, create);
-    std::string folder = g_standaloneRoot + kMaker;
-    if (!subPath.empty()) folder = AddTrailingBackslash(folder + Native(subPath));
+    if (StandaloneRoot.empty()) return GetStartMenuMakerFolderEx(subPath, create);
+    std::string folder = AddTrailingBackslash(StandaloneRoot) + kMaker;
+    if (!subPath.empty()) {
+      folder = AddTrailingBackslash(folder + platform::NormalizePath(subPath));
+    }
     if (create && !IsDirectory(folder)) ForceFolders(folder);
     return folder;
   } catch (...) {
@@ -157,7 +132,7 @@ std::string GetDataFolderEx(const std::string& subPath, bool create) {
 std::string GetDataFolder(const std::string& subPath) { return GetDataFolderEx(subPath, true); }
 
 std::string GetSystemDataFolder() {
-  return g_standaloneRoot.empty() ? GetDataFolder("System") : g_standaloneRoot;
+  return StandaloneRoot.empty() ? GetDataFolder("System") : AddTrailingBackslash(StandaloneRoot);
 }
 
 std::string GetAppDataFolder() { return GetSpecialFolder(CsidlAppData); }
@@ -165,7 +140,7 @@ std::string GetStartupFolder() { return GetSpecialFolder(CsidlStartup); }
 
 std::string GetWindowsFolder() {
   try {
-    return AddTrailingBackslash(EnvFolder("XDG_STATE_HOME", ".local/state"));
+    return AddTrailingBackslash(platform::WindowsFolder());
   } catch (...) {
     return {};
   }
@@ -173,8 +148,7 @@ std::string GetWindowsFolder() {
 
 std::string GetTempFolder() {
   try {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = AddTrailingBackslash(tmp && *tmp == '/' ? tmp : "/tmp");
+    std::string folder = AddTrailingBackslash(platform::TempFolder());
     if (!IsDirectory(folder)) ForceFolders(folder);
     return folder;
   } catch (...) {
@@ -201,12 +175,12 @@ bool FileTypeFolderEx(const std::string& fileName, bool create, std::string& fol
         {",TBH,", "Files/TextBrushs/"},
         {",EXE,ZIP,", "Files/Miscellaneous/"},
     };
-    const std::string ext = iotext::ExtensionUpper(fileName);
-    std::string sub = "Files/Unknown";
-    if (ext == "EAT" && !g_standaloneRoot.empty()) {
+    const std::string ext = ExtractExt(platform::FileNamePart(fileName), true);
+    if (ext == "EAT" && !StandaloneRoot.empty()) {
       GetSpecialSubFolder(CsidlDesktop, "EAT Files", create, folder);
       return folder.size() >= 2;
     }
+    std::string sub = "Files/Unknown";
     if (!ext.empty() && ext.find(',') == std::string::npos) {
       for (const auto& row : kTable) {
         if (std::string_view(row.extensions).find("," + ext + ",") != std::string_view::npos) {
@@ -231,13 +205,8 @@ std::string FileTypeFolder(const std::string& fileName) {
 
 bool DeleteFileForced(const std::string& path) {
   try {
-    if (path.empty()) return true;
-    const std::string p = Native(path);
-    std::error_code ec;
-    const auto status = fs::symlink_status(p, ec);
-    if (ec || !fs::exists(status) || fs::is_directory(status)) return true;
-    fs::remove(p, ec);
-    return !fs::exists(fs::symlink_status(p, ec));
+    if (path.empty() || !platform::FileExists(path)) return true;
+    return platform::DeleteFile(path);
   } catch (...) {
     return false;
   }

@@ -23,11 +23,8 @@ enum : int {
   CsidlAppData = 26,
 };
 
-// Set once by the start-up from the executable's path: standalone mode when its file name
-// contains "~". An empty path leaves normal mode.
-void SetStandaloneRootFromExecutable(const std::string& executablePath);
-// The standalone root with its trailing separator; empty in normal mode.
-const std::string& StandaloneRoot();
+// The standalone root is StandaloneRoot of the program state (foundation/program.h), which
+// the global start-up sets once.
 
 std::string GetDataFolderEx(const std::string& subPath, bool create);
 std::string GetDataFolder(const std::string& subPath);

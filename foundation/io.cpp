@@ -9,16 +9,14 @@
 #include <memory>
 #include <new>
 
-#include "foundation/iotext.h"
+#include "foundation/general.h"
 #include "foundation/masks.h"
 #include "foundation/namevalue.h"
+#include "platform/loop.h"
 
 namespace {
 
-IoPumpHook g_pump = nullptr;
-
 constexpr int kMaxPasses = 10;
-constexpr int64_t kFixed4 = 10000;
 
 int32_t ClampInt(int64_t v, int64_t lo, int64_t hi) {
   return static_cast<int32_t>(std::clamp(v, lo, hi));
@@ -54,18 +52,26 @@ bool IsMark(std::string_view s, size_t i, char open) {
 
 }  // namespace
 
-void SetIoPumpHook(IoPumpHook hook) { g_pump = hook; }
-
 tio::tio() { ProgressReset(0, 0, 0, 0); }
 
 tio::~tio() = default;
 
-tio* GetIo() {
-  static tio shared;
-  return &shared;
+void tio::Create() {
+  trootobject::Create();
+  ProgressRecord = tioprogress();
+  ProgressReset(0, 0, 0, 0);
+  Progress = &ProgressRecord;
+  OnProgress = nullptr;
+  NoMessagePump = false;
 }
 
-tio* CreateIo() { return new (std::nothrow) tio(); }
+std::unique_ptr<tio> CreateIo() {
+  try {
+    return CreatePlain<tio>();
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 tdualmask* tio::AllFilesMask() {
   if (!allFilesMask_) allFilesMask_ = CreateDualMask("*", "");
@@ -87,8 +93,8 @@ void tio::ProgressReset(int32_t total, int32_t items, uint8_t kind, int32_t step
   p.Steps = std::max(steps, 0);
   p.Step = 0;
   if (!p.Cumulative) {
-    p.CumulativeDone = 0;
-    p.CumulativeTotal = 0;
+    p.CumulativeDone = Fixed4();
+    p.CumulativeTotal = Fixed4();
     p.CumulativePercent = 0;
   }
 }
@@ -103,14 +109,14 @@ void tio::ProgressReport(int32_t position, int32_t secondary, int32_t step) {
   p.Step = std::min(std::max(step, 0), p.Steps - 1);
   if (p.Total >= 1) {
     p.Percent = std::clamp(float(p.Position) / float(p.Total) * 100.0f, 0.0f, 100.0f);
-    if (p.CumulativeTotal <= 0) p.CumulativeTotal = int64_t{p.Total} * kFixed4;
+    if (p.CumulativeTotal <= Fixed4()) p.CumulativeTotal = Fixed4::Count(p.Total);
   }
   if (p.Cumulative) {
-    p.CumulativeDone = std::clamp<int64_t>(p.CumulativeDone + advance * kFixed4, 0,
-                                           std::max<int64_t>(p.CumulativeTotal, 0));
-    if (p.CumulativeTotal >= kFixed4) {
-      p.CumulativePercent = std::clamp(
-          float(double(p.CumulativeDone) / double(p.CumulativeTotal) * 100.0), 0.0f, 100.0f);
+    const Fixed4 done = p.CumulativeDone + Fixed4::Count(advance);
+    p.CumulativeDone = std::clamp(done, Fixed4(), std::max(p.CumulativeTotal, Fixed4()));
+    if (p.CumulativeTotal >= Fixed4::Count(1)) {
+      p.CumulativePercent =
+          std::clamp(float(p.CumulativeDone / p.CumulativeTotal * 100), 0.0f, 100.0f);
     }
   }
   if (OnProgress) {
@@ -119,11 +125,13 @@ void tio::ProgressReport(int32_t position, int32_t secondary, int32_t step) {
     } catch (...) {
     }
   }
-  if (!NoMessagePump && g_pump) g_pump();
+  // Worker threads never pump: the loop belongs to the main thread.
+  if (!NoMessagePump && platform::IsMainThread()) platform::Pump();
 }
 
 bool tio::ReportIfDue(int32_t position, int32_t secondary, int32_t step, bool force) {
-  if (force || iotext::ThrottleDue()) ProgressReport(position, secondary, step);
+  tgeneral* general = GetGeneral();
+  if (force || (general && general->ThrottleDue())) ProgressReport(position, secondary, step);
   return !Cancel;
 }
 

@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/fixed4.h"
+#include "foundation/rootobject.h"
+#include "platform/files.h"
+
 class tnamevalue;
 class tdualmask;
 
@@ -56,8 +60,8 @@ struct tioprogress {
   int32_t Secondary = 0;
   float Percent = 0;
   bool Cumulative = false;
-  int64_t CumulativeDone = 0;   // Fixed4 raw value (units x 10,000)
-  int64_t CumulativeTotal = 0;  // Fixed4 raw value
+  Fixed4 CumulativeDone;
+  Fixed4 CumulativeTotal;
   float CumulativePercent = 0;
   int32_t Items = 0;
   int32_t Steps = 0;
@@ -81,10 +85,11 @@ struct tiobitmap {
 // Reads a Windows bitmap file from bytes; false when it is not one.
 bool LoadBitmapFile(std::string_view data, tiobitmap& bitmap);
 
-class tio {
+class tio : public trootobject {
  public:
   tio();
-  virtual ~tio();
+  ~tio() override;
+  void Create() override;
   tio(const tio&) = delete;
   tio& operator=(const tio&) = delete;
 
@@ -142,12 +147,15 @@ class tio {
   bool LoadFromFile(const std::string& fileName, std::string& data, std::string& error);
   bool LoadFromFileRetry(const std::string& fileName, std::string& data, int32_t extraTries,
                          std::string& error);
-  bool SaveToFile(const std::string& fileName, std::string_view data, std::string& error);
+  // A save replaces the file in one step (a temporary file beside it, renamed over it), so a
+  // failed save keeps the old content. mode applies to the new file (the umask too).
+  bool SaveToFile(const std::string& fileName, std::string_view data, std::string& error,
+                  unsigned mode = platform::kDefaultFileMode);
   bool SaveToFileBuf(const std::string& fileName, std::string data, std::string& error) {
     return SaveToFile(fileName, data, error);
   }
   bool SaveToFileRetry(const std::string& fileName, std::string_view data, int32_t extraTries,
-                       std::string& error);
+                       std::string& error, unsigned mode = platform::kDefaultFileMode);
   bool AppendToFile(const std::string& fileName, std::string_view data, std::string& error);
   static std::string SnippetFileName(const std::string& name);
   void LoadSnippet(const std::string& name, std::string& text);
@@ -161,8 +169,9 @@ class tio {
 };
 
 // The shared codec object, and a further private one (nullptr when it cannot be made).
-tio* GetIo();
-tio* CreateIo();
+inline ServiceSlot<tio> IoSlot;
+inline tio* GetIo() { return GetSingleton(IoSlot); }
+std::unique_ptr<tio> CreateIo();
 
 // Chunks holding a bare zlib stream, through the shared codec object.
 bool CompressChunk(std::string& data, std::string& error, bool noChunk);
@@ -175,8 +184,3 @@ int32_t FileAgeDos(const std::string& fileName);
 bool FileExistsDos(const std::string& fileName);
 // The size of a readable file, -1 when it cannot be opened.
 int32_t FileSizeOf(const std::string& fileName);
-
-// How progress reports let the application handle pending messages. The message loop installs
-// its pump here; without one, reports only call OnProgress.
-using IoPumpHook = void (*)();
-void SetIoPumpHook(IoPumpHook hook);

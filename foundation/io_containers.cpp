@@ -4,6 +4,7 @@
 
 #include "foundation/io.h"
 #include "foundation/iotext.h"
+#include "foundation/utils.h"
 #include "foundation/namevalue.h"
 
 bool tio::ParseContainer(tnamevalue* store, std::string_view header, std::string& error,

@@ -6,6 +6,7 @@
 
 #include "foundation/io.h"
 #include "foundation/iotext.h"
+#include "foundation/utils.h"
 #include "foundation/masks.h"
 
 namespace {
@@ -158,13 +159,13 @@ bool tnamevalue::LoadFromData(int32_t mode, const std::string& data, std::string
 
 int32_t tnamevalue::IndexOf(std::string_view name) const {
   if (name.empty()) return -1;
-  auto it = index_.find(iotext::Upper(name));
+  auto it = index_.find(UpperCaseAscii(name));
   return it == index_.end() ? -1 : it->second;
 }
 
 int32_t tnamevalue::AddName(std::string_view name) {
   try {
-    std::string upper = iotext::Upper(name);
+    std::string upper = UpperCaseAscii(name);
     if (!upper.empty()) {
       auto it = index_.find(upper);
       if (it != index_.end()) return it->second;
@@ -223,7 +224,7 @@ std::string tnamevalue::NamesText(std::string_view separator, bool fileNamesOnly
 int32_t tnamevalue::FindByMask(const std::string& includeMasks,
                                const std::string& excludeMasks) const {
   try {
-    std::unique_ptr<tio> codec(CreateIo());
+    std::unique_ptr<tio> codec = CreateIo();
     tdualmask* pair = codec ? codec->AllFilesMask() : nullptr;
     if (!pair) return -1;
     pair->SetMasks(includeMasks, excludeMasks);

@@ -66,7 +66,7 @@ class tnamevalue {
   void SetCapacityForTesting(int32_t capacity) { capacity_ = capacity; }
 
  private:
-  std::unique_ptr<tio> codec_;
+  std::unique_ptr<tio> codec_;  // destroyed in the .cpp, where tio is complete
   std::vector<std::string> names_;
   std::vector<std::string> values_;
   std::unordered_map<std::string, int32_t> index_;  // upper-cased name -> cell

@@ -8,6 +8,7 @@
 #include "codec_fixtures.h"
 #include "foundation/io.h"
 #include "foundation/namevalue.h"
+#include "platform/loop.h"
 
 using namespace codecfix;
 
@@ -329,10 +330,10 @@ TEST(Progress, ResetAndReportClampTheirValues) {
   io.ProgressReport(25, 0, 9);
   EXPECT_EQ(p.Step, 3);
   EXPECT_FLOAT_EQ(p.Percent, 25.0f);
-  EXPECT_EQ(p.CumulativeDone, 25 * 10000);
+  EXPECT_EQ(p.CumulativeDone, Fixed4::Count(25));
   EXPECT_FLOAT_EQ(p.CumulativePercent, 25.0f);
   io.ProgressReport(10, 0, 0);  // going back adds nothing
-  EXPECT_EQ(p.CumulativeDone, 25 * 10000);
+  EXPECT_EQ(p.CumulativeDone, Fixed4::Count(25));
 
   io.Cancel = true;
   io.ProgressReport(50, 0, 0);  // a cancelled run reports nothing more
@@ -342,23 +343,32 @@ TEST(Progress, ResetAndReportClampTheirValues) {
   EXPECT_EQ(error, "Task cancelled");
 }
 
-int g_pumps = 0;
+class CountingTarget : public platform::MessageTarget {
+ public:
+  intptr_t HandleMessage(const platform::Message&) override {
+    ++handled;
+    return 0;
+  }
+  int handled = 0;
+};
 
 TEST(Progress, ReportsPumpMessagesUnlessTold) {
-  SetIoPumpHook([] { ++g_pumps; });
+  platform::Loop loop;
+  platform::ScopedMainLoop scoped(loop);
+  CountingTarget target;
   tio io;
-  g_pumps = 0;
-  io.ProgressReport(0, 0, 0);
-  EXPECT_EQ(g_pumps, 1);
+  platform::Post(target.Id(), platform::WM_USER);
   io.NoMessagePump = true;
   io.ProgressReport(0, 0, 0);
-  EXPECT_EQ(g_pumps, 1);
-  SetIoPumpHook(nullptr);
+  EXPECT_EQ(target.handled, 0);
+  io.NoMessagePump = false;
+  io.ProgressReport(0, 0, 0);
+  EXPECT_EQ(target.handled, 1);
 }
 
 TEST(Services, SharedAndPrivateCodecs) {
   EXPECT_EQ(GetIo(), GetIo());
-  std::unique_ptr<tio> own(CreateIo());
+  std::unique_ptr<tio> own = CreateIo();
   ASSERT_NE(own, nullptr);
   EXPECT_NE(own.get(), GetIo());
   tdualmask* mask = own->AllFilesMask();

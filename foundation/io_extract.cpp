@@ -1,0 +1,75 @@
+// Extracting a container's entries to files, each in the given folder or in the data folder
+// of its file type.
+#include "foundation/datafolders.h"
+#include "foundation/io.h"
+#include "foundation/iotext.h"
+#include "foundation/namevalue.h"
+#include "foundation/utils.h"
+
+std::string tio::ContainerEntryFileName(const std::string& entryName, uint8_t flags) {
+  std::string part = ExtractFileNamePart(entryName);
+  return (flags & ExtractTitleCase) ? iotext::TitleCase(part) : LowerCaseAscii(part);
+}
+
+namespace {
+
+// A name that would leave the target folder, or that names no file at all.
+bool RefusedFileName(const std::string& name) {
+  return name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos;
+}
+
+}  // namespace
+
+bool tio::ExtractContainer(const std::string& data, const std::string& folder,
+                           std::string& error, uint8_t flags, int32_t& entries, int32_t& done) {
+  entries = 0;
+  done = 0;
+  error = "Unexpected error";
+  if (data.empty()) return false;
+  try {
+    tnamevalue store;
+    store.SetMode(3);
+    if (!store.LoadFromData(3, data, error)) return false;
+    const std::string target = AddTrailingBackslash(folder);
+    tio* shared = GetIo();
+    if (!shared) {
+      error = "Out of memory";
+      return false;
+    }
+    for (int32_t i = 0; i < store.Count(); ++i) {
+      const std::string name = store.NameAt(i);
+      if (name.empty() || name[0] == '|') continue;
+      ++entries;
+      const std::string fileName = ContainerEntryFileName(name, flags);
+      std::string path;
+      if (flags & ExtractTypeFolders) {
+        path = FileTypeFolder(fileName);
+      } else {
+        if (!IsDirectory(target)) ForceFolders(target);
+        error = "Out of disk space";
+        if (!IsDirectory(target)) return false;
+        // Folders keep their spelling: on this system case tells folders apart.
+        path = target;
+      }
+      if (RefusedFileName(fileName)) {
+        error = "Data corrupt";
+        if (flags & ExtractGoOn) continue;
+        return false;
+      }
+      path += fileName;
+      std::string value = *store.ValueAt(i);
+      if (!shared->UnpackCompressed(value, error)) return false;
+      if ((flags & ExtractOverwrite) || !FileExistsDos(path)) {
+        if (!shared->SaveToFile(path, value, error)) {
+          if (flags & ExtractGoOn) continue;
+          return false;
+        }
+      }
+      ++done;
+    }
+    return done == entries;
+  } catch (...) {
+    error = "Out of memory";
+    return false;
+  }
+}

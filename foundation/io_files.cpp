@@ -1,0 +1,256 @@
+// Whole-file reads, range reads, saves and appends of the codec object, their retrying forms,
+// snippet files and the file age and size routines.
+//
+// "File in use" means another holder keeps an advisory lock on the file: readers take a shared
+// lock, writers an exclusive one, so a reader never sees a half-written file and a writer
+// never replaces a file someone is reading.
+#include <algorithm>
+#include <random>
+
+#include "foundation/datafolders.h"
+#include "foundation/io.h"
+#include "foundation/program.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/streams.h"
+#include "platform/wallclock.h"
+
+namespace {
+
+constexpr int64_t kBlock = 32768;
+constexpr int64_t kMaxLength = 0x7FFFFFFF;
+
+// Days since 1899-12-30 of a civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468 + 25569;  // 25569: 1970-01-01 in these days
+}
+
+double DateTimeOf(const platform::CivilTime& t) {
+  return double(DaysFromCivil(t.year, t.month, t.day)) +
+         (t.hour * 3600.0 + t.minute * 60.0 + t.second + t.millisecond / 1000.0) / 86400.0;
+}
+
+double NowDateTime() {
+  platform::CivilTime t;
+  return platform::LocalTimeOf(platform::WallClockMs(), t) ? DateTimeOf(t) : 0.0;
+}
+
+// A file's last-write time in local time, to the 2 seconds a packed DOS time keeps.
+bool LocalWriteTime(const std::string& fileName, platform::CivilTime& t) {
+  platform::FileTime ft;
+  if (!platform::FileExists(fileName) || !platform::GetFileTime(fileName, ft)) return false;
+  if (!platform::LocalTimeOf(ft.seconds * 1000, t)) return false;
+  t.second -= t.second % 2;
+  t.millisecond = 0;
+  return true;
+}
+
+std::string SaveErrorText(platform::FileStatus status) {
+  switch (status) {
+    case platform::FileStatus::NoSpace: return "Out of disk space";
+    case platform::FileStatus::NoMemory: return "Out of memory";
+    default: return "File in use";
+  }
+}
+
+int32_t RetrySleepMs() {
+  static std::mt19937 rng{std::random_device{}()};
+  return 50 + static_cast<int32_t>(rng() % 150);
+}
+
+}  // namespace
+
+int32_t FileAgeDos(const std::string& fileName) {
+  try {
+    platform::CivilTime t;
+    if (!LocalWriteTime(fileName, t) || t.year < 1980 || t.year > 2107) return -1;
+    const uint32_t packed = uint32_t(t.year - 1980) << 25 | uint32_t(t.month) << 21 |
+                            uint32_t(t.day) << 16 | uint32_t(t.hour) << 11 |
+                            uint32_t(t.minute) << 5 | uint32_t(t.second / 2);
+    return static_cast<int32_t>(packed);
+  } catch (...) {
+    return -1;
+  }
+}
+
+// The file's real status decides, not whether its date fits the packed DOS range: a file
+// dated before 1980 exists all the same.
+bool FileExistsDos(const std::string& fileName) {
+  try {
+    return !fileName.empty() && platform::FileExists(fileName);
+  } catch (...) {
+    return false;
+  }
+}
+
+int32_t FileSizeOf(const std::string& fileName) {
+  try {
+    platform::TFileStream file(fileName, platform::fmOpenRead | platform::fmShareDenyNone);
+    return static_cast<int32_t>(std::min(file.Size(), kMaxLength));
+  } catch (...) {
+    return -1;
+  }
+}
+
+bool tio::LoadFromFileCore(const std::string& fileName, std::string& data, double& date,
+                           int32_t length, int32_t& start, int32_t& size, std::string& error) {
+  error = "Out of memory";
+  bool ok = false;
+  try {
+    date = NowDateTime();
+    size = 0;
+    data.clear();
+    error = "File not found";
+    if (!FileExistsDos(fileName)) return false;
+    error = "File in use";
+    std::unique_ptr<platform::TFileStream> file;
+    try {
+      file = std::make_unique<platform::TFileStream>(
+          fileName, platform::fmOpenRead | platform::fmShareDenyNone);
+    } catch (const platform::EFOpenError&) {
+      CancelText(error);
+      return false;
+    }
+    platform::CivilTime t;
+    if (LocalWriteTime(fileName, t)) date = DateTimeOf(t);
+    const int64_t fileSize = file->Size();
+    error = "Out of memory";
+    if (fileSize > kMaxLength) {
+      CancelText(error);
+      return false;
+    }
+    size = static_cast<int32_t>(fileSize);
+    ProgressReset(size, 0, IoKindReadFile, 0);
+    if (start < 0) start = 0;
+    if (start >= size) {
+      CancelText(error);
+      return !Cancel;
+    }
+    file->SetPosition(start);
+    if (length == 0) {
+      CancelText(error);
+      return !Cancel;
+    }
+    if (length < 0 || length > size) length = size;
+    data.resize(static_cast<size_t>(length));
+    int64_t copied = 0;
+    ok = true;
+    while (copied < length) {
+      const int64_t got = file->Read(data.data() + copied, std::min(kBlock, length - copied));
+      copied += got;
+      if (!NoMessagePump && !ReportIfDue(static_cast<int32_t>(copied), 0, 0, got <= 0)) {
+        ok = false;
+        break;
+      }
+      if (got <= 0) break;
+    }
+    start += static_cast<int32_t>(copied);
+    data.resize(static_cast<size_t>(copied));
+    if (ok) ok = copied > 0;
+  } catch (...) {
+    error = "Out of memory";
+    ok = false;
+  }
+  if (Cancel) ok = false;
+  if (!ok) data.clear();
+  CancelText(error);
+  return ok;
+}
+
+bool tio::LoadFromFile(const std::string& fileName, std::string& data, std::string& error) {
+  double date = 0;
+  int32_t start = 0, size = 0;
+  return LoadFromFileCore(fileName, data, date, -1, start, size, error);
+}
+
+bool tio::SaveToFile(const std::string& fileName, std::string_view data, std::string& error,
+                     unsigned mode) {
+  error = "Out of memory";
+  bool ok = false;
+  try {
+    if (data.size() > static_cast<size_t>(kMaxLength)) return false;
+    const auto len = static_cast<int32_t>(data.size());
+    ProgressReset(len, 0, IoKindWriteFile, 0);
+    // The one report comes before the file is touched, so a watcher's cancel leaves the old
+    // file as it was.
+    if (!NoMessagePump) ProgressReport(len, len, 0);
+    if (!Cancel) {
+      error = "File in use";
+      const platform::FileStatus status = platform::ReplaceFile(fileName, data, mode);
+      ok = status == platform::FileStatus::Ok;
+      if (!ok) error = SaveErrorText(status);
+    }
+  } catch (...) {
+    error = "Out of memory";
+    ok = false;
+  }
+  CancelText(error);
+  return ok && !Cancel;
+}
+
+bool tio::AppendToFile(const std::string& fileName, std::string_view data, std::string& error) {
+  error = "Out of memory";
+  bool ok = false;
+  try {
+    if (data.size() > static_cast<size_t>(kMaxLength)) return false;
+    const auto len = static_cast<int32_t>(data.size());
+    ProgressReset(len, 0, IoKindWriteFile, 0);
+    if (!NoMessagePump) ProgressReport(len, len, 0);
+    if (!Cancel) {
+      const bool existed = FileExistsDos(fileName);
+      const platform::FileStatus status = platform::AppendToFile(fileName, data);
+      ok = status == platform::FileStatus::Ok;
+      if (!ok) {
+        const bool inUse = status == platform::FileStatus::InUse;
+        error = existed && inUse ? "File in use" : "Out of disk space";
+        if (status == platform::FileStatus::NoMemory) error = "Out of memory";
+      }
+    }
+  } catch (...) {
+    error = "Out of memory";
+    ok = false;
+  }
+  CancelText(error);
+  return ok && !Cancel;
+}
+
+bool tio::LoadFromFileRetry(const std::string& fileName, std::string& data, int32_t extraTries,
+                            std::string& error) {
+  if (extraTries < 0) extraTries = 5;
+  for (int32_t tries = 0;; ++tries) {
+    const bool ok = LoadFromFile(fileName, data, error);
+    if (ok || error != "File in use" || tries >= extraTries) return ok;
+    platform::SleepMs(static_cast<uint32_t>(RetrySleepMs()));
+  }
+}
+
+bool tio::SaveToFileRetry(const std::string& fileName, std::string_view data,
+                          int32_t extraTries, std::string& error, unsigned mode) {
+  if (extraTries < 0) extraTries = 5;
+  for (int32_t tries = 0;; ++tries) {
+    const bool ok = SaveToFile(fileName, data, error, mode);
+    if (ok || error != "File in use" || tries >= extraTries) return ok;
+    platform::SleepMs(static_cast<uint32_t>(RetrySleepMs()));
+  }
+}
+
+std::string tio::SnippetFileName(const std::string& name) {
+  // Before the start-up has named the product, the built-in name stands for it.
+  const std::string& product = ProductName.empty() ? std::string(ProductNameConst) : ProductName;
+  return GetDataFolder("System\\Critical\\Snippet\\") + product + "-" + name + ".snippet";
+}
+
+void tio::LoadSnippet(const std::string& name, std::string& text) {
+  std::string error;
+  LoadFromFile(SnippetFileName(name), text, error);
+}
+
+void tio::SaveSnippet(const std::string& name, const std::string& text) {
+  std::string error;
+  SaveToFile(SnippetFileName(name), text, error);
+}
