@@ -40,7 +40,7 @@ std::string HomeNative() {
   if (home.empty()) {
     if (passwd* pw = getpwuid(getuid())) home = pw->pw_dir ? pw->pw_dir : "";
   }
-  if (home.empty()) home = "/";
+  if (home.empty()) home.assign(1, '/');
   return AddTrailingSeparator(home);
 }
 

@@ -76,7 +76,10 @@ std::string QuoteArgument(std::string_view arg) {
 
 std::string DesktopExecLine(const std::string& program, const std::vector<std::string>& args) {
   std::string line = QuoteArgument(NativePath(program));
-  for (const auto& a : args) line += " " + QuoteArgument(Cp1252ToUtf8(a));
+  for (const auto& a : args) {
+    line += ' ';
+    line += QuoteArgument(Cp1252ToUtf8(a));
+  }
   return EscapeValue(line);
 }
 
