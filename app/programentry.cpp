@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "foundation/labels.h"
+#include "foundation/mt.h"
 #include "foundation/program.h"
 #include "platform/loop.h"
 
@@ -17,6 +18,8 @@ bool unitsFinalised = false;
 void InstallApplicationHooks() {
   tprogramhooks& h = ProgramHooks;
   if (!h.TerminateApplication) h.TerminateApplication = [] { platform::MainLoop().Quit(); };
+  if (!h.RunMessageLoop) h.RunMessageLoop = RunApplicationLoop;
+  InstallSchedulerHooks();
   if (!h.Halt) {
     h.Halt = [] {
       FinaliseProgramUnits();

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "foundation/program.h"
 
@@ -53,10 +55,23 @@ void PrimeSchedulerClock() {
 }
 
 void InstallSchedulerHooks() {
-  ProgramHooks.PrimeSchedulerClock = PrimeSchedulerClock;
-  ProgramHooks.RequestClose = [] {
-    if (tmt* mt = MtSlot.Get()) mt->RequestClose();
-  };
+  if (!ProgramHooks.PrimeSchedulerClock) ProgramHooks.PrimeSchedulerClock = PrimeSchedulerClock;
+  if (!ProgramHooks.RequestClose) {
+    ProgramHooks.RequestClose = [] {
+      if (tmt* mt = MtSlot.Get()) mt->RequestClose();
+    };
+  }
+}
+
+void RunApplicationLoop() {
+  platform::Loop& loop = platform::MainLoop();
+  if (CurrentMainWindow() != MainWindowKind::None) loop.Run();
+  // A heartbeat stopped by the shutdown may still wait for its last tick to return.
+  const uint64_t until = platform::MonotonicMs() + 200;
+  while (LiveTaskCount > 0 && platform::MonotonicMs() < until) {
+    loop.Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 bool BeginClose() {

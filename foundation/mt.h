@@ -130,8 +130,14 @@ bool BeginClose();
 // Start-up: primes SchedulerNow and the minute stamp before the first tick.
 void PrimeSchedulerClock();
 
-// Installs the scheduler's steps of the start-up and of the close request into ProgramHooks.
+// Installs the scheduler's steps of the start-up and of the close request into ProgramHooks
+// (where they are still empty).
 void InstallSchedulerHooks();
+
+// The program's message loop: runs while there is a main window, until Shutdown ends it
+// (without a main window it returns at once). Afterwards it gives the worker threads that
+// are ending a moment to finish their last call into the main thread.
+void RunApplicationLoop();
 
 // The local date-time in whole minutes, as the ticks stamp it.
 int64_t CurrentMinuteStamp();

@@ -1,0 +1,63 @@
+// The whole close path on the real loop and clock: the entry runs the loop while a main
+// window exists, a termination signal becomes a close request, and the scheduler's next
+// tick shuts the program down and ends the loop.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <thread>
+
+#include "app/programentry.h"
+#include "foundation/mt.h"
+#include "foundation/program.h"
+#include "foundation/rootobject.h"
+#include "foundation/task.h"
+
+namespace {
+
+class LoopEntry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    ResetProgramEntry();
+    ResetSchedulerState();
+  }
+  void TearDown() override {
+    ResetRegistry();
+    ResetProgramState();
+    ResetProgramEntry();
+    ResetSchedulerState();
+  }
+};
+
+TEST_F(LoopEntry, ATerminationSignalEndsTheRunningProgramThroughOneShutdown) {
+  int saves = 0, terminations = 0, ticks = 0;
+  std::thread::id tickThread;
+  SaveSettingsIfChangedHook = [&] { ++saves; };
+  ProgramHooks.TerminateApplication = [&] {
+    ++terminations;
+    platform::MainLoop().Quit();
+  };
+  ProgramHooks.CreateMainWindow = [&] {
+    MainWindowKindHook = [] { return MainWindowKind::HostWindow; };
+    tmt* mt = GetMt();
+    ASSERT_NE(mt, nullptr);
+    // A timer that, once it has seen a few ticks, has the session ended from outside.
+    mt->AddTimer(true, Fixed4::Ms(10), [&](void*) {
+      tickThread = std::this_thread::get_id();
+      if (++ticks == 3) kill(getpid(), SIGTERM);
+    });
+  };
+  EXPECT_EQ(SchedulerNow, Fixed4());
+  EXPECT_EQ(ProgramEntry(), 0);
+  EXPECT_GT(SchedulerMinuteStamp, 0);  // primed by the start-up
+  EXPECT_GE(ticks, 3);
+  EXPECT_EQ(tickThread, std::this_thread::get_id());
+  EXPECT_EQ(AppState, AppShutDown);
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(terminations, 1);
+  EXPECT_FALSE(MtSlot);
+  EXPECT_EQ(LiveTaskCount, 0);
+}
+
+}  // namespace
