@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-#include "foundation/iotext.h"
 #include "foundation/program.h"
 #include "foundation/utils.h"
 #include "platform/clock.h"

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "foundation/io.h"
-#include "foundation/iotext.h"
 #include "foundation/utils.h"
 #include "foundation/namevalue.h"
 

@@ -2,13 +2,13 @@
 // of its file type.
 #include "foundation/datafolders.h"
 #include "foundation/io.h"
-#include "foundation/iotext.h"
+#include "foundation/general.h"
 #include "foundation/namevalue.h"
 #include "foundation/utils.h"
 
 std::string tio::ContainerEntryFileName(const std::string& entryName, uint8_t flags) {
   std::string part = ExtractFileNamePart(entryName);
-  return (flags & ExtractTitleCase) ? iotext::TitleCase(part) : LowerCaseAscii(part);
+  return (flags & ExtractTitleCase) ? tgeneral::TitleCase(part) : LowerCaseAscii(part);
 }
 
 namespace {

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "foundation/io.h"
-#include "foundation/iotext.h"
+#include "foundation/general.h"
 #include "foundation/utils.h"
 #include "foundation/masks.h"
 
@@ -213,7 +213,13 @@ std::string tnamevalue::NamesText(std::string_view separator, bool fileNamesOnly
   for (const std::string& name : names_) {
     if (name.empty()) continue;
     std::string shown = name;
-    if (fileNamesOnly) shown = iotext::DisplayName(name);
+    if (fileNamesOnly) {
+      // The display form: the file-name part without its extension, title-cased.
+      shown = ExtractFileNamePart(name);
+      const size_t dot = shown.rfind('.');
+      if (dot != std::string::npos) shown.resize(dot);
+      shown = tgeneral::TitleCase(shown);
+    }
     if (shown.empty()) continue;
     out += shown;
     out += separator;
