@@ -14,8 +14,8 @@ namespace platform {
 
 enum class FileStatus {
   Ok,
-  NotFound,  // missing, a folder where a file was wanted, or a missing folder on create
-  InUse,     // locked by another holder, or refused by permissions
+  NotFound,  // missing, a folder where a file was to be read, or a missing folder on create
+  InUse,     // locked by another holder, refused by permissions, or a folder in a write's way
   NoSpace,   // a write failed for want of room (or a hard I/O error while writing)
   NoMemory,  // the data could not be held in memory
   Failed,    // anything else
@@ -77,7 +77,7 @@ bool DeleteFile(const std::string& path);
 bool RemoveFolder(const std::string& path);
 
 // Copies content, mode bits and modification time through ReplaceFile's temporary-and-rename,
-// so a failed copy keeps an existing target.
+// so a failed copy keeps an existing target. A file copied onto itself gives InUse.
 FileStatus CopyFile(const std::string& from, const std::string& to);
 
 // By real stat, following links.

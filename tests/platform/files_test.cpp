@@ -183,6 +183,14 @@ TEST(Files, CopyKeepsContentModeAndTime) {
   EXPECT_EQ(Read(dir / "dst"), big);
 }
 
+TEST(Files, CopyOntoItselfIsRefusedAndLosesNothing) {
+  testenv::TempDir dir;
+  Write(dir / "same.txt", "content");
+  EXPECT_EQ(CopyFile(dir / "same.txt", dir / "SAME.TXT"), FileStatus::InUse);
+  EXPECT_EQ(Read(dir / "same.txt"), "content");
+  EXPECT_EQ(ListFolder(dir.path(), "*", ListKind::All), std::vector<std::string>{"same.txt"});
+}
+
 TEST(Files, RemoveFolderTakesOnlyEmptyFolders) {
   testenv::TempDir dir;
   std::filesystem::create_directories(dir / "full/inner");
