@@ -18,9 +18,10 @@ void AlignToUsed(std::string& buffer, int32_t used) {
 
 void Finish(std::string& buffer, int32_t used) {
   AlignToUsed(buffer, used);
-  // A small text that once reserved a whole step should not keep it.
+  // A small text that once reserved a whole step should not keep it; a large one keeps up to
+  // its own size in spare room rather than being copied once more.
   size_t spare = buffer.capacity() - buffer.size();
-  if (spare > 65536 && spare > buffer.size() / 4) buffer.shrink_to_fit();
+  if (spare > 65536 && spare > buffer.size()) buffer.shrink_to_fit();
 }
 
 bool Append(int32_t& used, int32_t step, std::string& buffer, std::string_view text) {
@@ -51,18 +52,6 @@ bool StrBufAddRefStep(int32_t& used, int32_t step, std::string& buffer, std::str
   } catch (...) {
     return false;
   }
-}
-
-bool StrBufAddStep(int32_t& used, int32_t step, std::string& buffer, std::string_view text) {
-  return StrBufAddRefStep(used, step, buffer, text);
-}
-
-bool StrBufAdd(int32_t& used, std::string& buffer, std::string_view text) {
-  return StrBufAddRefStep(used, kStrBufStep, buffer, text);
-}
-
-bool StrBufAddRef(int32_t& used, std::string& buffer, std::string_view text) {
-  return StrBufAddRefStep(used, kStrBufStep, buffer, text);
 }
 
 bool StrBufAddMaxCore(int32_t& used, int32_t step, int32_t maximum, std::string_view text, std::string& buffer) {

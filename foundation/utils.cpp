@@ -165,6 +165,14 @@ std::vector<std::string> SplitCommandLine(std::string_view parameters) {
   return args;
 }
 
+void CallNotify(void* sender, const std::function<void(void* sender)>& method) {
+  if (!method) return;
+  try {
+    method(sender);
+  } catch (...) {
+  }
+}
+
 bool RunFile(std::string_view file, std::string_view parameters) {
   try {
     if (file.empty()) return false;

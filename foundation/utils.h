@@ -86,6 +86,10 @@ inline void RectSet(int32_t left, int32_t top, int32_t right, int32_t bottom, TR
   r = TRect{left, top, right, bottom};
 }
 
+// Calls a notify event (the same type as TNotifyEvent) with sender when one is set; whatever
+// it raises is swallowed.
+void CallNotify(void* sender, const std::function<void(void* sender)>& method);
+
 // Opens file in the desktop (no parameters), or starts it as a program with the parameters
 // split like a command line (double quotes group). Never through a shell. False when nothing
 // could be started.

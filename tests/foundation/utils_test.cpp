@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/process.h"
 
 namespace {
@@ -92,6 +94,15 @@ TEST(Utils, Colours) {
   EXPECT_EQ(BlendColoursPercent(200, 0x00000000, 0), 0x00FFFFFFu);
   EXPECT_EQ(BlendColoursPercent(150, 0x00000000, 0), 0x007F7F7Fu);
   EXPECT_EQ(BlendColoursPercent(-50, 0x00FFFFFF, 0x00FFFFFF), 0x007F7F7Fu);  // only 100 - p is clamped
+}
+
+TEST(Utils, CallNotifySwallowsWhatTheHandlerRaises) {
+  void* seen = nullptr;
+  int me = 0;
+  CallNotify(&me, [&](void* sender) { seen = sender; });
+  EXPECT_EQ(seen, &me);
+  CallNotify(&me, [](void*) { throw std::runtime_error("handler failed"); });
+  CallNotify(&me, nullptr);
 }
 
 struct RecordingSpawner {
