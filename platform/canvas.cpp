@@ -153,20 +153,21 @@ void Canvas::LineTo(int x1, int y1) {
     FillDevice({x0 + ox, t + oy, x0 + ox + 1, b + oy}, c);
     return;
   }
-  int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-  int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  while (x0 != x1 || y0 != y1) {
+  // Bresenham along the major axis; a minor step is taken only past the halfway mark, so a
+  // tie stays on the row (or column) of the start.
+  int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  bool xMajor = dx >= dy;
+  int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  int err = 2 * minor - major;
+  for (int i = 0; i < major; ++i) {
     SetPixel(x0, y0, c);
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
+    if (err > 0) {
+      (xMajor ? y0 : x0) += xMajor ? sy : sx;
+      err -= 2 * major;
     }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
+    err += 2 * minor;
+    (xMajor ? x0 : y0) += xMajor ? sx : sy;
   }
 }
 
@@ -234,11 +235,11 @@ void Canvas::CopyRect(const Rect& target, const Bitmap24& source, const Rect& so
     copy = source;
     from = &copy;
   }
-  // Each target pixel takes the source pixel under its centre; -1 marks none.
+  // Target offset i takes source offset trunc(i x source size / target size); -1 marks none.
   auto table = [](int targetSize, int sourceStart, int sourceSize, bool mirror, int limit) {
     std::vector<int> map(static_cast<size_t>(targetSize));
     for (int i = 0; i < targetSize; ++i) {
-      int64_t k = (int64_t(2 * i + 1) * sourceSize) / (2 * int64_t(targetSize));
+      int64_t k = (int64_t(i) * sourceSize) / targetSize;
       int v = sourceStart + int(mirror ? sourceSize - 1 - k : k);
       map[size_t(i)] = (v >= 0 && v < limit) ? v : -1;
     }

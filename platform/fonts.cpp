@@ -2,6 +2,8 @@
 // face cache and the list of installed families.
 #include "platform/fonts.h"
 
+#include "platform/text.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -19,70 +21,10 @@ namespace platform {
 
 namespace {
 
-// 0x80-0x9F of Windows-1252; the five unassigned bytes stand for themselves.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t ToUnicode(uint8_t b) { return (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : b; }
-
-int FromUnicode(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp < 0x100)) return int(cp);
-  for (int i = 0; i < 32; ++i)
-    if (kCp1252High[i] == cp) return 0x80 + i;
-  return -1;
-}
-
-std::string ToUtf8(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    char32_t cp = ToUnicode(c);
-    if (cp < 0x80) {
-      out += char(cp);
-    } else if (cp < 0x800) {
-      out += char(0xC0 | (cp >> 6));
-      out += char(0x80 | (cp & 0x3F));
-    } else {
-      out += char(0xE0 | (cp >> 12));
-      out += char(0x80 | ((cp >> 6) & 0x3F));
-      out += char(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
-
-// False when the text is not UTF-8 or holds a character outside Windows-1252.
+// A name from the font configuration, when Windows-1252 can hold it.
 bool FromUtf8(std::string_view text, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = text[i];
-    char32_t cp;
-    size_t n;
-    if (c < 0x80) { cp = c; n = 1; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; n = 2; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; n = 3; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; n = 4; }
-    else return false;
-    if (i + n > text.size()) return false;
-    for (size_t k = 1; k < n; ++k) {
-      unsigned char d = text[i + k];
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    int b = FromUnicode(cp);
-    if (b < 0) return false;
-    out += char(b);
-    i += n;
-  }
-  return true;
-}
-
-std::string Lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return r;
+  out = Utf8ToCp1252(text);
+  return Cp1252ToUtf8(out) == text;
 }
 
 int MulDiv(int a, int b, int c) {
@@ -130,10 +72,10 @@ struct Match {
 bool MatchFont(const Font& font, Match& m) {
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return false;
-  std::string utf8 = ToUtf8(font.name);
+  std::string utf8 = Cp1252ToUtf8(font.name);
   // The name is one family string: never parsed, so ":" or "=" in it are only characters.
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.c_str()));
-  if (IsSystemUiName(Lower(font.name)))
+  if (IsSystemUiName(AsciiLowerCase(font.name)))
     for (const char* sub : {"Liberation Sans", "Arimo", "DejaVu Sans"})
       FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(sub));
   FcPatternAddInteger(pattern, FC_WEIGHT, font.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -300,7 +242,7 @@ void SetUpSize(FT_Face face, int height, FontMetrics& m) {
 std::shared_ptr<const FontFace> FontFace::Get(const Font& font) {
   Engine& e = TheEngine();
   int height = font.height == 0 ? -11 : std::clamp(font.height, -1000, 1000);
-  Engine::Key key{Lower(font.name), height, font.bold, font.italic};
+  Engine::Key key{AsciiLowerCase(font.name), height, font.bold, font.italic};
   std::lock_guard lock(e.mutex);
   auto it = e.cache.find(key);
   if (it != e.cache.end()) return it->second;
@@ -327,7 +269,7 @@ std::shared_ptr<const FontFace> FontFace::Load(const Font& font) {
     im.obliqueSynth = font.italic && !m.italic;
     SetUpSize(im.face, font.height, f->metrics_);
     for (int b = 0; b < 256; ++b) {
-      im.index[b] = FT_Get_Char_Index(im.face, ToUnicode(uint8_t(b)));
+      im.index[b] = FT_Get_Char_Index(im.face, Cp1252ToCodePoint(uint8_t(b)));
       if (im.Load(uint8_t(b)))
         f->widths_[b] = uint16_t(std::clamp<FT_Pos>((im.face->glyph->advance.x + 32) >> 6, 0, 65535));
     }
@@ -359,12 +301,12 @@ std::vector<std::string> InstalledFontFamilies() {
   if (objects) FcObjectSetDestroy(objects);
   if (pattern) FcPatternDestroy(pattern);
   auto less = [](const std::string& a, const std::string& b) {
-    std::string la = Lower(a), lb = Lower(b);
+    std::string la = AsciiLowerCase(a), lb = AsciiLowerCase(b);
     return la != lb ? la < lb : a < b;
   };
   std::sort(names.begin(), names.end(), less);
   names.erase(std::unique(names.begin(), names.end(),
-                          [](const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }),
+                          [](const std::string& a, const std::string& b) { return AsciiLowerCase(a) == AsciiLowerCase(b); }),
               names.end());
   return names;
 }

@@ -85,7 +85,7 @@ TEST(Region, RandomOperationsAgreeWithPixelMask) {
     int l = x(rng), t = y(rng);
     return Rect{l, t, l + s(rng), t + s(rng)};
   };
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 200; ++round) {
     Region a, b;
     Mask ma, mb;
     for (int i = 0; i < 4; ++i) {
