@@ -80,6 +80,23 @@ void RegionBuilder::AddBand(int top, int bottom, std::span<const Span> spans) {
   bands.push_back({top, bottom, begin, uint32_t(all.size())});
 }
 
+void RegionBuilder::AddBands(const Region& from, size_t first, size_t last, int fromY) {
+  if (first >= last) return;
+  Region::Band b = from.BandAt(first);
+  AddBand(std::max(b.top, fromY), b.bottom, b.spans);
+  if (++first >= last) return;
+  // The rest is copied as it stands: it is already merged and lies below what was added.
+  auto& bands = region_.bands_;
+  auto& spans = region_.spans_;
+  uint32_t srcBegin = from.bands_[first].spanBegin, srcEnd = from.bands_[last - 1].spanEnd;
+  int64_t delta = int64_t(spans.size()) - srcBegin;
+  spans.insert(spans.end(), from.spans_.begin() + srcBegin, from.spans_.begin() + srcEnd);
+  for (size_t i = first; i < last; ++i) {
+    const auto& e = from.bands_[i];
+    bands.push_back({e.top, e.bottom, uint32_t(e.spanBegin + delta), uint32_t(e.spanEnd + delta)});
+  }
+}
+
 Region RegionBuilder::Take() {
   region_.ComputeBounds();
   return std::move(region_);
@@ -168,6 +185,19 @@ Region Region::Combine(const Region& other, Op op) const {
     if (!aLeft && !bLeft) break;
     if (op == Op::And && (!aLeft || !bLeft)) break;
     if (op == Op::Difference && !aLeft) break;
+    // Runs of bands that only one operand covers are copied wholesale.
+    auto soleRun = [&](const Region& R, size_t& i, size_t n, int limit) {
+      auto end = std::partition_point(R.bands_.begin() + ptrdiff_t(i), R.bands_.begin() + ptrdiff_t(n),
+                                      [&](const BandEntry& e) { return e.bottom <= limit; });
+      size_t k = size_t(end - R.bands_.begin());
+      if (k == i) return false;
+      out.AddBands(R, i, k, y);
+      y = R.bands_[k - 1].bottom;
+      i = k;
+      return true;
+    };
+    if (op != Op::And && aLeft && soleRun(A, ia, na, bLeft ? B.bands_[ib].top : INT_MAX)) continue;
+    if (op == Op::Union && bLeft && soleRun(B, ib, nb, aLeft ? A.bands_[ia].top : INT_MAX)) continue;
     int aTop = aLeft ? std::max(A.bands_[ia].top, y) : INT_MAX;
     int bTop = bLeft ? std::max(B.bands_[ib].top, y) : INT_MAX;
     int start = std::min(aTop, bTop);

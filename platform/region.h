@@ -92,6 +92,8 @@ class RegionBuilder {
   // Spans must be sorted, disjoint and non-empty; rows must lie below the earlier ones.
   void AddBand(int top, int bottom, std::span<const Span> spans);
   void Reserve(size_t bands, size_t spans);
+  // Appends bands [first, last) of a region, the first one starting no higher than fromY.
+  void AddBands(const Region& from, size_t first, size_t last, int fromY);
   Region Take();
 
  private:
