@@ -26,11 +26,16 @@ constexpr Fixed4 kIdleAfter = Fixed4::Ms(10000);
 
 bool closeLatch = false;
 
-Fixed4 PeriodIndex(Fixed4 now, Fixed4 interval) { return Fixed4::Count(TruncQuotient(now, interval)); }
+// Whole periods on the clock. Both values carry the same scale, so the quotient of the raw
+// integers, truncated toward zero, is exactly the truncated quotient of the values; the
+// scheduler runs this for every slot on every tick. Intervals are at least 1 ms here.
+int64_t Periods(Fixed4 now, Fixed4 interval) { return now.Raw() / interval.Raw(); }
+
+Fixed4 PeriodIndex(Fixed4 now, Fixed4 interval) { return Fixed4::Count(Periods(now, interval)); }
 
 // The time left to the next whole multiple of the interval; a whole interval on a boundary.
 Fixed4 TimeToNextMultiple(Fixed4 now, Fixed4 interval) {
-  Fixed4 sinceLast = Fixed4::FromRaw(now.Raw() - TruncQuotient(now, interval) * interval.Raw());
+  Fixed4 sinceLast = Fixed4::FromRaw(now.Raw() % interval.Raw());
   Fixed4 next = interval - sinceLast;
   return next.Raw() <= 0 ? interval : next;
 }

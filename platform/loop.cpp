@@ -73,11 +73,13 @@ struct Loop::SyncCall {
   std::condition_variable cv;
 
   void Finish(bool hasRun) {
-    std::lock_guard lock(mutex);
-    ran = hasRun;
-    done = true;
-    // Notified under the lock: the waiting thread owns this record and may free it as soon
-    // as it sees done.
+    {
+      std::lock_guard lock(mutex);
+      ran = hasRun;
+      done = true;
+    }
+    // Shared by the waiting thread and the queue, so the record outlives this notify; and
+    // notified outside the lock, so the woken thread does not run straight into it.
     cv.notify_all();
   }
 };
@@ -202,15 +204,15 @@ bool Loop::RunInMainThread(std::function<void()> fn) {
     fn();
     return true;
   }
-  SyncCall call;
-  call.fn = std::move(fn);
+  auto call = std::make_shared<SyncCall>();
+  call->fn = std::move(fn);
   Item item;
-  item.call = &call;
+  item.call = call;
   Enqueue(std::move(item));
-  std::unique_lock lock(call.mutex);
-  call.cv.wait(lock, [&] { return call.done; });
-  if (call.error) std::rethrow_exception(call.error);
-  return call.ran;
+  std::unique_lock lock(call->mutex);
+  call->cv.wait(lock, [&] { return call->done; });
+  if (call->error) std::rethrow_exception(call->error);
+  return call->ran;
 }
 
 void Loop::Wake() {

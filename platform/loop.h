@@ -137,7 +137,7 @@ class Loop {
   struct Item {
     TargetId target = 0;
     Message message;
-    SyncCall* call = nullptr;
+    std::shared_ptr<SyncCall> call;
   };
   struct Watch {
     WatchId id;
