@@ -119,27 +119,43 @@ class tdynamiclist {
 
 // A shift up by k moves each chain of cells k apart up one step, the top cell of the chain
 // going to its bottom; a shift down moves the bottom cell (index - k) of each chain to its top.
-// That is exactly what the pairwise swaps of MoveItems do, done with one move per cell.
+// That is exactly what the pairwise swaps of MoveItems do, done with one move per cell: when
+// every chain has two cells or more, the block moves in one piece and the k cells that wrap
+// around are put in place afterwards.
 template <class T>
 void tdynamiclist::RotateCells(T* cells, int size, int index, int shift) {
   if (shift > 0) {
     const int k = shift;
+    if (size - index >= 2 * k) {
+      std::unique_ptr<T[]> top(new T[static_cast<std::size_t>(k)]);
+      std::move(cells + size - k, cells + size, top.get());
+      std::move_backward(cells + index, cells + size - k, cells + size);
+      for (int t = 0; t < k; ++t) cells[index + (size - k + t - index) % k] = std::move(top[t]);
+      return;
+    }
     for (int r = 0; r < k && index + r < size; ++r) {
       const int first = index + r;
       const int last = first + ((size - 1 - first) / k) * k;
       if (last == first) continue;
-      T top = std::move(cells[last]);
+      T topCell = std::move(cells[last]);
       for (int p = last; p > first; p -= k) cells[p] = std::move(cells[p - k]);
-      cells[first] = std::move(top);
+      cells[first] = std::move(topCell);
     }
   } else if (shift < 0) {
     const int k = -shift;
+    if (size - index >= k) {
+      std::unique_ptr<T[]> bottom(new T[static_cast<std::size_t>(k)]);
+      std::move(cells + index - k, cells + index, bottom.get());
+      std::move(cells + index, cells + size, cells + index - k);
+      for (int t = 0; t < k; ++t) cells[size - k + t] = std::move(bottom[(size - index + t) % k]);
+      return;
+    }
     for (int r = 0; r < k && index + r < size; ++r) {
       const int first = index - k + r;
       const int last = first + ((size - 1 - first) / k) * k;
-      T bottom = std::move(cells[first]);
+      T bottomCell = std::move(cells[first]);
       for (int p = first; p < last; p += k) cells[p] = std::move(cells[p + k]);
-      cells[last] = std::move(bottom);
+      cells[last] = std::move(bottomCell);
     }
   }
 }
@@ -161,7 +177,7 @@ class ElementStore {
   std::size_t size() const { return size_; }
 
   void resize(std::size_t n) {
-    if (n > capacity_) Reallocate(std::max(n, capacity_ + capacity_ / 2));
+    if (n > capacity_) Reallocate(std::max(n, capacity_ * 2));
     else if (n < size_ && n <= capacity_ / 4) Reallocate(n);
     if (n > size_) {
       std::uninitialized_value_construct(data_ + size_, data_ + n);

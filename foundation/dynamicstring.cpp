@@ -2,22 +2,14 @@
 // lookup and the unique name list.
 #include "foundation/dynamicstring.h"
 
-#include "foundation/hashweights.h"
+#include "foundation/general.h"
 #include "platform/text.h"
 
 namespace {
 
 int CompareNames(std::string_view a, std::string_view b) { return platform::AsciiCompareText(a, b); }
 
-// The case-insensitive string hash: byte(k) x k^4 summed over the first 256 positions.
-Fixed4 NameHash(std::string_view text) {
-  int64_t sum = 0;
-  const std::size_t n = std::min<std::size_t>(text.size(), 256);
-  for (std::size_t k = 1; k <= n; ++k) {
-    sum += static_cast<unsigned char>(platform::AsciiUpper(text[k - 1])) * HashWeightsFixed[k].Raw();
-  }
-  return Fixed4::FromRaw(sum);
-}
+Fixed4 NameHash(std::string_view text) { return tgeneral::StringHashNoCase(text); }
 
 }  // namespace
 

@@ -2,24 +2,10 @@
 #include "foundation/dynamicvars.h"
 
 #include "foundation/encoders.h"
-#include "foundation/hashweights.h"
+#include "foundation/general.h"
 #include "foundation/program.h"
 #include "platform/loop.h"
 #include "platform/text.h"
-
-namespace {
-
-// The case-sensitive string hash: byte(k) x k^4 summed over the first 256 positions.
-Fixed4 TextHash(std::string_view text) {
-  int64_t sum = 0;
-  const std::size_t n = std::min<std::size_t>(text.size(), 256);
-  for (std::size_t k = 1; k <= n; ++k) {
-    sum += static_cast<unsigned char>(text[k - 1]) * HashWeightsFixed[k].Raw();
-  }
-  return Fixed4::FromRaw(sum);
-}
-
-}  // namespace
 
 // ---- tdynamicvars ---------------------------------------------------------------------------
 
@@ -41,7 +27,7 @@ int tdynamicvars::FindOrAdd(std::string_view name, std::string_view value, bool 
   if (name.empty()) return -1;
   try {
     std::string upper = platform::AsciiUpperCase(name);
-    const Fixed4 h = TextHash(upper);
+    const Fixed4 h = tgeneral::StringHash(upper);
     int found = -1;
     for (int i = hashes_.Find(0, h); i >= 0; i = hashes_.Find(i + 1, h)) {
       if (platform::AsciiCompareText(names_.GetItem(i), upper) == 0) {
@@ -82,18 +68,13 @@ int32_t tdynamicvars::GetInteger(std::string_view name) { return StrToIntLoose(G
 
 void tdynamictext::SetText(std::string_view text) {
   vars_.Clear();
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    // A line ends at LF; a CR just before the LF is not part of it.
-    std::size_t end = text.find('\n', pos);
-    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-    if (end == std::string_view::npos) end = text.size();
-    else if (end > pos && text[end - 1] == '\r') --end;
-    const std::string_view line = text.substr(pos, end - pos);
-    pos = next;
+  int32_t position = 1;
+  std::string line;
+  while (tgeneral::NextLine(position, text, line)) {
     const std::size_t colon = line.find(": ");
-    if (colon == std::string_view::npos) continue;
-    vars_.SetValue(line.substr(0, colon), line.substr(colon + 2));
+    if (colon == std::string::npos) continue;
+    const std::string_view view(line);
+    vars_.SetValue(view.substr(0, colon), view.substr(colon + 2));
   }
 }
 
