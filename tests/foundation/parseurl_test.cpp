@@ -220,3 +220,43 @@ TEST(GeneralParseUrl, MembersReachTheParser) {
 }
 
 }  // namespace
+
+#include <random>
+
+namespace {
+
+bool HasParentSegment(const std::string& path) {
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = path.find('/', start);
+    if (path.substr(start, slash == std::string::npos ? std::string::npos : slash - start) == "..")
+      return true;
+    if (slash == std::string::npos) return false;
+    start = slash + 1;
+  }
+}
+
+// Random addresses over the characters that matter to the parser: no address may leave a
+// parent segment behind once normalised, and every port taken is a real one.
+TEST(ParseUrl, NormalisedPathsNeverKeepAParentSegment) {
+  std::mt19937 gen(20261215);
+  const std::string alphabet = "/\\.:?#ah1-9 \"";
+  std::uniform_int_distribution<size_t> len(0, 24), pick(0, alphabet.size() - 1);
+  for (int i = 0; i < 20000; ++i) {
+    std::string address;
+    for (size_t n = len(gen); n > 0; --n) address += alphabet[pick(gen)];
+    if (i % 3 == 0) address.insert(0, "http://");
+    tparseurl r;
+    const bool ok = ParseUrl(address, i % 5 == 0 ? "http://b/x/../y/" : "", 0, r);
+    ASSERT_FALSE(HasParentSegment(r.Path)) << address << " -> " << r.Path;
+    ASSERT_NE(r.FileName, "..") << address;
+    if (!r.Path.empty()) {
+      ASSERT_EQ(r.Path[0], '/') << address;
+    }
+    if (ok) {
+      ASSERT_GE(r.Port, 1) << address;
+    }
+  }
+}
+
+}  // namespace
