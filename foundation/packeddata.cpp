@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "foundation/program.h"
 
 namespace {
 
@@ -14,11 +13,10 @@ tpackedblock none;
 
 }  // namespace
 
-void tpackedblock::Decode() {
+void tpackedblock::Decode(const std::function<std::string(const std::string&)>& decode) {
   if (decoded_) return;
   decoded_ = true;
-  if (data_.empty()) return;
-  if (ProgramHooks.Base64Decode) data_ = ProgramHooks.Base64Decode(data_);
+  if (!data_.empty()) data_ = decode(data_);
 }
 
 tpackedblock& PackedBlock(int number) {
@@ -27,8 +25,4 @@ tpackedblock& PackedBlock(int number) {
     return none;
   }
   return blocks[number - 1];
-}
-
-void DecodePackedBlocks() {
-  for (int number = 1; number <= kPackedBlockCount; ++number) PackedBlock(number).Decode();
 }

@@ -10,6 +10,7 @@
 // Readers take the bytes with PackedBlock(n).Data() after the start-up.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,9 @@ class tpackedblock {
   tpackedblock() = default;
   explicit tpackedblock(std::string_view base64) : data_(base64) {}
 
-  // Replaces the base64 text by its bytes; only the first call decodes.
-  void Decode();
+  // Replaces the base64 text by what decode makes of it; only the first call decodes, and an
+  // empty block stays empty.
+  void Decode(const std::function<std::string(const std::string&)>& decode);
   bool Decoded() const { return decoded_; }
   const std::string& Data() const { return data_; }
   bool Empty() const { return data_.empty(); }
@@ -34,5 +36,4 @@ inline constexpr int kPackedBlockCount = 9;
 // Block 1 to 9; any other number gives an empty block.
 tpackedblock& PackedBlock(int number);
 
-// Decodes the blocks in the order 1 to 9.
-void DecodePackedBlocks();
+// The global start-up decodes the blocks, in the order 1 to 9.

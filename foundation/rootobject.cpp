@@ -59,6 +59,16 @@ trootobject* GetSingleton(trootobject** slot, trootobject* (*make)()) {
   }
 }
 
+std::unique_ptr<platform::TStringList> StringListFromText(std::string_view text) {
+  try {
+    auto list = std::make_unique<platform::TStringList>();
+    list->SetText(text);
+    return list;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 int RegistryFind(const trootobject* object, bool reserve) {
   int result = reserve ? 0 : -1;
   int firstFree = -1;

@@ -36,6 +36,7 @@
 #include <type_traits>
 
 #include "foundation/fixed4.h"
+#include "platform/strings.h"
 
 class trootobject {
  public:
@@ -105,6 +106,11 @@ template <class T>
 T* GetSingleton(ServiceSlot<T>& slot) {
   return GetSingleton(&slot);
 }
+
+// A new string list holding the text one line per item (an empty text gives an empty list);
+// nullptr when it cannot be made. The other factories (CreateIo, CreateDualMask, ...) live with
+// their classes.
+std::unique_ptr<platform::TStringList> StringListFromText(std::string_view text);
 
 // ---- The service registry ------------------------------------------------------------------
 

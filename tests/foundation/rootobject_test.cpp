@@ -251,3 +251,12 @@ TEST_F(Registry, FreeObjClearsTheVariableAndCallsTheHook) {
 TEST_F(Registry, IdleByDefault) {
   EXPECT_TRUE(GetPlain()->IsIdle());
 }
+
+TEST(StringListFromText, OneItemPerLine) {
+  auto list = StringListFromText("a\r\nb\nc\rd\n");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Count(), 4);
+  EXPECT_EQ((*list)[0], "a");
+  EXPECT_EQ((*list)[3], "d");
+  EXPECT_EQ(StringListFromText("")->Count(), 0);
+}
