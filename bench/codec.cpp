@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -135,12 +136,32 @@ void BM_UnpackC1_BareInflate(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
 }
 
+// The same, but with a fresh output buffer each time, as any call that returns its result
+// must have: the first touch of new memory is part of the price.
+void BM_UnpackC1_BareInflateFreshBuffer(benchmark::State& state) {
+  const std::string& stream = Stream();
+  for (auto _ : state) {
+    std::unique_ptr<char[]> out(new char[kSize]);
+    z_stream z{};
+    inflateInit(&z);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    z.avail_in = static_cast<uInt>(stream.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.get());
+    z.avail_out = static_cast<uInt>(kSize);
+    if (inflate(&z, Z_FINISH) != Z_STREAM_END) state.SkipWithError("inflate failed");
+    inflateEnd(&z);
+    benchmark::DoNotOptimize(out.get());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
+}
+
 BENCHMARK(BM_Base64Encode_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Base64Encode_OpenSSL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Base64Decode_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Base64Decode_OpenSSL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackC1_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackC1_BareInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnpackC1_BareInflateFreshBuffer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
