@@ -7,6 +7,7 @@
 #include "foundation/mt.h"
 #include "foundation/program.h"
 #include "platform/loop.h"
+#include "translation/multilingual.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void InstallApplicationHooks() {
   if (!h.TerminateApplication) h.TerminateApplication = [] { platform::MainLoop().Quit(); };
   if (!h.RunMessageLoop) h.RunMessageLoop = RunApplicationLoop;
   InstallSchedulerHooks();
+  InstallTranslationHooks();
   if (!h.Halt) {
     h.Halt = [] {
       FinaliseProgramUnits();

@@ -1,0 +1,194 @@
+#include "translation/multilingual.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/io.h"
+#include "translation/suptrans.h"
+#include "translation_fixture.h"
+
+namespace {
+
+using Multilingual = TranslationTest;
+
+struct TranslateCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> table;   // original -> translation
+  std::vector<std::pair<std::string, std::string>> custom;  // original -> new text
+  std::vector<std::string> before;                          // texts asked first
+  std::string input;
+  std::string expected;
+  bool found;
+};
+
+TEST_F(Multilingual, TranslateCases) {
+  const std::vector<TranslateCase> cases = {
+      {"accelerator moves", {{"File", "Fichier"}}, {}, {}, "&File", "&Fichier", true},
+      {"accelerator without letter", {{"File", "Datei"}}, {}, {}, "&File", "Datei", true},
+      {"accelerator at the end", {{"File", "Datei"}}, {}, {}, "File&", "Datei", true},
+      {"trailing full stops", {{"Save", "Sichern"}}, {}, {}, "Save...", "Sichern...", true},
+      {"inner comma kept", {{"Open, Close", "Auf, Zu"}}, {}, {}, "Open, Close, ", "Auf, Zu, ", true},
+      {"only punctuation", {{"...", "…"}}, {}, {}, "...", "…", true},
+      {"several lines", {{"A", "X"}, {"B", "Y"}}, {}, {}, "A\r\nB", "X\r\nY", true},
+      {"final break dropped", {{"A", "X"}}, {}, {}, "A\n", "X", true},
+      {"unknown text", {}, {}, {}, "Nothing here", "Nothing here", false},
+      {"empty translation", {{"Blank", ""}}, {}, {}, "Blank", "Blank", false},
+      {"custom first", {{"File", "Datei"}}, {{"File", "Fach"}}, {}, "&File", "&Fach", true},
+      {"literal ampersand kept", {}, {}, {}, "Save && Exit", "Save && Exit", false},
+      {"literal ampersand translated", {{"Save & Exit", "Sichern & Ende"}}, {}, {},
+       "Save && Exit", "Sichern && Ende", true},
+      {"cache does not mix case", {}, {}, {"FILE"}, "File", "File", false},
+      {"cache with case difference", {{"FILE", "DATEI"}, {"File", "Datei"}}, {}, {"FILE"}, "File",
+       "Datei", true},
+  };
+  for (const TranslateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeRegisteredServices();
+    ResetRegistry();
+    tmultilingual* table = GetMultilingual();
+    ASSERT_NE(table, nullptr);
+    for (const auto& [o, t] : c.table) table->SetText(o, t);
+    for (const auto& [o, t] : c.custom) GetSuptrans()->SetNewText(o, t);
+    std::string out;
+    for (const std::string& b : c.before) table->Translate(b, out, kTranslateInterface);
+    EXPECT_EQ(table->Translate(c.input, out, kTranslateInterface), c.found);
+    EXPECT_EQ(out, c.expected);
+    // Asked again: the cache gives the same answer and the same success.
+    EXPECT_EQ(table->Translate(c.input, out, kTranslateHelp), c.found);
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
+TEST_F(Multilingual, RecordsEveryLineMetAndCountsLookups) {
+  tmultilingual* table = GetMultilingual();
+  table->SetText("Save", "Sichern");
+  EXPECT_EQ(Translate("&Save..."), "&Sichern...");
+  EXPECT_EQ(Translate("Quit"), "Quit");
+  EXPECT_EQ(TranslateTitle("quit now"), "Quit Now");
+  EXPECT_EQ(RecordHelpText("Some help"), "Some help");
+  int help = -1;
+  GetSuptrans()->Find("Some help", help);
+  const tsuptrans* custom = GetSuptrans();
+  bool sawHelp = false, sawQuit = false;
+  for (int i = 0; i < custom->Count(); ++i) {
+    if (custom->Original(i) == "Some help") sawHelp = custom->Category(i) == kCategoryHelp;
+    if (custom->Original(i) == "Quit") sawQuit = custom->Category(i) == kCategoryInterface;
+  }
+  EXPECT_TRUE(sawHelp);
+  EXPECT_TRUE(sawQuit);
+  int index = -1;
+  EXPECT_FALSE(table->Lookup("quit now", index));  // recorded, no translation, now used
+  table->RecountStatistics();
+  EXPECT_EQ(table->Stats()[0], 4);                  // Save, Quit, quit now, Some help
+  EXPECT_EQ(table->Stats()[5], 1);
+  EXPECT_EQ(table->LookupCounters()[0], Fixed4::Count(1));
+  const std::string report = table->StatisticsReport("", "");
+  EXPECT_NE(report.find("English"), std::string::npos);
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 14);
+}
+
+TEST_F(Multilingual, RecordingStaysBounded) {
+  tmultilingual* table = GetMultilingual();
+  std::string out;
+  for (int i = 0; i < tmultilingual::kRecordLimit + 50; ++i) {
+    table->Translate("Item " + std::to_string(i), out, kTranslateInterface);
+  }
+  EXPECT_EQ(table->Count(), tmultilingual::kRecordLimit);
+  EXPECT_LE(GetSuptrans()->Count(), tsuptrans::kRecordLimit);
+  EXPECT_TRUE(table->SetText("Loaded later", "Spaeter"));  // a language file still loads
+  EXPECT_EQ(Translate("Loaded later"), "Spaeter");
+}
+
+TEST_F(Multilingual, LanguageFileRoundTrip) {
+  auto source = CreatePlain<tmultilingual>();
+  source->Name = "Deutsch";
+  source->Notes = "by someone";
+  source->Picture = "T1picture#";
+  source->KeyA = "a per-file key";
+  source->SetText("File", "Datei");
+  source->SetText("Edit", "");
+  source->SetText("Help", "Hilfe");
+  std::string data, error;
+  ASSERT_TRUE(source->SaveToText(data, error));
+  ASSERT_EQ(data.substr(0, 7), std::string("LLF2.0\0", 7));
+  // Nothing of the texts stands in clear.
+  EXPECT_EQ(data.find("Datei"), std::string::npos);
+
+  auto target = CreatePlain<tmultilingual>();
+  ASSERT_TRUE(target->LoadFromText(data, error)) << error;
+  EXPECT_EQ(target->Name, "Deutsch");
+  EXPECT_EQ(target->Notes, "by someone");
+  EXPECT_EQ(target->Picture, "T1picture#");
+  EXPECT_EQ(target->KeyA, "a per-file key");
+  EXPECT_EQ(target->Count(), 2);
+  int index = -1;
+  ASSERT_TRUE(target->Lookup("help", index));
+  EXPECT_EQ(target->TranslationOf(index), "Hilfe");
+
+  // A language without any translation still gives a file that reads back.
+  auto empty = CreatePlain<tmultilingual>();
+  ASSERT_TRUE(empty->SaveToText(data, error));
+  auto reread = CreatePlain<tmultilingual>();
+  EXPECT_TRUE(reread->LoadFromText(data, error)) << error;
+  EXPECT_EQ(reread->Name, "English");
+}
+
+TEST_F(Multilingual, DamagedLanguageFiles) {
+  auto source = CreatePlain<tmultilingual>();
+  source->SetText("One", "Eins");
+  source->SetText("Two", "Zwei");
+  std::string good, error;
+  ASSERT_TRUE(source->SaveToText(good, error));
+  std::string longLength = good;
+  longLength[7 + 3] = 0x7F;  // the first chunk claims far more bytes than there are
+  std::string topBit = good;
+  topBit[7 + 3] = static_cast<char>(0x80);
+  struct Damaged {
+    const char* name;
+    std::string data;
+    const char* error;
+    int pairsKept;
+  };
+  const std::vector<Damaged> cases = {
+      {"empty", "", "Unknown format", 0},
+      {"signature only", std::string("LLF2.0\0", 7), "Unknown format", 0},
+      {"no NUL in reach", "LLF2.0" + std::string(30, 'x'), "Unknown format", 0},
+      {"seventh character", std::string("LLF2.00\0", 8) + good.substr(7), "Unknown format", 0},
+      {"wrong signature", "LLF1.0" + good.substr(6), "Unknown format", 0},
+      {"length past the end", longLength, "Unknown format", 0},
+      {"length with top bit", topBit, "Unknown format", 0},
+      {"cut in the last pair", good.substr(0, good.size() - 2), "Unknown format", 1},
+  };
+  for (const Damaged& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto table = CreatePlain<tmultilingual>();
+    EXPECT_FALSE(table->LoadFromText(c.data, error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(table->Count(), c.pairsKept);
+  }
+}
+
+TEST_F(Multilingual, ActiveLanguageLoadsAtFirstUse) {
+  auto source = CreatePlain<tmultilingual>();
+  source->Name = "Francais";
+  source->SetText("File", "Fichier");
+  std::string data, error;
+  ASSERT_TRUE(source->SaveToText(data, error));
+  ASSERT_TRUE(GetIo()->SaveToFile(tmultilingual::ActiveLanguageFileName(), data, error)) << error;
+  EXPECT_EQ(Translate("&File"), "&Fichier");
+  EXPECT_EQ(GetMultilingual()->Name, "Francais");
+  // Loading the same file again gives the same table: the load resets first.
+  ASSERT_TRUE(GetMultilingual()->LoadFromFile(tmultilingual::ActiveLanguageFileName(), error));
+  EXPECT_EQ(GetMultilingual()->Count(), 1);
+}
+
+TEST_F(Multilingual, HooksReachTheHelpers) {
+  InstallTranslationHooks();
+  GetMultilingual()->SetText("Hits", "Treffer");
+  EXPECT_EQ(TranslateText("Hits"), "Treffer");
+  EXPECT_EQ(TranslateTitleText("hits"), "Treffer");
+}
+
+}  // namespace

@@ -1,0 +1,434 @@
+#include "translation/multilingual.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "foundation/datafolders.h"
+#include "foundation/general.h"
+#include "foundation/io.h"
+#include "foundation/labels.h"
+#include "foundation/mt.h"
+#include "foundation/program.h"
+#include "foundation/scramble.h"
+#include "foundation/strbuf.h"
+#include "foundation/utils.h"
+#include "platform/strings.h"
+#include "platform/text.h"
+#include "translation/languagekeys.h"
+#include "translation/suptrans.h"
+
+namespace {
+
+constexpr char kSignature[] = "LLF2.0";
+constexpr int32_t kResultStep = 8192;
+
+// A key read from or written to a language file is never empty: an empty key would leave
+// every text it scrambles unchanged in the key-stream cipher, and the file unreadable.
+std::string_view KeyOr(const std::string& key, std::string_view fallback) {
+  return key.empty() ? fallback : std::string_view(key);
+}
+
+std::string Cipher(std::string_view data, std::string_view key, int mode) {
+  std::string out;
+  if (data.empty()) return out;
+  KeyStreamCipher(data, key, mode, out);
+  return out;
+}
+
+bool IsSuffixChar(char c) { return c == ' ' || c == ',' || c == '.'; }
+
+}  // namespace
+
+tmultilingual::~tmultilingual() {
+  if (timer_ != 0) {
+    if (tmt* mt = MtSlot.Get()) mt->RemoveTimer(timer_);
+  }
+}
+
+void tmultilingual::Create() {
+  trootobject::Create();
+  masterKey1_ = std::string(languagekeys::kMasterKey1);
+  masterKey2_ = std::string(languagekeys::kMasterKey2);
+  Reset();
+  if (tmt* mt = GetMt()) {
+    timer_ = mt->AddTimer(true, Fixed4::Ms(2000), [this](void*) { StatisticsTick(); });
+  }
+}
+
+void tmultilingual::CreateSingleton(trootobject** slot) {
+  trootobject::CreateSingleton(slot);
+  std::string error;
+  LoadActiveLanguage(error);
+}
+
+void tmultilingual::Reset() {
+  Name = "English";
+  Picture.clear();
+  Notes.clear();
+  KeyA = std::string(languagekeys::kDefaultKeyA);
+  KeyB = std::string(languagekeys::kDefaultKeyB);
+  originals_.Clear();
+  translations_.Clear();
+  used_.Clear();
+  ClearCache();
+  dirty_ = 1;
+}
+
+std::string tmultilingual::Original(int index) const { return originals_.GetItem(index); }
+std::string tmultilingual::TranslationOf(int index) const { return translations_.GetItem(index); }
+bool tmultilingual::Used(int index) const { return used_.GetItem(index); }
+bool tmultilingual::StandardMessage(int index) const { return standard_.GetItem(index); }
+
+int tmultilingual::FindOrAdd(std::string_view text, bool& added) {
+  return originals_.AddName(text, false, added);
+}
+
+void tmultilingual::InitEntry(int index) {
+  used_.SetItem(index, false);
+  int32_t code = -1;
+  tgeneral* general = GetGeneral();
+  standard_.SetItem(index, general && general->MessageCodeOf(originals_.GetItem(index), code));
+}
+
+bool tmultilingual::AddText(std::string_view text, std::string_view translation) {
+  if (text.empty()) return false;
+  if (originals_.Find(0, text) >= 0) return true;
+  if (originals_.Count() >= kRecordLimit) return true;
+  bool added = false;
+  const int index = FindOrAdd(text, added);
+  if (index < 0) return false;
+  if (added) {
+    translations_.SetItem(index, std::string(translation));
+    InitEntry(index);
+    dirty_ = 1;
+  }
+  return true;
+}
+
+bool tmultilingual::SetText(std::string_view text, std::string_view translation) {
+  if (text.empty()) return false;
+  try {
+    bool added = false;
+    const int index = FindOrAdd(text, added);
+    if (index < 0) return false;
+    translations_.SetItem(index, std::string(translation));
+    if (added) InitEntry(index);
+    dirty_ = 1;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool tmultilingual::Lookup(std::string_view text, int& index) {
+  index = -1;
+  const int i = originals_.Find(0, text);
+  if (i >= 0) {
+    if (!translations_.GetItem(i).empty()) index = i;
+    if (!used_.GetItem(i)) {
+      used_.SetItem(i, true);
+      dirty_ = 1;
+    }
+  }
+  const Fixed4 one = Fixed4::Count(1);
+  counters_[2] = counters_[2] + one;
+  if (index >= 0) counters_[0] = counters_[0] + one;
+  else counters_[1] = counters_[1] + one;
+  return index >= 0;
+}
+
+void tmultilingual::ClearCache() {
+  cacheIn_.clear();
+  cacheOut_.clear();
+  cacheValid_ = false;
+  cacheSuccess_ = false;
+}
+
+void tmultilingual::Accelerator(std::string& line, std::string& mark, int mode,
+                                std::string_view insert) {
+  if (line.empty() || mark.empty()) return;
+  const char upper = platform::AsciiUpper(mark[0]);
+  const char lower = platform::AsciiLower(mark[0]);
+  size_t p = 0;
+  while (p < line.size() && line[p] != upper && line[p] != lower) ++p;
+  if (p >= line.size()) return;
+  mark = p + 1 < line.size() ? line.substr(p + 1, 1) : std::string();
+  if (mode == 1) line.replace(p, 1, insert);
+  else if (mode == 0) line.insert(p, insert);
+}
+
+bool tmultilingual::Translate(const std::string& text, std::string& result, int mode) {
+  result.clear();
+  // The cache answers only for exactly the same text: a text that differs in case alone may
+  // have another translation, or none.
+  if (cacheValid_ && text == cacheIn_) {
+    result = cacheOut_;
+    return cacheSuccess_;
+  }
+  bool success = false;
+  tsuptrans* custom = GetSuptrans();
+  platform::TStringList lines;
+  lines.SetText(text);
+  const int n = lines.Count();
+  int32_t used = 0;
+  std::string out;
+  try {
+  for (int i = 0; i < n; ++i) {
+    std::string line = lines[i];
+    std::string suffix;
+    size_t keep = line.size();
+    while (keep > 0 && IsSuffixChar(line[keep - 1])) --keep;
+    if (keep > 0 && keep < line.size()) {
+      suffix = line.substr(keep);
+      line.resize(keep);
+    }
+    std::string remembered = "&";
+    Accelerator(line, remembered, 1, "");
+    const bool hadMark = remembered != "&" || line.size() != lines[i].size() - suffix.size();
+    const bool literalAmpersand = hadMark && remembered == "&";
+    if (custom) custom->AddOriginal(line, "", static_cast<uint8_t>(mode));
+    AddText(line, "");
+    int index = -1;
+    if (custom && custom->Find(line, index)) {
+      line = custom->NewText(index);
+      success = true;
+    } else if (Lookup(line, index)) {
+      line = translations_.GetItem(index);
+      success = true;
+    }
+    if (literalAmpersand) {
+      // "&&" stands for one literal ampersand: give the ampersand its partner back.
+      const size_t amp = line.find('&');
+      if (amp != std::string::npos) line.insert(amp, "&");
+    } else if (hadMark && !remembered.empty()) {
+      Accelerator(line, remembered, 0, "&");
+    }
+    StrBufAddStep(used, kResultStep, out, line);
+    StrBufAddStep(used, kResultStep, out, suffix);
+    if (i + 1 < n) StrBufAddStep(used, kResultStep, out, "\r\n");
+  }
+  } catch (...) {
+    // What was produced so far is the answer; it is not cached.
+    StrBufAddStep(used, kResultStep, out, "");
+    result = std::move(out);
+    return success;
+  }
+  StrBufAddStep(used, kResultStep, out, "");
+  result = out;
+  cacheIn_ = text;
+  cacheOut_ = std::move(out);
+  cacheValid_ = true;
+  cacheSuccess_ = success;
+  return success;
+}
+
+void tmultilingual::StatisticsTick() {
+  try {
+    if (dirty_) {
+      dirty_ = 0;
+      RecountStatistics();
+    }
+  } catch (...) {
+  }
+}
+
+void tmultilingual::RecountStatistics() {
+  int32_t used = 0, standard = 0, unused = 0, tUsed = 0, tStandard = 0, tUnused = 0;
+  for (int i = originals_.Count() - 1; i >= 0; --i) {
+    if (originals_[i].empty()) continue;
+    const bool translated = !translations_.GetItem(i).empty();
+    if (standard_.GetItem(i)) {
+      ++standard;
+      tStandard += translated;
+    } else if (used_.GetItem(i)) {
+      ++used;
+      tUsed += translated;
+    } else {
+      ++unused;
+      tUnused += translated;
+    }
+  }
+  const int32_t entries = used + standard + unused;
+  int32_t translated = tUsed + tStandard + tUnused;
+  if (translated < 0) translated = 0;
+  if (translated > entries) translated = entries;
+  stats_ = Statistics{entries, standard, used, 0, unused, translated, tStandard, tUsed, 0, tUnused};
+}
+
+std::string tmultilingual::StatisticsReport(std::string_view separator,
+                                            std::string_view lineEnd) const {
+  const std::string sep = separator.empty() ? std::string("\t") : std::string(separator);
+  const std::string end = lineEnd.empty() ? std::string("\r\n") : std::string(lineEnd);
+  auto n = [](int64_t v) { return tgeneral::IntToStrGrouped(v); };
+  auto f = [](Fixed4 v) { return tgeneral::Fixed4ToStrGrouped(v); };
+  auto ratio = [&](int32_t a, int32_t b) { return n(a) + "/" + n(b); };
+  std::string r;
+  r += "-- " + SharedLabel("information") + " --" + end;
+  r += SharedLabel("language") + sep + (Name.empty() ? std::string("-") : Name) + end;
+  r += end;
+  r += "-- " + SharedLabel("lookup") + " --" + end;
+  r += SharedLabel("successful") + sep + f(counters_[0]) + end;
+  r += SharedLabel("not found") + sep + f(counters_[1]) + end;
+  r += SharedLabel("total") + sep + f(counters_[2]) + end;
+  r += end;
+  r += "-- " + SharedLabel("coverage") + " --" + end;
+  r += SharedLabel("GUI") + sep + ratio(stats_[7], stats_[2]) + end;
+  r += SharedLabel("realtime help") + sep + "-" + end;
+  r += SharedLabel("error") + sep + ratio(stats_[6], stats_[1]) + end;
+  r += SharedLabel("unused") + sep + ratio(stats_[9], stats_[4]) + end;
+  r += SharedLabel("total") + sep + ratio(stats_[5], stats_[0]) + end;
+  return r;
+}
+
+// ---- LLF2.0 --------------------------------------------------------------------------------
+
+bool tmultilingual::SaveToText(std::string& text, std::string& error) const {
+  error = "Out of memory";
+  try {
+    text.assign(kSignature, sizeof(kSignature));  // the signature with its NUL
+    const std::string_view keyA = KeyOr(KeyA, languagekeys::kDefaultKeyA);
+    const std::string_view keyB = KeyOr(KeyB, languagekeys::kDefaultKeyB);
+    int32_t count = 0;
+    for (int i = 0; i < originals_.Count(); ++i) {
+      if (!originals_[i].empty() && !translations_.GetItem(i).empty()) ++count;
+    }
+    const std::string header[] = {
+        Cipher(keyA, masterKey1_, kCipherSubtract), Cipher(keyB, masterKey2_, kCipherSubtract),
+        Cipher(IntToBin4(count), keyA, kCipherSubtract), Cipher(Name, keyA, kCipherSubtract),
+        Cipher(Notes, keyA, kCipherSubtract),       Cipher(Picture, keyA, kCipherSubtract),
+        Cipher(Spare1, keyA, kCipherSubtract),      Cipher(Spare2, keyA, kCipherSubtract)};
+    for (const std::string& chunk : header) {
+      if (!tio::AppendChunk(text, chunk)) return false;
+    }
+    for (int i = 0; i < originals_.Count(); ++i) {
+      const std::string& original = originals_[i];
+      const std::string translation = translations_.GetItem(i);
+      if (original.empty() || translation.empty()) continue;
+      if (!tio::AppendChunk(text, Cipher(original, keyA, kCipherAdd))) return false;
+      if (!tio::AppendChunk(text, Cipher(translation, keyB, kCipherAdd))) return false;
+    }
+    error.clear();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool tmultilingual::LoadFromText(std::string_view text, std::string& error) {
+  error = "Unexpected error";
+  try {
+    const size_t window = std::min<size_t>(text.size(), 20);
+    const size_t nul = text.substr(0, window).find('\0');
+    std::string_view signature;
+    int32_t position = 1;
+    if (nul != std::string_view::npos) {
+      signature = text.substr(0, nul);
+      position = static_cast<int32_t>(nul) + 2;  // 1-based, past the NUL
+    }
+    error = "Unknown format";
+    if (signature != kSignature) return false;
+    // Whatever was read, the table changed: statistics recount, and no cached answer of the
+    // previous content survives.
+    struct AtEnd {
+      tmultilingual& table;
+      ~AtEnd() {
+        table.dirty_ = 1;
+        table.ClearCache();
+      }
+    } atEnd{*this};
+
+    std::string chunk;
+    if (!tio::ReadChunk(position, text, chunk)) return false;
+    KeyA = Cipher(chunk, masterKey1_, kCipherAdd);
+    if (KeyA.empty()) KeyA = std::string(languagekeys::kDefaultKeyA);
+    if (!tio::ReadChunk(position, text, chunk)) return false;
+    KeyB = Cipher(chunk, masterKey2_, kCipherAdd);
+    if (KeyB.empty()) KeyB = std::string(languagekeys::kDefaultKeyB);
+    if (!tio::ReadChunk(position, text, chunk)) return false;
+    const int32_t count = Bin4ToInt(Cipher(chunk, KeyA, kCipherAdd));
+    // A language without translations is a valid file; only a negative count is damage.
+    // The count is never used to reserve room: the pairs are read while data remains.
+    if (count < 0) return false;
+    std::string* fields[] = {&Name, &Notes, &Picture, &Spare1, &Spare2};
+    for (std::string* field : fields) {
+      if (!tio::ReadChunk(position, text, chunk)) return false;
+      *field = Cipher(chunk, KeyA, kCipherAdd);
+    }
+    std::string original, translation;
+    for (int32_t i = 0; i < count; ++i) {
+      if (!tio::ReadChunk(position, text, chunk)) return false;
+      original = Cipher(chunk, KeyA, kCipherSubtract);
+      if (!tio::ReadChunk(position, text, chunk)) return false;
+      translation = Cipher(chunk, KeyB, kCipherSubtract);
+      if (!SetText(original, translation)) {
+        error = "Capacity reached";
+        return false;
+      }
+    }
+    error.clear();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool tmultilingual::LoadFromFile(const std::string& path, std::string& error) {
+  error = "Unexpected error";
+  try {
+    std::string data;
+    tio* io = GetIo();
+    if (!io || !io->LoadFromFileRetry(path, data, 20, error)) return false;
+    Reset();
+    return LoadFromText(data, error);
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string tmultilingual::ActiveLanguageFileName() {
+  return GetDataFolder("System\\Critical\\Language") + "language.ll2";
+}
+
+bool tmultilingual::LoadActiveLanguage(std::string& error) {
+  error = "Unexpected error";
+  try {
+    return LoadFromFile(ActiveLanguageFileName(), error);
+  } catch (...) {
+    return false;
+  }
+}
+
+// ---- Helpers -------------------------------------------------------------------------------
+
+std::string Translate(const std::string& text) {
+  std::string result = text;
+  try {
+    tmultilingual* table = GetMultilingual();
+    if (!table) return result;
+    std::string out;
+    table->Translate(text, out, kTranslateInterface);
+    result = std::move(out);
+  } catch (...) {
+  }
+  return result;
+}
+
+std::string TranslateTitle(const std::string& text) {
+  return tgeneral::TitleCase(Translate(text));
+}
+
+std::string RecordHelpText(const std::string& text) {
+  try {
+    if (tmultilingual* table = GetMultilingual()) {
+      std::string out;
+      table->Translate(text, out, kTranslateHelp);
+    }
+  } catch (...) {
+  }
+  return text;
+}
+
+void InstallTranslationHooks() {
+  ProgramHooks.Translate = [](const std::string& text) { return Translate(text); };
+  ProgramHooks.TranslateTitle = [](const std::string& text) { return TranslateTitle(text); };
+}

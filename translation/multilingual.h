@@ -1,0 +1,122 @@
+// The run-time translation table and the three helpers every interface text passes through.
+//
+//   Translate("&File")        // "&Fichier" with the pair File -> Fichier in the active language
+//   TranslateTitle("save as") // translated, then every word's first letter upper-cased
+//   RecordHelpText(text)      // records a help text for translators, returns it unchanged
+//
+// tmultilingual holds one language: originals (English) with their translations, loaded from
+// language.ll2 in the data folder when the shared table is first used. Translation works line
+// by line; trailing blanks, commas and full stops stay outside the lookup, the accelerator mark
+// "&" moves to the matching letter of the translation, and a custom translation (tsuptrans)
+// wins over the table. Every text met is recorded in both tables so translators see what the
+// program uses. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/dynamicstring.h"
+#include "foundation/dynamictypes.h"
+#include "foundation/fixed4.h"
+#include "foundation/rootobject.h"
+
+// Modes of tmultilingual::Translate, passed on to the custom translation as the category of
+// newly seen originals.
+inline constexpr int kTranslateInterface = 2;
+inline constexpr int kTranslateHelp = 3;
+
+class tmultilingual : public trootobject {
+ public:
+  // Statistics block, in this order: entries, standard-message entries, used entries, 0,
+  // unused entries, translated, translated standard-message, translated used, 0, translated
+  // unused.
+  using Statistics = std::array<int32_t, 10>;
+  // Lookup counters: found, not found, all lookups.
+  using Counters = std::array<Fixed4, 3>;
+
+  // The most entries the table takes from texts met while running; beyond it texts are still
+  // translated but no longer recorded, so a long run that shows changing texts stays bounded.
+  static constexpr int32_t kRecordLimit = 10000;
+
+  ~tmultilingual() override;
+  void Create() override;
+  void CreateSingleton(trootobject** slot) override;
+
+  void Reset();
+  // The entry's index in index when the text is known with a non-empty translation, else -1.
+  // Marks a known entry used and counts the lookup.
+  bool Lookup(std::string_view text, int& index);
+  // A new entry takes the translation; a known one keeps its own. False for an empty text.
+  bool AddText(std::string_view text, std::string_view translation);
+  // Always stores the translation. False for an empty text.
+  bool SetText(std::string_view text, std::string_view translation);
+  void ClearCache();
+  // True when at least one line was found in the custom translation or the table.
+  bool Translate(const std::string& text, std::string& result, int mode);
+  // Finds the first character equal to mark's first character in either ASCII case; mark
+  // becomes the character after it (empty at the end). Mode 1 replaces the found character by
+  // insert, mode 0 puts insert before it, other modes change only mark.
+  static void Accelerator(std::string& line, std::string& mark, int mode, std::string_view insert);
+
+  void StatisticsTick();
+  void RecountStatistics();
+  // Empty separator: a tab; empty line end: CR LF.
+  std::string StatisticsReport(std::string_view separator, std::string_view lineEnd) const;
+
+  // The language files (LLF2.0).
+  bool SaveToText(std::string& text, std::string& error) const;
+  bool LoadFromText(std::string_view text, std::string& error);
+  bool LoadFromFile(const std::string& path, std::string& error);
+  bool LoadActiveLanguage(std::string& error);
+  static std::string ActiveLanguageFileName();
+
+  // The table.
+  int32_t Count() const { return originals_.Count(); }
+  std::string Original(int index) const;
+  std::string TranslationOf(int index) const;
+  bool Used(int index) const;
+  bool StandardMessage(int index) const;
+  bool Dirty() const { return dirty_ != 0; }
+  const Statistics& Stats() const { return stats_; }
+  const Counters& LookupCounters() const { return counters_; }
+
+  // Header texts of the language.
+  std::string Name = "English";
+  std::string Picture;
+  std::string Notes;
+  std::string Spare1;
+  std::string Spare2;
+  std::string KeyA;
+  std::string KeyB;
+
+ private:
+  int FindOrAdd(std::string_view text, bool& added);
+  void InitEntry(int index);
+
+  Statistics stats_{};
+  Counters counters_{};
+  tdynamicnamelist originals_;
+  tdynamicstring translations_;
+  tdynamicboolean standard_;
+  tdynamicboolean used_;
+  std::string cacheIn_;
+  std::string cacheOut_;
+  bool cacheValid_ = false;
+  bool cacheSuccess_ = false;
+  int32_t timer_ = 0;
+  uint8_t dirty_ = 0;
+  std::string masterKey1_;
+  std::string masterKey2_;
+};
+
+inline ServiceSlot<tmultilingual> MultilingualSlot;
+inline tmultilingual* GetMultilingual() { return GetSingleton(MultilingualSlot); }
+
+std::string Translate(const std::string& text);
+std::string TranslateTitle(const std::string& text);
+std::string RecordHelpText(const std::string& text);
+
+// Points the program's translate hooks (start-up texts, shared labels) at the helpers above.
+void InstallTranslationHooks();
