@@ -6,6 +6,7 @@
 #include "foundation/labels.h"
 #include "foundation/mt.h"
 #include "foundation/program.h"
+#include "foundation/storage.h"
 #include "platform/loop.h"
 #include "translation/multilingual.h"
 
@@ -22,6 +23,7 @@ void InstallApplicationHooks() {
   if (!h.RunMessageLoop) h.RunMessageLoop = RunApplicationLoop;
   InstallSchedulerHooks();
   InstallTranslationHooks();
+  InstallStorageHooks();
   if (!h.Halt) {
     h.Halt = [] {
       FinaliseProgramUnits();

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/programentry.h"
+#include "support/testenv.h"
 #include "foundation/mt.h"
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
@@ -17,6 +18,7 @@ namespace {
 
 class LoopEntry : public ::testing::Test {
  protected:
+  testenv::ScopedHome home;  // the start-up writes the settings file
   void SetUp() override {
     ResetProgramState();
     ResetProgramEntry();

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "support/testenv.h"
 #include "foundation/labels.h"
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
@@ -14,6 +15,7 @@ int windows = 0;
 
 class Entry : public ::testing::Test {
  protected:
+  testenv::ScopedHome home;  // the start-up writes the settings file
   void SetUp() override {
     ResetProgramState();
     ResetProgramEntry();
