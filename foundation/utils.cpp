@@ -4,13 +4,12 @@
 #include <algorithm>
 
 #include "platform/process.h"
+#include "platform/text.h"
 
 namespace {
 
 constexpr std::string_view kPathDelimiters = "\\:/";
 
-inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 inline uint8_t Channel(uint32_t c, int shift) { return static_cast<uint8_t>((c >> shift) & 0xFF); }
 inline uint32_t Rgb(int r, int g, int b) {
@@ -25,17 +24,9 @@ void* captureWindow = nullptr;
 
 }  // namespace
 
-std::string UpperCaseAscii(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) c = Upper(c);
-  return s;
-}
+std::string UpperCaseAscii(std::string_view text) { return platform::AsciiUpperCase(text); }
 
-std::string LowerCaseAscii(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) c = Lower(c);
-  return s;
-}
+std::string LowerCaseAscii(std::string_view text) { return platform::AsciiLowerCase(text); }
 
 int32_t LastDelimiter(std::string_view delimiters, std::string_view text) {
   size_t p = text.find_last_of(delimiters);
