@@ -34,6 +34,23 @@ class tmisc : public trootobject {
   bool FolderSync(const std::string& folderA, const std::string& folderB, std::string& error,
                   int32_t& failures, int32_t& copied);
 
+  // One-object property streams ("TPF0"), appended to a growing buffer (used length and
+  // string, as StrBufAdd). Integers take the smallest of types 2, 3 and 4, strings type 6
+  // below 256 bytes and 12 above; a property with an empty name writes nothing.
+  static bool TpfWriteHeader(int32_t& used, std::string& buffer, bool restart,
+                             std::string_view className);
+  static void TpfWriteInt(int32_t& used, std::string& buffer, int32_t value, std::string_view name);
+  static void TpfWriteBool(int32_t& used, std::string& buffer, bool value, std::string_view name);
+  static void TpfWriteString(int32_t& used, std::string& buffer, std::string_view text,
+                             std::string_view name);
+  // The two closing 0 bytes; the buffer is cut to its used length.
+  static void TpfWriteEnd(int32_t& used, std::string& buffer);
+  // At position 1 the header (name "TPF0", text the class name), later one property each
+  // call; false at the end or on anything it cannot read. position is 1-based.
+  static bool TpfReadNext(int32_t& position, std::string_view data, bool& isNumber,
+                          int32_t& number, std::string& text, std::string& name);
+  static bool TpfShortenName(std::string& name);
+
   // The name itself, or the first of name[001].ext .. name[100].ext below the size limit.
   static std::string RotatedFileName(const std::string& fileName, int64_t sizeLimit);
 
