@@ -22,6 +22,8 @@ std::string TitleLine(std::string_view title) {
   return line;
 }
 
+bool RefuseEveryPicture(const std::string&) { return false; }
+
 }  // namespace
 
 tsuptrans::~tsuptrans() {
@@ -119,45 +121,55 @@ void tsuptrans::ParseText(std::string_view text, bool addMode) {
   ++parsed_;
   if (tmultilingual* table = MultilingualSlot.Get()) table->ClearCache();
   Clear();
-  std::string language, acknowledgement, picture;
+  tworktext parsed;
   try {
-    platform::TStringList lines;
-    lines.SetText(text);
-    std::string pending;
-    bool hasPending = false;
-    auto store = [&](const std::string& original, std::string_view newText) {
-      if (addMode) AddOriginal(original, newText, kCategoryUnused);
-      else SetNewText(original, newText);
-    };
-    for (int i = 0; i < lines.Count(); ++i) {
-      const std::string& line = lines[i];
-      if (StartsWithMarker(line, "[ORG]>")) {
-        if (hasPending) store(pending, "");
-        pending = line.substr(6);
-        hasPending = true;
-      } else if (StartsWithMarker(line, "[NEW]>")) {
-        if (hasPending) store(pending, std::string_view(line).substr(6));
-        pending.clear();
-        hasPending = false;
-      } else if (!line.empty() && line[0] == '[') {
-        pending.clear();
-        hasPending = false;
-        if (StartsWithMarker(line, "[language]>")) {
-          language = line.substr(11);
-        } else if (StartsWithMarker(line, "[acknowledgement]>")) {
-          acknowledgement = line.substr(18);
-        } else if (StartsWithMarker(line, "[tep]>")) {
-          std::string candidate = line.substr(6);
-          if (SuptransPictureCheck && SuptransPictureCheck(candidate)) picture = std::move(candidate);
-        }
-      }
+    parsed = ReadWorkText(text, SuptransPictureCheck ? SuptransPictureCheck : RefuseEveryPicture);
+    for (const tworktext::Entry& entry : parsed.Entries) {
+      if (addMode) AddOriginal(entry.Original, entry.NewText, kCategoryUnused);
+      else SetNewText(entry.Original, entry.NewText);
     }
   } catch (...) {
   }
-  LanguageName = language;
-  Acknowledgement = acknowledgement;
-  Picture = picture;
+  LanguageName = parsed.Language;
+  Acknowledgement = parsed.Acknowledgement;
+  Picture = parsed.Picture;
   dirty_ = 1;
+}
+
+tworktext ReadWorkText(std::string_view text, PictureTextCheck check) {
+  tworktext result;
+  platform::TStringList lines;
+  lines.SetText(text);
+  std::string pending;
+  bool hasPending = false;
+  auto store = [&](std::string_view newText) {
+    result.Entries.push_back({std::move(pending), std::string(newText)});
+    pending.clear();
+  };
+  for (int i = 0; i < lines.Count(); ++i) {
+    const std::string& line = lines[i];
+    if (StartsWithMarker(line, "[ORG]>")) {
+      if (hasPending) store("");
+      pending = line.substr(6);
+      hasPending = true;
+    } else if (StartsWithMarker(line, "[NEW]>")) {
+      if (hasPending) store(std::string_view(line).substr(6));
+      pending.clear();
+      hasPending = false;
+    } else if (!line.empty() && line[0] == '[') {
+      pending.clear();
+      hasPending = false;
+      if (StartsWithMarker(line, "[language]>")) {
+        result.Language = line.substr(11);
+      } else if (StartsWithMarker(line, "[acknowledgement]>")) {
+        result.Acknowledgement = line.substr(18);
+      } else if (StartsWithMarker(line, "[tep]>")) {
+        std::string candidate = line.substr(6);
+        if (!check || check(candidate)) result.Picture = std::move(candidate);
+      }
+    }
+  }
+  return result;
 }
 
 std::string tsuptrans::SaveText() const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/dynamicstring.h"
 #include "foundation/dynamictypes.h"
@@ -80,7 +81,27 @@ class tsuptrans : public trootobject {
 inline ServiceSlot<tsuptrans> SuptransSlot;
 inline tsuptrans* GetSuptrans() { return GetSingleton(SuptransSlot); }
 
+// One work text as read: its header values and its originals in text order, each with the text
+// of the "[NEW]>" line that directly followed it (empty when another "[ORG]>" line came first).
+// An original left without either at the end of the text is dropped; so is one interrupted by
+// a section or header line.
+struct tworktext {
+  struct Entry {
+    std::string Original;
+    std::string NewText;
+  };
+  std::vector<Entry> Entries;
+  std::string Language;
+  std::string Acknowledgement;
+  std::string Picture;
+};
+
+using PictureTextCheck = bool (*)(const std::string& text);
+
+// Reads the lines of a work text. A "[TEP]>" picture is taken only when check accepts it; a
+// null check takes every picture as written.
+tworktext ReadWorkText(std::string_view text, PictureTextCheck check);
+
 // Whether a picture text may stand in a work text's "[TEP]>" line. The imaging layer installs
 // its format detection here; until then every text is refused.
-using PictureTextCheck = bool (*)(const std::string& text);
 extern PictureTextCheck SuptransPictureCheck;
