@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "foundation/strbuf.h"
+#include "platform/wildcard.h"
 
 namespace {
 
@@ -476,25 +477,10 @@ bool tgeneral::MatchesMaskList(std::string_view text, std::string_view maskList)
 }
 
 bool tgeneral::MatchAccessMaskSegment(std::string_view text, std::string_view segment) {
-  // Greedy with a remembered star: on a mismatch the last "*" takes one more character, which
-  // tries every occurrence of the chunk after it in linear passes.
-  size_t t = 0, s = 0, star = std::string_view::npos, mark = 0;
-  while (t < text.size()) {
-    if (s < segment.size() && segment[s] == '*') {
-      star = s++;
-      mark = t;
-    } else if (s < segment.size() && UpperA(segment[s]) == UpperA(text[t])) {
-      ++s;
-      ++t;
-    } else if (star != std::string_view::npos) {
-      s = star + 1;
-      t = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (s < segment.size() && segment[s] == '*') ++s;
-  return s == segment.size();
+  // Only "*" is special here; "?" stands for itself.
+  return platform::WildcardMatch(
+      text, segment, [](char c) { return c == '*'; }, [](char) { return false; },
+      [](char sc, char tc) { return UpperA(sc) == UpperA(tc); });
 }
 
 bool tgeneral::MatchesAccessMaskListCore(std::string_view text, std::string_view maskList, char separator) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/wildcard.h"
+
 namespace {
 
 constexpr std::string_view kBreak = "\r\n";
@@ -82,23 +84,9 @@ bool MatchBacktracking(std::string_view name, const std::vector<std::string_view
     else if (tok == "?") pat += '\x02';
     else pat.append(tok);
   }
-  size_t p = 0, t = 0, starPat = std::string::npos, starName = 0;
-  while (p < name.size()) {
-    if (t < pat.size() && (pat[t] == '\x02' || (pat[t] != '\x01' && pat[t] == Fold(name[p])))) {
-      ++p;
-      ++t;
-    } else if (t < pat.size() && pat[t] == '\x01') {
-      starPat = t++;
-      starName = p;
-    } else if (starPat != std::string::npos) {
-      t = starPat + 1;
-      p = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (t < pat.size() && pat[t] == '\x01') ++t;
-  return t == pat.size();
+  return platform::WildcardMatch(
+      name, pat, [](char c) { return c == '\x01'; }, [](char c) { return c == '\x02'; },
+      [](char pc, char nc) { return pc == Fold(nc); });
 }
 
 }  // namespace

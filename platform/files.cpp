@@ -20,6 +20,7 @@
 #include "platform/file_handle.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/wildcard.h"
 
 namespace platform {
 namespace internal {
@@ -375,23 +376,9 @@ bool CreateFolders(const std::string& path) {
 
 bool MaskMatches(std::string_view name, std::string_view mask) {
   if (mask.empty() || mask == "*.*") return true;
-  size_t n = 0, m = 0;
-  size_t starMask = std::string_view::npos, starName = 0;
-  while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == '?' || AsciiUpper(mask[m]) == AsciiUpper(name[n]))) {
-      ++n, ++m;
-    } else if (m < mask.size() && mask[m] == '*') {
-      starMask = m++;
-      starName = n;
-    } else if (starMask != std::string_view::npos) {
-      m = starMask + 1;
-      n = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (m < mask.size() && mask[m] == '*') ++m;
-  return m == mask.size();
+  return WildcardMatch(
+      name, mask, [](char c) { return c == '*'; }, [](char c) { return c == '?'; },
+      [](char mc, char nc) { return AsciiUpper(mc) == AsciiUpper(nc); });
 }
 
 std::vector<std::string> ListFolder(const std::string& folder, std::string_view mask,

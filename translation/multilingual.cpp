@@ -255,29 +255,38 @@ void tmultilingual::RecountStatistics() {
   stats_ = Statistics{entries, standard, used, 0, unused, translated, tStandard, tUsed, 0, tUnused};
 }
 
-std::string tmultilingual::StatisticsReport(std::string_view separator,
-                                            std::string_view lineEnd) const {
+std::string FormatStatisticsReport(std::string_view separator, std::string_view lineEnd,
+                                   std::string_view language,
+                                   const std::array<Fixed4, 3>& counters,
+                                   const std::array<std::string, 5>& coverage) {
   const std::string sep = separator.empty() ? std::string("\t") : std::string(separator);
   const std::string end = lineEnd.empty() ? std::string("\r\n") : std::string(lineEnd);
-  auto n = [](int64_t v) { return tgeneral::IntToStrGrouped(v); };
   auto f = [](Fixed4 v) { return tgeneral::Fixed4ToStrGrouped(v); };
-  auto ratio = [&](int32_t a, int32_t b) { return n(a) + "/" + n(b); };
   std::string r;
   r += "-- " + SharedLabel("information") + " --" + end;
-  r += SharedLabel("language") + sep + (Name.empty() ? std::string("-") : Name) + end;
+  r += SharedLabel("language") + sep + std::string(language) + end;
   r += end;
   r += "-- " + SharedLabel("lookup") + " --" + end;
-  r += SharedLabel("successful") + sep + f(counters_[0]) + end;
-  r += SharedLabel("not found") + sep + f(counters_[1]) + end;
-  r += SharedLabel("total") + sep + f(counters_[2]) + end;
+  r += SharedLabel("successful") + sep + f(counters[0]) + end;
+  r += SharedLabel("not found") + sep + f(counters[1]) + end;
+  r += SharedLabel("total") + sep + f(counters[2]) + end;
   r += end;
   r += "-- " + SharedLabel("coverage") + " --" + end;
-  r += SharedLabel("GUI") + sep + ratio(stats_[7], stats_[2]) + end;
-  r += SharedLabel("realtime help") + sep + "-" + end;
-  r += SharedLabel("error") + sep + ratio(stats_[6], stats_[1]) + end;
-  r += SharedLabel("unused") + sep + ratio(stats_[9], stats_[4]) + end;
-  r += SharedLabel("total") + sep + ratio(stats_[5], stats_[0]) + end;
+  const char* const lines[] = {"GUI", "realtime help", "error", "unused", "total"};
+  for (size_t i = 0; i < coverage.size(); ++i) r += SharedLabel(lines[i]) + sep + coverage[i] + end;
   return r;
+}
+
+std::string CoverageRatio(int32_t translated, int32_t entries) {
+  return tgeneral::IntToStrGrouped(translated) + "/" + tgeneral::IntToStrGrouped(entries);
+}
+
+std::string tmultilingual::StatisticsReport(std::string_view separator,
+                                            std::string_view lineEnd) const {
+  return FormatStatisticsReport(
+      separator, lineEnd, Name.empty() ? std::string_view("-") : std::string_view(Name), counters_,
+      {CoverageRatio(stats_[7], stats_[2]), "-", CoverageRatio(stats_[6], stats_[1]),
+       CoverageRatio(stats_[9], stats_[4]), CoverageRatio(stats_[5], stats_[0])});
 }
 
 // ---- LLF2.0 --------------------------------------------------------------------------------

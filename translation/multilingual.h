@@ -120,3 +120,13 @@ std::string RecordHelpText(const std::string& text);
 
 // Points the program's translate hooks (start-up texts, shared labels) at the helpers above.
 void InstallTranslationHooks();
+
+// The statistics report of the information page, shared by the language table and the custom
+// translation: the language, the lookup counters, then the coverage lines GUI, realtime help,
+// error, unused and total. An empty separator is a tab, an empty line end CR LF.
+std::string FormatStatisticsReport(std::string_view separator, std::string_view lineEnd,
+                                   std::string_view language,
+                                   const std::array<Fixed4, 3>& counters,
+                                   const std::array<std::string, 5>& coverage);
+// "translated/entries" with grouped digits.
+std::string CoverageRatio(int32_t translated, int32_t entries);

@@ -236,25 +236,9 @@ void tsuptrans::RecountStatistics() {
 }
 
 std::string tsuptrans::StatisticsReport(std::string_view separator, std::string_view lineEnd) const {
-  const std::string sep = separator.empty() ? std::string("\t") : std::string(separator);
-  const std::string end = lineEnd.empty() ? std::string("\r\n") : std::string(lineEnd);
-  auto n = [](int64_t v) { return tgeneral::IntToStrGrouped(v); };
-  auto f = [](Fixed4 v) { return tgeneral::Fixed4ToStrGrouped(v); };
-  auto ratio = [&](int slot) { return n(stats_[5 + slot]) + "/" + n(stats_[slot]); };
-  std::string r;
-  r += "-- " + SharedLabel("information") + " --" + end;
-  r += SharedLabel("language") + sep + (LanguageName.empty() ? std::string("English") : LanguageName) + end;
-  r += end;
-  r += "-- " + SharedLabel("lookup") + " --" + end;
-  r += SharedLabel("successful") + sep + f(counters_[0]) + end;
-  r += SharedLabel("not found") + sep + f(counters_[1]) + end;
-  r += SharedLabel("total") + sep + f(counters_[2]) + end;
-  r += end;
-  r += "-- " + SharedLabel("coverage") + " --" + end;
-  r += SharedLabel("GUI") + sep + ratio(2) + end;
-  r += SharedLabel("realtime help") + sep + ratio(3) + end;
-  r += SharedLabel("error") + sep + ratio(1) + end;
-  r += SharedLabel("unused") + sep + ratio(4) + end;
-  r += SharedLabel("total") + sep + ratio(0) + end;
-  return r;
+  auto ratio = [&](int slot) { return CoverageRatio(stats_[5 + slot], stats_[slot]); };
+  return FormatStatisticsReport(
+      separator, lineEnd,
+      LanguageName.empty() ? std::string_view("English") : std::string_view(LanguageName),
+      counters_, {ratio(2), ratio(3), ratio(1), ratio(4), ratio(0)});
 }

@@ -235,6 +235,8 @@ TEST(Files, MaskMatching) {
       {"a.b.txt", "*.txt", true},   {"abc", "a?c", true},        {"ac", "a?c", false},
       {"abc", "", true},            {"Music.MP3", "m*.mp?", true}, {"x", "*", true},
       {"abcabd", "*abd", true},     {"ab", "ab*", true},         {"ab", "abc*", false},
+      // A star in the name is an ordinary character; the mask's star still backtracks.
+      {"*xb", "*b", true},          {"*", "*", true},            {"a*", "?*", true},
   };
   for (const auto& c : cases) EXPECT_EQ(MaskMatches(c.name, c.mask), c.match) << c.name << " " << c.mask;
 }
