@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <typeinfo>
 
-constinit std::array<SingletonRegistryEntry, kRegistrySize> SingletonRegistry{};
+// Not constinit: not every compiler can build a std::string in a constant expression. No
+// service is registered before main, so the order of static initialisation does not matter.
+std::array<SingletonRegistryEntry, kRegistrySize> SingletonRegistry{};
 constinit int32_t LiveCount = 0;
 constinit int32_t RegisteredCount = 0;
 constinit int32_t UnregisteredCount = 0;

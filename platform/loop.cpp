@@ -293,7 +293,9 @@ bool Loop::WaitAndDispatch(int timeoutMs, const std::function<bool()>& done, boo
 }
 
 void Loop::DispatchWatches(const std::vector<std::pair<WatchId, short>>& ready, bool stopOnQuit) {
-  for (auto [id, revents] : ready) {
+  for (const auto& entry : ready) {
+    const WatchId id = entry.first;
+    const short revents = entry.second;
     auto it = std::find_if(watches_.begin(), watches_.end(), [&](const Watch& w) { return w.id == id; });
     if (it == watches_.end() || it->busy) continue;  // removed, or re-entered from a nested loop
     it->busy = true;

@@ -137,7 +137,7 @@ struct FakeWindows {
   FakeWindows() {
     GeneralWindowHooks h;
     h.usable = [this](void* o) { return o == &form; };
-    h.getBounds = [this](void* o, TRect& r) {
+    h.getBounds = [](void* o, TRect& r) {
       r = *static_cast<TRect*>(o);
       return true;
     };
