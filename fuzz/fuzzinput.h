@@ -42,18 +42,20 @@ class Input {
 // Points HOME at a fresh folder (the XDG variables unset) for the whole run and removes it at
 // the end, so nothing a reader does lands among the user's own files. Returns the folder.
 inline const std::string& PrivateHome() {
-  static const std::string home = [] {
+  // Never destroyed: the clean-up at exit still needs the name.
+  static const std::string* home = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "vorantis-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     setenv("HOME", pattern.c_str(), 1);
     for (const char* name : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"}) unsetenv(name);
+    auto* folder = new std::string(pattern);
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(PrivateHome(), ec);
     });
-    return pattern;
+    return folder;
   }();
-  return home;
+  return *home;
 }
 
 }  // namespace fuzzinput

@@ -1,0 +1,45 @@
+// The settings store's readers: blocks of name/value records, scheme text (base64 lines
+// between a start and an end line) and scheme files. A fresh store serves every run.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "foundation/io.h"
+#include "foundation/program.h"
+#include "foundation/rootobject.h"
+#include "foundation/storage.h"
+#include "fuzzinput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string& home = fuzzinput::PrivateHome();
+  fuzzinput::Input in(data, size);
+  const uint8_t choice = in.Byte();
+  const std::string bytes(in.Rest());
+
+  // Not running: no scheduler heartbeat, no autosave, no settings file read at creation.
+  AppState = AppCloseRequested;
+  tvirtualstorage* store = GetStorage();
+  if (!store) std::abort();
+  std::string error;
+  const bool entire = choice & 0x10;
+  const bool secrets = choice & 0x20;
+  switch (choice % 4) {
+    case 0: store->SetBlock(bytes, entire, error); break;
+    case 1: store->ApplyBlock(kStorageHeader, bytes, entire, choice & 0x40, error, secrets); break;
+    case 2: store->SetSchemeText(bytes, false, error); break;
+    case 3: {
+      const std::string path = home + "/scheme.SCHEME";
+      std::string ioError;
+      tio io;
+      if (io.SaveToFile(path, bytes, ioError)) store->LoadFromFile(path, entire, error, secrets);
+      break;
+    }
+  }
+  // What the store holds now writes out and reads back.
+  const std::string block = store->GetBlock();
+  if (!store->SetBlock(block, true, error)) std::abort();
+  FreeRegisteredServices();
+  ResetRegistry();
+  return 0;
+}

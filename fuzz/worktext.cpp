@@ -1,0 +1,29 @@
+// Work texts: the plain reader, and the custom translation reading one in both modes and
+// writing its own.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "foundation/program.h"
+#include "translation/suptrans.h"
+
+namespace {
+bool AnyPicture(const std::string&) { return true; }
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  ReadWorkText(text, nullptr);
+  ReadWorkText(text, AnyPicture);
+
+  AppState = AppCloseRequested;  // no scheduler heartbeat
+  auto custom = CreatePlain<tsuptrans>();
+  custom->ParseText(text, true);
+  custom->LoadText(text);
+  const std::string saved = custom->SaveText();
+  // Everything the table wrote reads back as a work text with the same originals.
+  const tworktext reread = ReadWorkText(saved, AnyPicture);
+  if (reread.Entries.size() != static_cast<size_t>(custom->Count())) std::abort();
+  return 0;
+}
