@@ -213,7 +213,9 @@ bool tio::Inflate(std::string& data, size_t offset, std::string& /*error*/) {
     if (rc == Z_STREAM_END) break;
     const bool full = z.avail_out == 0;
     if (rc == Z_BUF_ERROR && !full) break;  // input ended before the stream did
-    if (rc < 0 && rc != Z_BUF_ERROR) break;
+    // Errors, and a stream that asks for a preset dictionary (Z_NEED_DICT): no further call
+    // could ever make progress.
+    if (rc != Z_OK && rc != Z_BUF_ERROR) break;
     if (!full) continue;
     if (produced == size) {
       if (produced > limit) break;

@@ -1,5 +1,5 @@
 // A language file (LLF2.0) into the translation table. A table that reads must write a file
-// that reads back to the same entries.
+// that reads back to the same translated entries (untranslated ones are never written).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -19,13 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!table->SaveToText(saved, error)) return 0;
   auto again = CreatePlain<tmultilingual>();
   if (!again->LoadFromText(saved, error)) std::abort();
-  if (again->Count() != table->Count() || again->Name != table->Name ||
-      again->Notes != table->Notes || again->Picture != table->Picture)
+  if (again->Name != table->Name || again->Notes != table->Notes || again->Picture != table->Picture)
     std::abort();
+  int next = 0;
   for (int i = 0; i < table->Count(); ++i) {
-    if (again->Original(i) != table->Original(i) ||
-        again->TranslationOf(i) != table->TranslationOf(i))
+    if (table->Original(i).empty() || table->TranslationOf(i).empty()) continue;
+    if (next >= again->Count() || again->Original(next) != table->Original(i) ||
+        again->TranslationOf(next) != table->TranslationOf(i))
       std::abort();
+    ++next;
   }
+  if (next != again->Count()) std::abort();
   return 0;
 }

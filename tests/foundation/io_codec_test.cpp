@@ -30,6 +30,8 @@ TEST(CompressedLayer, HeaderCases) {
       {"C!1" + Zlib("hello"), true, "hello", "Out of memory"},
       {"C!1" + Zlib("hello").substr(0, 6), false, "", "Out of memory"},
       {"C!1garbage", false, "", "Out of memory"},
+      // A stream that wants a preset dictionary can never be read.
+      {"C!1" + std::string("\x78\xBB\x00\x00\x00\x01", 6) + "abc", false, "", "Out of memory"},
   };
   tio io;
   for (const auto& c : cases) {
