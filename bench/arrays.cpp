@@ -1,6 +1,6 @@
 // The arrays' hot paths beside the standard library doing the same work: appending and
 // inserting at the front against std::vector, and looking names up in (and building) a list
-// of names against std::unordered_map with an ASCII case-insensitive hash.
+// of names and the dictionary against std::unordered_map with an ASCII case-insensitive hash.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "foundation/dynamicstring.h"
 #include "foundation/dynamictypes.h"
+#include "foundation/dynamicvars.h"
 #include "platform/text.h"
 
 namespace {
@@ -195,6 +196,51 @@ void BuildUnorderedMap(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BuildUnorderedMap)->Arg(100)->Arg(1000)->Arg(10000);
+
+void FindDictionary(benchmark::State& state) {
+  tdynamicvars vars;
+  for (int i = 0; i < kNames; ++i) vars.SetValue(Name(i), "value");
+  const auto queries = Queries(state.range(0) != 0);
+  std::size_t k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vars.IndexOf(queries[k]));
+    k = (k + 1) % queries.size();
+  }
+  state.SetLabel(state.range(0) ? "hit" : "miss");
+}
+BENCHMARK(FindDictionary)->Arg(1)->Arg(0);
+
+void BuildDictionary(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) names.push_back(Name(i));
+  for (auto _ : state) {
+    tdynamicvars vars;
+    for (const auto& name : names) vars.SetValue(name, "value");
+    benchmark::DoNotOptimize(vars.Count());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BuildDictionary)->Arg(100)->Arg(1000)->Arg(10000);
+
+// The list mostly read after a change that shifts every index: one delete near the front,
+// then lookups until the next one.
+void FindAfterDeleteNameList(benchmark::State& state) {
+  tdynamicnamelist list;
+  for (int i = 0; i < kNames; ++i) list.Add(Name(i));
+  const auto queries = Queries(true);
+  std::size_t k = 0;
+  for (auto _ : state) {
+    list.DeleteItem(0);
+    list.SetItem(list.Count(), Name(static_cast<int>(k)));
+    for (int q = 0; q < 100; ++q) {
+      benchmark::DoNotOptimize(list.Find(0, queries[k]));
+      k = (k + 1) % queries.size();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(FindAfterDeleteNameList);
 
 }  // namespace
 

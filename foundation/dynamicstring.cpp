@@ -57,12 +57,16 @@ void tdynamicstring::Sort(bool ascending) {
 bool tdynamicname::SetSizes(int count, int size, bool events, int elementSize) {
   const bool names = tdynamicstring::SetSizes(count, size, events, elementSize);
   const bool hashes = hashes_.SetSizes(count, size, events, hashes_.ElementSize());
+  index_.RangeChanged(SearchRange());
   return names && hashes;
 }
 
 void tdynamicname::MoveItems(int index, int shift) {
+  // A swap handler may look names up half-way, so the index is stale from the first move.
+  index_.Invalidate();
   tdynamicstring::MoveItems(index, shift);
   hashes_.MoveItems(index, shift);
+  index_.Invalidate();
 }
 
 void tdynamicname::SetItem(int index, std::string name) {
@@ -72,17 +76,17 @@ void tdynamicname::SetItem(int index, std::string name) {
 
 void tdynamicname::UpdateHash(int index) {
   if (index < 0) return;
-  hashes_.SetItem(index, NameHash(GetItem(index)));
+  const Fixed4 h = NameHash(GetItem(index));
+  if (index < hashes_.Count() && hashes_[index] == h) return;
+  index_.BeforeWrite(index);
+  hashes_.SetItem(index, h);
+  index_.AfterWrite(index, SearchRange());
 }
 
 int tdynamicname::Find(int start, std::string_view name) const {
   if (start < 0 || start >= Count()) return -1;
-  const Fixed4 h = NameHash(name);
-  for (int i = hashes_.Find(start, h); i >= 0; i = hashes_.Find(i + 1, h)) {
-    if (i >= Size()) return -1;
-    if (CompareNames((*this)[i], name) == 0) return i;
-  }
-  return -1;
+  return index_.Find(SearchRange(), start, NameHash(name),
+                     [&](int i) { return CompareNames((*this)[i], name) == 0; });
 }
 
 // ---- tdynamicnamelist ---------------------------------------------------------------------

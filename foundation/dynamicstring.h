@@ -9,9 +9,11 @@
 //   names.SetItem(0, "");         // empties the cell; the next Add takes it again
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "foundation/dynamicindex.h"
 #include "foundation/dynamiclist.h"
 #include "foundation/dynamictypes.h"
 
@@ -46,7 +48,11 @@ class tdynamicname : public tdynamicstring {
   const tdynamiccurrency& Hashes() const { return hashes_; }
 
  private:
+  // Find looks at the cells that have both a hash and a name.
+  int SearchRange() const { return std::min(hashes_.Count(), Size()); }
+
   tdynamiccurrency hashes_;
+  HashPositionIndex index_{hashes_};
 };
 
 class tdynamicnamelist : public tdynamicname {

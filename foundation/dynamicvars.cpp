@@ -21,6 +21,7 @@ void tdynamicvars::Clear() {
   hashes_.Clear();
   names_.Clear();
   values_.Clear();
+  index_.RangeChanged(hashes_.Count());
 }
 
 int tdynamicvars::FindOrAdd(std::string_view name, std::string_view value, bool add) {
@@ -28,23 +29,24 @@ int tdynamicvars::FindOrAdd(std::string_view name, std::string_view value, bool 
   try {
     std::string upper = platform::AsciiUpperCase(name);
     const Fixed4 h = tgeneral::StringHash(upper);
-    int found = -1;
-    for (int i = hashes_.Find(0, h); i >= 0; i = hashes_.Find(i + 1, h)) {
-      if (platform::AsciiCompareText(names_.GetItem(i), upper) == 0) {
-        found = i;
-        break;
-      }
-    }
+    int found = index_.Find(hashes_.Count(), 0, h, [&](int i) {
+      return platform::AsciiCompareText(names_.GetItem(i), upper) == 0;
+    });
     if (!add) return found;
     if (found < 0) {
-      found = hashes_.Find(0, Fixed4());
+      found = index_.Find(hashes_.Count(), 0, Fixed4(), [](int) { return true; });
       if (found < 0) found = hashes_.Count();
     }
-    hashes_.SetItem(found, h);
+    if (found >= hashes_.Count() || hashes_[found] != h) {
+      index_.BeforeWrite(found);
+      hashes_.SetItem(found, h);
+      index_.AfterWrite(found, hashes_.Count());
+    }
     names_.SetItem(found, std::move(upper));
     values_.SetItem(found, std::string(value));
     return found;
   } catch (...) {
+    index_.Invalidate();
     return -1;
   }
 }

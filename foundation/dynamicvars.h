@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/dynamicindex.h"
 #include "foundation/dynamicstring.h"
 #include "foundation/dynamictypes.h"
 #include "foundation/fixed4.h"
@@ -54,6 +55,7 @@ class tdynamicvars {
   tdynamiccurrency hashes_;
   tdynamicstring names_;
   tdynamicstring values_;
+  HashPositionIndex index_{hashes_};
 };
 
 class tdynamictext {

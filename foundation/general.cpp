@@ -7,6 +7,7 @@
 #include <climits>
 #include <stdexcept>
 
+#include "foundation/hashweights.h"
 #include "foundation/strbuf.h"
 #include "platform/wildcard.h"
 
@@ -72,13 +73,8 @@ bool MatchListWith(std::string_view text, std::string_view list, char separator,
 
 constexpr size_t kMaxChunk = 2000;
 
-constexpr std::array<int64_t, 257> MakeHashWeights() {
-  std::array<int64_t, 257> w{};
-  for (int64_t k = 0; k <= 256; ++k) w[static_cast<size_t>(k)] = k * k * k * k;
-  return w;
-}
-constexpr std::array<int64_t, 257> kHashWeights = MakeHashWeights();
-
+// Summing the raw Fixed4 weights gives the same value as scaling the plain sum: the largest
+// sum, 255 x (1^4 + ... + 256^4) x 10,000, stays well inside 64 bits.
 template <bool NoCase>
 Fixed4 HashOf(std::string_view text) {
   int64_t sum = 0;
@@ -86,9 +82,9 @@ Fixed4 HashOf(std::string_view text) {
   for (size_t k = 1; k <= n; ++k) {
     char c = text[k - 1];
     if constexpr (NoCase) c = UpperA(c);
-    sum += static_cast<unsigned char>(c) * kHashWeights[k];
+    sum += static_cast<unsigned char>(c) * HashWeightsFixed[k].Raw();
   }
-  return Fixed4::Count(sum);
+  return Fixed4::FromRaw(sum);
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// An index beside an array of 64-bit hashes: for every hash value, the positions that hold
+// it, in ascending order. "The first position from `start` on whose hash is h and whose name
+// matches" then costs one probe and a short walk instead of a scan of the whole array.
+//
+// The hash array stays the only truth. The index follows single writes and growth of the
+// searched range as they happen; anything that shifts or drops positions (insert, delete,
+// shrinking) just marks it stale, and the next lookup rebuilds it from the hashes in one pass.
+//
+// Each hash value is a chain through `next_`, circular and ascending: its slot holds the
+// chain's highest position (the tail) and next_[tail] is the lowest (the head), so appending
+// at either end and taking the head away are constant time. The table keys are read from the
+// hash array itself, which keeps the index at about 12 bytes per position.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "foundation/dynamictypes.h"
+#include "foundation/fixed4.h"
+
+class HashPositionIndex {
+ public:
+  explicit HashPositionIndex(const tdynamiccurrency& hashes) : hashes_(hashes) {}
+  HashPositionIndex(const HashPositionIndex&) = delete;
+  HashPositionIndex& operator=(const HashPositionIndex&) = delete;
+
+  // The lowest position p with start <= p < range, hash h and match(p) true; -1 when none.
+  // `range` is how many leading cells of the hash array the owner searches (at most its
+  // Count). Lookups may run on several threads at once, as on the plain array.
+  template <class Match>
+  int Find(int range, int start, Fixed4 h, const Match& match) const {
+    if (start < 0 || start >= range) return -1;
+    Ensure(range);
+    const int tail = ChainTail(h);
+    if (tail < start) return -1;
+    int p = next_[static_cast<std::size_t>(tail)];
+    while (p < start) p = next_[static_cast<std::size_t>(p)];
+    for (;;) {
+      if (match(p)) return p;
+      if (p == tail) return -1;
+      p = next_[static_cast<std::size_t>(p)];
+    }
+  }
+
+  // The hashes were moved or dropped in a way the index does not follow.
+  void Invalidate() { ready_.store(kStale, std::memory_order_relaxed); }
+  // Brackets one write of the hash at `pos`; `range` is the searched range after it.
+  void BeforeWrite(int pos);
+  void AfterWrite(int pos, int range);
+  // The searched range is now `range`; cells below both it and the old range are unchanged.
+  void RangeChanged(int range);
+
+ private:
+  static constexpr int kStale = -1;
+  // Longest chain walk a write may take before it leaves the work to a rebuild.
+  static constexpr int kWalkLimit = 32;
+
+  int64_t Key(int pos) const { return hashes_.Items()[pos].Raw(); }
+  std::size_t Home(int64_t key) const {
+    return static_cast<std::size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  // The slot of the chain for `key`, or the free slot where it would go; the table is never
+  // more than half full.
+  std::size_t Probe(int64_t key) const;
+  int ChainTail(Fixed4 h) const;
+  void Ensure(int range) const;
+  void Rebuild(int range) const;
+  void Append(int pos) const;
+  bool Unlink(int pos);
+  bool Link(int pos);
+  void EraseSlot(std::size_t slot);
+
+  const tdynamiccurrency& hashes_;
+  // The range the index covers, or kStale. Readers take the index as it is only when this
+  // equals their range; a rebuild publishes the covered range last.
+  mutable std::atomic<int> ready_{0};
+  mutable std::mutex rebuild_;
+  mutable std::vector<int32_t> slots_;  // chain tails; -1 for a free slot
+  mutable std::vector<int32_t> next_;   // per position: next position of its chain
+  mutable int shift_ = 64;
+  int unlinked_ = -1;  // position taken out by BeforeWrite, put back by AfterWrite
+};
