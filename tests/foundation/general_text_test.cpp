@@ -228,7 +228,11 @@ TEST(GeneralText, StringHashes) {
   // Only the first 256 bytes count.
   const std::string a(256, '\xFF');
   EXPECT_EQ(G::StringHash(a), G::StringHash(a + "tail"));
-  EXPECT_GT(G::StringHash(a).Raw(), 0);
+  // The largest hash there is, exact: 255 x (1^4 + ... + 256^4).
+  int64_t fourthPowers = 0;
+  for (int64_t k = 1; k <= 256; ++k) fourthPowers += k * k * k * k;
+  EXPECT_EQ(G::StringHash(a), Fixed4::Count(255 * fourthPowers));
+  EXPECT_EQ(G::StringHashNoCase(a), G::StringHash(a));
 }
 
 }  // namespace
