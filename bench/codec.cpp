@@ -1,7 +1,7 @@
 // bench-requires: libcrypto
-// The codec's base64 and "C!1" unpacking side by side with the libraries they are measured
-// against: OpenSSL's block encoder and decoder, and a bare zlib inflate of the same stream
-// into a buffer of the known size.
+// The codec's base64 and "C!1" packing and unpacking side by side with the libraries they are
+// measured against: OpenSSL's block encoder and decoder, zlib's one-shot compress2 (level 1)
+// and uncompress, and a bare zlib inflate of the same stream into a buffer of the known size.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -15,31 +15,58 @@
 namespace {
 
 constexpr size_t kSize = 16 << 20;
+constexpr size_t kSmall = 1 << 20;
 
-const std::string& RandomData() {
-  static const std::string data = [] {
-    std::mt19937 rng(42);
-    std::string s(kSize, '\0');
-    for (char& c : s) c = static_cast<char>(rng());
-    return s;
-  }();
-  return data;
+std::string MakeRandom(size_t size) {
+  std::mt19937 rng(42);
+  std::string s(size, '\0');
+  for (char& c : s) c = static_cast<char>(rng());
+  return s;
 }
 
 // Text-like data (words from a small vocabulary), which deflate shrinks about threefold.
-const std::string& TextData() {
-  static const std::string data = [] {
-    static const char* words[] = {"scheme ", "language ", "picture ", "cursor ", "folder ",
-                                  "settings ", "the ", "of ", "and ", "Kestrum\r\n", "value=",
-                                  "12345 ", "animation ", "server ", "log "};
-    std::mt19937 rng(7);
-    std::string s;
-    s.reserve(kSize + 16);
-    while (s.size() < kSize) s += words[rng() % 15];
-    s.resize(kSize);
-    return s;
-  }();
+std::string MakeText(size_t size) {
+  static const char* words[] = {"scheme ", "language ", "picture ", "cursor ", "folder ",
+                                "settings ", "the ", "of ", "and ", "Kestrum\r\n", "value=",
+                                "12345 ", "animation ", "server ", "log "};
+  std::mt19937 rng(7);
+  std::string s;
+  s.reserve(size + 16);
+  while (s.size() < size) s += words[rng() % 15];
+  s.resize(size);
+  return s;
+}
+
+const std::string& RandomData() {
+  static const std::string data = MakeRandom(kSize);
   return data;
+}
+
+const std::string& TextData() {
+  static const std::string data = MakeText(kSize);
+  return data;
+}
+
+const std::string& SmallRandom() {
+  static const std::string data = MakeRandom(kSmall);
+  return data;
+}
+
+const std::string& SmallText() {
+  static const std::string data = MakeText(kSmall);
+  return data;
+}
+
+using Input = const std::string& (*)();
+
+// zlib's own level-1 stream of the input.
+std::string ZlibStream(const std::string& input) {
+  uLongf size = compressBound(static_cast<uLong>(input.size()));
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+            reinterpret_cast<const Bytef*>(input.data()), static_cast<uLong>(input.size()), 1);
+  out.resize(size);
+  return out;
 }
 
 const std::string& Stream() {
@@ -155,6 +182,79 @@ void BM_UnpackC1_BareInflateFreshBuffer(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
 }
 
+// "C!" packing with the header (the codec's flags 5) against compress2 at the same level into a
+// buffer of the bound's size.
+void BM_PackC1_Ours(benchmark::State& state, Input input) {
+  tio* io = GetIo();
+  io->NoMessagePump = true;
+  std::string data, error;
+  for (auto _ : state) {
+    state.PauseTiming();
+    data = input();
+    state.ResumeTiming();
+    if (!io->ZlibCodec(data, error, ZlibCompress | ZlibHeader)) state.SkipWithError("failed");
+    benchmark::DoNotOptimize(data.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(input().size()));
+}
+
+void BM_PackC1_Compress2(benchmark::State& state, Input input) {
+  const std::string& in = input();
+  std::string out(compressBound(static_cast<uLong>(in.size())), '\0');
+  for (auto _ : state) {
+    uLongf size = static_cast<uLongf>(out.size());
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                  reinterpret_cast<const Bytef*>(in.data()), static_cast<uLong>(in.size()),
+                  1) != Z_OK) {
+      state.SkipWithError("compress2 failed");
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
+}
+
+// "C!1" unpacking (flags 6) of zlib's stream of the input against uncompress into a buffer of
+// the known size.
+void BM_UnpackC1Small_Ours(benchmark::State& state, Input input) {
+  tio* io = GetIo();
+  io->NoMessagePump = true;
+  const std::string packed = "C!1" + ZlibStream(input());
+  std::string data, error;
+  for (auto _ : state) {
+    state.PauseTiming();
+    data = packed;
+    state.ResumeTiming();
+    if (!io->UnpackCompressed(data, error)) state.SkipWithError("unpack failed");
+    benchmark::DoNotOptimize(data.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(input().size()));
+}
+
+void BM_UnpackC1Small_Uncompress(benchmark::State& state, Input input) {
+  const std::string stream = ZlibStream(input());
+  std::string out(input().size(), '\0');
+  for (auto _ : state) {
+    uLongf size = static_cast<uLongf>(out.size());
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                   reinterpret_cast<const Bytef*>(stream.data()),
+                   static_cast<uLong>(stream.size())) != Z_OK) {
+      state.SkipWithError("uncompress failed");
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(input().size()));
+}
+
+BENCHMARK_CAPTURE(BM_PackC1_Ours, text_1M, SmallText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PackC1_Compress2, text_1M, SmallText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PackC1_Ours, random_1M, SmallRandom)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PackC1_Compress2, random_1M, SmallRandom)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_UnpackC1Small_Ours, text_1M, SmallText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_UnpackC1Small_Uncompress, text_1M, SmallText)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_UnpackC1Small_Ours, random_1M, SmallRandom)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_UnpackC1Small_Uncompress, random_1M, SmallRandom)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Base64Encode_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Base64Encode_OpenSSL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Base64Decode_Ours)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,23 @@ namespace {
 
 constexpr int kMaxPasses = 10;
 
+// Inflated output is offered to zlib in steps of this size.
+constexpr size_t kInflateStep = 256 << 10;
+
+// The next output capacity once the current one is full: what the input read so far promises
+// for the whole input, with an eighth to spare, so a stream of even density moves its output
+// once. At least half as much again, so growth stays geometric; at most eight
+// times as much (or four times the input), so an odd start cannot reserve the limit for a
+// small result.
+size_t InflateCapacity(size_t produced, size_t consumed, size_t len, size_t cap) {
+  const double ratio = double(produced) / double(std::max<size_t>(consumed, 1));
+  const double guess = ratio * double(len) * 1.125 + 1024;
+  const double low = double(produced) * 1.5 + 256;
+  const double high = std::max(double(produced) * 8, double(len) * 4) + 256;
+  const double next = std::clamp(guess, low, high);
+  return next >= double(cap) ? cap : static_cast<size_t>(next);
+}
+
 int32_t ClampInt(int64_t v, int64_t lo, int64_t hi) {
   return static_cast<int32_t>(std::clamp(v, lo, hi));
 }
@@ -153,60 +170,57 @@ bool tio::Decompress(std::string& data, std::string& error) {
 
 bool tio::ZlibCodec(std::string& data, std::string& error, int flags) {
   error = "Out of memory";
-  bool ok = false;
-  try {
+  return Guarded(data, error, [&] {
     const bool header = flags & ZlibHeader;
-    if (flags & ZlibCompress) {
-      ok = Deflate(data, error, header);
-    } else if (flags & ZlibDecompress) {
-      size_t offset = 0;
-      if (header && data.size() >= 3) {
-        if (StartsWith(data, "C!0")) {
-          data.erase(0, 3);
-          CancelText(error);
-          return true;
-        }
-        if (!StartsWith(data, "C!1")) {
-          error = "Unknown format";
-          data.clear();
-          CancelText(error);
-          return false;
-        }
-        offset = 3;
+    if (flags & ZlibCompress) return Deflate(data, error, header);
+    if (!(flags & ZlibDecompress)) return false;
+    size_t offset = 0;
+    if (header && data.size() >= 3) {
+      if (StartsWith(data, "C!0")) {
+        data.erase(0, 3);
+        return true;
       }
-      ok = Inflate(data, offset, error);
+      if (!StartsWith(data, "C!1")) {
+        error = "Unknown format";
+        return false;
+      }
+      offset = 3;
     }
-  } catch (...) {
-    error = "Out of memory";
-    ok = false;
-  }
-  if (!ok) data.clear();
-  CancelText(error);
-  return ok;
+    return Inflate(data, offset, error);
+  });
 }
 
-// Inflates data from offset on. The output grows geometrically; a window that fills up means
-// "grow and go on", never failure. Output beyond OutputLimit fails like a corrupt stream.
+// Inflates data from offset on. The stream carries no size, so the output grows: a window
+// that fills up means "grow and go on", never failure. Output beyond OutputLimit fails like a
+// corrupt stream.
 bool tio::Inflate(std::string& data, size_t offset, std::string& /*error*/) {
   const size_t len = data.size() - offset;
   if (len > 0x7FFFFFFF) return false;
   ProgressReset(ToInt32(len), 0, IoKindDecompress, 0);
-  const size_t limit = static_cast<size_t>(std::max<int64_t>(OutputLimit, 0));
-  size_t size = std::min(std::max<size_t>((len + 255) / 256 * 256, 256), limit + 1);
+  // One byte of room beyond the limit tells a stream that ends at the limit from a longer one.
+  const size_t cap = static_cast<size_t>(std::max<int64_t>(OutputLimit, 0)) + 1;
 
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
   std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
   std::string out;
-  out.resize(size);
+  out.reserve(std::min({std::max<size_t>((len + 255) / 256 * 256, 256), kInflateStep, cap}));
   z.next_in = reinterpret_cast<Bytef*>(data.data() + offset);
   z.avail_in = static_cast<uInt>(len);
   size_t produced = 0;
   int rc = Z_OK;
   for (;;) {
-    const size_t room = size - produced;
+    if (produced == out.size()) {
+      if (produced == cap) break;
+      if (produced == out.capacity()) {
+        out.reserve(InflateCapacity(produced, z.total_in, len, cap));
+      }
+      // Only one step is zero-filled at a time, so the fill is still in the cache when zlib
+      // writes over it.
+      out.resize(std::min({out.capacity(), produced + kInflateStep, cap}));
+    }
     z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-    z.avail_out = static_cast<uInt>(std::min<size_t>(room, 0x40000000));
+    z.avail_out = static_cast<uInt>(out.size() - produced);
     const uInt offered = z.avail_out;
     rc = inflate(&z, Z_FINISH);
     produced += offered - z.avail_out;
@@ -217,17 +231,15 @@ bool tio::Inflate(std::string& data, size_t offset, std::string& /*error*/) {
     // could ever make progress.
     if (rc != Z_OK && rc != Z_BUF_ERROR) break;
     if (!full) continue;
-    if (produced == size) {
-      if (produced > limit) break;
-      size = std::min(size + std::max(size, (len + 255) / 256 * 256), limit + 1);
-      out.resize(size);
-    }
     if (!ReportIfDue(ToInt32(z.total_in), ToInt32(produced), 0)) break;
   }
   ProgressReport(ToInt32(z.total_in), ToInt32(produced), 0);
   const int end = inflateEnd(guard.release());
-  if (rc != Z_STREAM_END || end < 0 || Cancel || produced > limit) return false;
+  if (rc != Z_STREAM_END || end < 0 || Cancel || produced >= cap) return false;
   out.resize(produced);
+  // A guess far off the mark (a stream whose density changed late) should not pin twice the
+  // memory for as long as the caller keeps the result.
+  if (out.capacity() / 2 > produced) out.shrink_to_fit();
   data.swap(out);
   return true;
 }
@@ -307,60 +319,46 @@ bool tio::UnpackBitmapPayload(const tiobitmap* bitmap, std::string& payload,
                               std::string& error) {
   error = "Unexpected error";
   payload.clear();
-  bool ok = false;
-  try {
-    if (bitmap) {
-      error = "Unknown format";
-      const int32_t s = bitmap->Width;
-      const bool square = bitmap->BitsPerPixel == 24 && s > 0 && s == bitmap->Height &&
-                          bitmap->Pixels.size() == uint64_t(s) * uint64_t(s) * 3;
-      if (square) {
-        error = "Out of memory";
-        ProgressReset(0, s, IoKindBitmap, s);
-        // The end mark: the last pixel in reading order whose red value is below 3.
-        int64_t k = -1, r = 0;
-        for (int64_t y = s - 1; y >= 0 && k < 0; --y) {
-          const uint8_t* row = bitmap->Row(static_cast<int32_t>(y));
-          for (int64_t x = s - 1; x >= 0; --x) {
-            if (row[x * 3 + 2] < 3) {
-              k = y * s + x;
-              r = row[x * 3 + 2];
-              break;
-            }
-          }
-        }
-        const int64_t n = 3 * k - r;
-        if (k >= 0 && n >= 0 && n <= OutputLimit && n <= 0x7FFFFFFF) {
-          ProgressReset(static_cast<int32_t>(n), s, IoKindBitmap, s);
-          payload.resize(static_cast<size_t>(n));
-          char* out = payload.data();
-          int64_t done = 0;
-          ok = true;
-          for (int32_t y = 0; y < s && done < n; ++y) {
-            const uint8_t* row = bitmap->Row(y);
-            for (int32_t x = 0; x < s && done < n; ++x) {
-              const uint8_t rgb[3] = {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]};
-              const int64_t take = std::min<int64_t>(3, n - done);
-              std::memcpy(out + done, rgb, static_cast<size_t>(take));
-              done += take;
-            }
-            const int32_t secondary = ClampInt((int64_t{y} + 1) * s * 3, 0, 0x7FFFFFFF);
-            if (!ReportIfDue(static_cast<int32_t>(done), secondary, y, done >= n)) {
-              ok = false;
-              break;
-            }
-          }
-          if (Cancel) ok = false;
+  return Guarded(payload, error, [&] {
+    if (!bitmap) return false;
+    error = "Unknown format";
+    const int32_t s = bitmap->Width;
+    const bool square = bitmap->BitsPerPixel == 24 && s > 0 && s == bitmap->Height &&
+                        bitmap->Pixels.size() == uint64_t(s) * uint64_t(s) * 3;
+    if (!square) return false;
+    error = "Out of memory";
+    ProgressReset(0, s, IoKindBitmap, s);
+    // The end mark: the last pixel in reading order whose red value is below 3.
+    int64_t k = -1, r = 0;
+    for (int64_t y = s - 1; y >= 0 && k < 0; --y) {
+      const uint8_t* row = bitmap->Row(static_cast<int32_t>(y));
+      for (int64_t x = s - 1; x >= 0; --x) {
+        if (row[x * 3 + 2] < 3) {
+          k = y * s + x;
+          r = row[x * 3 + 2];
+          break;
         }
       }
     }
-  } catch (...) {
-    error = "Out of memory";
-    ok = false;
-  }
-  if (!ok) payload.clear();
-  CancelText(error);
-  return ok;
+    const int64_t n = 3 * k - r;
+    if (k < 0 || n < 0 || n > OutputLimit || n > 0x7FFFFFFF) return false;
+    ProgressReset(static_cast<int32_t>(n), s, IoKindBitmap, s);
+    payload.resize(static_cast<size_t>(n));
+    char* out = payload.data();
+    int64_t done = 0;
+    for (int32_t y = 0; y < s && done < n; ++y) {
+      const uint8_t* row = bitmap->Row(y);
+      for (int32_t x = 0; x < s && done < n; ++x) {
+        const uint8_t rgb[3] = {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]};
+        const int64_t take = std::min<int64_t>(3, n - done);
+        std::memcpy(out + done, rgb, static_cast<size_t>(take));
+        done += take;
+      }
+      const int32_t secondary = ClampInt((int64_t{y} + 1) * s * 3, 0, 0x7FFFFFFF);
+      if (!ReportIfDue(static_cast<int32_t>(done), secondary, y, done >= n)) return false;
+    }
+    return !Cancel;
+  });
 }
 
 // ------------------------------------------------------------------------------ letter-hex

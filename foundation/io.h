@@ -166,6 +166,21 @@ class tio : public trootobject {
   bool Inflate(std::string& data, size_t offset, std::string& error);
   bool Deflate(std::string& data, std::string& error, bool header);
   bool ReportIfDue(int32_t position, int32_t secondary, int32_t step, bool force = false);
+
+  // Runs the body of an operation so that no exception leaves it (one inside counts as "Out
+  // of memory"); a failed run clears its output, and a cancelled one says so in the error.
+  template <typename Body>
+  bool Guarded(std::string& output, std::string& error, Body&& body) {
+    bool ok = false;
+    try {
+      ok = body();
+    } catch (...) {
+      error = "Out of memory";
+    }
+    if (!ok) output.clear();
+    CancelText(error);
+    return ok;
+  }
 };
 
 // The shared codec object, and a further private one (nullptr when it cannot be made).

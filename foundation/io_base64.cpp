@@ -59,12 +59,8 @@ bool tio::Base64EncodeCore(std::string_view data, std::string& result, std::stri
   error = "Out of memory";
   result.clear();
   if (lineLength < 0) lineLength = 0;
-  if (data.empty()) {
-    CancelText(error);
-    return false;
-  }
-  bool ok = true;
-  try {
+  return Guarded(result, error, [&] {
+    if (data.empty()) return false;
     const size_t len = data.size();
     ProgressReset(ToInt32(len), 0, IoKindBase64Encode, 0);
     const size_t groups = (len + 2) / 3;
@@ -110,19 +106,12 @@ bool tio::Base64EncodeCore(std::string_view data, std::string& result, std::stri
       if (sinceCheck >= kGroupsPerPiece) {
         sinceCheck = 0;
         if (!ReportIfDue(ToInt32(std::min(g * 3, len)), ToInt32(out - result.data()), 0)) {
-          ok = false;
-          break;
+          return false;
         }
       }
     }
-    if (Cancel) ok = false;
-  } catch (...) {
-    error = "Out of memory";
-    ok = false;
-  }
-  if (!ok) result.clear();
-  CancelText(error);
-  return ok;
+    return !Cancel;
+  });
 }
 
 void tio::Base64Decode(std::string_view text, std::string& result) {
@@ -133,12 +122,8 @@ void tio::Base64Decode(std::string_view text, std::string& result) {
 bool tio::Base64DecodeCore(std::string_view text, std::string& result, std::string& error) {
   error = "Out of memory";
   result.clear();
-  if (text.empty()) {
-    CancelText(error);
-    return false;
-  }
-  bool ok = true;
-  try {
+  return Guarded(result, error, [&] {
+    if (text.empty()) return false;
     const size_t len = text.size();
     ProgressReset(ToInt32(len), 0, IoKindBase64Decode, 0);
     result.resize(len / 4 * 3 + 3);
@@ -148,7 +133,6 @@ bool tio::Base64DecodeCore(std::string_view text, std::string& result, std::stri
     uint8_t* const begin = out;
     size_t pos = 0;
     size_t nextCheck = 4 * kGroupsPerPiece;
-    bool ended = false;
     for (;;) {
       // Four symbols in a row: the common case, one table read each.
       if (pos + 4 <= len) {
@@ -164,10 +148,7 @@ bool tio::Base64DecodeCore(std::string_view text, std::string& result, std::stri
           if (pos + 1 >= len) break;
           if (pos >= nextCheck) {
             nextCheck = pos + 4 * kGroupsPerPiece;
-            if (!ReportIfDue(ToInt32(pos), ToInt32(out - begin), 0)) {
-              ok = false;
-              break;
-            }
+            if (!ReportIfDue(ToInt32(pos), ToInt32(out - begin), 0)) return false;
           }
           continue;
         }
@@ -175,6 +156,7 @@ bool tio::Base64DecodeCore(std::string_view text, std::string& result, std::stri
       // A group broken by other characters, an end mark or the end of the text.
       uint32_t v = 0;
       int have = 0;
+      bool ended = false;
       while (have < 4 && pos < len) {
         const uint8_t sym = table[s[pos]];
         if (sym == kEnd) {
@@ -191,15 +173,10 @@ bool tio::Base64DecodeCore(std::string_view text, std::string& result, std::stri
       if (have == 4) *out++ = uint8_t(v);
       if (ended || pos + 1 >= len) break;
     }
-    if (Cancel) ok = false;
-    if (ok) result.resize(static_cast<size_t>(out - begin));
-  } catch (...) {
-    error = "Out of memory";
-    ok = false;
-  }
-  if (!ok) result.clear();
-  CancelText(error);
-  return ok;
+    if (Cancel) return false;
+    result.resize(static_cast<size_t>(out - begin));
+    return true;
+  });
 }
 
 // ---------------------------------------------------------------------------------- chunks

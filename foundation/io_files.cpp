@@ -63,6 +63,26 @@ int32_t RetrySleepMs() {
   return 50 + static_cast<int32_t>(rng() % 150);
 }
 
+// The frame of a save or an append: the size cap, and the one progress report before the file
+// is touched, so that a watcher's cancel leaves the file as it was.
+template <typename Write>
+bool WriteWhole(tio& io, std::string_view data, std::string& error, Write&& write) {
+  error = "Out of memory";
+  bool ok = false;
+  try {
+    if (data.size() > static_cast<size_t>(kMaxLength)) return false;
+    const auto len = static_cast<int32_t>(data.size());
+    io.ProgressReset(len, 0, IoKindWriteFile, 0);
+    if (!io.NoMessagePump) io.ProgressReport(len, len, 0);
+    if (!io.Cancel) ok = write();
+  } catch (...) {
+    error = "Out of memory";
+    ok = false;
+  }
+  io.CancelText(error);
+  return ok && !io.Cancel;
+}
+
 }  // namespace
 
 int32_t FileAgeDos(const std::string& fileName) {
@@ -170,53 +190,25 @@ bool tio::LoadFromFile(const std::string& fileName, std::string& data, std::stri
 
 bool tio::SaveToFile(const std::string& fileName, std::string_view data, std::string& error,
                      unsigned mode) {
-  error = "Out of memory";
-  bool ok = false;
-  try {
-    if (data.size() > static_cast<size_t>(kMaxLength)) return false;
-    const auto len = static_cast<int32_t>(data.size());
-    ProgressReset(len, 0, IoKindWriteFile, 0);
-    // The one report comes before the file is touched, so a watcher's cancel leaves the old
-    // file as it was.
-    if (!NoMessagePump) ProgressReport(len, len, 0);
-    if (!Cancel) {
-      error = "File in use";
-      const platform::FileStatus status = platform::ReplaceFile(fileName, data, mode);
-      ok = status == platform::FileStatus::Ok;
-      if (!ok) error = SaveErrorText(status);
-    }
-  } catch (...) {
-    error = "Out of memory";
-    ok = false;
-  }
-  CancelText(error);
-  return ok && !Cancel;
+  return WriteWhole(*this, data, error, [&] {
+    error = "File in use";
+    const platform::FileStatus status = platform::ReplaceFile(fileName, data, mode);
+    if (status == platform::FileStatus::Ok) return true;
+    error = SaveErrorText(status);
+    return false;
+  });
 }
 
 bool tio::AppendToFile(const std::string& fileName, std::string_view data, std::string& error) {
-  error = "Out of memory";
-  bool ok = false;
-  try {
-    if (data.size() > static_cast<size_t>(kMaxLength)) return false;
-    const auto len = static_cast<int32_t>(data.size());
-    ProgressReset(len, 0, IoKindWriteFile, 0);
-    if (!NoMessagePump) ProgressReport(len, len, 0);
-    if (!Cancel) {
-      const bool existed = FileExistsDos(fileName);
-      const platform::FileStatus status = platform::AppendToFile(fileName, data);
-      ok = status == platform::FileStatus::Ok;
-      if (!ok) {
-        const bool inUse = status == platform::FileStatus::InUse;
-        error = existed && inUse ? "File in use" : "Out of disk space";
-        if (status == platform::FileStatus::NoMemory) error = "Out of memory";
-      }
-    }
-  } catch (...) {
-    error = "Out of memory";
-    ok = false;
-  }
-  CancelText(error);
-  return ok && !Cancel;
+  return WriteWhole(*this, data, error, [&] {
+    const bool existed = FileExistsDos(fileName);
+    const platform::FileStatus status = platform::AppendToFile(fileName, data);
+    if (status == platform::FileStatus::Ok) return true;
+    const bool inUse = status == platform::FileStatus::InUse;
+    error = existed && inUse ? "File in use" : "Out of disk space";
+    if (status == platform::FileStatus::NoMemory) error = "Out of memory";
+    return false;
+  });
 }
 
 bool tio::LoadFromFileRetry(const std::string& fileName, std::string& data, int32_t extraTries,

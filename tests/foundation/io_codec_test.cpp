@@ -109,6 +109,50 @@ TEST(CompressedLayer, OutputBeyondTheLimitFails) {
   EXPECT_EQ(data.size(), 1u << 20);
 }
 
+// The output grows in steps from a guess; results that end exactly on, just before or just
+// after a power of two, and a stream whose density changes half-way (so the guess made from
+// its start is far off), must still come back byte for byte.
+TEST(CompressedLayer, OutputSizesAroundGrowthSteps) {
+  std::mt19937 rng(5);
+  tio io;
+  for (size_t base : {256u, 4096u, 65536u, 262144u, 524288u, 1u << 20}) {
+    for (size_t n : {base - 1, base, base + 1}) {
+      const std::string kinds[] = {
+          std::string(n, 'z'),
+          RandomBytes(rng, n),
+          RandomBytes(rng, n, 5),
+          std::string(n / 2, '\0') + RandomBytes(rng, n - n / 2),
+          RandomBytes(rng, n / 2) + std::string(n - n / 2, '\0'),
+      };
+      for (size_t k = 0; k < std::size(kinds); ++k) {
+        std::string data = "C!1" + Zlib(kinds[k]), error;
+        ASSERT_TRUE(io.UnpackCompressed(data, error)) << n << " kind " << k;
+        EXPECT_TRUE(data == kinds[k]) << n << " kind " << k;
+      }
+    }
+  }
+}
+
+TEST(CompressedLayer, LimitHoldsAtEveryGrowthStep) {
+  struct Case {
+    int64_t limit;
+    size_t size;
+    bool ok;
+  };
+  const Case cases[] = {
+      {0, 0, true},           {0, 1, false},          {255, 255, true},
+      {255, 256, false},      {262144, 262144, true}, {262144, 262145, false},
+      {262143, 262144, false}, {1 << 21, 1 << 21, true}, {(1 << 21) - 1, 1 << 21, false},
+  };
+  tio io;
+  for (const auto& c : cases) {
+    io.OutputLimit = c.limit;
+    std::string data = "C!1" + Zlib(std::string(c.size, 'k')), error;
+    EXPECT_EQ(io.UnpackCompressed(data, error), c.ok) << c.limit << " " << c.size;
+    EXPECT_EQ(data.size(), c.ok ? c.size : 0) << c.limit << " " << c.size;
+  }
+}
+
 TEST(CompressedLayer, CancelFromProgressFailsTheRun) {
   RacingClock clock;
   platform::ScopedClock scoped(clock);
