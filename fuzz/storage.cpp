@@ -1,5 +1,5 @@
 // The settings store's readers: blocks of name/value records, scheme text (base64 lines
-// between a start and an end line) and scheme files. A fresh store serves every run.
+// between a start and an end line) and scheme files.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -19,8 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Not running: no scheduler heartbeat, no autosave, no settings file read at creation.
   AppState = AppCloseRequested;
+  // Making a store is slow, so one serves until a run defines settings beyond the built-in
+  // ones; otherwise resetting every value gives the state of a fresh store.
+  static int32_t builtinCount = -1;
   tvirtualstorage* store = GetStorage();
   if (!store) std::abort();
+  if (builtinCount < 0) builtinCount = store->SettingCount;
+  store->ResetToDefaults(true);
   std::string error;
   const bool entire = choice & 0x10;
   const bool secrets = choice & 0x20;
@@ -39,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What the store holds now writes out and reads back.
   const std::string block = store->GetBlock();
   if (!store->SetBlock(block, true, error)) std::abort();
-  FreeRegisteredServices();
-  ResetRegistry();
+  if (store->SettingCount != builtinCount) {
+    FreeRegisteredServices();
+    ResetRegistry();
+  }
   return 0;
 }
