@@ -262,6 +262,16 @@ void SmallReaders() {
   Put("numbers", "ip", "192.168.300.1.5");
   Put("numbers", "colour", "#12aBzz");
   Put("numbers", "lines", "|one|two\r\nthree\n");
+  // Masks: path-mode flag, the include list, NUL, the exclude list, NUL, the name.
+  const auto masks = [](uint8_t flags, const std::string& include, const std::string& exclude,
+                        const std::string& name) {
+    return std::string(1, static_cast<char>(flags)) + include + std::string(1, '\0') + exclude +
+           std::string(1, '\0') + name;
+  };
+  Put("masks", "files", masks(0, "*.txt;a?c*;c:\\data\\*.GIF", "*.bak", "notes.txt.txt"));
+  Put("masks", "paths", masks(1, "/music/*/*.mp3;/a/**", "*secret*", "/music/x/a.mp3.d/b.mp3"));
+  Put("masks", "many-stars", masks(0, "*a*a*a*a*a*a*a*a*a*a*a*b", "",
+                                   std::string(60, 'a')));
   Put("numbers", "utf8", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xC0\xAF\xED\xA0\x80");
 }
 
