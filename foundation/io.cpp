@@ -21,17 +21,19 @@ constexpr int kMaxPasses = 10;
 // Inflated output is offered to zlib in steps of this size.
 constexpr size_t kInflateStep = 256 << 10;
 
-// The next output capacity once the current one is full: what the input read so far promises
-// for the whole input, with an eighth to spare, so a stream of even density moves its output
-// once. At least half as much again, so growth stays geometric; at most eight
-// times as much (or four times the input), so an odd start cannot reserve the limit for a
-// small result.
-size_t InflateCapacity(size_t produced, size_t consumed, size_t len, size_t cap) {
-  const double ratio = double(produced) / double(std::max<size_t>(consumed, 1));
-  const double guess = ratio * double(len) * 1.125 + 1024;
+// What the whole input promises to inflate to, going by the density of what was read so far.
+double Promised(size_t produced, size_t consumed, size_t len) {
+  return double(produced) / double(std::max<size_t>(consumed, 1)) * double(len);
+}
+
+// The output capacity for a promise: an eighth to spare, so a stream of even density moves its
+// output at most once. At least half as much again as was produced, so growth stays
+// geometric; at most eight times as much (or four times the input), so an odd start cannot
+// reserve the limit for a small result.
+size_t InflateCapacity(double promised, size_t produced, size_t len, size_t cap) {
   const double low = double(produced) * 1.5 + 256;
   const double high = std::max(double(produced) * 8, double(len) * 4) + 256;
-  const double next = std::clamp(guess, low, high);
+  const double next = std::clamp(promised * 1.125 + 1024, low, high);
   return next >= double(cap) ? cap : static_cast<size_t>(next);
 }
 
@@ -203,8 +205,9 @@ bool tio::Inflate(std::string& data, size_t offset, std::string& /*error*/) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
   std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
+  // The input size is the first guess; reserved room that is never filled costs no memory.
   std::string out;
-  out.reserve(std::min({std::max<size_t>((len + 255) / 256 * 256, 256), kInflateStep, cap}));
+  out.reserve(std::min(std::max<size_t>((len + 255) / 256 * 256, 256), cap));
   z.next_in = reinterpret_cast<Bytef*>(data.data() + offset);
   z.avail_in = static_cast<uInt>(len);
   size_t produced = 0;
@@ -212,8 +215,12 @@ bool tio::Inflate(std::string& data, size_t offset, std::string& /*error*/) {
   for (;;) {
     if (produced == out.size()) {
       if (produced == cap) break;
-      if (produced == out.capacity()) {
-        out.reserve(InflateCapacity(produced, z.total_in, len, cap));
+      // The first step shows how dense the stream is: a guess that is already too small is
+      // mended while there is little to move.
+      const double promised = Promised(produced, z.total_in, len);
+      const bool firstLook = produced > 0 && produced <= kInflateStep;
+      if (produced == out.capacity() || (firstLook && promised > double(out.capacity()))) {
+        out.reserve(InflateCapacity(promised, produced, len, cap));
       }
       // Only one step is zero-filled at a time, so the fill is still in the cache when zlib
       // writes over it.
