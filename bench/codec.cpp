@@ -131,10 +131,10 @@ void BM_Base64Decode_OpenSSL(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
 }
 
-void BM_UnpackC1_Ours(benchmark::State& state) {
+// Unpacking works in place, so every round starts from a fresh copy of the packed data.
+void UnpackRounds(benchmark::State& state, const std::string& packed, size_t size) {
   tio* io = GetIo();
   io->NoMessagePump = true;
-  const std::string packed = "C!1" + Stream();
   std::string data, error;
   for (auto _ : state) {
     state.PauseTiming();
@@ -143,8 +143,10 @@ void BM_UnpackC1_Ours(benchmark::State& state) {
     if (!io->UnpackCompressed(data, error)) state.SkipWithError("unpack failed");
     benchmark::DoNotOptimize(data.data());
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
+
+void BM_UnpackC1_Ours(benchmark::State& state) { UnpackRounds(state, "C!1" + Stream(), kSize); }
 
 void BM_UnpackC1_BareInflate(benchmark::State& state) {
   const std::string& stream = Stream();
@@ -216,18 +218,7 @@ void BM_PackC1_Compress2(benchmark::State& state, Input input) {
 // "C!1" unpacking (flags 6) of zlib's stream of the input against uncompress into a buffer of
 // the known size.
 void BM_UnpackC1Small_Ours(benchmark::State& state, Input input) {
-  tio* io = GetIo();
-  io->NoMessagePump = true;
-  const std::string packed = "C!1" + ZlibStream(input());
-  std::string data, error;
-  for (auto _ : state) {
-    state.PauseTiming();
-    data = packed;
-    state.ResumeTiming();
-    if (!io->UnpackCompressed(data, error)) state.SkipWithError("unpack failed");
-    benchmark::DoNotOptimize(data.data());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(input().size()));
+  UnpackRounds(state, "C!1" + ZlibStream(input()), input().size());
 }
 
 void BM_UnpackC1Small_Uncompress(benchmark::State& state, Input input) {
