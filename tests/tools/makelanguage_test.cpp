@@ -13,7 +13,6 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -52,14 +51,13 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& output) 
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string data;
+  platform::ReadWholeFile(path, data);
+  return data;
 }
 
 void WriteFile(const std::string& path, const std::string& data) {
-  std::ofstream(path, std::ios::binary) << data;
+  ASSERT_EQ(platform::ReplaceFile(path, data), platform::FileStatus::Ok) << path;
 }
 
 std::string Unscramble(std::string_view data, std::string_view key, int mode) {
