@@ -64,6 +64,30 @@ sigset_t SessionSignals() {
 
 }  // namespace
 
+struct Loop::SignalState {
+  sigset_t oldMask;
+};
+
+namespace {
+
+short ToPoll(WatchEvents events) {
+  short flags = 0;
+  if (events & kWatchRead) flags |= POLLIN;
+  if (events & kWatchWrite) flags |= POLLOUT;
+  return flags;
+}
+
+WatchEvents FromPoll(short revents) {
+  WatchEvents events = 0;
+  if (revents & (POLLIN | POLLPRI)) events |= kWatchRead;
+  if (revents & POLLOUT) events |= kWatchWrite;
+  if (revents & (POLLERR | POLLNVAL)) events |= kWatchError;
+  if (revents & POLLHUP) events |= kWatchHangup;
+  return events;
+}
+
+}  // namespace
+
 struct Loop::SyncCall {
   std::function<void()> fn;
   std::exception_ptr error;
@@ -153,12 +177,12 @@ Loop::~Loop() {
     }
     close(signalFd_);
   }
-  if (signalsBlocked_) {
+  if (signals_) {
     // Unblock only what this loop blocked; a mask the process had before stays.
     sigset_t set;
     sigemptyset(&set);
     for (int sig : {SIGTERM, SIGHUP, SIGINT})
-      if (!sigismember(&oldMask_, sig)) sigaddset(&set, sig);
+      if (!sigismember(&signals_->oldMask, sig)) sigaddset(&set, sig);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   }
   if (wakeFd_ >= 0) close(wakeFd_);
@@ -166,13 +190,13 @@ Loop::~Loop() {
   installedLoop.compare_exchange_strong(self, nullptr);
 }
 
-Loop::WatchId Loop::AddWatch(int fd, short events, WatchCallback callback) {
+Loop::WatchId Loop::AddWatch(int fd, WatchEvents events, WatchCallback callback) {
   WatchId id = nextWatch_++;
   watches_.push_back({id, fd, events, std::make_shared<WatchCallback>(std::move(callback))});
   return id;
 }
 
-void Loop::SetWatchEvents(WatchId id, short events) {
+void Loop::SetWatchEvents(WatchId id, WatchEvents events) {
   for (Watch& w : watches_)
     if (w.id == id) w.events = events;
 }
@@ -263,7 +287,7 @@ bool Loop::WaitAndDispatch(int timeoutMs, const std::function<bool()>& done, boo
   const size_t firstWatch = fds.size();
   for (const Watch& w : watches_) {
     if (w.busy || w.events == 0) continue;
-    fds.push_back({w.fd, w.events, 0});
+    fds.push_back({w.fd, ToPoll(w.events), 0});
     ids.push_back(w.id);
   }
   if (HasPending()) timeoutMs = 0;
@@ -277,9 +301,9 @@ bool Loop::WaitAndDispatch(int timeoutMs, const std::function<bool()>& done, boo
       (void)r;
     }
     if (signalFd_ >= 0 && (fds[1].revents & POLLIN)) DrainSignals();
-    std::vector<std::pair<WatchId, short>> ready;
+    std::vector<std::pair<WatchId, WatchEvents>> ready;
     for (size_t i = firstWatch; i < fds.size(); ++i)
-      if (fds[i].revents) ready.emplace_back(ids[i - firstWatch], fds[i].revents);
+      if (fds[i].revents) ready.emplace_back(ids[i - firstWatch], FromPoll(fds[i].revents));
     if (!ready.empty()) DispatchWatches(ready, stopOnQuit);
   }
   if ((stopOnQuit && quit_) || (done && done())) return done && done();
@@ -292,10 +316,10 @@ bool Loop::WaitAndDispatch(int timeoutMs, const std::function<bool()>& done, boo
   return DispatchQueue(limit, done, stopOnQuit);
 }
 
-void Loop::DispatchWatches(const std::vector<std::pair<WatchId, short>>& ready, bool stopOnQuit) {
+void Loop::DispatchWatches(const std::vector<std::pair<WatchId, WatchEvents>>& ready, bool stopOnQuit) {
   for (const auto& entry : ready) {
     const WatchId id = entry.first;
-    const short revents = entry.second;
+    const WatchEvents revents = entry.second;
     auto it = std::find_if(watches_.begin(), watches_.end(), [&](const Watch& w) { return w.id == id; });
     if (it == watches_.end() || it->busy) continue;  // removed, or re-entered from a nested loop
     it->busy = true;
@@ -342,8 +366,9 @@ void Loop::Dispatch(Item& item) {
 bool Loop::HandleSignals() {
   if (signalFd_ >= 0) return true;
   sigset_t set = SessionSignals();
-  if (pthread_sigmask(SIG_BLOCK, &set, &oldMask_) != 0) return false;
-  signalsBlocked_ = true;
+  auto state = std::make_unique<SignalState>();
+  if (pthread_sigmask(SIG_BLOCK, &set, &state->oldMask) != 0) return false;
+  signals_ = std::move(state);
   signalFd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
   return signalFd_ >= 0;
 }

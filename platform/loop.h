@@ -7,8 +7,6 @@
 // inside a handler, and every level drains the same queue in the same order.
 #pragma once
 
-#include <signal.h>
-
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -83,10 +81,21 @@ class ApplicationWindow final : public MessageTarget {
 
 ApplicationWindow& AppWindow();
 
+// What a watched descriptor is waited for, or what happened to it: a bit set of our own, so
+// that no poll() flag leaves the platform layer. Error and Hangup are reported whether asked
+// for or not.
+enum WatchEvent : uint8_t {
+  kWatchRead = 1,
+  kWatchWrite = 2,
+  kWatchError = 4,
+  kWatchHangup = 8,
+};
+using WatchEvents = uint8_t;
+
 class Loop {
  public:
   using WatchId = uint32_t;
-  using WatchCallback = std::function<void(short revents)>;
+  using WatchCallback = std::function<void(WatchEvents happened)>;
 
   // The constructing thread becomes this loop's main thread.
   Loop();
@@ -95,10 +104,11 @@ class Loop {
   Loop(const Loop&) = delete;
   Loop& operator=(const Loop&) = delete;
 
-  // Descriptors (main thread). events are poll() flags; the callback gets what happened.
-  // A callback is not re-entered while it runs, even when it runs a nested loop.
-  WatchId AddWatch(int fd, short events, WatchCallback callback);
-  void SetWatchEvents(WatchId id, short events);
+  // Descriptors (main thread; platform modules only: display connection, sockets). The
+  // callback gets what happened. A callback is not re-entered while it runs, even when it
+  // runs a nested loop. Events 0 keeps the watch but stops waiting on it.
+  WatchId AddWatch(int fd, WatchEvents events, WatchCallback callback);
+  void SetWatchEvents(WatchId id, WatchEvents events);
   void RemoveWatch(WatchId id);
 
   // Queues a message (any thread).
@@ -134,6 +144,7 @@ class Loop {
 
  private:
   struct SyncCall;
+  struct SignalState;
   struct Item {
     TargetId target = 0;
     Message message;
@@ -142,13 +153,13 @@ class Loop {
   struct Watch {
     WatchId id;
     int fd;
-    short events;
+    WatchEvents events;
     std::shared_ptr<WatchCallback> callback;
     bool busy = false;
   };
 
   bool WaitAndDispatch(int timeoutMs, const std::function<bool()>& done, bool stopOnQuit);
-  void DispatchWatches(const std::vector<std::pair<WatchId, short>>& ready, bool stopOnQuit);
+  void DispatchWatches(const std::vector<std::pair<WatchId, WatchEvents>>& ready, bool stopOnQuit);
   bool DispatchQueue(size_t limit, const std::function<bool()>& done, bool stopOnQuit);
   void Dispatch(Item& item);
   void DrainSignals();
@@ -157,8 +168,7 @@ class Loop {
   std::thread::id mainThread_;
   int wakeFd_ = -1;
   int signalFd_ = -1;
-  bool signalsBlocked_ = false;
-  sigset_t oldMask_{};
+  std::unique_ptr<SignalState> signals_;  // the mask to restore, once HandleSignals blocked them
   std::mutex mutex_;
   std::deque<Item> queue_;
   std::vector<Watch> watches_;

@@ -144,8 +144,8 @@ TEST_F(LoopTest, WatchedDescriptorsCallBackWithoutReentering) {
   ASSERT_EQ(pipe(fds), 0);
   int calls = 0, depth = 0, maxDepth = 0;
   platform::Loop::WatchId id = 0;
-  id = loop.AddWatch(fds[0], POLLIN, [&](short revents) {
-    EXPECT_TRUE(revents & POLLIN);
+  id = loop.AddWatch(fds[0], platform::kWatchRead, [&](platform::WatchEvents revents) {
+    EXPECT_TRUE(revents & platform::kWatchRead);
     ++calls;
     maxDepth = std::max(maxDepth, ++depth);
     loop.Pump();  // the descriptor is still readable, yet this callback is not entered again
