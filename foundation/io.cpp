@@ -2,8 +2,6 @@
 // "BM" data, letter-hex text and blocks, and the pass loop that unwraps them.
 #include "foundation/io.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -12,30 +10,12 @@
 #include "foundation/general.h"
 #include "foundation/masks.h"
 #include "foundation/namevalue.h"
+#include "foundation/zlibstream.h"
 #include "platform/loop.h"
 
 namespace {
 
 constexpr int kMaxPasses = 10;
-
-// Inflated output is offered to zlib in steps of this size.
-constexpr size_t kInflateStep = 256 << 10;
-
-// What the whole input promises to inflate to, going by the density of what was read so far.
-double Promised(size_t produced, size_t consumed, size_t len) {
-  return double(produced) / double(std::max<size_t>(consumed, 1)) * double(len);
-}
-
-// The output capacity for a promise: an eighth to spare, so a stream of even density moves its
-// output at most once. At least half as much again as was produced, so growth stays
-// geometric; at most eight times as much (or four times the input), so an odd start cannot
-// reserve the limit for a small result.
-size_t InflateCapacity(double promised, size_t produced, size_t len, size_t cap) {
-  const double low = double(produced) * 1.5 + 256;
-  const double high = std::max(double(produced) * 8, double(len) * 4) + 256;
-  const double next = std::clamp(promised * 1.125 + 1024, low, high);
-  return next >= double(cap) ? cap : static_cast<size_t>(next);
-}
 
 int32_t ClampInt(int64_t v, int64_t lo, int64_t hi) {
   return static_cast<int32_t>(std::clamp(v, lo, hi));
@@ -192,113 +172,43 @@ bool tio::ZlibCodec(std::string& data, std::string& error, int flags) {
   });
 }
 
-// Inflates data from offset on. The stream carries no size, so the output grows: a window
-// that fills up means "grow and go on", never failure. Output beyond OutputLimit fails like a
-// corrupt stream.
+// Inflates data from offset on. Output beyond OutputLimit fails like a corrupt stream.
 bool tio::Inflate(std::string& data, size_t offset, std::string& /*error*/) {
   const size_t len = data.size() - offset;
   if (len > 0x7FFFFFFF) return false;
   ProgressReset(ToInt32(len), 0, IoKindDecompress, 0);
-  // One byte of room beyond the limit tells a stream that ends at the limit from a longer one.
-  const size_t cap = static_cast<size_t>(std::max<int64_t>(OutputLimit, 0)) + 1;
-
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
-  // The input size is the first guess; reserved room that is never filled costs no memory.
   std::string out;
-  out.reserve(std::min(std::max<size_t>((len + 255) / 256 * 256, 256), cap));
-  z.next_in = reinterpret_cast<Bytef*>(data.data() + offset);
-  z.avail_in = static_cast<uInt>(len);
-  size_t produced = 0;
-  int rc = Z_OK;
-  for (;;) {
-    if (produced == out.size()) {
-      if (produced == cap) break;
-      // The first step shows how dense the stream is: a guess that is already too small is
-      // mended while there is little to move.
-      const double promised = Promised(produced, z.total_in, len);
-      const bool firstLook = produced > 0 && produced <= kInflateStep;
-      if (produced == out.capacity() || (firstLook && promised > double(out.capacity()))) {
-        out.reserve(InflateCapacity(promised, produced, len, cap));
-      }
-      // Only one step is zero-filled at a time, so the fill is still in the cache when zlib
-      // writes over it.
-      out.resize(std::min({out.capacity(), produced + kInflateStep, cap}));
-    }
-    z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-    z.avail_out = static_cast<uInt>(out.size() - produced);
-    const uInt offered = z.avail_out;
-    rc = inflate(&z, Z_FINISH);
-    produced += offered - z.avail_out;
-    if (rc == Z_STREAM_END) break;
-    const bool full = z.avail_out == 0;
-    if (rc == Z_BUF_ERROR && !full) break;  // input ended before the stream did
-    // Errors, and a stream that asks for a preset dictionary (Z_NEED_DICT): no further call
-    // could ever make progress.
-    if (rc != Z_OK && rc != Z_BUF_ERROR) break;
-    if (!full) continue;
-    if (!ReportIfDue(ToInt32(z.total_in), ToInt32(produced), 0)) break;
-  }
-  ProgressReport(ToInt32(z.total_in), ToInt32(produced), 0);
-  const int end = inflateEnd(guard.release());
-  if (rc != Z_STREAM_END || end < 0 || Cancel || produced >= cap) return false;
-  out.resize(produced);
-  // A guess far off the mark (a stream whose density changed late) should not pin twice the
-  // memory for as long as the caller keeps the result.
-  if (out.capacity() / 2 > produced) out.shrink_to_fit();
+  ZlibProgress done;
+  const bool ok = ZlibInflate(
+      std::string_view(data).substr(offset), out,
+      static_cast<size_t>(std::max<int64_t>(OutputLimit, 0)),
+      [this](const ZlibProgress& p) { return ReportIfDue(ToInt32(p.consumed), ToInt32(p.produced), 0); },
+      &done);
+  ProgressReport(ToInt32(done.consumed), ToInt32(done.produced), 0);
+  if (!ok || Cancel) return false;
   data.swap(out);
   return true;
 }
 
-bool tio::Deflate(std::string& data, std::string& error, bool header) {
-  (void)error;
+bool tio::Deflate(std::string& data, std::string& /*error*/, bool header) {
   const size_t len = data.size();
   if (len > 0x7FFFFFFF) return false;
   ProgressReset(ToInt32(len), 0, IoKindCompress, 0);
-  z_stream z{};
-  if (deflateInit(&z, 1) != Z_OK) return false;
-  std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, deflateEnd);
-  // Room for the whole stream at once; the windows only pace the progress reports.
-  const size_t bound = deflateBound(&z, static_cast<uLong>(len));
-  const size_t window = std::max<size_t>(1 << 20, 256);
   std::string out;
-  out.resize(bound + 3);
-  const size_t start = header ? 3 : 0;
-  size_t produced = 0;
-  z.next_in = reinterpret_cast<Bytef*>(data.data());
-  z.avail_in = static_cast<uInt>(len);
-  int rc = Z_OK;
-  for (;;) {
-    const size_t room = out.size() - start - produced;
-    if (room == 0) {
-      out.resize(out.size() + window);
-      continue;
-    }
-    z.next_out = reinterpret_cast<Bytef*>(out.data() + start + produced);
-    z.avail_out = static_cast<uInt>(std::min(room, window));
-    const uInt offered = z.avail_out;
-    rc = deflate(&z, Z_FINISH);
-    produced += offered - z.avail_out;
-    if (rc == Z_STREAM_END) break;
-    if (rc < 0 && !(rc == Z_BUF_ERROR && z.avail_out == 0)) break;
-    if (!ReportIfDue(ToInt32(z.total_in), ToInt32(produced), 0)) break;
-  }
-  ProgressReport(ToInt32(z.total_in), ToInt32(produced), 0);
-  const int end = deflateEnd(guard.release());
-  if (rc != Z_STREAM_END || end < 0 || Cancel) return false;
-  if (!header) {
-    out.resize(produced);
-    data.swap(out);
+  ZlibProgress done;
+  const size_t front = header ? 3 : 0;
+  const bool ok = ZlibDeflate(
+      data, out, front,
+      [this](const ZlibProgress& p) { return ReportIfDue(ToInt32(p.consumed), ToInt32(p.produced), 0); },
+      &done);
+  ProgressReport(ToInt32(done.consumed), ToInt32(done.produced), 0);
+  if (!ok || Cancel) return false;
+  if (header && done.produced >= len) {
+    data.insert(0, "C!0");
     return true;
   }
-  if (produced < len) {
-    std::memcpy(out.data(), "C!1", 3);
-    out.resize(start + produced);
-    data.swap(out);
-  } else {
-    data.insert(0, "C!0");
-  }
+  if (header) std::memcpy(out.data(), "C!1", 3);
+  data.swap(out);
   return true;
 }
 
@@ -331,7 +241,7 @@ bool tio::UnpackBitmapPayload(const tiobitmap* bitmap, std::string& payload,
     error = "Unknown format";
     const int32_t s = bitmap->Width;
     const bool square = bitmap->BitsPerPixel == 24 && s > 0 && s == bitmap->Height &&
-                        bitmap->Pixels.size() == uint64_t(s) * uint64_t(s) * 3;
+                        bitmap->Pixels.Width() == s && bitmap->Pixels.Height() == s;
     if (!square) return false;
     error = "Out of memory";
     ProgressReset(0, s, IoKindBitmap, s);

@@ -12,6 +12,7 @@
 
 #include "foundation/fixed4.h"
 #include "foundation/rootobject.h"
+#include "platform/bitmap24.h"
 #include "platform/files.h"
 
 class tnamevalue;
@@ -76,13 +77,11 @@ struct tiobitmap {
   int32_t Width = 0;
   int32_t Height = 0;
   int BitsPerPixel = 0;
-  std::string Pixels;  // Height rows of Width * 3 bytes, top row first
-  const uint8_t* Row(int32_t y) const {
-    return reinterpret_cast<const uint8_t*>(Pixels.data()) + static_cast<size_t>(y) * Width * 3;
-  }
+  platform::Bitmap24 Pixels;
+  const uint8_t* Row(int32_t y) const { return Pixels.ScanLine(y); }
 };
 
-// Reads a Windows bitmap file from bytes; false when it is not one.
+// Reads a Windows bitmap file from bytes (the platform's BMP reader); false when it is not one.
 bool LoadBitmapFile(std::string_view data, tiobitmap& bitmap);
 
 class tio : public trootobject {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/io.h"
+#include "platform/byteorder.h"
 
 namespace {
 
@@ -187,9 +188,8 @@ bool tio::AppendChunk(std::string& target, std::string_view value) {
     return false;
   }
   try {
-    char head[4];
-    for (int i = 0; i < 4; ++i) head[i] = static_cast<char>((value.size() >> (8 * i)) & 0xFF);
-    target.append(head, 4).append(value);
+    platform::AppendLe32(target, static_cast<uint32_t>(value.size()));
+    target.append(value);
     return true;
   } catch (...) {
     return false;
@@ -201,9 +201,7 @@ bool tio::ReadChunk(int32_t& position, std::string_view source, std::string& val
   const int64_t len = static_cast<int64_t>(source.size());
   const int64_t p = position;
   if (p < 1 || len < p + 3) return false;
-  const auto* b = reinterpret_cast<const unsigned char*>(source.data() + p - 1);
-  const uint32_t n = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
-                     uint32_t{b[3]} << 24;
+  const uint32_t n = platform::LoadLe32(source.data() + p - 1);
   if (n & 0x80000000u) return false;
   if (len < p + int64_t{n} + 3) return false;
   const int64_t next = p + 4 + int64_t{n};

@@ -3,42 +3,13 @@
 
 #include "foundation/misc.h"
 #include "foundation/strbuf.h"
+#include "platform/components.h"
 
 namespace {
 
 void AddByte(int32_t& used, std::string& buffer, uint8_t b) {
   const char c = static_cast<char>(b);
   StrBufAdd(used, buffer, std::string_view(&c, 1));
-}
-
-void AddLittleEndian(int32_t& used, std::string& buffer, uint32_t value, int bytes) {
-  char out[4];
-  for (int i = 0; i < bytes; ++i) out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-  StrBufAdd(used, buffer, std::string_view(out, static_cast<size_t>(bytes)));
-}
-
-void AddShortString(int32_t& used, std::string& buffer, std::string_view text) {
-  if (text.size() > 255) text = text.substr(0, 255);
-  AddByte(used, buffer, static_cast<uint8_t>(text.size()));
-  if (!text.empty()) StrBufAdd(used, buffer, text);
-}
-
-// Reads a short string at the 0-based offset p; false when it runs past the data.
-bool ReadShortString(std::string_view data, size_t& p, std::string& out) {
-  if (p >= data.size()) return false;
-  const size_t n = static_cast<uint8_t>(data[p]);
-  if (data.size() - p - 1 < n) return false;
-  out.assign(data.substr(p + 1, n));
-  p += 1 + n;
-  return true;
-}
-
-bool ReadLittleEndian(std::string_view data, size_t& p, int bytes, uint32_t& value) {
-  if (data.size() < p || data.size() - p < static_cast<size_t>(bytes)) return false;
-  value = 0;
-  for (int i = 0; i < bytes; ++i) value |= uint32_t{static_cast<uint8_t>(data[p + i])} << (8 * i);
-  p += static_cast<size_t>(bytes);
-  return true;
 }
 
 }  // namespace
@@ -56,9 +27,10 @@ bool tmisc::TpfWriteHeader(int32_t& used, std::string& buffer, bool restart,
       buffer.clear();
     }
     if (className.empty()) return false;
-    StrBufAdd(used, buffer, "TPF0");
-    AddShortString(used, buffer, className);
-    AddByte(used, buffer, 0);
+    std::string head = "TPF0";
+    platform::AppendShortString(head, className);
+    platform::AppendShortString(head, "");
+    StrBufAdd(used, buffer, head);
     return true;
   } catch (...) {
     return false;
@@ -68,17 +40,9 @@ bool tmisc::TpfWriteHeader(int32_t& used, std::string& buffer, bool restart,
 void tmisc::TpfWriteInt(int32_t& used, std::string& buffer, int32_t value, std::string_view name) {
   try {
     if (name.empty()) return;
-    AddShortString(used, buffer, name);
-    if (value >= -128 && value <= 127) {
-      AddByte(used, buffer, 2);
-      AddLittleEndian(used, buffer, static_cast<uint32_t>(value), 1);
-    } else if (value >= -32768 && value <= 32767) {
-      AddByte(used, buffer, 3);
-      AddLittleEndian(used, buffer, static_cast<uint32_t>(value), 2);
-    } else {
-      AddByte(used, buffer, 4);
-      AddLittleEndian(used, buffer, static_cast<uint32_t>(value), 4);
-    }
+    std::string piece;
+    platform::AppendIntegerProperty(piece, name, value);
+    StrBufAdd(used, buffer, piece);
   } catch (...) {
   }
 }
@@ -86,8 +50,9 @@ void tmisc::TpfWriteInt(int32_t& used, std::string& buffer, int32_t value, std::
 void tmisc::TpfWriteBool(int32_t& used, std::string& buffer, bool value, std::string_view name) {
   try {
     if (name.empty()) return;
-    AddShortString(used, buffer, name);
-    AddByte(used, buffer, value ? 9 : 8);
+    std::string piece;
+    platform::AppendBooleanProperty(piece, name, value);
+    StrBufAdd(used, buffer, piece);
   } catch (...) {
   }
 }
@@ -96,14 +61,9 @@ void tmisc::TpfWriteString(int32_t& used, std::string& buffer, std::string_view 
                            std::string_view name) {
   try {
     if (name.empty()) return;
-    AddShortString(used, buffer, name);
-    if (text.size() < 256) {
-      AddByte(used, buffer, 6);
-      AddByte(used, buffer, static_cast<uint8_t>(text.size()));
-    } else {
-      AddByte(used, buffer, 12);
-      AddLittleEndian(used, buffer, static_cast<uint32_t>(text.size()), 4);
-    }
+    std::string head;
+    platform::AppendTextPropertyHead(head, name, text.size());
+    StrBufAdd(used, buffer, head);
     if (!text.empty()) StrBufAdd(used, buffer, text);
   } catch (...) {
   }
@@ -131,7 +91,7 @@ bool tmisc::TpfReadNext(int32_t& position, std::string_view data, bool& isNumber
       if (data.substr(0, 4) != "TPF0") return false;
       p = 4;
       std::string objectName;
-      if (!ReadShortString(data, p, text) || !ReadShortString(data, p, objectName)) {
+      if (!platform::ReadShortString(data, p, text) || !platform::ReadShortString(data, p, objectName)) {
         text.clear();
         return false;
       }
@@ -141,46 +101,16 @@ bool tmisc::TpfReadNext(int32_t& position, std::string_view data, bool& isNumber
       return true;
     }
     while (p < data.size() && data[p] == 0) ++p;
-    if (!ReadShortString(data, p, name) || p >= data.size()) {
+    if (!platform::ReadShortString(data, p, name) || p >= data.size()) {
       name.clear();
       return false;
     }
-    const uint8_t type = static_cast<uint8_t>(data[p++]);
-    uint32_t raw = 0;
-    switch (type) {
-      case 0:
-      case 13:
-        break;
-      case 2:
-        if (!ReadLittleEndian(data, p, 1, raw)) return false;
-        number = static_cast<int8_t>(raw);
-        break;
-      case 3:
-        if (!ReadLittleEndian(data, p, 2, raw)) return false;
-        number = static_cast<int16_t>(raw);
-        break;
-      case 4:
-        if (!ReadLittleEndian(data, p, 4, raw)) return false;
-        number = static_cast<int32_t>(raw);
-        break;
-      case 8:
-        number = 0;
-        break;
-      case 9:
-        number = 1;
-        break;
-      case 6:
-      case 12: {
-        if (!ReadLittleEndian(data, p, type == 6 ? 1 : 4, raw)) return false;
-        if (data.size() - p < raw) return false;
-        text.assign(data.substr(p, raw));
-        p += raw;
-        isNumber = false;
-        break;
-      }
-      default:
-        return false;
-    }
+    platform::TComponentProperty property;
+    property.Type = static_cast<uint8_t>(data[p++]);
+    if (!platform::ReadPropertyValue(data, p, property)) return false;
+    number = property.Number;
+    isNumber = property.Type != 6 && property.Type != 12;
+    text = std::move(property.Text);
     if (p + 1 > 0x7FFFFFFF) return false;
     position = static_cast<int32_t>(p + 1);
     return true;

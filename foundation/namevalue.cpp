@@ -8,6 +8,7 @@
 #include "foundation/general.h"
 #include "foundation/utils.h"
 #include "foundation/masks.h"
+#include "platform/byteorder.h"
 
 namespace {
 
@@ -18,10 +19,6 @@ constexpr uint64_t kMaxValueLength = 0x7FFFFFFF;
 // reallocation each.
 constexpr size_t kGrowStep = 1024000;
 
-uint32_t ReadLe32(const char* p) {
-  const auto* u = reinterpret_cast<const unsigned char*>(p);
-  return uint32_t{u[0]} | uint32_t{u[1]} << 8 | uint32_t{u[2]} << 16 | uint32_t{u[3]} << 24;
-}
 
 }  // namespace
 
@@ -54,9 +51,8 @@ bool tnv::AddRecord(std::string_view name, std::string_view value, std::string& 
     uint64_t grown = uint64_t(Length) + kRecordHead + name.size() + value.size();
     if (value.size() > kMaxValueLength || grown > kMaxValueLength) return false;
     char head[kRecordHead];
-    head[0] = static_cast<char>(name.size() & 0xFF);
-    head[1] = static_cast<char>(name.size() >> 8);
-    for (int i = 0; i < 4; ++i) head[2 + i] = static_cast<char>((value.size() >> (8 * i)) & 0xFF);
+    platform::StoreLe(head, name.size(), 2);
+    platform::StoreLe(head + 2, value.size(), 4);
     std::string& s = *Data;
     if (s.size() != static_cast<size_t>(Length)) s.resize(static_cast<size_t>(Length));
     if (s.capacity() < grown) s.reserve(std::max<size_t>(grown, s.size() + kGrowStep));
@@ -101,9 +97,8 @@ bool tnv::ReadRecordView(std::string_view& name, std::string_view& value, std::s
   const int64_t at = Position - 1;  // 0-based start of the record
   if (int64_t{Length} < at + int64_t{kRecordHead}) return false;
   const char* p = view_.data() + at;
-  const uint64_t m = uint64_t{static_cast<unsigned char>(p[0])} |
-                     uint64_t{static_cast<unsigned char>(p[1])} << 8;
-  const uint64_t n = ReadLe32(p + 2);
+  const uint64_t m = platform::LoadLe16(p);
+  const uint64_t n = platform::LoadLe32(p + 2);
   Position += kRecordHead;
   if (n & 0x80000000u) return false;
   const uint64_t body = uint64_t(at) + kRecordHead;

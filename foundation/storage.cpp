@@ -10,27 +10,16 @@
 
 #include "foundation/encoders.h"
 #include "foundation/program.h"
+#include "platform/byteorder.h"
 #include "platform/files.h"
 
 tstoragehooks StorageHooks;
 
 namespace {
 
-int32_t ReadLe32(const char* p) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= uint32_t{static_cast<unsigned char>(p[i])} << (8 * i);
-  return static_cast<int32_t>(v);
-}
-
-int64_t ReadLe64(const char* p) {
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-  return static_cast<int64_t>(v);
-}
-
-void AppendLe(std::string& s, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
+int32_t ReadLe32(const char* p) { return static_cast<int32_t>(platform::LoadLe32(p)); }
+int64_t ReadLe64(const char* p) { return static_cast<int64_t>(platform::LoadLe64(p)); }
+using platform::AppendLe;
 
 // The 80-bit extended value in its ten stored bytes (x86-64 long double).
 long double ReadExtended(const char* p) {

@@ -11,6 +11,7 @@
 #include "foundation/program.h"
 #include "foundation/scramble.h"
 #include "foundation/storage.h"
+#include "platform/byteorder.h"
 #include "platform/clipboard.h"
 #include "platform/files.h"
 
@@ -26,8 +27,7 @@ std::string Product() {
 
 std::string SettingKey(uint8_t type, int32_t index) {
   std::string key(1, static_cast<char>(type));
-  const uint32_t v = static_cast<uint32_t>(index);
-  for (int i = 0; i < 4; ++i) key.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  platform::AppendLe32(key, static_cast<uint32_t>(index));
   return key;
 }
 
@@ -117,9 +117,7 @@ bool tvirtualstorage::ApplyBlock(std::string_view header, std::string_view block
       const uint8_t type = static_cast<uint8_t>(name[0]);
       int32_t index = 0;
       if (name.size() >= 5) {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= uint32_t{static_cast<unsigned char>(name[1 + i])} << (8 * i);
-        index = static_cast<int32_t>(v);
+        index = static_cast<int32_t>(platform::LoadLe32(name.data() + 1));
       }
       if (index < 0 || index > kHighestStoredSetting || type == SettingNone ||
           type > SettingScrambled) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/byteorder.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
@@ -89,25 +90,24 @@ std::string StripMailtoHttp(std::string_view text, bool cutQuery) {
 
 int32_t Bin2ToWord(std::string_view text, int mode) {
   if (text.size() < 2 || (mode != 0 && mode != 1)) return 0;
-  uint16_t v = static_cast<uint16_t>(static_cast<uint8_t>(text[0]) | (static_cast<uint8_t>(text[1]) << 8));
+  const uint16_t v = platform::LoadLe16(text.data());
   return mode == 1 ? static_cast<int32_t>(static_cast<int16_t>(v)) : static_cast<int32_t>(v);
 }
 
 std::string WordToBin2(uint16_t value) {
-  return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+  std::string s;
+  platform::AppendLe16(s, value);
+  return s;
 }
 
 int32_t Bin4ToInt(std::string_view text) {
   if (text.size() < 4) return 0;
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(text[static_cast<size_t>(i)]);
-  return static_cast<int32_t>(v);
+  return static_cast<int32_t>(platform::LoadLe32(text.data()));
 }
 
 std::string IntToBin4(int32_t value) {
-  uint32_t v = static_cast<uint32_t>(value);
-  std::string s(4, '\0');
-  for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  std::string s;
+  platform::AppendLe32(s, static_cast<uint32_t>(value));
   return s;
 }
 

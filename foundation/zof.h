@@ -1,9 +1,9 @@
 // tzof: whole-string zlib compression (level 1) and decompression for the picture codecs.
-// The data keeps zlib's own stream format; no extra header, progress or cancel.
+// The data keeps zlib's own stream format; no extra header, progress or cancel. A thin call
+// into the program's one zlib wrapper (foundation/zlibstream.h).
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
 class tzof {
@@ -21,16 +21,9 @@ class tzof {
   // is "Out of memory" and the result is false.
   bool Convert(std::string& data, std::string& error, bool compress);
 
-  bool Active() const { return active_; }
+  // A stream is open only within Convert, so between calls this is always false.
+  bool Active() const { return false; }
 
  private:
-  void End();
-  bool Deflate(std::string& data);
-  bool Inflate(std::string& data);
-
-  struct Stream;
-  std::unique_ptr<Stream> stream_;
   size_t limit_;
-  bool active_ = false;
-  bool compressing_ = false;
 };

@@ -9,6 +9,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/byteorder.h"
+
 namespace platform {
 
 Bitmap24::Bitmap24(int width, int height, Colour fill) {
@@ -83,20 +85,10 @@ constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
 
-void Put16(std::string& s, uint16_t v) {
-  s.push_back(char(v & 0xFF));
-  s.push_back(char(v >> 8));
-}
-void Put32(std::string& s, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
-}
-uint16_t Get16(std::string_view d, size_t at) {
-  return uint16_t(uint8_t(d[at]) | (uint8_t(d[at + 1]) << 8));
-}
-uint32_t Get32(std::string_view d, size_t at) {
-  return uint32_t(uint8_t(d[at])) | (uint32_t(uint8_t(d[at + 1])) << 8) |
-         (uint32_t(uint8_t(d[at + 2])) << 16) | (uint32_t(uint8_t(d[at + 3])) << 24);
-}
+constexpr auto Put16 = AppendLe16;
+constexpr auto Put32 = AppendLe32;
+uint16_t Get16(std::string_view d, size_t at) { return LoadLe16(d, at); }
+uint32_t Get32(std::string_view d, size_t at) { return LoadLe32(d, at); }
 
 bool Fail(std::string* error, const char* text) {
   if (error) *error = text;
@@ -135,7 +127,9 @@ struct BmpLayout {
   Channel red, green, blue;
 };
 
-bool ReadBmpLayout(std::string_view d, BmpLayout& L, std::string* error) {
+// With headerOnly, the checks stop after the headers' own fields (size, planes, depth,
+// compression), before the palette and the pixels.
+bool ReadBmpLayout(std::string_view d, BmpLayout& L, std::string* error, bool headerOnly = false) {
   if (d.size() < kFileHeaderSize + 12 || d[0] != 'B' || d[1] != 'M')
     return Fail(error, "Not a BMP file");
   L.offBits = Get32(d, 10);
@@ -174,6 +168,7 @@ bool ReadBmpLayout(std::string_view d, BmpLayout& L, std::string* error) {
     return Fail(error, "BMP size out of range");
   L.width = int(width);
   L.height = int(height);
+  if (headerOnly) return true;
 
   size_t after = kFileHeaderSize + headerSize;
   if (L.bits <= 8) {
@@ -237,10 +232,7 @@ void DecodeRow(const BmpLayout& L, const uint8_t* src, uint8_t* dst) {
     case 16:
     case 32:
       for (int x = 0; x < L.width; ++x) {
-        uint32_t v = L.bits == 16 ? uint32_t(src[x * 2] | (src[x * 2 + 1] << 8))
-                                  : uint32_t(src[x * 4]) | (uint32_t(src[x * 4 + 1]) << 8) |
-                                        (uint32_t(src[x * 4 + 2]) << 16) |
-                                        (uint32_t(src[x * 4 + 3]) << 24);
+        const uint32_t v = L.bits == 16 ? LoadLe16(src + x * 2) : LoadLe32(src + x * 4);
         put(x, MakeColour(L.red.Get(v), L.green.Get(v), L.blue.Get(v)));
       }
       break;
@@ -277,6 +269,13 @@ std::string EncodeBmp(const Bitmap24& bitmap) {
     s += pad;
   }
   return s;
+}
+
+bool ReadBmpInfo(std::string_view data, BmpInfo& info, std::string* error) {
+  BmpLayout L;
+  if (!ReadBmpLayout(data, L, error, true)) return false;
+  info = BmpInfo{L.width, L.height, L.bits};
+  return true;
 }
 
 bool DecodeBmp(std::string_view data, Bitmap24& out, std::string* error) {

@@ -73,6 +73,15 @@ std::string EncodeBmp(const Bitmap24& bitmap);
 // and `out` untouched on any fault.
 bool DecodeBmp(std::string_view data, Bitmap24& out, std::string* error = nullptr);
 
+// What a BMP's headers declare (size, depth), checked as DecodeBmp checks those fields; the
+// palette and the pixels are not looked at.
+struct BmpInfo {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+};
+bool ReadBmpInfo(std::string_view data, BmpInfo& info, std::string* error = nullptr);
+
 // PNG for snapshots and debugging: 8-bit RGB, no interlace.
 std::string EncodePng(const Bitmap24& bitmap);
 bool WritePng(const Bitmap24& bitmap, const std::string& path);

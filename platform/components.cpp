@@ -1,56 +1,104 @@
+// The component stream's byte rules, its writer and its reader.
 #include "platform/components.h"
+
+#include "platform/byteorder.h"
 
 namespace platform {
 
-namespace {
-
-void AddShort(std::string& out, std::string_view s) {
+void AppendShortString(std::string& out, std::string_view s) {
   if (s.size() > 255) s = s.substr(0, 255);
   out += static_cast<char>(s.size());
   out.append(s);
 }
 
-void AddLittleEndian(std::string& out, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+void AppendTextPropertyHead(std::string& out, std::string_view name, size_t textLength) {
+  AppendShortString(out, name);
+  if (textLength <= 255) {
+    out += static_cast<char>(6);
+    out += static_cast<char>(textLength);
+  } else {
+    out += static_cast<char>(12);
+    AppendLe32(out, static_cast<uint32_t>(textLength));
+  }
 }
 
-}  // namespace
+void AppendIntegerProperty(std::string& out, std::string_view name, int32_t value) {
+  AppendShortString(out, name);
+  const int bytes = value >= -128 && value <= 127 ? 1 : value >= -32768 && value <= 32767 ? 2 : 4;
+  out += static_cast<char>(bytes == 1 ? 2 : bytes == 2 ? 3 : 4);
+  AppendLe(out, static_cast<uint32_t>(value), bytes);
+}
+
+void AppendBooleanProperty(std::string& out, std::string_view name, bool value) {
+  AppendShortString(out, name);
+  out += static_cast<char>(value ? 9 : 8);
+}
+
+bool ReadShortString(std::string_view data, size_t& pos, std::string& s) {
+  if (pos >= data.size()) return false;
+  const size_t n = static_cast<uint8_t>(data[pos]);
+  if (data.size() - pos - 1 < n) return false;
+  s.assign(data.substr(pos + 1, n));
+  pos += 1 + n;
+  return true;
+}
+
+bool ReadPropertyValue(std::string_view data, size_t& pos, TComponentProperty& p) {
+  auto number = [&](int bytes, uint32_t& value) {
+    if (pos > data.size() || data.size() - pos < static_cast<size_t>(bytes)) return false;
+    value = static_cast<uint32_t>(LoadLe(data.data() + pos, bytes));
+    pos += static_cast<size_t>(bytes);
+    return true;
+  };
+  uint32_t raw = 0;
+  switch (p.Type) {
+    case 0:
+    case 13:
+      return true;
+    case 2:
+      if (!number(1, raw)) return false;
+      p.Number = static_cast<int8_t>(raw);
+      return true;
+    case 3:
+      if (!number(2, raw)) return false;
+      p.Number = static_cast<int16_t>(raw);
+      return true;
+    case 4:
+      if (!number(4, raw)) return false;
+      p.Number = static_cast<int32_t>(raw);
+      return true;
+    case 8:
+    case 9:
+      p.Number = p.Type == 9;
+      return true;
+    case 6:
+    case 12:
+      if (!number(p.Type == 6 ? 1 : 4, raw) || data.size() - pos < raw) return false;
+      p.Text.assign(data.substr(pos, raw));
+      pos += raw;
+      return true;
+    default:
+      return false;
+  }
+}
 
 TComponentWriter::TComponentWriter(std::string_view className) {
   out_ = "TPF0";
-  AddShort(out_, className);
-  AddShort(out_, "");
+  AppendShortString(out_, className);
+  AppendShortString(out_, "");
 }
 
 void TComponentWriter::WriteString(std::string_view name, std::string_view value) {
-  AddShort(out_, name);
-  if (value.size() <= 255) {
-    out_ += static_cast<char>(6);
-    AddShort(out_, value);
-  } else {
-    out_ += static_cast<char>(12);
-    AddLittleEndian(out_, static_cast<uint32_t>(value.size()), 4);
-    out_.append(value);
-  }
+  AppendTextPropertyHead(out_, name, value.size());
+  out_.append(value);
 }
 
 void TComponentWriter::WriteInteger(std::string_view name, int32_t value) {
-  AddShort(out_, name);
-  if (value >= -128 && value <= 127) {
-    out_ += static_cast<char>(2);
-    AddLittleEndian(out_, static_cast<uint32_t>(value), 1);
-  } else if (value >= -32768 && value <= 32767) {
-    out_ += static_cast<char>(3);
-    AddLittleEndian(out_, static_cast<uint32_t>(value), 2);
-  } else {
-    out_ += static_cast<char>(4);
-    AddLittleEndian(out_, static_cast<uint32_t>(value), 4);
-  }
+  AppendIntegerProperty(out_, name, value);
 }
 
 void TComponentWriter::WriteBoolean(std::string_view name, bool value) {
-  AddShort(out_, name);
-  out_ += static_cast<char>(value ? 9 : 8);
+  AppendBooleanProperty(out_, name, value);
 }
 
 std::string TComponentWriter::Finish() {
@@ -65,27 +113,13 @@ bool TComponentReader::Byte(uint8_t& b) {
   return true;
 }
 
-bool TComponentReader::ShortString(std::string& s) {
-  uint8_t n = 0;
-  if (!Byte(n) || data_.size() - pos_ < n) return false;
-  s.assign(data_.substr(pos_, n));
-  pos_ += n;
-  return true;
-}
-
-bool TComponentReader::LittleEndian(int bytes, uint32_t& value) {
-  if (data_.size() - pos_ < static_cast<size_t>(bytes)) return false;
-  value = 0;
-  for (int i = 0; i < bytes; ++i) value |= uint32_t{static_cast<uint8_t>(data_[pos_ + i])} << (8 * i);
-  pos_ += static_cast<size_t>(bytes);
-  return true;
-}
-
 bool TComponentReader::ReadHeader(std::string& className, std::string& componentName) {
   failed_ = true;
   if (data_.substr(pos_, 4) != "TPF0") return false;
   pos_ += 4;
-  if (!ShortString(className) || className.empty() || !ShortString(componentName)) return false;
+  if (!ReadShortString(data_, pos_, className) || className.empty() ||
+      !ReadShortString(data_, pos_, componentName))
+    return false;
   failed_ = false;
   return true;
 }
@@ -103,38 +137,8 @@ bool TComponentReader::ReadProperty(TComponentProperty& p) {
     return false;
   }
   --pos_;
-  if (!ShortString(p.Name) || !Byte(p.Type)) return false;
-  uint32_t raw = 0;
-  switch (p.Type) {
-    case 0:
-    case 13:
-      break;
-    case 2:
-      if (!LittleEndian(1, raw)) return false;
-      p.Number = static_cast<int8_t>(raw);
-      break;
-    case 3:
-      if (!LittleEndian(2, raw)) return false;
-      p.Number = static_cast<int16_t>(raw);
-      break;
-    case 4:
-      if (!LittleEndian(4, raw)) return false;
-      p.Number = static_cast<int32_t>(raw);
-      break;
-    case 8:
-    case 9:
-      p.Number = p.Type == 9;
-      break;
-    case 6:
-    case 12:
-      if (!LittleEndian(p.Type == 6 ? 1 : 4, raw)) return false;
-      if (data_.size() - pos_ < raw) return false;
-      p.Text.assign(data_.substr(pos_, raw));
-      pos_ += raw;
-      break;
-    default:
-      return false;
-  }
+  if (!ReadShortString(data_, pos_, p.Name) || !Byte(p.Type) || !ReadPropertyValue(data_, pos_, p))
+    return false;
   failed_ = false;
   return true;
 }

@@ -11,6 +11,28 @@
 
 namespace platform {
 
+struct TComponentProperty {
+  std::string Name;
+  uint8_t Type = 0;
+  int32_t Number = 0;
+  std::string Text;
+};
+
+// The stream's pieces, for writers that keep their own buffer. A short string is a length byte
+// and at most 255 bytes (a longer one is cut).
+void AppendShortString(std::string& out, std::string_view s);
+// A text property up to its text: the name, the type (6 up to 255 bytes, else 12) and the
+// length; the caller appends the text itself.
+void AppendTextPropertyHead(std::string& out, std::string_view name, size_t textLength);
+// An integer property in the smallest of types 2, 3 and 4 that holds it.
+void AppendIntegerProperty(std::string& out, std::string_view name, int32_t value);
+void AppendBooleanProperty(std::string& out, std::string_view name, bool value);
+// A short string at the 0-based pos; false when it runs past the data.
+bool ReadShortString(std::string_view data, size_t& pos, std::string& s);
+// The value of a property whose name and type (property.Type) were read, at pos; false for
+// an unknown type or a value cut short.
+bool ReadPropertyValue(std::string_view data, size_t& pos, TComponentProperty& property);
+
 class TComponentWriter {
  public:
   // Starts a component of this class; the component name is empty.
@@ -23,13 +45,6 @@ class TComponentWriter {
 
  private:
   std::string out_;
-};
-
-struct TComponentProperty {
-  std::string Name;
-  uint8_t Type = 0;
-  int32_t Number = 0;
-  std::string Text;
 };
 
 class TComponentReader {
@@ -46,8 +61,6 @@ class TComponentReader {
 
  private:
   bool Byte(uint8_t& b);
-  bool ShortString(std::string& s);
-  bool LittleEndian(int bytes, uint32_t& value);
 
   std::string_view data_;
   size_t pos_ = 0;
