@@ -14,27 +14,8 @@ constexpr int64_t kUnixEpochDay = 25569;  // 1970-01-01 as a date-time number
 constexpr double kFirstDay = -693593;     // 0001-01-01
 constexpr double kLastDay = 2958465;      // 9999-12-31
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
-int64_t DaysFromCivil(int64_t y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int& year, int& month, int& day) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(yoe + era * 400 + (month <= 2));
-}
+using platform::CivilFromDays;
+using platform::DaysFromCivil;
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -49,9 +30,6 @@ double Compose(int64_t day, int64_t msOfDay) {
   return day < 0 ? static_cast<double>(day) - time : static_cast<double>(day) + time;
 }
 
-double FromCivil(const platform::CivilTime& c) {
-  return EncodeDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second, c.millisecond);
-}
 
 void AsciiUpper(std::string& s) {
   for (char& c : s)
@@ -70,8 +48,8 @@ bool CurrentOffsetMinutes(int64_t& minutes) {
   const int64_t now = platform::WallClockMs();
   platform::CivilTime local, utc;
   if (!platform::LocalTimeOf(now, local) || !platform::UtcTimeOf(now, utc)) return false;
-  minutes = int64_t{tgeneral::DateTimeToMinutes(FromCivil(local))} -
-            tgeneral::DateTimeToMinutes(FromCivil(utc));
+  minutes = int64_t{tgeneral::DateTimeToMinutes(CivilToDateTime(local))} -
+            tgeneral::DateTimeToMinutes(CivilToDateTime(utc));
   return true;
 }
 
@@ -151,10 +129,14 @@ double UnixMsToDateTime(int64_t unixMs) {
   return Compose(day + kUnixEpochDay, ms);
 }
 
+double CivilToDateTime(const platform::CivilTime& c) {
+  return EncodeDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second, c.millisecond);
+}
+
 double DateTimeNow() {
   platform::CivilTime c;
   const int64_t now = platform::WallClockMs();
-  return platform::LocalTimeOf(now, c) ? FromCivil(c) : UnixMsToDateTime(now);
+  return platform::LocalTimeOf(now, c) ? CivilToDateTime(c) : UnixMsToDateTime(now);
 }
 
 double DateTimeNowUtc() { return UnixMsToDateTime(platform::WallClockMs()); }
@@ -294,7 +276,7 @@ double tdates::FileTimeToDate(int64_t unixSeconds) {
   if (!platform::LocalTimeOf(unixSeconds * 1000, c)) return DateTimeNow();
   c.second -= c.second % 2;  // file dates keep two-second steps
   c.millisecond = 0;
-  return FromCivil(c);
+  return CivilToDateTime(c);
 }
 
 double tdates::FileDateFromHandle(int fd) {

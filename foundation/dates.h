@@ -12,6 +12,7 @@
 
 #include "foundation/fixed4.h"
 #include "foundation/rootobject.h"
+#include "platform/wallclock.h"
 
 // ---- Date-time numbers ---------------------------------------------------------------------
 
@@ -36,6 +37,9 @@ int DayOfWeek(double dateTime);
 
 // An instant (ms since 1970-01-01 UTC) as a date-time number without any zone applied.
 double UnixMsToDateTime(int64_t unixMs);
+// Calendar parts as a date-time number (0 outside the years 1..9999 or for an impossible
+// date); file dates and "now" all go through it.
+double CivilToDateTime(const platform::CivilTime& civil);
 // The current local date-time and the current UTC date-time.
 double DateTimeNow();
 double DateTimeNowUtc();

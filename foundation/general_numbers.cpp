@@ -6,14 +6,12 @@
 
 #include "foundation/encoders.h"
 #include "foundation/general.h"
+#include "platform/geometry.h"
 
 namespace {
 
-
-inline uint8_t Ch(uint32_t c, int shift) { return static_cast<uint8_t>((c >> shift) & 0xFF); }
-inline uint32_t Rgb(int r, int g, int b) {
-  return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16);
-}
+constexpr uint8_t (*kChannels[3])(platform::Colour) = {platform::RedOf, platform::GreenOf,
+                                                       platform::BlueOf};
 
 std::string Group(std::string digits, char separator, bool negative) {
   std::string out;
@@ -145,22 +143,18 @@ std::string tgeneral::PercentText(long double value, bool withSign) { return Per
 // ---- Colours --------------------------------------------------------------------------------------
 
 uint8_t tgeneral::MaxChannel(uint32_t colour) {
-  uint32_t c = ResolveColour(colour);
-  return std::max({Ch(c, 0), Ch(c, 8), Ch(c, 16)});
+  return platform::MaxChannelOf(ResolveColour(colour));
 }
 
 uint32_t tgeneral::ShiftColour(uint32_t colour, int32_t amount) {
   const uint32_t c = ResolveColour(colour);
   if (amount == 0) return c;
   const int32_t t = (amount < 0 ? -int64_t{amount} : amount) / 2;
-  auto shift = [&](int64_t a) {
-    auto ch = [&](int s) { return static_cast<int>(std::clamp<int64_t>(Ch(c, s) + a, 0, 255)); };
-    return Rgb(ch(0), ch(8), ch(16));
-  };
+  auto shift = [&](int64_t a) { return platform::MapChannels(c, [a](int64_t v) { return v + a; }); };
   const uint32_t shifted = shift(amount);
   const bool maxMoved = std::abs(int{MaxChannel(shifted)} - int{MaxChannel(c)}) > t;
   bool channelMoved = false;
-  for (int s : {0, 8, 16}) channelMoved |= std::abs(int{Ch(shifted, s)} - int{Ch(c, s)}) > t;
+  for (auto of : kChannels) channelMoved |= std::abs(int{of(shifted)} - int{of(c)}) > t;
   if (maxMoved && channelMoved) return shifted;
   return shift(-int64_t{amount});
 }
@@ -179,17 +173,17 @@ uint32_t tgeneral::ParseHexColour(std::string_view text) {
   s += "FFFFFF";
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  auto pair = [&](size_t i) { return HexDigitValue(s[i]) * 16 + HexDigitValue(s[i + 1]); };
-  return Rgb(pair(0), pair(2), pair(4));
+  auto pair = [&](size_t i) { return static_cast<uint8_t>(HexDigitValue(s[i]) * 16 + HexDigitValue(s[i + 1])); };
+  return platform::MakeColour(pair(0), pair(2), pair(4));
 }
 
 std::string tgeneral::ColourToHexCore(uint32_t colour, bool withHash, bool upper) {
   const uint32_t c = ResolveColour(colour);
   const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   std::string out = withHash ? "#" : "";
-  for (int s : {0, 8, 16}) {
-    out += digits[Ch(c, s) >> 4];
-    out += digits[Ch(c, s) & 15];
+  for (auto of : kChannels) {
+    out += digits[of(c) >> 4];
+    out += digits[of(c) & 15];
   }
   return out;
 }
@@ -198,9 +192,5 @@ std::string tgeneral::ColourToHtml(uint32_t colour, bool withHash) { return Colo
 
 uint32_t tgeneral::BlendColours(int32_t percent, uint32_t a, uint32_t b) {
   const uint32_t ca = ResolveColour(a), cb = ResolveColour(b);
-  auto mix = [&](int s) {
-    int64_t v = (int64_t{percent} * Ch(ca, s) + (100 - int64_t{percent}) * Ch(cb, s)) / 100;
-    return static_cast<int>(std::clamp<int64_t>(v, 0, 255));
-  };
-  return Rgb(mix(0), mix(8), mix(16));
+  return platform::MixColours(percent, ca, 100 - int64_t{percent}, cb);
 }

@@ -62,8 +62,8 @@ void tgeneral::ShakeControl(void* control) {
   TRect r;
   if (!BoundsOf(control, r)) return;
   TRect down = r;
-  down.Top += 5;
-  down.Bottom += 5;
+  down.top += 5;
+  down.bottom += 5;
   for (int i = 0; i < 4; ++i) {
     SetBoundsIfChanged(control, down);
     platform::SleepMs(50);
@@ -74,7 +74,7 @@ void tgeneral::ShakeControl(void* control) {
 
 void tgeneral::CentreControlIn(void* control, int32_t width, const TRect& area, int32_t height) {
   const int32_t aw = std::max(area.Width(), 200), ah = std::max(area.Height(), 200);
-  const int32_t left = area.Left + (aw - width) / 2, top = area.Top + (ah - height) / 2;
+  const int32_t left = area.left + (aw - width) / 2, top = area.top + (ah - height) / 2;
   SetBoundsIfChanged(control, TRect{left, top, left + width, top + height});
 }
 
@@ -92,15 +92,15 @@ void tgeneral::PlaceForm(void* form, int32_t width, bool wholeScreen, int32_t he
   } catch (...) {
   }
   if (active && BoundsOf(active, over)) {
-    left = over.Left + over.Width() / 2 - width / 2;
-    top = over.Top + over.Height() / 2 - height / 2;
+    left = over.left + over.Width() / 2 - width / 2;
+    top = over.top + over.Height() / 2 - height / 2;
   } else {
-    left = area.Left + (std::max(area.Width(), 1) - width) / 2;
-    top = area.Top + (std::max(area.Height(), 1) - height) / 2;
+    left = area.left + (std::max(area.Width(), 1) - width) / 2;
+    top = area.top + (std::max(area.Height(), 1) - height) / 2;
   }
   // The lower bound wins for a form larger than the area: its title stays reachable.
-  left = std::max(area.Left, std::min(left, area.Right - width));
-  top = std::max(area.Top, std::min(top, area.Bottom - height));
+  left = std::max(area.left, std::min(left, area.right - width));
+  top = std::max(area.top, std::min(top, area.bottom - height));
   SetBoundsIfChanged(form, TRect{left, top, left + width, top + height});
 }
 

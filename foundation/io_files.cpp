@@ -8,6 +8,7 @@
 #include <random>
 
 #include "foundation/datafolders.h"
+#include "foundation/dates.h"
 #include "foundation/io.h"
 #include "foundation/program.h"
 #include "platform/clock.h"
@@ -19,26 +20,6 @@ namespace {
 
 constexpr int64_t kBlock = 32768;
 constexpr int64_t kMaxLength = 0x7FFFFFFF;
-
-// Days since 1899-12-30 of a civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468 + 25569;  // 25569: 1970-01-01 in these days
-}
-
-double DateTimeOf(const platform::CivilTime& t) {
-  return double(DaysFromCivil(t.year, t.month, t.day)) +
-         (t.hour * 3600.0 + t.minute * 60.0 + t.second + t.millisecond / 1000.0) / 86400.0;
-}
-
-double NowDateTime() {
-  platform::CivilTime t;
-  return platform::LocalTimeOf(platform::WallClockMs(), t) ? DateTimeOf(t) : 0.0;
-}
 
 // A file's last-write time in local time, to the 2 seconds a packed DOS time keeps.
 bool LocalWriteTime(const std::string& fileName, platform::CivilTime& t) {
@@ -122,7 +103,7 @@ bool tio::LoadFromFileCore(const std::string& fileName, std::string& data, doubl
   error = "Out of memory";
   bool ok = false;
   try {
-    date = NowDateTime();
+    date = DateTimeNow();
     size = 0;
     data.clear();
     error = "File not found";
@@ -137,7 +118,7 @@ bool tio::LoadFromFileCore(const std::string& fileName, std::string& data, doubl
       return false;
     }
     platform::CivilTime t;
-    if (LocalWriteTime(fileName, t)) date = DateTimeOf(t);
+    if (LocalWriteTime(fileName, t)) date = CivilToDateTime(t);
     const int64_t fileSize = file->Size();
     error = "Out of memory";
     if (fileSize > kMaxLength) {

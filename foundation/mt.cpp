@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "foundation/program.h"
+#include "platform/wallclock.h"
 
 Fixed4 SchedulerNow;
 int64_t SchedulerMinuteStamp = 0;
@@ -45,11 +46,13 @@ MainWindowKind CurrentMainWindow() { return MainWindowKindHook ? MainWindowKindH
 }  // namespace
 
 int64_t CurrentMinuteStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return 0;
+  platform::CivilTime local;
+  if (!platform::LocalTimeOf(platform::WallClockMs(), local)) return 0;
+  const int64_t localSeconds =
+      platform::DaysFromCivil(local.year, local.month, local.day) * 86400 + local.hour * 3600 +
+      local.minute * 60 + local.second;
   // Days since 1899-12-30 times 1,440, rounded half to even; never below 1.
-  const long double days = 25569.0L + static_cast<long double>(timegm(&local)) / 86400.0L;
+  const long double days = 25569.0L + static_cast<long double>(localSeconds) / 86400.0L;
   const int64_t minutes = RoundHalfEven(days * 1440.0L);
   return minutes <= 0 ? 1 : minutes;
 }

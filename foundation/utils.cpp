@@ -12,11 +12,6 @@ namespace {
 constexpr std::string_view kPathDelimiters = "\\:/";
 
 
-inline uint8_t Channel(uint32_t c, int shift) { return static_cast<uint8_t>((c >> shift) & 0xFF); }
-inline uint32_t Rgb(int r, int g, int b) {
-  return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16);
-}
-
 ScreenHooks& Hooks() {
   static ScreenHooks hooks;
   return hooks;
@@ -111,9 +106,7 @@ std::string IntToBin4(int32_t value) {
   return s;
 }
 
-uint8_t MaxChannelOf(uint32_t colour) {
-  return std::max({Channel(colour, 0), Channel(colour, 8), Channel(colour, 16)});
-}
+uint8_t MaxChannelOf(uint32_t colour) { return platform::MaxChannelOf(colour); }
 
 uint32_t ContrastColor(uint32_t colour, int mode) {
   auto invert = [&] { return (colour & 0xFF000000u) | (~colour & 0x00FFFFFFu); };
@@ -127,12 +120,7 @@ uint32_t ContrastColor(uint32_t colour, int mode) {
 
 uint32_t BlendColoursPercent(int32_t p, uint32_t a, uint32_t b) {
   if (p > 100) return BlendColoursPercent(std::clamp(p - 100, 0, 100), 0x00FFFFFFu, a);
-  int64_t q = std::clamp(100 - p, 0, 100);
-  auto mix = [&](int shift) {
-    int64_t v = (int64_t{p} * Channel(a, shift) + q * Channel(b, shift)) / 100;
-    return static_cast<int>(std::clamp<int64_t>(v, 0, 255));
-  };
-  return Rgb(mix(0), mix(8), mix(16));
+  return platform::MixColours(p, a, std::clamp(100 - p, 0, 100), b);
 }
 
 std::vector<std::string> SplitCommandLine(std::string_view parameters) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/geometry.h"
+
 std::string UpperCaseAscii(std::string_view text);
 std::string LowerCaseAscii(std::string_view text);
 
@@ -76,12 +78,8 @@ uint32_t ContrastColor(uint32_t colour, int mode);
 // p 0..100 mixes p % of a with the rest of b; 101..200 fades a towards white.
 uint32_t BlendColoursPercent(int32_t p, uint32_t a, uint32_t b);
 
-struct TRect {
-  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int32_t Width() const { return Right - Left; }
-  int32_t Height() const { return Bottom - Top; }
-  bool operator==(const TRect&) const = default;
-};
+// The rectangle of the Parts is the platform's: left, top, right, bottom.
+using TRect = platform::Rect;
 inline void RectSet(int32_t left, int32_t top, int32_t right, int32_t bottom, TRect& r) {
   r = TRect{left, top, right, bottom};
 }

@@ -19,6 +19,22 @@ constexpr uint8_t BlueOf(Colour c) { return static_cast<uint8_t>(c >> 16); }
 constexpr Colour MakeColour(uint8_t r, uint8_t g, uint8_t b) {
   return Colour(r) | (Colour(g) << 8) | (Colour(b) << 16);
 }
+constexpr uint8_t MaxChannelOf(Colour c) { return std::max({RedOf(c), GreenOf(c), BlueOf(c)}); }
+
+// f applied to red, green and blue, each result clamped to 0..255; the top byte is dropped.
+template <typename F>
+constexpr Colour MapChannels(Colour c, F&& f) {
+  auto one = [&](uint8_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(f(v), 0, 255)); };
+  return MakeColour(one(RedOf(c)), one(GreenOf(c)), one(BlueOf(c)));
+}
+
+// Each channel (weightA x a + weightB x b) / 100, clamped to 0..255.
+constexpr Colour MixColours(int64_t weightA, Colour a, int64_t weightB, Colour b) {
+  auto mix = [&](uint8_t x, uint8_t y) {
+    return static_cast<uint8_t>(std::clamp<int64_t>((weightA * x + weightB * y) / 100, 0, 255));
+  };
+  return MakeColour(mix(RedOf(a), RedOf(b)), mix(GreenOf(a), GreenOf(b)), mix(BlueOf(a), BlueOf(b)));
+}
 
 struct Point {
   int x = 0;

@@ -12,6 +12,11 @@ struct CivilTime {
   int hour = 0, minute = 0, second = 0, millisecond = 0;
 };
 
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and back: the one
+// calendar routine of the program.
+int64_t DaysFromCivil(int64_t year, int month, int day);
+void CivilFromDays(int64_t days, int& year, int& month, int& day);
+
 // Milliseconds since 1970-01-01 00:00 UTC.
 int64_t WallClockMs();
 

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "platform/wallclock.h"
@@ -108,6 +110,25 @@ TEST(DateTimeNumbers, UnixInstantsAndTheCurrentTime) {
   EXPECT_DOUBLE_EQ(DateTimeNow(), Dt(2026, 1, 15, 7));
 }
 
+
+// File dates were once composed as days plus seconds / 86400; they are stored as doubles, so
+// the shared routine must give the very same bits for every whole-second date on or after
+// 1899-12-30.
+TEST(DateTimeNumbers, FileDatesKeepTheirStoredBits) {
+  auto before = [](const platform::CivilTime& t) {
+    const double days = double(platform::DaysFromCivil(t.year, t.month, t.day) + 25569);
+    return days + (t.hour * 3600.0 + t.minute * 60.0 + t.second) / 86400.0;
+  };
+  std::mt19937_64 rng(11);
+  for (int64_t s = -2209161600LL; s < 32503680000LL; s += 7919 + int64_t(rng() % 86400)) {
+    platform::CivilTime t;
+    ASSERT_TRUE(platform::UtcTimeOf(s * 1000, t));
+    const double want = before(t), got = CivilToDateTime(t);
+    ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+        << t.year << "-" << t.month << "-" << t.day << " " << t.hour << ":" << t.minute << ":"
+        << t.second;
+  }
+}
 TEST(Dates, NamesAreClampedIntoTheirRange) {
   std::string s;
   Dates().MonthName(0, false, s);

@@ -179,8 +179,8 @@ TEST(GeneralWindows, PlaceFormCentresAndClamps) {
   EXPECT_EQ(w.sets, sets);  // unchanged bounds are not set again
   w.hasActive = false;
   G::PlaceForm(&w.form, 1200, false, 900);  // larger than the area: the top left wins
-  EXPECT_EQ(w.form.Left, 0);
-  EXPECT_EQ(w.form.Top, 0);
+  EXPECT_EQ(w.form.left, 0);
+  EXPECT_EQ(w.form.top, 0);
 }
 
 TEST(GeneralWindows, CentreControl) {
