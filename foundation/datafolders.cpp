@@ -1,8 +1,6 @@
 // The data root, data and special folders, file-type folders and forced deletion.
 #include "foundation/datafolders.h"
 
-#include <cstdlib>
-
 #include "foundation/program.h"
 #include "foundation/utils.h"
 #include "platform/clock.h"
@@ -16,34 +14,10 @@ MainFormGetter g_mainForm = nullptr;
 
 const char kMaker[] = "Kestrum/";
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  return platform::AddTrailingSeparator(home && *home ? home : "/");
-}
-
-std::string SpecialFolderPath(int csidl) {
-  switch (csidl) {
-    case CsidlDesktop:
-    case CsidlCommonDesktop: return platform::DesktopFolder();
-    case CsidlPrograms: return platform::ProgramsFolder();
-    case CsidlStartup: return platform::StartupFolder();
-    case CsidlAppData: return platform::AppDataFolder();
-    case CsidlFonts: return platform::ProgramsFolder() + "fonts/";
-    case CsidlStartMenu:
-    case CsidlCommonStartMenu: return platform::ProgramsFolder() + "applications/";
-    case CsidlCommonPrograms: return "/usr/share/applications/";
-    case CsidlCommonStartup: return "/etc/xdg/autostart/";
-    case CsidlFavorites: return HomeFolder() + "Favorites/";
-    case CsidlRecent: return platform::ProgramsFolder() + "recent/";
-    default: return {};
-  }
-}
-
 }  // namespace
 
 std::string AddTrailingBackslash(const std::string& path) {
-  if (!path.empty() && platform::IsPathSeparator(path.back())) return path;
-  return path + "/";
+  return platform::AddTrailingSeparator(path);
 }
 
 bool IsDirectory(const std::string& path) {
@@ -72,7 +46,7 @@ bool EnsureFolder(const std::string& path) {
 
 bool GetSpecialFolder(int csidl, std::string& folder) {
   try {
-    folder = SpecialFolderPath(csidl);
+    folder = platform::SpecialFolder(csidl);
     if (!folder.empty()) folder = AddTrailingBackslash(folder);
     if (folder.size() >= 3) return true;
   } catch (...) {

@@ -3,6 +3,7 @@
 
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
+#include "foundation/io.h"
 #include "foundation/strbuf.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -22,20 +23,12 @@ bool CopyCore(std::string_view source, std::string_view target, std::string& err
     error = "Path not found";
     return false;
   }
-  switch (platform::CopyFile(from, to)) {
-    case platform::FileStatus::Ok:
-      error.clear();
-      return true;
-    case platform::FileStatus::InUse:
-      error = "File in use";
-      return false;
-    case platform::FileStatus::NotFound:
-      error = platform::FileExists(from) ? "Path not found" : "File not found";
-      return false;
-    default:
-      error = "Out of disk space";
-      return false;
-  }
+  const platform::FileStatus status = platform::CopyFile(from, to);
+  const bool sourceGone = status == platform::FileStatus::NotFound && !platform::FileExists(from);
+  error = FileStatusText(status, status != platform::FileStatus::NotFound ? "Out of disk space"
+                                 : sourceGone                             ? "File not found"
+                                                                          : "Path not found");
+  return status == platform::FileStatus::Ok;
 }
 
 }  // namespace

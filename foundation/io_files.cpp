@@ -31,13 +31,6 @@ bool LocalWriteTime(const std::string& fileName, platform::CivilTime& t) {
   return true;
 }
 
-std::string SaveErrorText(platform::FileStatus status) {
-  switch (status) {
-    case platform::FileStatus::NoSpace: return "Out of disk space";
-    case platform::FileStatus::NoMemory: return "Out of memory";
-    default: return "File in use";
-  }
-}
 
 int32_t RetrySleepMs() {
   static std::mt19937 rng{std::random_device{}()};
@@ -65,6 +58,16 @@ bool WriteWhole(tio& io, std::string_view data, std::string& error, Write&& writ
 }
 
 }  // namespace
+
+std::string FileStatusText(platform::FileStatus status, std::string_view otherwise) {
+  switch (status) {
+    case platform::FileStatus::Ok: return {};
+    case platform::FileStatus::InUse: return "File in use";
+    case platform::FileStatus::NoSpace: return "Out of disk space";
+    case platform::FileStatus::NoMemory: return "Out of memory";
+    default: return std::string(otherwise);
+  }
+}
 
 int32_t FileAgeDos(const std::string& fileName) {
   try {
@@ -175,7 +178,7 @@ bool tio::SaveToFile(const std::string& fileName, std::string_view data, std::st
     error = "File in use";
     const platform::FileStatus status = platform::ReplaceFile(fileName, data, mode);
     if (status == platform::FileStatus::Ok) return true;
-    error = SaveErrorText(status);
+    error = FileStatusText(status, "File in use");
     return false;
   });
 }
@@ -185,9 +188,9 @@ bool tio::AppendToFile(const std::string& fileName, std::string_view data, std::
     const bool existed = FileExistsDos(fileName);
     const platform::FileStatus status = platform::AppendToFile(fileName, data);
     if (status == platform::FileStatus::Ok) return true;
-    const bool inUse = status == platform::FileStatus::InUse;
-    error = existed && inUse ? "File in use" : "Out of disk space";
-    if (status == platform::FileStatus::NoMemory) error = "Out of memory";
+    // A file that was not there cannot have been in use: its folder refused the new one.
+    const bool refusedNew = !existed && status == platform::FileStatus::InUse;
+    error = FileStatusText(refusedNew ? platform::FileStatus::Failed : status, "Out of disk space");
     return false;
   });
 }

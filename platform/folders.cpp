@@ -156,14 +156,18 @@ std::string PrivateWorkFolder() {
   return privateFolder.empty() ? std::string() : Out(privateFolder);
 }
 
+bool IsStandaloneExecutable(std::string_view path) {
+  return FileNamePart(path).find('~') != std::string::npos;
+}
+
 bool IsStandalone() {
   std::string folder, name;
-  return SplitExecutable(folder, name) && name.find('~') != std::string::npos;
+  return SplitExecutable(folder, name) && IsStandaloneExecutable(name);
 }
 
 std::string StandaloneRoot() {
   std::string folder, name;
-  if (!SplitExecutable(folder, name) || name.find('~') == std::string::npos) return {};
+  if (!SplitExecutable(folder, name) || !IsStandaloneExecutable(name)) return {};
   return Utf8ToCp1252(folder);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -38,6 +39,8 @@ std::string SpecialFolder(int csidl);
 
 // Standalone mode: the executable's own file name (not a folder above it) contains "~".
 bool IsStandalone();
+// The same test for a given executable path; "\" separates as well as "/".
+bool IsStandaloneExecutable(std::string_view path);
 // The executable's folder in standalone mode, else empty.
 std::string StandaloneRoot();
 

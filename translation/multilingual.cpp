@@ -222,14 +222,18 @@ bool tmultilingual::Translate(const std::string& text, std::string& result, int 
   return success;
 }
 
-void tmultilingual::StatisticsTick() {
+void TickStatistics(uint8_t& dirty, const std::function<void()>& recount) {
   try {
-    if (dirty_) {
-      dirty_ = 0;
-      RecountStatistics();
+    if (dirty) {
+      dirty = 0;
+      recount();
     }
   } catch (...) {
   }
+}
+
+void tmultilingual::StatisticsTick() {
+  TickStatistics(dirty_, [this] { RecountStatistics(); });
 }
 
 void tmultilingual::RecountStatistics() {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -128,5 +129,9 @@ std::string FormatStatisticsReport(std::string_view separator, std::string_view 
                                    std::string_view language,
                                    const std::array<Fixed4, 3>& counters,
                                    const std::array<std::string, 5>& coverage);
+// The statistics tick of both tables: the recount runs only when something changed since the
+// last tick, and the change flag is cleared first, so a failed recount waits for the next
+// change.
+void TickStatistics(uint8_t& dirty, const std::function<void()>& recount);
 // "translated/entries" with grouped digits.
 std::string CoverageRatio(int32_t translated, int32_t entries);

@@ -207,13 +207,7 @@ std::string tsuptrans::SaveText() const {
 }
 
 void tsuptrans::StatisticsTick() {
-  try {
-    if (dirty_) {
-      dirty_ = 0;
-      RecountStatistics();
-    }
-  } catch (...) {
-  }
+  TickStatistics(dirty_, [this] { RecountStatistics(); });
 }
 
 void tsuptrans::RecountStatistics() {
