@@ -21,11 +21,11 @@ double Promised(size_t produced, size_t consumed, size_t len) {
 
 // The output capacity for a promise: an eighth to spare, so a stream of even density moves its
 // output at most once. At least half as much again as was produced, so growth stays
-// geometric; at most eight times as much (or four times the input), so an odd start cannot
-// reserve the limit for a small result.
+// geometric; at most eight times as much (or eight times the input, beyond what deflate gives
+// ordinary text), so an odd start cannot reserve the limit for a small result.
 size_t InflateCapacity(double promised, size_t produced, size_t len, size_t cap) {
   const double low = double(produced) * 1.5 + 256;
-  const double high = std::max(double(produced) * 8, double(len) * 4) + 256;
+  const double high = std::max(double(produced) * 8, double(len) * 8) + 256;
   const double next = std::clamp(promised * 1.125 + 1024, low, high);
   return next >= double(cap) ? cap : static_cast<size_t>(next);
 }
@@ -45,9 +45,11 @@ bool ZlibInflate(std::string_view input, std::string& output, size_t limit, cons
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
   std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
-  // The input size is the first guess; reserved room that is never filled costs no memory.
+  // The first step (at most the input's size) is offered alone: what it shows of the stream's
+  // density sizes the one large block, so the output is allocated once at its full size and
+  // the allocator can hand back the block a previous result of that size left.
   std::string out;
-  out.reserve(std::min(std::max<size_t>((len + 255) / 256 * 256, 256), cap));
+  out.reserve(std::min({std::max<size_t>((len + 255) / 256 * 256, 256), kInflateStep, cap}));
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
   z.avail_in = static_cast<uInt>(len);
   size_t produced = 0;
