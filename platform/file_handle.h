@@ -19,4 +19,8 @@ FileStatus OpenLocked(const std::string& native, int flags, unsigned mode, bool 
 // failure.
 bool WriteAll(int fd, const char* data, size_t size, int& err);
 
+// Saves use unnamed temporaries where the file system has them; tests turn them off to run
+// the named ones (and their sweep) on any file system.
+void SetUnnamedTemporaries(bool on);
+
 }  // namespace platform::internal

@@ -88,6 +88,10 @@ bool WriteAll(int fd, const char* data, size_t size, int& err) {
   return true;
 }
 
+std::atomic<bool> unnamedTemporaries{true};
+
+void SetUnnamedTemporaries(bool on) { unnamedTemporaries = on; }
+
 }  // namespace internal
 
 namespace {
@@ -150,6 +154,49 @@ std::string RandomSuffix() {
   return std::string(buf, 8);
 }
 
+// A save's temporary beside its target is "." + "~" + 16 hex digits of a hash of the target's
+// file name + "." + 8 random hex digits: the same length for every target (so a name near the
+// system's limit still saves), and one prefix per target (so a save finds the ones a killed
+// save of the same target left).
+constexpr size_t kTempSuffixLength = 8;
+
+std::string TemporaryPrefix(const std::string& fileName) {
+  uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
+  for (unsigned char c : fileName) h = (h ^ c) * 0x100000001b3ull;
+  char buf[24];
+  snprintf(buf, sizeof buf, ".~%016llx.", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+// Removes the temporaries of this target that no live save holds: a save keeps its temporary
+// locked from creation to rename, so one that can be locked belongs to a save that died.
+void SweepStaleTemporaries(const std::string& folder, const std::string& prefix) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (dirent* e = readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name.size() == prefix.size() + kTempSuffixLength && name.substr(0, prefix.size()) == prefix)
+      stale.emplace_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : stale) {
+    const std::string path = folder + name;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat st;
+    if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+  }
+}
+
+// Gives the unnamed temporary file a name in its folder.
+bool LinkUnnamed(int fd, const std::string& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+  return linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
+}
+
 // The rename itself must reach the disk, or a crash could bring back the old content.
 void SyncFolder(const std::string& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -186,19 +233,34 @@ FileStatus FileReplacer::Begin(const std::string& path, int64_t sizeHint, unsign
       return FileStatus::InUse;
     }
   }
-  std::string folder = FolderPart(target_);
-  std::string name = FileNamePart(target_);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tmpPath_ = folder + "." + name + "." + RandomSuffix();
-    tmpFd_ = ::open(tmpPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (tmpFd_ >= 0 || errno != EEXIST) break;
-  }
-  if (tmpFd_ < 0) {
+  const std::string folder = FolderPart(target_);
+  tmpPrefix_ = folder + TemporaryPrefix(FileNamePart(target_));
+  SweepStaleTemporaries(folder, TemporaryPrefix(FileNamePart(target_)));
+  // An unnamed file, where the file system has them: a save killed before its end leaves
+  // nothing behind. Elsewhere a named temporary, locked while it lives, for the sweep above.
+  tmpFd_ = internal::unnamedTemporaries
+               ? ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode)
+               : -1;
+  if (!internal::unnamedTemporaries) errno = EOPNOTSUPP;
+  if (tmpFd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
     int err = errno;
-    tmpPath_.clear();
     Close();
     return StatusFromErrno(err);
   }
+  if (tmpFd_ < 0) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      tmpPath_ = tmpPrefix_ + RandomSuffix();
+      tmpFd_ = ::open(tmpPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      if (tmpFd_ >= 0 || errno != EEXIST) break;
+    }
+    if (tmpFd_ < 0) {
+      int err = errno;
+      tmpPath_.clear();
+      Close();
+      return StatusFromErrno(err);
+    }
+  }
+  flock(tmpFd_, LOCK_EX | LOCK_NB);
   if (sizeHint > 0) {
     // File systems without preallocation simply grow as written.
     if (fallocate(tmpFd_, 0, 0, static_cast<off_t>(sizeHint)) == 0) {
@@ -234,9 +296,14 @@ FileStatus FileReplacer::Commit() {
     Close();
     return status;
   }
-  int rc = ::close(tmpFd_);
-  tmpFd_ = -1;
-  if (rc != 0 || rename(tmpPath_.c_str(), target_.c_str()) != 0) {
+  // The unnamed file gets its name only now that it is complete; it keeps its lock until
+  // the rename, so no sweep takes it for a dead save's.
+  for (int attempt = 0; tmpPath_.empty() && attempt < 100; ++attempt) {
+    const std::string path = tmpPrefix_ + RandomSuffix();
+    if (LinkUnnamed(tmpFd_, path)) tmpPath_ = path;
+    else if (errno != EEXIST) break;
+  }
+  if (tmpPath_.empty() || rename(tmpPath_.c_str(), target_.c_str()) != 0) {
     FileStatus status = StatusFromErrno(errno);
     Close();
     return status;

@@ -60,7 +60,7 @@ class FileReplacer {
   friend FileStatus CopyFile(const std::string& from, const std::string& to);
   void Close();
   bool Trim();
-  std::string target_, tmpPath_;
+  std::string target_, tmpPath_, tmpPrefix_;
   int tmpFd_ = -1;
   int oldFd_ = -1;
   int64_t written_ = 0;

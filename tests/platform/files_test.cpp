@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/file_handle.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <fstream>
 
 #include "support/testenv.h"
@@ -79,6 +82,53 @@ TEST(Files, ReplaceWritesNewAndOverwritesReadOnlyFiles) {
   EXPECT_EQ(Read(dir / "new.txt"), "");
   // No temporary file is left beside the target.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// Saves killed with SIGKILL at random moments keep the old or the new file whole, and after
+// the next save nothing else stands beside it, with unnamed temporaries and with named ones.
+TEST(Files, KilledSavesLeaveNothingBehindTheNextSave) {
+  std::mt19937 rng(5);
+  for (bool unnamed : {true, false}) {
+    platform::internal::SetUnnamedTemporaries(unnamed);
+    testenv::TempDir dir;
+    const std::string path = dir / "big.dat", old(4 << 20, 'o'), fresh(4 << 20, 'n');
+    ASSERT_EQ(ReplaceFile(path, old), FileStatus::Ok);
+    for (int round = 0; round < 8; ++round) {
+      pid_t pid = fork();
+      if (pid == 0) {
+        for (;;) ReplaceFile(path, fresh);
+      }
+      usleep(2000 + rng() % 30000);
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      const std::string now = Read(path);
+      ASSERT_TRUE(now == old || now == fresh) << "round " << round;
+    }
+    EXPECT_EQ(ReplaceFile(path, "last"), FileStatus::Ok);
+    EXPECT_EQ(Read(path), "last");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << (unnamed ? "unnamed" : "named");
+  }
+  platform::internal::SetUnnamedTemporaries(true);
+}
+
+// The temporary's name does not grow with the target's: a name at the system's limit saves,
+// and a held save's temporary of another target is not swept.
+TEST(Files, LongNamesSaveAndOtherTargetsTemporariesStay) {
+  testenv::TempDir dir;
+  const std::string longName = dir / std::string(246, 'L');
+  EXPECT_EQ(ReplaceFile(longName, "x"), FileStatus::Ok);
+  EXPECT_EQ(Read(longName), "x");
+  platform::internal::SetUnnamedTemporaries(false);
+  FileReplacer held;
+  ASSERT_EQ(held.Begin(dir / "a.txt"), FileStatus::Ok);
+  ASSERT_EQ(held.Write("held"), FileStatus::Ok);
+  EXPECT_EQ(ReplaceFile(dir / "a.txt", "other"), FileStatus::Ok);  // a live save's temporary stays
+  EXPECT_EQ(ReplaceFile(dir / "b.txt", "b"), FileStatus::Ok);
+  EXPECT_EQ(held.Commit(), FileStatus::Ok);
+  platform::internal::SetUnnamedTemporaries(true);
+  EXPECT_EQ(Read(dir / "a.txt"), "held");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }
 
 TEST(Files, ReplaceGivesTheRequestedModeForSecrets) {
