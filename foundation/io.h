@@ -149,7 +149,8 @@ class tio : public trootobject {
   // A save replaces the file in one step (a temporary file beside it, renamed over it), so a
   // failed save keeps the old content. mode applies to the new file (the umask too).
   bool SaveToFile(const std::string& fileName, std::string_view data, std::string& error,
-                  unsigned mode = platform::kDefaultFileMode);
+                  unsigned mode = platform::kDefaultFileMode,
+                  platform::AtLink atLink = platform::AtLink::Follow);
   bool SaveToFileBuf(const std::string& fileName, std::string data, std::string& error) {
     return SaveToFile(fileName, data, error);
   }

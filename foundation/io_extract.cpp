@@ -5,6 +5,8 @@
 #include "foundation/general.h"
 #include "foundation/namevalue.h"
 #include "foundation/utils.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 
 std::string tio::ContainerEntryFileName(const std::string& entryName, uint8_t flags) {
   std::string part = ExtractFileNamePart(entryName);
@@ -16,6 +18,19 @@ namespace {
 // A name that would leave the target folder, or that names no file at all.
 bool RefusedFileName(const std::string& name) {
   return name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos;
+}
+
+// A type folder that a planted link carries elsewhere: the folder itself, or one of the
+// folders between it and the data folder, is a link.
+bool LinkedTypeFolder(const std::string& folder) {
+  const std::string root = platform::RemoveTrailingSeparator(GetDataFolderEx("", false));
+  std::string at = platform::RemoveTrailingSeparator(folder);
+  if (platform::IsSymbolicLink(at)) return true;
+  while (at.size() > root.size() && at.compare(0, root.size(), root) == 0) {
+    if (platform::IsSymbolicLink(at)) return true;
+    at = platform::RemoveTrailingSeparator(platform::FolderPart(at));
+  }
+  return false;
 }
 
 }  // namespace
@@ -51,7 +66,7 @@ bool tio::ExtractContainer(const std::string& data, const std::string& folder,
         // Folders keep their spelling: on this system case tells folders apart.
         path = target;
       }
-      if (RefusedFileName(fileName)) {
+      if (RefusedFileName(fileName) || ((flags & ExtractTypeFolders) && LinkedTypeFolder(path))) {
         error = "Data corrupt";
         if (flags & ExtractGoOn) continue;
         return false;
@@ -59,8 +74,16 @@ bool tio::ExtractContainer(const std::string& data, const std::string& folder,
       path += fileName;
       std::string value = *store.ValueAt(i);
       if (!shared->UnpackCompressed(value, error)) return false;
+      // Extraction never writes through a link in its folder: with overwrite the link itself is
+      // replaced; without, a link stands like an existing file but is no file of ours, so the
+      // entry is not counted.
+      if (!(flags & ExtractOverwrite) && platform::IsSymbolicLink(path)) {
+        error = "File in use";
+        continue;
+      }
       if ((flags & ExtractOverwrite) || !FileExistsDos(path)) {
-        if (!shared->SaveToFile(path, value, error)) {
+        if (!shared->SaveToFile(path, value, error, platform::kDefaultFileMode,
+                                platform::AtLink::Replace)) {
           if (flags & ExtractGoOn) continue;
           return false;
         }

@@ -173,10 +173,10 @@ bool tio::LoadFromFile(const std::string& fileName, std::string& data, std::stri
 }
 
 bool tio::SaveToFile(const std::string& fileName, std::string_view data, std::string& error,
-                     unsigned mode) {
+                     unsigned mode, platform::AtLink atLink) {
   return WriteWhole(*this, data, error, [&] {
     error = "File in use";
-    const platform::FileStatus status = platform::ReplaceFile(fileName, data, mode);
+    const platform::FileStatus status = platform::ReplaceFile(fileName, data, mode, atLink);
     if (status == platform::FileStatus::Ok) return true;
     error = FileStatusText(status, "File in use");
     return false;

@@ -219,11 +219,13 @@ void FileReplacer::Close() {
   written_ = allocated_ = 0;
 }
 
-FileStatus FileReplacer::Begin(const std::string& path, int64_t sizeHint, unsigned mode) {
+FileStatus FileReplacer::Begin(const std::string& path, int64_t sizeHint, unsigned mode,
+                               AtLink atLink) {
   Close();
-  target_ = FollowLink(NativePath(path));
+  target_ = atLink == AtLink::Follow ? FollowLink(NativePath(path)) : NativePath(path);
   struct stat st;
-  if (stat(target_.c_str(), &st) == 0) {
+  const bool link = atLink == AtLink::Replace && lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  if (!link && stat(target_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return FileStatus::InUse;
     // Hold the old file exclusively until the rename, so that no one else is reading or
     // writing it when it is replaced; a file we may not read is replaced all the same.
@@ -345,9 +347,22 @@ FileStatus ReadWholeFile(const std::string& path, std::string& data) {
   return ReadFileRange(path, 0, -1, data);
 }
 
-FileStatus ReplaceFile(const std::string& path, std::string_view data, unsigned mode) {
+bool IsSymbolicLink(const std::string& path) {
+  struct stat st;
+  return lstat(RemoveTrailingSeparator(NativePath(path)).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string RealPath(const std::string& path) {
+  char* real = realpath(NativePath(path).c_str(), nullptr);
+  if (!real) return {};
+  std::string out = Utf8ToCp1252(real);
+  free(real);
+  return out;
+}
+
+FileStatus ReplaceFile(const std::string& path, std::string_view data, unsigned mode, AtLink atLink) {
   FileReplacer writer;
-  FileStatus status = writer.Begin(path, static_cast<int64_t>(data.size()), mode);
+  FileStatus status = writer.Begin(path, static_cast<int64_t>(data.size()), mode, atLink);
   if (status == FileStatus::Ok) status = writer.Write(data);
   if (status == FileStatus::Ok) status = writer.Commit();
   return status;

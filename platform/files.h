@@ -38,8 +38,13 @@ constexpr unsigned kPrivateFileMode = 0600;  // for files that hold secrets
 // keeps the old file. The file gets mode (minus the umask). An existing file held by a lock
 // gives InUse; from the start of a replacement to its end the old file is held exclusively,
 // so others see InUse meanwhile. A missing folder gives NotFound.
+//
+// A symbolic link at the path: the settings file may be one the user made on purpose, so a
+// save follows it (AtLink::Follow); extraction replaces the link itself and never writes
+// through it (AtLink::Replace).
+enum class AtLink { Follow, Replace };
 FileStatus ReplaceFile(const std::string& path, std::string_view data,
-                       unsigned mode = kDefaultFileMode);
+                       unsigned mode = kDefaultFileMode, AtLink atLink = AtLink::Follow);
 
 // The same replacement written piece by piece, for long writes that report progress or can
 // be cancelled: Begin makes the temporary file (sized to sizeHint at once when given, so a
@@ -52,7 +57,8 @@ class FileReplacer {
   FileReplacer(const FileReplacer&) = delete;
   FileReplacer& operator=(const FileReplacer&) = delete;
 
-  FileStatus Begin(const std::string& path, int64_t sizeHint = -1, unsigned mode = kDefaultFileMode);
+  FileStatus Begin(const std::string& path, int64_t sizeHint = -1, unsigned mode = kDefaultFileMode,
+                   AtLink atLink = AtLink::Follow);
   FileStatus Write(std::string_view data);
   FileStatus Commit();
 
@@ -66,6 +72,11 @@ class FileReplacer {
   int64_t written_ = 0;
   int64_t allocated_ = 0;
 };
+
+// The path (found ignoring case like every other) is itself a symbolic link.
+bool IsSymbolicLink(const std::string& path);
+// The path with every link resolved (program text); empty when it does not exist.
+std::string RealPath(const std::string& path);
 
 // Appends data, creating the file when missing. A failed append leaves what was written.
 FileStatus AppendToFile(const std::string& path, std::string_view data);

@@ -376,6 +376,53 @@ TEST(Extraction, RefusedEntries) {
   EXPECT_EQ(error, "Unknown format");
 }
 
+// Links planted in the target folder are never followed out of it: with overwrite the link
+// itself is replaced by the entry's file; without, the entry is left uncounted.
+TEST(Extraction, PlantedLinksAreReplacedNeverFollowed) {
+  testenv::ScopedHome home;
+  testenv::TempDir dir;
+  const std::string outside = dir / "outside.txt", target = dir / "deep/er/target";
+  std::filesystem::create_directories(target);
+  Put(outside, "precious");
+  std::filesystem::create_symlink(outside, target + "/link.txt");
+  std::filesystem::create_symlink(outside, target + "/UPPER.TXT");
+  std::filesystem::create_symlink("../../../outside.txt", target + "/climb.txt");
+  const std::string data =
+      Packed({{"link.txt", "C!0one"}, {"upper.txt", "C!0two"}, {"climb.txt", "C!0three"}});
+  tio io;
+  std::string error;
+  int32_t entries = 0, done = 0;
+  EXPECT_FALSE(io.ExtractContainer(data, target, error, 0, entries, done));
+  EXPECT_EQ(entries, 3);
+  EXPECT_EQ(done, 0);  // skipped for the links standing there, so not extracted
+  EXPECT_EQ(Get(outside), "precious");
+  ASSERT_TRUE(io.ExtractContainer(data, target, error, ExtractOverwrite, entries, done)) << error;
+  EXPECT_EQ(done, 3);
+  EXPECT_EQ(Get(outside), "precious");
+  for (const char* name : {"link.txt", "UPPER.TXT", "climb.txt"}) {
+    EXPECT_FALSE(std::filesystem::is_symlink(target + "/" + name)) << name;
+  }
+  EXPECT_EQ(Get(target + "/link.txt"), "one");
+  EXPECT_EQ(Get(target + "/UPPER.TXT"), "two");
+  EXPECT_EQ(Get(target + "/climb.txt"), "three");
+
+  // Type folders: a link inside one is replaced; a type folder that is itself a link (to a
+  // folder outside the data folder) is refused.
+  const std::string root = home.path() + "/.local/share/Kestrum/Files/";
+  std::filesystem::create_directories(root + "Documents");
+  std::filesystem::create_symlink(outside, root + "Documents/note.txt");
+  std::filesystem::create_symlink(dir.path(), root + "Pictures");
+  const int32_t flags = ExtractTypeFolders | ExtractOverwrite | ExtractGoOn;
+  EXPECT_FALSE(io.ExtractContainer(Packed({{"note.txt", "C!0four"}, {"pic.bmp", "C!0five"}}), "",
+                                   error, flags, entries, done));
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(error, "Data corrupt");
+  EXPECT_EQ(Get(root + "Documents/note.txt"), "four");
+  EXPECT_FALSE(std::filesystem::is_symlink(root + "Documents/note.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "pic.bmp"));
+  EXPECT_EQ(Get(outside), "precious");
+}
+
 TEST(Extraction, EntryFileNames) {
   EXPECT_EQ(tio::ContainerEntryFileName("C:\\Pics\\MY LOGO.GIF", 0), "my logo.gif");
   EXPECT_EQ(tio::ContainerEntryFileName("C:\\Pics\\MY LOGO.GIF", 8), "My Logo.gif");
