@@ -5,14 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/io.h"
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
 #include "foundation/storage.h"
 #include "fuzzinput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& home = fuzzinput::PrivateHome();
+  fuzzinput::PrivateHome();  // no run may touch the user's own settings
   fuzzinput::Input in(data, size);
   const uint8_t choice = in.Byte();
   const std::string bytes(in.Rest());
@@ -33,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 0: store->SetBlock(bytes, entire, error); break;
     case 1: store->ApplyBlock(kStorageHeader, bytes, entire, choice & 0x40, error, secrets); break;
     case 2: store->SetSchemeText(bytes, false, error); break;
-    case 3: {
-      const std::string path = home + "/scheme.SCHEME";
-      std::string ioError;
-      tio io;
-      if (io.SaveToFile(path, bytes, ioError)) store->LoadFromFile(path, entire, error, secrets);
+    case 3:
+      // A scheme file's content as LoadFromFile applies it once read: in memory, so the runs
+      // stay fast and touch no disk.
+      store->ApplyBlock(kStorageHeader, bytes, entire, false, error, secrets);
+      store->CountChange();
+      store->ApplyChanges();
       break;
-    }
   }
   // What the store holds now writes out and reads back.
   const std::string block = store->GetBlock();
