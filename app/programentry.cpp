@@ -18,17 +18,17 @@ bool unitsFinalised = false;
 
 // The hooks this layer owns. Every subsystem that lands later installs its own alongside.
 void InstallApplicationHooks() {
-  tprogramhooks& h = ProgramHooks;
-  if (!h.TerminateApplication) h.TerminateApplication = [] { platform::MainLoop().Quit(); };
-  if (!h.RunMessageLoop) h.RunMessageLoop = RunApplicationLoop;
+  FoundationHooks& h = FoundationHooksSlots();
+  if (!h.TerminateApplication) h.TerminateApplication.Set([] { platform::MainLoop().Quit(); });
+  if (!h.RunMessageLoop) h.RunMessageLoop.Set(RunApplicationLoop);
   InstallSchedulerHooks();
   InstallTranslationHooks();
   InstallStorageHooks();
   if (!h.Halt) {
-    h.Halt = [] {
+    h.Halt.Set([] {
       FinaliseProgramUnits();
       std::exit(0);
-    };
+    });
   }
 }
 
@@ -65,7 +65,7 @@ void StartProgram() {
   if (entryDone) return;
   entryDone = true;
   try {
-    if (ProgramHooks.CreateMainWindow) ProgramHooks.CreateMainWindow();
+    FoundationHooksSlots().CreateMainWindow();
   } catch (...) {
   }
 }
@@ -77,7 +77,7 @@ int ProgramEntry() {
   platform::MainLoop().HandleSignals();
   InitialiseProgramUnits();
   StartProgram();
-  if (ProgramHooks.RunMessageLoop) ProgramHooks.RunMessageLoop();
+  FoundationHooksSlots().RunMessageLoop();
   Shutdown();
   FinaliseProgramUnits();
   return 0;

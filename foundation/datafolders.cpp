@@ -12,8 +12,6 @@
 
 namespace {
 
-MainFormGetter g_mainForm = nullptr;
-
 const char kMaker[] = "Kestrum/";
 
 std::string HomeFolder() {
@@ -230,6 +228,4 @@ int NormaliseOkCancel(int dialogResult) {
   return (dialogResult == 1 || dialogResult == 6) ? 1 : 2;
 }
 
-void SetMainFormGetter(MainFormGetter getter) { g_mainForm = getter; }
-
-tvirtualform* MainVirtualForm() { return g_mainForm ? g_mainForm() : nullptr; }
+tvirtualform* MainVirtualForm() { return FoundationHooksSlots().MainForm(); }

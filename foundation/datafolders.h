@@ -55,6 +55,5 @@ int NormaliseOkCancel(int dialogResult);
 
 // The application's main form; the toolkit installs the getter once host windows exist.
 class tvirtualform;
-using MainFormGetter = tvirtualform* (*)();
-void SetMainFormGetter(MainFormGetter getter);
+// Through FoundationHooks::MainForm; nullptr while no window layer answers.
 tvirtualform* MainVirtualForm();

@@ -7,14 +7,14 @@
 
 namespace {
 
-GeneralWindowHooks& Hooks() {
-  static GeneralWindowHooks hooks;
-  return hooks;
-}
+FoundationHooks& Hooks() { return FoundationHooksSlots(); }
 
 bool BoundsOf(void* object, TRect& r) {
   try {
-    return object && Hooks().getBounds && Hooks().getBounds(object, r);
+    platform::Rect bounds;
+    if (!object || !Hooks().GetWindowBounds(object, bounds)) return false;
+    r = TRect{bounds.left, bounds.top, bounds.right, bounds.bottom};
+    return true;
   } catch (...) {
     return false;
   }
@@ -23,10 +23,10 @@ bool BoundsOf(void* object, TRect& r) {
 // Sets the bounds only when they change, so an unchanged placement causes no repaint.
 void SetBoundsIfChanged(void* object, const TRect& r) {
   try {
-    if (!object || !Hooks().setBounds) return;
+    if (!object || !Hooks().SetWindowBounds) return;
     TRect old;
     if (BoundsOf(object, old) && old == r) return;
-    Hooks().setBounds(object, r);
+    Hooks().SetWindowBounds(object, platform::Rect{r.Left, r.Top, r.Right, r.Bottom});
   } catch (...) {
   }
 }
@@ -40,11 +40,9 @@ TRect AreaOf(bool wholeScreen) {
 
 }  // namespace
 
-void SetGeneralWindowHooks(GeneralWindowHooks hooks) { Hooks() = std::move(hooks); }
-
 uint32_t ResolveColour(uint32_t colour) {
   try {
-    if (Hooks().resolveColour) return Hooks().resolveColour(colour);
+    if (Hooks().ResolveColour) return Hooks().ResolveColour(colour);
   } catch (...) {
   }
   return colour & 0x00FFFFFFu;
@@ -52,7 +50,7 @@ uint32_t ResolveColour(uint32_t colour) {
 
 bool tgeneral::FormUsable(void* object) {
   try {
-    return object && Hooks().usable && Hooks().usable(object);
+    return object && Hooks().WindowUsable(object);
   } catch (...) {
     return false;
   }
@@ -88,7 +86,7 @@ void tgeneral::PlaceForm(void* form, int32_t width, bool wholeScreen, int32_t he
   TRect over;
   void* active = nullptr;
   try {
-    if (Hooks().activeForm) active = Hooks().activeForm();
+    active = Hooks().ActiveForm();
   } catch (...) {
   }
   if (active && BoundsOf(active, over)) {
@@ -123,7 +121,7 @@ void tgeneral::BeepTimes(int32_t bursts, int32_t pauseMs, int32_t beepsPerBurst)
     if (b > 0) platform::SleepMs(static_cast<uint32_t>(pauseMs));
     for (int32_t i = 0; i < beepsPerBurst; ++i) {
       try {
-        if (Hooks().beep) Hooks().beep();
+        Hooks().Beep();
       } catch (...) {
       }
     }

@@ -14,7 +14,6 @@ constinit int32_t RegisteredCount = 0;
 constinit int32_t UnregisteredCount = 0;
 constinit int32_t ReRegisteredCount = 0;
 constinit int32_t OverflowCount = 0;
-constinit FreeObjHookFn FreeObjHook = nullptr;
 
 namespace {
 constexpr int kFurtherPasses = 100;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "foundation/hooks.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
@@ -16,10 +17,7 @@ inline uint32_t Rgb(int r, int g, int b) {
   return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16);
 }
 
-ScreenHooks& Hooks() {
-  static ScreenHooks hooks;
-  return hooks;
-}
+FoundationHooks& Hooks() { return FoundationHooksSlots(); }
 void* captureWindow = nullptr;
 
 }  // namespace
@@ -176,12 +174,10 @@ bool RunFile(std::string_view file, std::string_view parameters) {
   }
 }
 
-void SetScreenHooks(ScreenHooks hooks) { Hooks() = std::move(hooks); }
-
 int32_t ScreenWidth() {
   int32_t w = 0, h = 0;
   try {
-    if (!Hooks().screenSize || !Hooks().screenSize(w, h)) return 0;
+    if (!Hooks().ScreenSize(w, h)) return 0;
   } catch (...) {
     return 0;
   }
@@ -191,7 +187,7 @@ int32_t ScreenWidth() {
 int32_t ScreenHeight() {
   int32_t w = 0, h = 0;
   try {
-    if (!Hooks().screenSize || !Hooks().screenSize(w, h)) return 0;
+    if (!Hooks().ScreenSize(w, h)) return 0;
   } catch (...) {
     return 0;
   }
@@ -201,7 +197,8 @@ int32_t ScreenHeight() {
 void GetWorkArea(TRect& area) {
   TRect r;
   try {
-    if (!Hooks().workArea || !Hooks().workArea(r)) r = TRect{};
+    platform::Rect a;
+    r = Hooks().WorkArea(a) ? TRect{a.left, a.top, a.right, a.bottom} : TRect{};
   } catch (...) {
     r = TRect{};
   }
@@ -210,9 +207,9 @@ void GetWorkArea(TRect& area) {
 
 void SetMouseCapture(void* window) {
   try {
-    if (Hooks().capture) {
-      Hooks().capture(nullptr);
-      if (window) Hooks().capture(window);
+    if (Hooks().Capture) {
+      Hooks().Capture(nullptr);
+      if (window) Hooks().Capture(window);
     }
   } catch (...) {
   }

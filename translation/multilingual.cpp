@@ -438,6 +438,6 @@ std::string RecordHelpText(const std::string& text) {
 }
 
 void InstallTranslationHooks() {
-  ProgramHooks.Translate = [](const std::string& text) { return Translate(text); };
-  ProgramHooks.TranslateTitle = [](const std::string& text) { return TranslateTitle(text); };
+  FoundationHooksSlots().Translate.Set([](const std::string& text) { return Translate(text); });
+  FoundationHooksSlots().TranslateTitle.Set([](const std::string& text) { return TranslateTitle(text); });
 }

@@ -230,7 +230,7 @@ TEST_F(Registry, ShutdownStopsAfterAHundredFurtherPasses) {
 TEST_F(Registry, FreeObjClearsTheVariableAndCallsTheHook) {
   static std::vector<trootobject*> hooked;
   hooked.clear();
-  FreeObjHook = [](trootobject* object) { hooked.push_back(object); };
+  FoundationHooksSlots().BeforeFreeObj.Set([](trootobject* object) { hooked.push_back(object); });
   auto owned = CreatePlain<tplain>();
   EXPECT_TRUE(owned->setUp);
   EXPECT_EQ(RegisteredCount, 0) << "a plain object is not registered";
@@ -245,7 +245,7 @@ TEST_F(Registry, FreeObjClearsTheVariableAndCallsTheHook) {
   FreeObj(number);
   EXPECT_EQ(number, nullptr);
   EXPECT_EQ(hooked.size(), 1u);
-  FreeObjHook = nullptr;
+  FoundationHooksSlots().BeforeFreeObj.Clear();
 }
 
 TEST_F(Registry, IdleByDefault) {

@@ -55,7 +55,7 @@ class StoragePersist : public ::testing::Test {
   void SetUp() override {
     ResetProgramState();
     ResetRegistry();
-    StorageHooks = tstoragehooks();
+    FoundationHooksSlots() = FoundationHooks();
     platform::ResetClipboard();
     s = GetStorage();
     ASSERT_NE(s, nullptr);
@@ -64,7 +64,7 @@ class StoragePersist : public ::testing::Test {
     FreeRegisteredServices();
     ResetRegistry();
     ResetProgramState();
-    StorageHooks = tstoragehooks();
+    FoundationHooksSlots() = FoundationHooks();
     platform::ResetClipboard();
   }
   // A fresh store, as at the next start.
@@ -248,10 +248,10 @@ TEST_F(StoragePersist, PastingAsksWhatToApply) {
   s->SetInteger(9, 600);
 
   int answer = StorageAnswerCancel;
-  StorageHooks.Ask = [&](int kind, const std::string&) {
+  FoundationHooksSlots().Ask.Set([&](int kind, const std::string&) {
     EXPECT_EQ(kind, StorageAskYesNoCancel);
     return answer;
-  };
+  });
   s->PasteSchemeFromClipboard();
   EXPECT_EQ(s->GetInteger(6), 40);
   answer = StorageAnswerNo;  // appearance only
@@ -263,7 +263,7 @@ TEST_F(StoragePersist, PastingAsksWhatToApply) {
   EXPECT_EQ(s->GetInteger(9), 500);
 
   std::vector<std::string> shown;
-  ProgramHooks.ShowError = [&](const std::string& t) { shown.push_back(t); };
+  FoundationHooksSlots().ShowError.Set([&](const std::string& t) { shown.push_back(t); });
   platform::SetClipboardText("-- a\r\n!!!!\r\n-- b\r\n");
   s->PasteSchemeFromClipboard();
   EXPECT_FALSE(shown.empty());
