@@ -2,6 +2,7 @@
 #include "app/programentry.h"
 
 #include <cstdlib>
+#include <iterator>
 
 #include "foundation/labels.h"
 #include "foundation/mt.h"
@@ -32,33 +33,40 @@ void InstallApplicationHooks() {
   }
 }
 
+// The program's units in their initialisation order. Every unit begins with the global
+// start-up and ends with the shutdown, since any of them may be the first to start or the
+// last to end; only the first start-up and the first shutdown do the work. A unit may add a
+// step of its own after them. The packed-data unit, ended last, releases the start marker.
+struct ProgramUnit {
+  void (*initialise)();
+  void (*finalise)();
+};
+constexpr ProgramUnit kProgramUnits[] = {
+    {nullptr, [] { StartMarker.clear(); }},  // packed data
+    {FillServerColumnCaptions, nullptr},     // first framework unit
+    {nullptr, nullptr},                      // language
+    {FillSharedLabels, ReleaseLabels},       // second framework unit
+};
+
 }  // namespace
 
 void InitialiseProgramUnits() {
   if (unitsInitialised) return;
   unitsInitialised = true;
   unitsFinalised = false;
-  // The packed-data unit, the first framework unit, the language unit and the second
-  // framework unit, each starting with the global start-up (only the first call works).
-  GlobalStartup();
-  GlobalStartup();
-  FillServerColumnCaptions();
-  GlobalStartup();
-  GlobalStartup();
-  FillSharedLabels();
+  for (const ProgramUnit& unit : kProgramUnits) {
+    GlobalStartup();
+    if (unit.initialise) unit.initialise();
+  }
 }
 
 void FinaliseProgramUnits() {
   if (unitsFinalised) return;
   unitsFinalised = true;
-  // Reverse order; each unit's Shutdown is a no-op once the program has shut down, and the
-  // packed-data unit releases the start marker last.
-  Shutdown();
-  ReleaseLabels();
-  Shutdown();
-  Shutdown();
-  Shutdown();
-  StartMarker.clear();
+  for (auto unit = std::rbegin(kProgramUnits); unit != std::rend(kProgramUnits); ++unit) {
+    Shutdown();
+    if (unit->finalise) unit->finalise();
+  }
 }
 
 void StartProgram() {

@@ -10,6 +10,7 @@
 #include "foundation/program.h"
 #include "foundation/scramble.h"
 #include "foundation/storage.h"
+#include "platform/clock.h"
 #include "platform/clipboard.h"
 #include "platform/files.h"
 #include "support/testenv.h"
@@ -295,10 +296,14 @@ TEST_F(StoragePersist, AutosaveWritesOnlyAfterAChange) {
   s->AutosaveTick();
   EXPECT_FALSE(platform::FileExists(file));
 
-  // A save that fails stays due.
+  // A save that fails stays due. Its retries wait on the test clock.
   ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
   s->SetInteger(16, 13);
-  EXPECT_FALSE(s->SaveIfChanged());
+  {
+    platform::TestClock clock;
+    platform::ScopedClock use(clock);
+    EXPECT_FALSE(s->SaveIfChanged());
+  }
   EXPECT_NE(s->SavedCounter, s->ChangeCounter);
   rmdir(file.c_str());
   EXPECT_TRUE(s->SaveIfChanged());
