@@ -17,7 +17,7 @@
 #include <new>
 #include <random>
 
-#include "platform/file_handle.h"
+#include "platform/internal/file_handle.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/wildcard.h"

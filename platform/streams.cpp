@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/file_handle.h"
+#include "platform/internal/file_handle.h"
 #include "platform/paths.h"
 
 namespace platform {

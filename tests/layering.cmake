@@ -5,7 +5,8 @@
 # after it. The last two layers, the application and the server, stand side by side: neither
 # includes the other; only the program's own entry (app/main.cpp, outside every library)
 # wires them together. Nothing above the first layer includes the display, font, socket or
-# signal headers of the system: those stay inside the platform.
+# signal headers of the system, nor the platform's private headers (platform/internal/): those
+# stay inside the platform.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT ROOT OR NOT LAYERS)
@@ -44,6 +45,9 @@ foreach(layer IN LISTS LAYERS)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
       if(NOT layer STREQUAL base AND header MATCHES "^(${forbiddenRegex})")
         list(APPEND faults "${file}: includes the system header <${header}>, which stays inside ${base}/")
+      endif()
+      if(NOT layer STREQUAL base AND header MATCHES "^${base}/internal/")
+        list(APPEND faults "${file}: includes \"${header}\", which is private to ${base}/")
       endif()
       if(file STREQUAL entry)
         continue()

@@ -1,5 +1,5 @@
-// Inside the platform layer only: the open-and-lock step shared by the file routines and the
-// file stream.
+// Inside the platform layer only (platform/internal/ is never included above it): the
+// open-and-lock step shared by the file routines and the file stream.
 #pragma once
 
 #include <string>
