@@ -9,6 +9,7 @@
 #include "foundation/program.h"
 #include "foundation/storage.h"
 #include "platform/loop.h"
+#include "platform/nothrow.h"
 #include "translation/multilingual.h"
 
 namespace {
@@ -72,10 +73,7 @@ void FinaliseProgramUnits() {
 void StartProgram() {
   if (entryDone) return;
   entryDone = true;
-  try {
-    FoundationHooksSlots().CreateMainWindow();
-  } catch (...) {
-  }
+  platform::NoThrow([] { FoundationHooksSlots().CreateMainWindow(); });
 }
 
 int ProgramEntry() {

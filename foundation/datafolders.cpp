@@ -44,13 +44,7 @@ std::string AddTrailingBackslash(const std::string& path) {
   return path + "/";
 }
 
-bool IsDirectory(const std::string& path) {
-  try {
-    return !path.empty() && platform::FolderExists(path);
-  } catch (...) {
-    return false;
-  }
-}
+bool IsDirectory(const std::string& path) { return !path.empty() && platform::FolderExists(path); }
 
 void ForceFolders(const std::string& path) {
   try {

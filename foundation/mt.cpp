@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "foundation/program.h"
+#include "platform/nothrow.h"
 
 Fixed4 SchedulerNow;
 int64_t SchedulerMinuteStamp = 0;
@@ -208,10 +209,7 @@ Fixed4 tmt::AdaptInterval(Fixed4 lastActivity, Fixed4 interval) const {
 void tmt::RequestClose() {
   if (AppState != AppRunning || !OwningSlot()) return;
   // A failing save must not keep the program from closing.
-  try {
-    FoundationHooksSlots().SaveSettingsIfChanged();
-  } catch (...) {
-  }
+  platform::NoThrow([] { FoundationHooksSlots().SaveSettingsIfChanged(); });
   AppState = AppCloseRequested;
 }
 

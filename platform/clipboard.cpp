@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/hooks.h"
+#include "platform/nothrow.h"
 
 namespace platform {
 
@@ -27,12 +28,7 @@ bool GetClipboardText(std::string& text) {
 
 bool SetClipboardText(const std::string& text) {
   if (PlatformHooksSlots().SetClipboardText) return PlatformHooksSlots().SetClipboardText(text);
-  try {
-    localText = text;
-  } catch (...) {
-    return false;
-  }
-  return true;
+  return NoThrow([&] { localText = text; });
 }
 
 void ResetClipboard() {
