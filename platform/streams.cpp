@@ -133,6 +133,8 @@ TFileStream::TFileStream(const std::string& path, unsigned mode, unsigned fileMo
   }
 }
 
+FileHandle TFileStream::Handle() const { return internal::FileHandleAccess::Make(fd_); }
+
 TFileStream::~TFileStream() {
   if (fd_ >= 0) ::close(fd_);
 }

@@ -4,9 +4,16 @@
 
 #include <string>
 
+#include "platform/filehandle.h"
 #include "platform/files.h"
 
 namespace platform::internal {
+
+// The descriptor behind a FileHandle, and a handle for one.
+struct FileHandleAccess {
+  static FileHandle Make(int fd) { return FileHandle(fd); }
+  static int Native(FileHandle file) { return file.value_; }
+};
 
 FileStatus StatusFromErrno(int err);
 
