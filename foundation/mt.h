@@ -126,7 +126,7 @@ bool BeginClose();
 // Start-up: primes SchedulerNow and the minute stamp before the first tick.
 void PrimeSchedulerClock();
 
-// Installs the scheduler's steps of the start-up and of the close request into ProgramHooks
+// Installs the scheduler's steps of the start-up and of the close request into FoundationHooks
 // (where they are still empty).
 void InstallSchedulerHooks();
 

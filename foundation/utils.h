@@ -2,9 +2,9 @@
 // maximum and clamping, little-endian byte packing, colour contrast and blending, the shell's
 // open, and the screen and mouse-capture routines.
 //
-// The screen routines need a display, which lives above this layer: the display owner
-// installs ScreenHooks at start-up; until then the screen is 0 x 0, the work area empty and
-// capture only remembered.
+// The screen routines need a display, which lives above this layer: the display owner fills
+// the screen slots of FoundationHooks at start-up; until then the screen is 0 x 0, the work
+// area empty and capture only remembered.
 #pragma once
 
 #include <cstdint>
