@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "platform/nothrow.h"
+
 // Not constinit: not every compiler can build a std::string in a constant expression. No
 // service is registered before main, so the order of static initialisation does not matter.
 std::array<SingletonRegistryEntry, kRegistrySize> SingletonRegistry{};
@@ -46,7 +48,7 @@ std::string trootobject::ClassName() const {
 
 trootobject* GetSingleton(trootobject** slot, trootobject* (*make)()) {
   if (!slot) return nullptr;
-  try {
+  return platform::NoThrow([&] {
     if (!*slot) {
       // A set-up that throws frees the unfinished object, whose destructor unregisters it
       // and empties the slot again.
@@ -55,9 +57,7 @@ trootobject* GetSingleton(trootobject** slot, trootobject* (*make)()) {
       fresh.release();
     }
     return *slot;
-  } catch (...) {
-    return nullptr;
-  }
+  }, static_cast<trootobject*>(nullptr));
 }
 
 std::unique_ptr<platform::TStringList> StringListFromText(std::string_view text) {
