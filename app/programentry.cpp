@@ -2,12 +2,14 @@
 #include "app/programentry.h"
 
 #include <cstdlib>
+#include <iterator>
 
 #include "foundation/labels.h"
 #include "foundation/mt.h"
 #include "foundation/program.h"
 #include "foundation/storage.h"
 #include "platform/loop.h"
+#include "platform/nothrow.h"
 #include "translation/multilingual.h"
 
 namespace {
@@ -18,19 +20,34 @@ bool unitsFinalised = false;
 
 // The hooks this layer owns. Every subsystem that lands later installs its own alongside.
 void InstallApplicationHooks() {
-  tprogramhooks& h = ProgramHooks;
-  if (!h.TerminateApplication) h.TerminateApplication = [] { platform::MainLoop().Quit(); };
-  if (!h.RunMessageLoop) h.RunMessageLoop = RunApplicationLoop;
+  FoundationHooks& h = FoundationHooksSlots();
+  if (!h.TerminateApplication) h.TerminateApplication.Set([] { platform::MainLoop().Quit(); });
+  if (!h.RunMessageLoop) h.RunMessageLoop.Set(RunApplicationLoop);
   InstallSchedulerHooks();
   InstallTranslationHooks();
   InstallStorageHooks();
   if (!h.Halt) {
-    h.Halt = [] {
+    h.Halt.Set([] {
       FinaliseProgramUnits();
       std::exit(0);
-    };
+    });
   }
 }
+
+// The program's units in their initialisation order. Every unit begins with the global
+// start-up and ends with the shutdown, since any of them may be the first to start or the
+// last to end; only the first start-up and the first shutdown do the work. A unit may add a
+// step of its own after them. The packed-data unit, ended last, releases the start marker.
+struct ProgramUnit {
+  void (*initialise)();
+  void (*finalise)();
+};
+constexpr ProgramUnit kProgramUnits[] = {
+    {nullptr, [] { StartMarker.clear(); }},  // packed data
+    {FillServerColumnCaptions, nullptr},     // first framework unit
+    {nullptr, nullptr},                      // language
+    {FillSharedLabels, ReleaseLabels},       // second framework unit
+};
 
 }  // namespace
 
@@ -38,36 +55,25 @@ void InitialiseProgramUnits() {
   if (unitsInitialised) return;
   unitsInitialised = true;
   unitsFinalised = false;
-  // The packed-data unit, the first framework unit, the language unit and the second
-  // framework unit, each starting with the global start-up (only the first call works).
-  GlobalStartup();
-  GlobalStartup();
-  FillServerColumnCaptions();
-  GlobalStartup();
-  GlobalStartup();
-  FillSharedLabels();
+  for (const ProgramUnit& unit : kProgramUnits) {
+    GlobalStartup();
+    if (unit.initialise) unit.initialise();
+  }
 }
 
 void FinaliseProgramUnits() {
   if (unitsFinalised) return;
   unitsFinalised = true;
-  // Reverse order; each unit's Shutdown is a no-op once the program has shut down, and the
-  // packed-data unit releases the start marker last.
-  Shutdown();
-  ReleaseLabels();
-  Shutdown();
-  Shutdown();
-  Shutdown();
-  StartMarker.clear();
+  for (auto unit = std::rbegin(kProgramUnits); unit != std::rend(kProgramUnits); ++unit) {
+    Shutdown();
+    if (unit->finalise) unit->finalise();
+  }
 }
 
 void StartProgram() {
   if (entryDone) return;
   entryDone = true;
-  try {
-    if (ProgramHooks.CreateMainWindow) ProgramHooks.CreateMainWindow();
-  } catch (...) {
-  }
+  platform::NoThrow([] { FoundationHooksSlots().CreateMainWindow(); });
 }
 
 int ProgramEntry() {
@@ -77,7 +83,7 @@ int ProgramEntry() {
   platform::MainLoop().HandleSignals();
   InitialiseProgramUnits();
   StartProgram();
-  if (ProgramHooks.RunMessageLoop) ProgramHooks.RunMessageLoop();
+  FoundationHooksSlots().RunMessageLoop();
   Shutdown();
   FinaliseProgramUnits();
   return 0;

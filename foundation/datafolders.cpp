@@ -10,8 +10,6 @@
 
 namespace {
 
-MainFormGetter g_mainForm = nullptr;
-
 const char kMaker[] = "Kestrum/";
 
 }  // namespace
@@ -20,13 +18,7 @@ std::string AddTrailingBackslash(const std::string& path) {
   return platform::AddTrailingSeparator(path);
 }
 
-bool IsDirectory(const std::string& path) {
-  try {
-    return !path.empty() && platform::FolderExists(path);
-  } catch (...) {
-    return false;
-  }
-}
+bool IsDirectory(const std::string& path) { return !path.empty() && platform::FolderExists(path); }
 
 void ForceFolders(const std::string& path) {
   try {
@@ -204,6 +196,4 @@ int NormaliseOkCancel(int dialogResult) {
   return (dialogResult == 1 || dialogResult == 6) ? 1 : 2;
 }
 
-void SetMainFormGetter(MainFormGetter getter) { g_mainForm = getter; }
-
-tvirtualform* MainVirtualForm() { return g_mainForm ? g_mainForm() : nullptr; }
+tvirtualform* MainVirtualForm() { return FoundationHooksSlots().MainForm(); }

@@ -53,8 +53,7 @@ void DeleteFileWait(const std::string& path, uint32_t timeLimitMs);
 int NormaliseYesNoCancel(int dialogResult);
 int NormaliseOkCancel(int dialogResult);
 
-// The application's main form; the toolkit installs the getter once host windows exist.
+// The application's main form, through FoundationHooks::MainForm (the toolkit answers once
+// host windows exist); nullptr until then.
 class tvirtualform;
-using MainFormGetter = tvirtualform* (*)();
-void SetMainFormGetter(MainFormGetter getter);
 tvirtualform* MainVirtualForm();

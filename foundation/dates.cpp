@@ -279,9 +279,9 @@ double tdates::FileTimeToDate(int64_t unixSeconds) {
   return CivilToDateTime(c);
 }
 
-double tdates::FileDateFromHandle(int fd) {
+double tdates::FileDateFromHandle(platform::FileHandle file) {
   int64_t seconds = 0;
-  if (!platform::FileModifiedTime(fd, seconds)) return DateTimeNow();
+  if (!platform::FileModifiedTime(file, seconds)) return DateTimeNow();
   return FileTimeToDate(seconds);
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/fixed4.h"
 #include "foundation/rootobject.h"
 #include "platform/wallclock.h"
+#include "platform/filehandle.h"
 
 // ---- Date-time numbers ---------------------------------------------------------------------
 
@@ -75,7 +76,7 @@ class tdates : public trootobject {
 
   // The last-write time of an open file (local time, 2-second resolution); now when it cannot
   // be read.
-  double FileDateFromHandle(int fd);
+  double FileDateFromHandle(platform::FileHandle file);
   // One file time (seconds since the Unix epoch) the same way.
   double FileTimeToDate(int64_t unixSeconds);
 

@@ -54,9 +54,9 @@ int tdynamicvars::FindOrAdd(std::string_view name, std::string_view value, bool 
 std::string tdynamicvars::GetValue(std::string_view name) {
   const int i = IndexOf(name);
   if (i >= 0) return values_.GetItem(i);
-  if (ReportMissing && ProgramHooks.ShowError) {
+  if (ReportMissing && FoundationHooksSlots().ShowError) {
     try {
-      ProgramHooks.ShowError(Caption + " - " + TranslateText("Not found") + " \"" +
+      FoundationHooksSlots().ShowError(Caption + " - " + TranslateText("Not found") + " \"" +
                              std::string(name) + ": \"");
     } catch (...) {
     }

@@ -20,22 +20,8 @@
 #include "foundation/scramble.h"
 #include "foundation/utils.h"
 
-// What the window-placement, beep and colour routines need from the display and the toolkit,
-// which live above this layer. The toolkit installs them at start-up; until then a window is
-// never usable, has no bounds, nothing beeps and system colours resolve to their low 24 bits.
-// Windows are passed as opaque pointers (a form or a control of the toolkit).
-struct GeneralWindowHooks {
-  // A form, or a control whose parent window control has a window handle.
-  std::function<bool(void* object)> usable;
-  std::function<bool(void* object, TRect& bounds)> getBounds;
-  std::function<void(void* object, const TRect& bounds)> setBounds;
-  // The form that has the focus, or nullptr.
-  std::function<void*()> activeForm;
-  std::function<void()> beep;
-  // A system colour constant to RGB (plain RGB values pass through unchanged).
-  std::function<uint32_t(uint32_t colour)> resolveColour;
-};
-void SetGeneralWindowHooks(GeneralWindowHooks hooks);
+// The window-placement, beep and colour routines ask the display and the toolkit through
+// FoundationHooks (WindowUsable, GetWindowBounds, SetWindowBounds, ActiveForm, Beep, ResolveColour).
 // A colour value as RGB, through the installed resolver.
 uint32_t ResolveColour(uint32_t colour);
 

@@ -4,31 +4,25 @@
 #include "foundation/general.h"
 #include "platform/clock.h"
 #include "platform/loop.h"
+#include "platform/nothrow.h"
 
 namespace {
 
-GeneralWindowHooks& Hooks() {
-  static GeneralWindowHooks hooks;
-  return hooks;
-}
+FoundationHooks& Hooks() { return FoundationHooksSlots(); }
 
 bool BoundsOf(void* object, TRect& r) {
-  try {
-    return object && Hooks().getBounds && Hooks().getBounds(object, r);
-  } catch (...) {
-    return false;
-  }
+  platform::Rect bounds;
+  if (!object || !platform::NoThrow([&] { return Hooks().GetWindowBounds(object, bounds); }, false)) return false;
+  r = TRect{bounds.left, bounds.top, bounds.right, bounds.bottom};
+  return true;
 }
 
 // Sets the bounds only when they change, so an unchanged placement causes no repaint.
 void SetBoundsIfChanged(void* object, const TRect& r) {
-  try {
-    if (!object || !Hooks().setBounds) return;
-    TRect old;
-    if (BoundsOf(object, old) && old == r) return;
-    Hooks().setBounds(object, r);
-  } catch (...) {
-  }
+  if (!object || !Hooks().SetWindowBounds) return;
+  TRect old;
+  if (BoundsOf(object, old) && old == r) return;
+  platform::NoThrow([&] { Hooks().SetWindowBounds(object, r); });
 }
 
 TRect AreaOf(bool wholeScreen) {
@@ -40,22 +34,14 @@ TRect AreaOf(bool wholeScreen) {
 
 }  // namespace
 
-void SetGeneralWindowHooks(GeneralWindowHooks hooks) { Hooks() = std::move(hooks); }
-
 uint32_t ResolveColour(uint32_t colour) {
-  try {
-    if (Hooks().resolveColour) return Hooks().resolveColour(colour);
-  } catch (...) {
-  }
-  return colour & 0x00FFFFFFu;
+  const uint32_t plain = colour & 0x00FFFFFFu;
+  if (!Hooks().ResolveColour) return plain;
+  return platform::NoThrow([&] { return Hooks().ResolveColour(colour); }, plain);
 }
 
 bool tgeneral::FormUsable(void* object) {
-  try {
-    return object && Hooks().usable && Hooks().usable(object);
-  } catch (...) {
-    return false;
-  }
+  return object && platform::NoThrow([&] { return Hooks().WindowUsable(object); }, false);
 }
 
 void tgeneral::ShakeControl(void* control) {
@@ -86,11 +72,7 @@ void tgeneral::PlaceForm(void* form, int32_t width, bool wholeScreen, int32_t he
   const TRect area = AreaOf(wholeScreen);
   int32_t left, top;
   TRect over;
-  void* active = nullptr;
-  try {
-    if (Hooks().activeForm) active = Hooks().activeForm();
-  } catch (...) {
-  }
+  void* active = platform::NoThrow([] { return Hooks().ActiveForm(); }, static_cast<void*>(nullptr));
   if (active && BoundsOf(active, over)) {
     left = over.left + over.Width() / 2 - width / 2;
     top = over.top + over.Height() / 2 - height / 2;
@@ -108,10 +90,7 @@ void tgeneral::Wait(int32_t ms) {
   if (ms <= 0) return;
   const Fixed4 end = TickTime() + Fixed4::Ms(ms);
   while (TickTime() < end) {
-    try {
-      platform::Pump();
-    } catch (...) {
-    }
+    platform::NoThrow([] { platform::Pump(); });
     platform::SleepMs(1);
   }
 }
@@ -122,10 +101,7 @@ void tgeneral::BeepTimes(int32_t bursts, int32_t pauseMs, int32_t beepsPerBurst)
   for (int32_t b = 0; b < bursts; ++b) {
     if (b > 0) platform::SleepMs(static_cast<uint32_t>(pauseMs));
     for (int32_t i = 0; i < beepsPerBurst; ++i) {
-      try {
-        if (Hooks().beep) Hooks().beep();
-      } catch (...) {
-      }
+      platform::NoThrow([] { Hooks().Beep(); });
     }
   }
 }

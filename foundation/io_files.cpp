@@ -84,13 +84,7 @@ int32_t FileAgeDos(const std::string& fileName) {
 
 // The file's real status decides, not whether its date fits the packed DOS range: a file
 // dated before 1980 exists all the same.
-bool FileExistsDos(const std::string& fileName) {
-  try {
-    return !fileName.empty() && platform::FileExists(fileName);
-  } catch (...) {
-    return false;
-  }
-}
+bool FileExistsDos(const std::string& fileName) { return !fileName.empty() && platform::FileExists(fileName); }
 
 int32_t FileSizeOf(const std::string& fileName) {
   try {

@@ -45,7 +45,7 @@ inline bool LiteralAt(std::string_view name, size_t at, std::string_view lit) {
 template <typename Tokens>
 bool MatchSequence(std::string_view name, const Tokens& toks) {
   const size_t n = name.size();
-  size_t p = 0;  // 0-based: the Part's position minus one
+  size_t p = 0;  // 0-based: the 1-based text position of the mask routines minus one
   bool star = false;
   for (size_t t = 0; t < toks.size(); ++t) {
     std::string_view tok = toks[t];

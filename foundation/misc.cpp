@@ -171,9 +171,9 @@ void tmisc::HiddenText(const std::string& scrambled, std::string& plain) {
     plain.clear();
   }
   if (!plain.empty()) return;
-  if (ProgramHooks.ShowError) {
+  if (FoundationHooksSlots().ShowError) {
     try {
-      ProgramHooks.ShowError(TranslateText("Unexpected error"));
+      FoundationHooksSlots().ShowError(TranslateText("Unexpected error"));
     } catch (...) {
     }
   }

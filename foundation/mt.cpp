@@ -9,14 +9,13 @@
 
 #include "foundation/program.h"
 #include "platform/wallclock.h"
+#include "platform/nothrow.h"
 
 Fixed4 SchedulerNow;
 int64_t SchedulerMinuteStamp = 0;
 int32_t ActiveSlotCount = 0;
 int32_t EnabledSlotCount = 0;
 bool DialogSoftClose = false;
-MainWindowKind (*MainWindowKindHook)() = nullptr;
-std::function<void()> SaveSettingsIfChangedHook;
 
 namespace {
 
@@ -41,7 +40,7 @@ Fixed4 TimeToNextMultiple(Fixed4 now, Fixed4 interval) {
   return next.Raw() <= 0 ? interval : next;
 }
 
-MainWindowKind CurrentMainWindow() { return MainWindowKindHook ? MainWindowKindHook() : MainWindowKind::None; }
+MainWindowKind CurrentMainWindow() { return FoundationHooksSlots().MainWindowKindOf(); }
 
 }  // namespace
 
@@ -63,11 +62,11 @@ void PrimeSchedulerClock() {
 }
 
 void InstallSchedulerHooks() {
-  if (!ProgramHooks.PrimeSchedulerClock) ProgramHooks.PrimeSchedulerClock = PrimeSchedulerClock;
-  if (!ProgramHooks.RequestClose) {
-    ProgramHooks.RequestClose = [] {
+  if (!FoundationHooksSlots().PrimeSchedulerClock) FoundationHooksSlots().PrimeSchedulerClock.Set(PrimeSchedulerClock);
+  if (!FoundationHooksSlots().RequestClose) {
+    FoundationHooksSlots().RequestClose.Set([] {
       if (tmt* mt = MtSlot.Get()) mt->RequestClose();
-    };
+    });
   }
 }
 
@@ -97,8 +96,8 @@ void ResetSchedulerState() {
   EnabledSlotCount = 0;
   DialogSoftClose = false;
   closeLatch = false;
-  MainWindowKindHook = nullptr;
-  SaveSettingsIfChangedHook = nullptr;
+  FoundationHooksSlots().MainWindowKindOf.Clear();
+  FoundationHooksSlots().SaveSettingsIfChanged.Clear();
 }
 
 void tmt::Create() {
@@ -213,10 +212,7 @@ Fixed4 tmt::AdaptInterval(Fixed4 lastActivity, Fixed4 interval) const {
 void tmt::RequestClose() {
   if (AppState != AppRunning || !OwningSlot()) return;
   // A failing save must not keep the program from closing.
-  try {
-    if (SaveSettingsIfChangedHook) SaveSettingsIfChangedHook();
-  } catch (...) {
-  }
+  platform::NoThrow([] { FoundationHooksSlots().SaveSettingsIfChanged(); });
   AppState = AppCloseRequested;
 }
 

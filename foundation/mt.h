@@ -42,14 +42,10 @@ extern int32_t EnabledSlotCount;
 // closing run modally.
 extern bool DialogSoftClose;
 
-// What the application's main window is, for the tick that follows a close request. The
-// window layer installs the answer; until then there is no main window.
+// What the application's main window is, for the tick that follows a close request
+// (FoundationHooks::MainWindowKindOf; none until the window layer answers). The store's
+// "save if changed" is FoundationHooks::SaveSettingsIfChanged.
 enum class MainWindowKind { None, HostWindow, Other };
-extern MainWindowKind (*MainWindowKindHook)();
-
-// The settings store's "save if changed", installed by the store. The hook itself decides
-// whether the store exists; empty: nothing to save.
-extern std::function<void()> SaveSettingsIfChangedHook;
 
 class tmt : public trootobject {
  public:
@@ -130,7 +126,7 @@ bool BeginClose();
 // Start-up: primes SchedulerNow and the minute stamp before the first tick.
 void PrimeSchedulerClock();
 
-// Installs the scheduler's steps of the start-up and of the close request into ProgramHooks
+// Installs the scheduler's steps of the start-up and of the close request into FoundationHooks
 // (where they are still empty).
 void InstallSchedulerHooks();
 

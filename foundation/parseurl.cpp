@@ -2,8 +2,8 @@
 #include "foundation/parseurl.h"
 
 #include "foundation/encoders.h"
+#include "foundation/hooks.h"
 
-#include <atomic>
 #include <vector>
 
 namespace {
@@ -28,7 +28,10 @@ uint16_t FallbackSchemePort(std::string_view scheme, uint16_t urlPort, uint16_t 
   return defaultPort;
 }
 
-std::atomic<SchemePortLookup> schemePort{&FallbackSchemePort};
+uint16_t SchemePort(std::string_view scheme, uint16_t urlPort, uint16_t defaultPort) {
+  const auto& lookup = FoundationHooksSlots().SchemePort;
+  return lookup ? lookup(scheme, urlPort, defaultPort) : FallbackSchemePort(scheme, urlPort, defaultPort);
+}
 
 // Digits are read wherever they stand and a "-" anywhere makes the number negative, as the
 // parser always read ports; what no longer happens is a wrap into 16 bits, which turned
@@ -71,7 +74,7 @@ size_t ReadPrefixes(std::string_view a, uint16_t defaultPort, tparseurl& r, bool
     bool scheme = false;
     for (size_t len : {5u, 4u, 3u}) {
       if (rest < len + 2 || a[p + len] != ':' || a[p + len + 1] != '/') continue;
-      r.Port = schemePort.load()(a.substr(p, len), 0, defaultPort);
+      r.Port = SchemePort(a.substr(p, len), 0, defaultPort);
       p += len + 2;
       if (p < a.size()) ++p;  // the second slash of "://"
       scheme = true;
@@ -140,10 +143,6 @@ void ReadPathParts(std::string_view a, size_t p, uint8_t flags, tparseurl& r) {
 }
 
 }  // namespace
-
-void SetSchemePortLookup(SchemePortLookup lookup) {
-  schemePort.store(lookup ? lookup : &FallbackSchemePort);
-}
 
 bool NextWord(std::string_view text, int& start, int& length) {
   const int size = static_cast<int>(text.size());

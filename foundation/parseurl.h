@@ -51,8 +51,4 @@ bool ParseUrlPort(std::string_view address, std::string_view base, uint16_t defa
 // Default port 80.
 bool ParseUrl(std::string_view address, std::string_view base, uint8_t flags, tparseurl& result);
 
-// The scheme-to-port lookup (scheme, the port the URL gave or 0, default port). The network layer
-// installs the system's service table; until then "http" gives 80, "https" 443 and anything else
-// the default. nullptr restores that fallback.
-using SchemePortLookup = uint16_t (*)(std::string_view scheme, uint16_t urlPort, uint16_t defaultPort);
-void SetSchemePortLookup(SchemePortLookup lookup);
+// The scheme-to-port lookup is FoundationHooks::SchemePort (the network layer's service table).

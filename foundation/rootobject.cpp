@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "platform/nothrow.h"
+
 // Not constinit: not every compiler can build a std::string in a constant expression. No
 // service is registered before main, so the order of static initialisation does not matter.
 std::array<SingletonRegistryEntry, kRegistrySize> SingletonRegistry{};
@@ -14,7 +16,6 @@ constinit int32_t RegisteredCount = 0;
 constinit int32_t UnregisteredCount = 0;
 constinit int32_t ReRegisteredCount = 0;
 constinit int32_t OverflowCount = 0;
-constinit FreeObjHookFn FreeObjHook = nullptr;
 
 namespace {
 constexpr int kFurtherPasses = 100;
@@ -47,7 +48,7 @@ std::string trootobject::ClassName() const {
 
 trootobject* GetSingleton(trootobject** slot, trootobject* (*make)()) {
   if (!slot) return nullptr;
-  try {
+  return platform::NoThrow([&] {
     if (!*slot) {
       // A set-up that throws frees the unfinished object, whose destructor unregisters it
       // and empties the slot again.
@@ -56,9 +57,7 @@ trootobject* GetSingleton(trootobject** slot, trootobject* (*make)()) {
       fresh.release();
     }
     return *slot;
-  } catch (...) {
-    return nullptr;
-  }
+  }, static_cast<trootobject*>(nullptr));
 }
 
 std::unique_ptr<platform::TStringList> StringListFromText(std::string_view text) {

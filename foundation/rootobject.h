@@ -36,6 +36,7 @@
 #include <type_traits>
 
 #include "foundation/fixed4.h"
+#include "foundation/hooks.h"
 #include "platform/strings.h"
 
 class trootobject {
@@ -155,10 +156,7 @@ void ResetRegistry();
 
 // ---- FreeObj ----------------------------------------------------------------------------------
 
-// Called with every trootobject FreeObj is about to free; the window layer installs the step
-// that hides a window control and detaches it from its parent. nullptr: nothing.
-using FreeObjHookFn = void (*)(trootobject* object);
-extern FreeObjHookFn FreeObjHook;
+// FoundationHooks::BeforeFreeObj sees every trootobject FreeObj is about to free.
 
 // Frees the object a variable holds and sets the variable to nullptr; nothing for nullptr.
 // The variable is cleared after the object is gone, so a destructor that looks itself up
@@ -168,7 +166,7 @@ void FreeObj(T*& variable) {
   T* object = variable;
   if (!object) return;
   if constexpr (std::is_base_of_v<trootobject, T>) {
-    if (FreeObjHook) FreeObjHook(object);
+    FoundationHooksSlots().BeforeFreeObj(object);
   }
   delete object;
   variable = nullptr;

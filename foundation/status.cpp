@@ -78,7 +78,7 @@ std::string Folded(std::string_view s) {
 std::string TitleWord(const char* word) { return tgeneral::TitleCase(TranslateTitleText(word)); }
 
 void ShowErrorText(const std::string& text) {
-  if (ProgramHooks.ShowError) ProgramHooks.ShowError(text);
+  FoundationHooksSlots().ShowError(text);
 }
 
 }  // namespace

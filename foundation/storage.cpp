@@ -13,7 +13,6 @@
 #include "platform/byteorder.h"
 #include "platform/files.h"
 
-tstoragehooks StorageHooks;
 
 namespace {
 
@@ -432,11 +431,11 @@ void tvirtualstorage::ApplyChanges() {
   if (AppState != AppRunning || StartingUp) return;
   try {
     Broadcast(StorageEventLoad);
-    if (StorageHooks.ApplyScheme) StorageHooks.ApplyScheme();
+    FoundationHooksSlots().ApplyScheme();
     Broadcast(StorageEventAppearance);
-    if (StorageHooks.MarkMainTabs) StorageHooks.MarkMainTabs();
+    FoundationHooksSlots().MarkMainTabs();
     EventCode = StorageEventNone;
-    if (StorageHooks.RefreshHostWindows) StorageHooks.RefreshHostWindows();
+    FoundationHooksSlots().RefreshHostWindows();
   } catch (...) {
   }
   EventCode = StorageEventNone;
@@ -458,16 +457,16 @@ void tvirtualstorage::DisableSaving() {
 // ---- Start-up wiring ---------------------------------------------------------------------------
 
 void InstallStorageHooks() {
-  tprogramhooks& h = ProgramHooks;
-  if (!h.CreateSettingsStore) h.CreateSettingsStore = [] { GetStorage(); };
+  FoundationHooks& h = FoundationHooksSlots();
+  if (!h.CreateSettingsStore) h.CreateSettingsStore.Set([] { GetStorage(); });
   if (!h.ReleaseSettingsHold) {
-    h.ReleaseSettingsHold = [] {
+    h.ReleaseSettingsHold.Set([] {
       if (tvirtualstorage* s = StorageSlot.Get()) s->EndStartup();
-    };
+    });
   }
-  if (!SaveSettingsIfChangedHook) {
-    SaveSettingsIfChangedHook = [] {
+  if (!FoundationHooksSlots().SaveSettingsIfChanged) {
+    FoundationHooksSlots().SaveSettingsIfChanged.Set([] {
       if (tvirtualstorage* s = StorageSlot.Get()) s->SaveIfChanged();
-    };
+    });
   }
 }

@@ -28,6 +28,8 @@
 
 #include <cstdint>
 #include <functional>
+
+#include "foundation/hooks.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,19 +69,8 @@ inline constexpr char kDefaultFontName[] = "MS Sans Serif";
 inline constexpr char kStorageHeader[] = "STORAGE";
 inline constexpr int kSchemeLineWidth = 72;
 
-// What the store asks of the layers above it. Each does nothing until its layer installs it.
-struct tstoragehooks {
-  // Applies the scheme: fonts, colours, cursors and the other appearance globals.
-  std::function<void()> ApplyScheme;
-  // Sets the hide-glyph flag of the main window's page tabs (compact tabs option).
-  std::function<void()> MarkMainTabs;
-  // Runs the full refresh of every host window on the screen.
-  std::function<void()> RefreshHostWindows;
-  // Asks a question; answers StorageAnswerYes, StorageAnswerNo or StorageAnswerCancel.
-  // Empty: every question is answered Cancel.
-  std::function<int(int kind, const std::string& text)> Ask;
-};
-// Error messages go through ProgramHooks.ShowError.
+// What the store asks of the layers above it is in FoundationHooks (foundation/hooks.h):
+// ApplyScheme, MarkMainTabs, RefreshHostWindows, Ask, ShowError, DefineProgramSettings.
 
 enum : int {
   StorageAskYesCancel = 1,     // Yes/Cancel, Cancel presses itself after 60 s
@@ -87,8 +78,6 @@ enum : int {
   StorageAskYesNoCancel = 3,   // Yes/No/Cancel, Cancel presses itself after 60 s
 };
 enum : int { StorageAnswerCancel = 0, StorageAnswerYes = 1, StorageAnswerNo = 2 };
-
-extern tstoragehooks StorageHooks;
 
 class tvirtualstorage : public trootobject {
  public:
@@ -230,9 +219,6 @@ class tvirtualstorage : public trootobject {
 
 inline ServiceSlot<tvirtualstorage> StorageSlot;
 inline tvirtualstorage* GetStorage() { return GetSingleton(StorageSlot); }
-
-// Where a program of this framework defines settings of its own, after the built-in ones.
-extern std::function<void(tvirtualstorage&)> DefineProgramSettingsHook;
 
 // The agent text, the default of setting 132.
 extern const char kAgentText[];

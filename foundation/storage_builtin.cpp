@@ -5,8 +5,6 @@
 #include "foundation/datafolders.h"
 #include "foundation/storage.h"
 
-std::function<void(tvirtualstorage&)> DefineProgramSettingsHook;
-
 const char kAgentText[] = "Vorantis/2.00.655 (+https://www.kestrum.example/vorantis/)";
 
 namespace {
@@ -124,5 +122,5 @@ void tvirtualstorage::DefineBuiltins() {
     if (b.appearance) DefineAppearance(b.index, b.type, true, constraint, defaultText);
     else DefineWithDefault(b.index, b.type, constraint, defaultText);
   }
-  if (DefineProgramSettingsHook) DefineProgramSettingsHook(*this);
+  FoundationHooksSlots().DefineProgramSettings(*this);
 }

@@ -48,11 +48,11 @@ std::string PadLine(std::string line) {
 }
 
 void ShowErrorText(const std::string& text) {
-  if (ProgramHooks.ShowError) ProgramHooks.ShowError(text);
+  FoundationHooksSlots().ShowError(text);
 }
 
 int AskUser(int kind, const std::string& text) {
-  return StorageHooks.Ask ? StorageHooks.Ask(kind, text) : StorageAnswerCancel;
+  return FoundationHooksSlots().Ask ? FoundationHooksSlots().Ask(kind, text) : StorageAnswerCancel;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/nothrow.h"
+
 namespace {
 
 constexpr int64_t kMaxUsed = std::numeric_limits<int32_t>::max();
@@ -47,11 +49,7 @@ bool Append(int32_t& used, int32_t step, std::string& buffer, std::string_view t
 }  // namespace
 
 bool StrBufAddRefStep(int32_t& used, int32_t step, std::string& buffer, std::string_view text) {
-  try {
-    return Append(used, step, buffer, text);
-  } catch (...) {
-    return false;
-  }
+  return platform::NoThrow([&] { return Append(used, step, buffer, text); }, false);
 }
 
 bool StrBufAddMaxCore(int32_t& used, int32_t step, int32_t maximum, std::string_view text, std::string& buffer) {

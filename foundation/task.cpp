@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/loop.h"
+#include "platform/nothrow.h"
 
 std::atomic<int32_t> LiveTaskCount{0};
 
@@ -40,10 +41,7 @@ void ttask::Terminate() {
 }
 
 void ttask::Stop() {
-  try {
-    Terminate();
-  } catch (...) {
-  }
+  platform::NoThrow([this] { Terminate(); });
 }
 
 void ttask::Notify() {
@@ -52,10 +50,7 @@ void ttask::Notify() {
 
 void ttask::DoCallback() {
   if (state_.load() == Terminating || !OnComplete) return;
-  try {
-    OnComplete(this);
-  } catch (...) {
-  }
+  platform::NoThrow([this] { OnComplete(this); });
 }
 
 bool ttask::WaitForStart() {
@@ -87,20 +82,16 @@ void ttask::Execute() {
 }
 
 void ttask::ThreadMain() {
-  try {
+  platform::NoThrow([this] {
     if (WaitForStart()) Execute();
-  } catch (...) {
-  }
+  });
   Destroy();
 }
 
 void ttask::Destroy() {
   if (live_.exchange(false)) {
     state_.store(Terminating);
-    try {
-      BeforeDestroy();
-    } catch (...) {
-    }
+    platform::NoThrow([this] { BeforeDestroy(); });
     LiveTaskCount.fetch_sub(1);
   }
   { std::lock_guard lock(gateMutex_); }  // a Terminate still at work on this task finishes first

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "platform/byteorder.h"
+#include "foundation/hooks.h"
+#include "platform/nothrow.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
@@ -12,10 +14,7 @@ namespace {
 constexpr std::string_view kPathDelimiters = "\\:/";
 
 
-ScreenHooks& Hooks() {
-  static ScreenHooks hooks;
-  return hooks;
-}
+FoundationHooks& Hooks() { return FoundationHooksSlots(); }
 void* captureWindow = nullptr;
 
 }  // namespace
@@ -146,10 +145,7 @@ std::vector<std::string> SplitCommandLine(std::string_view parameters) {
 
 void CallNotify(void* sender, const std::function<void(void* sender)>& method) {
   if (!method) return;
-  try {
-    method(sender);
-  } catch (...) {
-  }
+  platform::NoThrow([&] { method(sender); });
 }
 
 bool RunFile(std::string_view file, std::string_view parameters) {
@@ -164,46 +160,29 @@ bool RunFile(std::string_view file, std::string_view parameters) {
   }
 }
 
-void SetScreenHooks(ScreenHooks hooks) { Hooks() = std::move(hooks); }
-
 int32_t ScreenWidth() {
   int32_t w = 0, h = 0;
-  try {
-    if (!Hooks().screenSize || !Hooks().screenSize(w, h)) return 0;
-  } catch (...) {
-    return 0;
-  }
-  return w;
+  return platform::NoThrow([&] { return Hooks().ScreenSize(w, h); }, false) ? w : 0;
 }
 
 int32_t ScreenHeight() {
   int32_t w = 0, h = 0;
-  try {
-    if (!Hooks().screenSize || !Hooks().screenSize(w, h)) return 0;
-  } catch (...) {
-    return 0;
-  }
-  return h;
+  return platform::NoThrow([&] { return Hooks().ScreenSize(w, h); }, false) ? h : 0;
 }
 
 void GetWorkArea(TRect& area) {
-  TRect r;
-  try {
-    if (!Hooks().workArea || !Hooks().workArea(r)) r = TRect{};
-  } catch (...) {
-    r = TRect{};
-  }
-  area = r;
+  platform::Rect a;
+  const bool given = platform::NoThrow([&] { return Hooks().WorkArea(a); }, false);
+  area = given ? TRect{a.left, a.top, a.right, a.bottom} : TRect{};
 }
 
 void SetMouseCapture(void* window) {
-  try {
-    if (Hooks().capture) {
-      Hooks().capture(nullptr);
-      if (window) Hooks().capture(window);
+  platform::NoThrow([&] {
+    if (Hooks().Capture) {
+      Hooks().Capture(nullptr);
+      if (window) Hooks().Capture(window);
     }
-  } catch (...) {
-  }
+  });
   captureWindow = window;
 }
 

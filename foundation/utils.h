@@ -2,9 +2,9 @@
 // maximum and clamping, little-endian byte packing, colour contrast and blending, the shell's
 // open, and the screen and mouse-capture routines.
 //
-// The screen routines need a display, which lives above this layer: the display owner
-// installs ScreenHooks at start-up; until then the screen is 0 x 0, the work area empty and
-// capture only remembered.
+// The screen routines need a display, which lives above this layer: the display owner fills
+// the screen slots of FoundationHooks at start-up; until then the screen is 0 x 0, the work
+// area empty and capture only remembered.
 #pragma once
 
 #include <cstdint>
@@ -95,14 +95,7 @@ bool RunFile(std::string_view file, std::string_view parameters);
 // The parameter text as an argument list: blanks separate, double quotes group.
 std::vector<std::string> SplitCommandLine(std::string_view parameters);
 
-// What the display offers the screen routines.
-struct ScreenHooks {
-  std::function<bool(int32_t& width, int32_t& height)> screenSize;
-  std::function<bool(TRect& area)> workArea;
-  // Called with nullptr to release, then with the window to capture.
-  std::function<void(void* window)> capture;
-};
-void SetScreenHooks(ScreenHooks hooks);
+// The screen routines ask the display through FoundationHooks (ScreenSize, WorkArea, Capture).
 
 int32_t ScreenWidth();
 int32_t ScreenHeight();

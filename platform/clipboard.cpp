@@ -3,41 +3,39 @@
 
 #include <optional>
 
+#include "platform/hooks.h"
+#include "platform/nothrow.h"
+
 namespace platform {
 
 namespace {
 
-ClipboardBackend backend;
 std::optional<std::string> localText;
 
 }  // namespace
 
-void SetClipboardBackend(const ClipboardBackend& b) { backend = b; }
-
 bool ClipboardHasText() {
-  if (backend.HasText) return backend.HasText();
+  if (PlatformHooksSlots().ClipboardHasText) return PlatformHooksSlots().ClipboardHasText();
   return localText.has_value();
 }
 
 bool GetClipboardText(std::string& text) {
-  if (backend.GetText) return backend.GetText(text);
+  if (PlatformHooksSlots().GetClipboardText) return PlatformHooksSlots().GetClipboardText(text);
   if (!localText) return false;
   text = *localText;
   return true;
 }
 
 bool SetClipboardText(const std::string& text) {
-  if (backend.SetText) return backend.SetText(text);
-  try {
-    localText = text;
-  } catch (...) {
-    return false;
-  }
-  return true;
+  if (PlatformHooksSlots().SetClipboardText) return PlatformHooksSlots().SetClipboardText(text);
+  return NoThrow([&] { localText = text; });
 }
 
 void ResetClipboard() {
-  backend = ClipboardBackend();
+  PlatformHooks& slots = PlatformHooksSlots();
+  slots.ClipboardHasText.Clear();
+  slots.GetClipboardText.Clear();
+  slots.SetClipboardText.Clear();
   localText.reset();
 }
 

@@ -6,20 +6,13 @@
 
 namespace platform {
 
-struct ClipboardBackend {
-  bool (*HasText)() = nullptr;
-  bool (*GetText)(std::string& text) = nullptr;
-  bool (*SetText)(const std::string& text) = nullptr;
-};
-
-// A backend with any member empty falls back to the in-process clipboard for it.
-void SetClipboardBackend(const ClipboardBackend& backend);
-
+// A display serves its own clipboard through the three clipboard slots of PlatformHooks
+// (platform/hooks.h); each empty slot falls back to the in-process clipboard.
 bool ClipboardHasText();
 // False when the clipboard holds no text.
 bool GetClipboardText(std::string& text);
 bool SetClipboardText(const std::string& text);
-// Empties the in-process clipboard and removes any backend. For tests.
+// Empties the in-process clipboard and empties the display's slots. For tests.
 void ResetClipboard();
 
 }  // namespace platform

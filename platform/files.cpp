@@ -17,7 +17,8 @@
 #include <new>
 #include <random>
 
-#include "platform/file_handle.h"
+#include "platform/internal/file_handle.h"
+#include "platform/nothrow.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/wildcard.h"
@@ -422,25 +423,33 @@ FileStatus CopyFile(const std::string& from, const std::string& to) {
   return writer.Commit();
 }
 
-bool PathExists(const std::string& path) {
-  struct stat st;
-  return StatNative(path, st);
+bool PathExists(const std::string& path) noexcept {
+  return NoThrow([&] {
+    struct stat st;
+    return StatNative(path, st);
+  }, false);
 }
 
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return StatNative(path, st) && S_ISREG(st.st_mode);
+bool FileExists(const std::string& path) noexcept {
+  return NoThrow([&] {
+    struct stat st;
+    return StatNative(path, st) && S_ISREG(st.st_mode);
+  }, false);
 }
 
-bool FolderExists(const std::string& path) {
-  struct stat st;
-  return StatNative(path, st) && S_ISDIR(st.st_mode);
+bool FolderExists(const std::string& path) noexcept {
+  return NoThrow([&] {
+    struct stat st;
+    return StatNative(path, st) && S_ISDIR(st.st_mode);
+  }, false);
 }
 
-int64_t FileSize(const std::string& path) {
-  struct stat st;
-  if (!StatNative(path, st) || !S_ISREG(st.st_mode)) return -1;
-  return st.st_size;
+int64_t FileSize(const std::string& path) noexcept {
+  return NoThrow([&]() -> int64_t {
+    struct stat st;
+    if (!StatNative(path, st) || !S_ISREG(st.st_mode)) return -1;
+    return st.st_size;
+  }, int64_t{-1});
 }
 
 bool CreateFolders(const std::string& path) {

@@ -92,10 +92,10 @@ bool RemoveFolder(const std::string& path);
 FileStatus CopyFile(const std::string& from, const std::string& to);
 
 // By real stat, following links.
-bool PathExists(const std::string& path);
-bool FileExists(const std::string& path);    // a regular file
-bool FolderExists(const std::string& path);  // a folder
-int64_t FileSize(const std::string& path);   // -1 when not a regular file
+bool PathExists(const std::string& path) noexcept;
+bool FileExists(const std::string& path) noexcept;    // a regular file
+bool FolderExists(const std::string& path) noexcept;  // a folder
+int64_t FileSize(const std::string& path) noexcept;   // -1 when not a regular file
 
 // Creates the folder and its missing parents (mode 0777 minus the umask). True when the
 // folder exists afterwards.

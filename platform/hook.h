@@ -1,9 +1,14 @@
 // Upward calls between layers. A lower layer that must reach a layer above it (the foundation
 // shows a dialog of the toolkit, the factory builds a page of the application) declares one
-// struct of Hook slots, `<Layer>Hooks`, with an accessor `<Layer>HooksSlots()`. The layer above
-// fills the slots it serves once, at start-up; tests fill them for their own lifetime with
-// ScopedHook. An empty slot does nothing and answers the neutral value of its result type
-// (false, 0, an empty text), which is what the calling Part does before the called Part lands.
+// struct of Hook slots, `<Layer>Hooks`, with an accessor `<Layer>HooksSlots()`, in
+// `<layer>/hooks.h` (platform/hooks.h, foundation/hooks.h, translation/hooks.h ...). This is
+// the one way to call upwards: no setter functions, no global function pointers, no second
+// struct per layer. The layer above fills the slots it serves once, at start-up (the
+// application wires them); a layer may also fill a slot of its own layer's struct for a step
+// it serves itself. Tests fill them for their own lifetime with ScopedHook. An empty slot
+// does nothing and answers the neutral value of its result type (false, 0, nullptr, an empty
+// text), which is what the caller does while nothing serves it; where the lower layer has a
+// fallback of its own, the caller tests the slot and takes the fallback.
 //
 //   struct ToolkitHooks { platform::Hook<bool(int page)> BuildPage; };
 //   ToolkitHooks& ToolkitHooksSlots();

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/file_handle.h"
+#include "platform/internal/file_handle.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -132,6 +132,8 @@ TFileStream::TFileStream(const std::string& path, unsigned mode, unsigned fileMo
                       status);
   }
 }
+
+FileHandle TFileStream::Handle() const { return internal::FileHandleAccess::Make(fd_); }
 
 TFileStream::~TFileStream() {
   if (fd_ >= 0) ::close(fd_);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/filehandle.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -112,6 +113,8 @@ class TFileStream : public TStream {
   int64_t Size() override;
   bool GetModificationTime(FileTime& time) const;
   const std::string& FileName() const { return fileName_; }
+  // The open file, for the platform routines that take one.
+  FileHandle Handle() const;
 
  private:
   std::string fileName_;

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <ctime>
 
+#include "platform/internal/file_handle.h"
+
 namespace platform {
 namespace {
 
@@ -77,7 +79,8 @@ bool UtcTimeOf(int64_t unixMs, CivilTime& out) {
   return true;
 }
 
-bool FileModifiedTime(int fd, int64_t& unixSeconds) {
+bool FileModifiedTime(FileHandle file, int64_t& unixSeconds) {
+  const int fd = internal::FileHandleAccess::Native(file);
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0) return false;
   unixSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);

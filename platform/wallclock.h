@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/filehandle.h"
+
 namespace platform {
 
 struct CivilTime {
@@ -26,7 +28,7 @@ bool LocalTimeOf(int64_t unixMs, CivilTime& out);
 bool UtcTimeOf(int64_t unixMs, CivilTime& out);
 
 // The last-write time of an open file, in seconds since the Unix epoch.
-bool FileModifiedTime(int fd, int64_t& unixSeconds);
+bool FileModifiedTime(FileHandle file, int64_t& unixSeconds);
 
 // Pins WallClockMs to a fixed reading for the lifetime of the guard.
 class ScopedWallClock {

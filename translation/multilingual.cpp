@@ -12,6 +12,7 @@
 #include "foundation/scramble.h"
 #include "foundation/strbuf.h"
 #include "foundation/utils.h"
+#include "platform/nothrow.h"
 #include "platform/strings.h"
 #include "platform/text.h"
 #include "translation/languagekeys.h"
@@ -404,25 +405,20 @@ std::string tmultilingual::ActiveLanguageFileName() {
 
 bool tmultilingual::LoadActiveLanguage(std::string& error) {
   error = "Unexpected error";
-  try {
-    return LoadFromFile(ActiveLanguageFileName(), error);
-  } catch (...) {
-    return false;
-  }
+  return platform::NoThrow([&] { return LoadFromFile(ActiveLanguageFileName(), error); }, false);
 }
 
 // ---- Helpers -------------------------------------------------------------------------------
 
 std::string Translate(const std::string& text) {
   std::string result = text;
-  try {
+  platform::NoThrow([&] {
     tmultilingual* table = GetMultilingual();
-    if (!table) return result;
+    if (!table) return;
     std::string out;
     table->Translate(text, out, kTranslateInterface);
     result = std::move(out);
-  } catch (...) {
-  }
+  });
   return result;
 }
 
@@ -431,17 +427,16 @@ std::string TranslateTitle(const std::string& text) {
 }
 
 std::string RecordHelpText(const std::string& text) {
-  try {
+  platform::NoThrow([&] {
     if (tmultilingual* table = GetMultilingual()) {
       std::string out;
       table->Translate(text, out, kTranslateHelp);
     }
-  } catch (...) {
-  }
+  });
   return text;
 }
 
 void InstallTranslationHooks() {
-  ProgramHooks.Translate = [](const std::string& text) { return Translate(text); };
-  ProgramHooks.TranslateTitle = [](const std::string& text) { return TranslateTitle(text); };
+  FoundationHooksSlots().Translate.Set([](const std::string& text) { return Translate(text); });
+  FoundationHooksSlots().TranslateTitle.Set([](const std::string& text) { return TranslateTitle(text); });
 }

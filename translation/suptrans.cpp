@@ -6,9 +6,8 @@
 #include "foundation/strbuf.h"
 #include "platform/strings.h"
 #include "platform/text.h"
+#include "translation/hooks.h"
 #include "translation/multilingual.h"
-
-PictureTextCheck SuptransPictureCheck = nullptr;
 
 namespace {
 
@@ -21,8 +20,6 @@ std::string TitleLine(std::string_view title) {
   StrOverwrite(line, title, 3);
   return line;
 }
-
-bool RefuseEveryPicture(const std::string&) { return false; }
 
 }  // namespace
 
@@ -123,7 +120,7 @@ void tsuptrans::ParseText(std::string_view text, bool addMode) {
   Clear();
   tworktext parsed;
   try {
-    parsed = ReadWorkText(text, SuptransPictureCheck ? SuptransPictureCheck : RefuseEveryPicture);
+    parsed = ReadWorkText(text, [](const std::string& picture) { return TranslationHooksSlots().IsPictureText(picture); });
     for (const tworktext::Entry& entry : parsed.Entries) {
       if (addMode) AddOriginal(entry.Original, entry.NewText, kCategoryUnused);
       else SetNewText(entry.Original, entry.NewText);

@@ -102,6 +102,5 @@ using PictureTextCheck = bool (*)(const std::string& text);
 // null check takes every picture as written.
 tworktext ReadWorkText(std::string_view text, PictureTextCheck check);
 
-// Whether a picture text may stand in a work text's "[TEP]>" line. The imaging layer installs
-// its format detection here; until then every text is refused.
-extern PictureTextCheck SuptransPictureCheck;
+// Whether a picture text may stand in a work text's "[TEP]>" line is
+// TranslationHooks::IsPictureText (translation/hooks.h).

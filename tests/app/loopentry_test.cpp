@@ -35,13 +35,13 @@ class LoopEntry : public ::testing::Test {
 TEST_F(LoopEntry, ATerminationSignalEndsTheRunningProgramThroughOneShutdown) {
   int saves = 0, terminations = 0, ticks = 0;
   std::thread::id tickThread;
-  SaveSettingsIfChangedHook = [&] { ++saves; };
-  ProgramHooks.TerminateApplication = [&] {
+  FoundationHooksSlots().SaveSettingsIfChanged.Set([&] { ++saves; });
+  FoundationHooksSlots().TerminateApplication.Set([&] {
     ++terminations;
     platform::MainLoop().Quit();
-  };
-  ProgramHooks.CreateMainWindow = [&] {
-    MainWindowKindHook = [] { return MainWindowKind::HostWindow; };
+  });
+  FoundationHooksSlots().CreateMainWindow.Set([&] {
+    FoundationHooksSlots().MainWindowKindOf.Set([] { return MainWindowKind::HostWindow; });
     tmt* mt = GetMt();
     ASSERT_NE(mt, nullptr);
     // A timer that, once it has seen a few ticks, has the session ended from outside.
@@ -49,7 +49,7 @@ TEST_F(LoopEntry, ATerminationSignalEndsTheRunningProgramThroughOneShutdown) {
       tickThread = std::this_thread::get_id();
       if (++ticks == 3) kill(getpid(), SIGTERM);
     });
-  };
+  });
   EXPECT_EQ(SchedulerNow, Fixed4());
   EXPECT_EQ(ProgramEntry(), 0);
   EXPECT_GT(SchedulerMinuteStamp, 0);  // primed by the start-up

@@ -32,17 +32,17 @@ class Entry : public ::testing::Test {
 }  // namespace
 
 TEST_F(Entry, StartProgramBuildsTheWindowOnceAndSwallowsItsFailure) {
-  ProgramHooks.CreateMainWindow = [] {
+  FoundationHooksSlots().CreateMainWindow.Set([] {
     ++windows;
     throw std::runtime_error("no display");
-  };
+  });
   StartProgram();
   StartProgram();
   EXPECT_EQ(windows, 1);
 }
 
 TEST_F(Entry, UnitsStartTheProgramAndFillTheLabels) {
-  ProgramHooks.TranslateTitle = [](const std::string& text) { return "T:" + text; };
+  FoundationHooksSlots().TranslateTitle.Set([](const std::string& text) { return "T:" + text; });
   InitialiseProgramUnits();
   EXPECT_EQ(ProgramTitle, "Vorantis");
   EXPECT_EQ(ServerColumnCaption("date"), "T:date");
@@ -55,7 +55,7 @@ TEST_F(Entry, UnitsStartTheProgramAndFillTheLabels) {
 
 TEST_F(Entry, WithoutAWindowTheEntryEndsThroughShutdown) {
   int terminated = 0;
-  ProgramHooks.TerminateApplication = [&terminated] { ++terminated; };
+  FoundationHooksSlots().TerminateApplication.Set([&terminated] { ++terminated; });
   EXPECT_EQ(ProgramEntry(), 0);
   EXPECT_EQ(AppState, AppShutDown);
   EXPECT_EQ(terminated, 1);
@@ -63,12 +63,12 @@ TEST_F(Entry, WithoutAWindowTheEntryEndsThroughShutdown) {
 
 TEST_F(Entry, TheMessageLoopRunsBetweenTheWindowAndTheShutdown) {
   std::vector<std::string> order;
-  ProgramHooks.CreateMainWindow = [&order] { order.push_back("window"); };
-  ProgramHooks.RunMessageLoop = [&order] {
+  FoundationHooksSlots().CreateMainWindow.Set([&order] { order.push_back("window"); });
+  FoundationHooksSlots().RunMessageLoop.Set([&order] {
     order.push_back("loop, state " + std::to_string(AppState.load()));
     Shutdown();  // what the close protocol does while the loop runs
-  };
-  ProgramHooks.TerminateApplication = [&order] { order.push_back("terminate"); };
+  });
+  FoundationHooksSlots().TerminateApplication.Set([&order] { order.push_back("terminate"); });
   EXPECT_EQ(ProgramEntry(), 0);
   EXPECT_EQ(order, (std::vector<std::string>{"window", "loop, state 0", "terminate"}));
 }

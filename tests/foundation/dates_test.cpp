@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "platform/streams.h"
 #include "platform/wallclock.h"
 #include "support/testenv.h"
 
@@ -278,12 +279,15 @@ TEST(Dates, FileDatesAreLocalWithTwoSecondSteps) {
   ASSERT_GE(fd, 0);
   const timespec times[2] = {{784111777, 0}, {784111777, 0}};  // 1994-11-06 03:49:37 EST
   ASSERT_EQ(futimens(fd, times), 0);
-  EXPECT_DOUBLE_EQ(Dates().FileDateFromHandle(fd), Dt(1994, 11, 6, 3, 49, 36));
+  close(fd);
+  {
+    platform::TFileStream file(path, platform::fmOpenRead | platform::fmShareDenyNone);
+    EXPECT_DOUBLE_EQ(Dates().FileDateFromHandle(file.Handle()), Dt(1994, 11, 6, 3, 49, 36));
+  }
   EXPECT_DOUBLE_EQ(Dates().FileTimeToDate(784111778), Dt(1994, 11, 6, 3, 49, 38));
   EXPECT_DOUBLE_EQ(Dates().FileTimeToDate(0), Dt(1969, 12, 31, 19, 0, 0));
-  close(fd);
   platform::ScopedWallClock clock(1768478400000LL);
-  EXPECT_DOUBLE_EQ(Dates().FileDateFromHandle(-1), Dt(2026, 1, 15, 7));
+  EXPECT_DOUBLE_EQ(Dates().FileDateFromHandle(platform::FileHandle()), Dt(2026, 1, 15, 7));
 }
 
 }  // namespace

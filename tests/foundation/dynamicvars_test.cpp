@@ -48,14 +48,16 @@ TEST(DynamicVars, IntegersAndBooleansReadLoosely) {
 
 TEST(DynamicVars, MissingNameIsReportedOnlyWhenAsked) {
   std::vector<std::string> shown;
-  ProgramHooks.ShowError = [&](const std::string& text) { shown.push_back(text); };
-  tdynamicvars v;
-  v.Caption = "P";
-  EXPECT_EQ(v.GetValue("gone"), "");
-  EXPECT_TRUE(shown.empty());
-  v.ReportMissing = true;
-  EXPECT_EQ(v.GetValue("Gone"), "");
-  ProgramHooks.ShowError = nullptr;
+  {
+    platform::ScopedHook show(FoundationHooksSlots().ShowError,
+                              [&](const std::string& text) { shown.push_back(text); });
+    tdynamicvars v;
+    v.Caption = "P";
+    EXPECT_EQ(v.GetValue("gone"), "");
+    EXPECT_TRUE(shown.empty());
+    v.ReportMissing = true;
+    EXPECT_EQ(v.GetValue("Gone"), "");
+  }
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "P - Not found \"Gone: \"");
 }

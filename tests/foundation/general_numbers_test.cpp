@@ -4,6 +4,7 @@
 #include <clocale>
 
 #include "foundation/general.h"
+#include "foundation/hooks.h"
 #include "platform/clock.h"
 
 namespace {
@@ -121,12 +122,10 @@ TEST(GeneralColours, ShiftAndParse) {
 
 TEST(GeneralColours, SystemColoursGoThroughTheResolver) {
   EXPECT_EQ(G::ColourToHtml(0x8000000F, false), "0F0000");  // no resolver: the low 24 bits
-  GeneralWindowHooks hooks;
-  hooks.resolveColour = [](uint32_t c) { return c == 0x8000000F ? 0x00C0C0C0u : c; };
-  SetGeneralWindowHooks(hooks);
+  platform::ScopedHook resolver(FoundationHooksSlots().ResolveColour,
+                               [](uint32_t c) { return c == 0x8000000F ? 0x00C0C0C0u : c; });
   EXPECT_EQ(G::ColourToHtml(0x8000000F, false), "C0C0C0");
   EXPECT_EQ(G::MaxChannel(0x8000000F), 0xC0);
-  SetGeneralWindowHooks({});
 }
 
 // A window for the placement routines: the hooks read and write its bounds.
@@ -134,35 +133,33 @@ struct FakeWindows {
   TRect form{0, 0, 10, 10}, active{100, 100, 500, 400};
   bool hasActive = false;
   int sets = 0;
-  FakeWindows() {
-    GeneralWindowHooks h;
-    h.usable = [this](void* o) { return o == &form; };
-    h.getBounds = [](void* o, TRect& r) {
-      r = *static_cast<TRect*>(o);
-      return true;
-    };
-    h.setBounds = [this](void* o, const TRect& r) {
-      *static_cast<TRect*>(o) = r;
-      ++sets;
-    };
-    h.activeForm = [this]() -> void* { return hasActive ? &active : nullptr; };
-    SetGeneralWindowHooks(h);
-    ScreenHooks s;
-    s.screenSize = [](int32_t& w, int32_t& hh) {
-      w = 1000;
-      hh = 800;
-      return true;
-    };
-    s.workArea = [](TRect& a) {
-      a = TRect{0, 0, 1000, 760};
-      return true;
-    };
-    SetScreenHooks(s);
-  }
-  ~FakeWindows() {
-    SetGeneralWindowHooks({});
-    SetScreenHooks({});
-  }
+  template <class H>
+  using Scoped = platform::ScopedHook<H>;
+  FoundationHooks& slots = FoundationHooksSlots();
+  Scoped<decltype(FoundationHooks::WindowUsable)> usable{slots.WindowUsable,
+                                                          [this](void* o) { return o == &form; }};
+  Scoped<decltype(FoundationHooks::GetWindowBounds)> getBounds{
+      slots.GetWindowBounds, [](void* o, platform::Rect& r) {
+        const TRect& t = *static_cast<TRect*>(o);
+        r = t;
+        return true;
+      }};
+  Scoped<decltype(FoundationHooks::SetWindowBounds)> setBounds{
+      slots.SetWindowBounds, [this](void* o, const platform::Rect& r) {
+        *static_cast<TRect*>(o) = TRect{r.left, r.top, r.right, r.bottom};
+        ++sets;
+      }};
+  Scoped<decltype(FoundationHooks::ActiveForm)> activeForm{
+      slots.ActiveForm, [this]() -> void* { return hasActive ? &active : nullptr; }};
+  Scoped<decltype(FoundationHooks::ScreenSize)> screenSize{slots.ScreenSize, [](int32_t& w, int32_t& hh) {
+                                                             w = 1000;
+                                                             hh = 800;
+                                                             return true;
+                                                           }};
+  Scoped<decltype(FoundationHooks::WorkArea)> workArea{slots.WorkArea, [](platform::Rect& a) {
+                                                         a = platform::Rect{0, 0, 1000, 760};
+                                                         return true;
+                                                       }};
 };
 
 TEST(GeneralWindows, PlaceFormCentresAndClamps) {
@@ -219,15 +216,12 @@ TEST(GeneralTiming, WaitRunsTheClockForward) {
 
 TEST(GeneralTiming, BeepTimes) {
   int beeps = 0;
-  GeneralWindowHooks h;
-  h.beep = [&] { ++beeps; };
-  SetGeneralWindowHooks(h);
+  platform::ScopedHook beep(FoundationHooksSlots().Beep, [&] { ++beeps; });
   platform::TestClock clock;
   platform::ScopedClock use(clock);
   G::BeepTimes(3, 1, 2);  // at least 5 beeps a burst, at least a 5 ms pause
   EXPECT_EQ(beeps, 15);
   EXPECT_EQ(clock.NowMs(), 10u);
-  SetGeneralWindowHooks({});
 }
 
 }  // namespace

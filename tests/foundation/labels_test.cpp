@@ -10,8 +10,8 @@ class Labels : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramState();
-    ProgramHooks.TranslateTitle = [](const std::string& text) { return "Title(" + text + ")"; };
-    ProgramHooks.Translate = [](const std::string& text) { return "Text(" + text + ")"; };
+    FoundationHooksSlots().TranslateTitle.Set([](const std::string& text) { return "Title(" + text + ")"; });
+    FoundationHooksSlots().Translate.Set([](const std::string& text) { return "Text(" + text + ")"; });
   }
   void TearDown() override {
     ReleaseLabels();

@@ -38,11 +38,11 @@ class Scheduler : public ::testing::Test {
     ResetTickTime();
     StartMarker = "#";
     InstallSchedulerHooks();
-    ProgramHooks.TerminateApplication = [this] {
+    FoundationHooksSlots().TerminateApplication.Set([this] {
       ++terminations;
       loop.Quit();
-    };
-    SaveSettingsIfChangedHook = [this] { ++saves; };
+    });
+    FoundationHooksSlots().SaveSettingsIfChanged.Set([this] { ++saves; });
     // Before the heartbeat starts, so that no thread but this one takes the signals.
     ASSERT_TRUE(loop.HandleSignals());
     PrimeSchedulerClock();
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, SchedulerClose,
                                            CloseBy::Hangup, CloseBy::ProgramRequest));
 
 TEST_F(Scheduler, AFailingSaveStillRequestsTheClose) {
-  SaveSettingsIfChangedHook = [] { throw std::runtime_error("disk full"); };
+  FoundationHooksSlots().SaveSettingsIfChanged.Set([] { throw std::runtime_error("disk full"); });
   RequestProgramClose();
   EXPECT_EQ(AppState, AppCloseRequested);
   driver.Advance(200);
@@ -293,14 +293,14 @@ TEST_F(Scheduler, TheCloseLatchClearsTheDialogSoftCloseOption) {
 }
 
 TEST_F(Scheduler, WithAForeignMainWindowAClosingProgramFiresEveryTimerOnEveryTick) {
-  MainWindowKindHook = [] { return MainWindowKind::Other; };
+  FoundationHooksSlots().MainWindowKindOf.Set([] { return MainWindowKind::Other; });
   mt->AddTimer(true, Fixed4::Ms(1000), Record("T"));
   RunTo(1);
   RequestProgramClose();
   RunTo(700);
   EXPECT_EQ(log, (std::vector<std::string>{"T@201", "T@401", "T@601"}));
   EXPECT_EQ(AppState, AppCloseRequested);
-  MainWindowKindHook = [] { return MainWindowKind::HostWindow; };
+  FoundationHooksSlots().MainWindowKindOf.Set([] { return MainWindowKind::HostWindow; });
   RunTo(1000);
   EXPECT_EQ(AppState, AppShutDown);
 }

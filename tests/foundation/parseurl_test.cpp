@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+
+#include "foundation/hooks.h"
 
 namespace {
 
@@ -121,7 +124,8 @@ TEST(ParseUrl, DefaultAndOverridePortsDecideTheSite) {
 }
 
 TEST(ParseUrl, SchemePortComesFromTheInstalledLookup) {
-  SetSchemePortLookup([](std::string_view scheme, uint16_t, uint16_t def) -> uint16_t {
+  std::optional<platform::ScopedHook<decltype(FoundationHooks::SchemePort)>> lookup;
+  lookup.emplace(FoundationHooksSlots().SchemePort, [](std::string_view scheme, uint16_t, uint16_t def) -> uint16_t {
     return scheme == "gophr" ? 70 : def;
   });
   tparseurl r;
@@ -130,7 +134,7 @@ TEST(ParseUrl, SchemePortComesFromTheInstalledLookup) {
   EXPECT_EQ(r.Site, "h:70");
   ParseUrl("gophr://h:71/x", "", 0, r);
   EXPECT_EQ(r.Port, 71);
-  SetSchemePortLookup(nullptr);
+  lookup.reset();
   ParseUrl("gophr://h/x", "", 0, r);
   EXPECT_EQ(r.Port, 80);
   ParseUrl("HTTPS://h/x", "", 0, r);

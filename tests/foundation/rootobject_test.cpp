@@ -230,7 +230,8 @@ TEST_F(Registry, ShutdownStopsAfterAHundredFurtherPasses) {
 TEST_F(Registry, FreeObjClearsTheVariableAndCallsTheHook) {
   static std::vector<trootobject*> hooked;
   hooked.clear();
-  FreeObjHook = [](trootobject* object) { hooked.push_back(object); };
+  platform::ScopedHook hook(FoundationHooksSlots().BeforeFreeObj,
+                           [](trootobject* object) { hooked.push_back(object); });
   auto owned = CreatePlain<tplain>();
   EXPECT_TRUE(owned->setUp);
   EXPECT_EQ(RegisteredCount, 0) << "a plain object is not registered";
@@ -245,7 +246,6 @@ TEST_F(Registry, FreeObjClearsTheVariableAndCallsTheHook) {
   FreeObj(number);
   EXPECT_EQ(number, nullptr);
   EXPECT_EQ(hooked.size(), 1u);
-  FreeObjHook = nullptr;
 }
 
 TEST_F(Registry, IdleByDefault) {

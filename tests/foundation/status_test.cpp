@@ -106,7 +106,7 @@ TEST(StatusTable, SectionsBlankLinesAndTails) {
 }
 
 TEST(StatusTable, HeadingsAreTranslated) {
-  ProgramHooks.TranslateTitle = [](const std::string& s) { return s == "server" ? "Serveur" : s; };
+  FoundationHooksSlots().TranslateTitle.Set([](const std::string& s) { return s == "server" ? "Serveur" : s; });
   std::string report;
   General().StatusTable("", "", report);
   ResetProgramState();
@@ -152,8 +152,8 @@ TEST(MessageCodeOf, FindsTextsWithoutRegardToCase) {
 
 TEST(ShowResult, ShowsTranslatedTextsButNotOk) {
   std::vector<std::string> shown;
-  ProgramHooks.ShowError = [&](const std::string& s) { shown.push_back(s); };
-  ProgramHooks.Translate = [](const std::string& s) { return "[" + s + "]"; };
+  FoundationHooksSlots().ShowError.Set([&](const std::string& s) { shown.push_back(s); });
+  FoundationHooksSlots().Translate.Set([](const std::string& s) { return "[" + s + "]"; });
   General().ShowResult("OK");
   General().ShowResult("");
   General().ShowResult("ok");
@@ -166,7 +166,7 @@ TEST(FailOutOfMemoryDeathTest, ShowsTheTitleCasedTextAndStops) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        ProgramHooks.ShowError = [](const std::string& s) { std::fprintf(stderr, "<%s>", s.c_str()); };
+        FoundationHooksSlots().ShowError.Set([](const std::string& s) { std::fprintf(stderr, "<%s>", s.c_str()); });
         General().FailOutOfMemory();
       },
       testing::ExitedWithCode(0), "<Out Of Memory>");

@@ -10,6 +10,7 @@
 #include "foundation/program.h"
 #include "foundation/scramble.h"
 #include "foundation/storage.h"
+#include "platform/clock.h"
 #include "platform/clipboard.h"
 #include "platform/files.h"
 #include "support/testenv.h"
@@ -55,7 +56,7 @@ class StoragePersist : public ::testing::Test {
   void SetUp() override {
     ResetProgramState();
     ResetRegistry();
-    StorageHooks = tstoragehooks();
+    FoundationHooksSlots() = FoundationHooks();
     platform::ResetClipboard();
     s = GetStorage();
     ASSERT_NE(s, nullptr);
@@ -64,7 +65,7 @@ class StoragePersist : public ::testing::Test {
     FreeRegisteredServices();
     ResetRegistry();
     ResetProgramState();
-    StorageHooks = tstoragehooks();
+    FoundationHooksSlots() = FoundationHooks();
     platform::ResetClipboard();
   }
   // A fresh store, as at the next start.
@@ -248,10 +249,10 @@ TEST_F(StoragePersist, PastingAsksWhatToApply) {
   s->SetInteger(9, 600);
 
   int answer = StorageAnswerCancel;
-  StorageHooks.Ask = [&](int kind, const std::string&) {
+  FoundationHooksSlots().Ask.Set([&](int kind, const std::string&) {
     EXPECT_EQ(kind, StorageAskYesNoCancel);
     return answer;
-  };
+  });
   s->PasteSchemeFromClipboard();
   EXPECT_EQ(s->GetInteger(6), 40);
   answer = StorageAnswerNo;  // appearance only
@@ -263,7 +264,7 @@ TEST_F(StoragePersist, PastingAsksWhatToApply) {
   EXPECT_EQ(s->GetInteger(9), 500);
 
   std::vector<std::string> shown;
-  ProgramHooks.ShowError = [&](const std::string& t) { shown.push_back(t); };
+  FoundationHooksSlots().ShowError.Set([&](const std::string& t) { shown.push_back(t); });
   platform::SetClipboardText("-- a\r\n!!!!\r\n-- b\r\n");
   s->PasteSchemeFromClipboard();
   EXPECT_FALSE(shown.empty());
@@ -295,10 +296,14 @@ TEST_F(StoragePersist, AutosaveWritesOnlyAfterAChange) {
   s->AutosaveTick();
   EXPECT_FALSE(platform::FileExists(file));
 
-  // A save that fails stays due.
+  // A save that fails stays due. Its retries wait on the test clock.
   ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
   s->SetInteger(16, 13);
-  EXPECT_FALSE(s->SaveIfChanged());
+  {
+    platform::TestClock clock;
+    platform::ScopedClock use(clock);
+    EXPECT_FALSE(s->SaveIfChanged());
+  }
   EXPECT_NE(s->SavedCounter, s->ChangeCounter);
   rmdir(file.c_str());
   EXPECT_TRUE(s->SaveIfChanged());

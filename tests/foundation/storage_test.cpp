@@ -35,14 +35,14 @@ class StorageTest : public ::testing::Test {
   void SetUp() override {
     ResetProgramState();
     ResetRegistry();
-    StorageHooks = tstoragehooks();
+    FoundationHooksSlots() = FoundationHooks();
   }
   void TearDown() override {
     plain.reset();
     FreeRegisteredServices();
     ResetRegistry();
     ResetProgramState();
-    StorageHooks = tstoragehooks();
+    FoundationHooksSlots() = FoundationHooks();
   }
   // A store without the built-in settings and without the settings file.
   tvirtualstorage& Plain() {
@@ -198,9 +198,9 @@ TEST_F(StorageTest, BroadcastsRunInOrderOnlyAfterTheStartUpHold) {
   tvirtualstorage& s = Plain();
   std::vector<std::string> log;
   s.AddListener([&](void*) { log.push_back("code" + std::to_string(s.EventCode)); });
-  StorageHooks.ApplyScheme = [&] { log.push_back("scheme" + std::to_string(s.EventCode)); };
-  StorageHooks.MarkMainTabs = [&] { log.push_back("tabs" + std::to_string(s.EventCode)); };
-  StorageHooks.RefreshHostWindows = [&] { log.push_back("refresh" + std::to_string(s.EventCode)); };
+  FoundationHooksSlots().ApplyScheme.Set([&] { log.push_back("scheme" + std::to_string(s.EventCode)); });
+  FoundationHooksSlots().MarkMainTabs.Set([&] { log.push_back("tabs" + std::to_string(s.EventCode)); });
+  FoundationHooksSlots().RefreshHostWindows.Set([&] { log.push_back("refresh" + std::to_string(s.EventCode)); });
 
   const int32_t counter = s.ChangeCounter;
   s.NotifyChanged();
@@ -225,8 +225,8 @@ TEST_F(StorageTest, AFailingBroadcastStopsSilentlyAndLeavesNoEventCode) {
   tvirtualstorage& s = Plain();
   s.EndStartup();
   int refreshed = 0;
-  StorageHooks.ApplyScheme = [] { throw std::runtime_error("scheme"); };
-  StorageHooks.RefreshHostWindows = [&] { ++refreshed; };
+  FoundationHooksSlots().ApplyScheme.Set([] { throw std::runtime_error("scheme"); });
+  FoundationHooksSlots().RefreshHostWindows.Set([&] { ++refreshed; });
   s.ApplyChanges();
   EXPECT_EQ(s.EventCode, StorageEventNone);
   EXPECT_EQ(refreshed, 0);
@@ -327,10 +327,10 @@ TEST_F(StorageTest, RestoringTheAppearanceLeavesTheOtherSettings) {
   s->RestoreDefaults(true, true);
   EXPECT_EQ(s->GetInteger(16), 30);
   std::vector<int> kinds;
-  StorageHooks.Ask = [&](int kind, const std::string&) {
+  FoundationHooksSlots().Ask.Set([&](int kind, const std::string&) {
     kinds.push_back(kind);
     return StorageAnswerYes;
-  };
+  });
   s->RestoreAllDefaults(true);
   EXPECT_EQ(s->GetInteger(16), 8);
   EXPECT_EQ(s->GetInteger(9), 80);
@@ -339,21 +339,21 @@ TEST_F(StorageTest, RestoringTheAppearanceLeavesTheOtherSettings) {
 
 TEST_F(StorageTest, StartUpCreatesTheStoreAndReleasesItsHold) {
   InstallStorageHooks();
-  ASSERT_TRUE(ProgramHooks.CreateSettingsStore);
-  ASSERT_TRUE(ProgramHooks.ReleaseSettingsHold);
-  ProgramHooks.CreateSettingsStore();
+  ASSERT_TRUE(FoundationHooksSlots().CreateSettingsStore);
+  ASSERT_TRUE(FoundationHooksSlots().ReleaseSettingsHold);
+  FoundationHooksSlots().CreateSettingsStore();
   tvirtualstorage* s = StorageSlot.Get();
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(s->StartingUp);
   EXPECT_TRUE(s->Loaded);
   EXPECT_TRUE(s->SavingAllowed);
-  ProgramHooks.ReleaseSettingsHold();
+  FoundationHooksSlots().ReleaseSettingsHold();
   EXPECT_FALSE(s->StartingUp);
-  ASSERT_TRUE(SaveSettingsIfChangedHook);
+  ASSERT_TRUE(FoundationHooksSlots().SaveSettingsIfChanged);
   s->SetInteger(16, 10);
-  SaveSettingsIfChangedHook();
+  FoundationHooksSlots().SaveSettingsIfChanged();
   EXPECT_EQ(s->SavedCounter, s->ChangeCounter);
-  SaveSettingsIfChangedHook = nullptr;
+  FoundationHooksSlots().SaveSettingsIfChanged.Clear();
 }
 
 }  // namespace

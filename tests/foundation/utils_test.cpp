@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "foundation/hooks.h"
 #include "platform/process.h"
 
 namespace {
@@ -136,23 +137,23 @@ TEST(Utils, RunFileReportsAFailedStart) {
 }
 
 TEST(Utils, ScreenRoutinesWithAndWithoutADisplay) {
-  SetScreenHooks({});
   EXPECT_EQ(ScreenWidth(), 0);
   TRect r{1, 2, 3, 4};
   GetWorkArea(r);
   EXPECT_EQ(r, TRect{});
   std::vector<void*> calls;
   int dummy;
-  SetScreenHooks({[](int32_t& w, int32_t& h) {
-                    w = 1024;
-                    h = 768;
-                    return true;
-                  },
-                  [](TRect& a) {
-                    a = TRect{0, 24, 1024, 768};
-                    return true;
-                  },
-                  [&](void* w) { calls.push_back(w); }});
+  FoundationHooks& slots = FoundationHooksSlots();
+  platform::ScopedHook size(slots.ScreenSize, [](int32_t& w, int32_t& h) {
+    w = 1024;
+    h = 768;
+    return true;
+  });
+  platform::ScopedHook area(slots.WorkArea, [](platform::Rect& a) {
+    a = platform::Rect{0, 24, 1024, 768};
+    return true;
+  });
+  platform::ScopedHook capture(slots.Capture, [&](void* w) { calls.push_back(w); });
   EXPECT_EQ(ScreenWidth(), 1024);
   EXPECT_EQ(ScreenHeight(), 768);
   GetWorkArea(r);
@@ -162,7 +163,6 @@ TEST(Utils, ScreenRoutinesWithAndWithoutADisplay) {
   EXPECT_EQ(MouseCaptureWindow(), &dummy);
   SetMouseCapture(nullptr);
   EXPECT_EQ(MouseCaptureWindow(), nullptr);
-  SetScreenHooks({});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "platform/files.h"
 
-#include "platform/file_handle.h"
+#include "platform/internal/file_handle.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,12 +1,19 @@
-// Inside the platform layer only: the open-and-lock step shared by the file routines and the
-// file stream.
+// Inside the platform layer only (platform/internal/ is never included above it): the
+// open-and-lock step shared by the file routines and the file stream.
 #pragma once
 
 #include <string>
 
+#include "platform/filehandle.h"
 #include "platform/files.h"
 
 namespace platform::internal {
+
+// The descriptor behind a FileHandle, and a handle for one.
+struct FileHandleAccess {
+  static FileHandle Make(int fd) { return FileHandle(fd); }
+  static int Native(FileHandle file) { return file.value_; }
+};
 
 FileStatus StatusFromErrno(int err);
 

@@ -1,0 +1,6 @@
+#include "foundation/hooks.h"
+
+FoundationHooks& FoundationHooksSlots() {
+  static FoundationHooks slots;
+  return slots;
+}

@@ -1,0 +1,6 @@
+#include "translation/hooks.h"
+
+TranslationHooks& TranslationHooksSlots() {
+  static TranslationHooks slots;
+  return slots;
+}
