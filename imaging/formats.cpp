@@ -116,7 +116,9 @@ bool Matches(const PictureSignature& s, std::string_view data, std::string_view 
 }
 
 bool InList(std::string_view name, unsigned flag) {
-  const std::string ext = ExtractExt("." + std::string(name), true);
+  std::string dotted(".");
+  dotted += name;
+  const std::string ext = ExtractExt(dotted, true);
   if (ext.empty()) return false;
   for (const PictureFormat& format : Table().formats)
     for (const PictureExtension& e : format.extensions)

@@ -137,9 +137,20 @@ size_t ReadBinarySamples(std::string_view data, const Header& header, Bitmap24& 
       sink.Put(v, v, v);
     }
   } else {
-    while (!sink.Full() && pos + 3 <= data.size()) {
-      sink.Put(cap(data[pos]), cap(data[pos + 1]), cap(data[pos + 2]));
-      pos += 3;
+    // Whole rows at a time: the common file is read straight into the rows.
+    const auto* in = reinterpret_cast<const uint8_t*>(data.data());
+    const bool capped = header.maximum < 255;
+    for (int y = 0; y < picture.Height() && pos + 3 <= data.size(); ++y) {
+      uint8_t* row = picture.ScanLine(y);
+      const int pixels = static_cast<int>(std::min<size_t>(picture.Width(), (data.size() - pos) / 3));
+      for (int x = 0; x < pixels; ++x, pos += 3) {
+        row[3 * x] = in[pos + 2];
+        row[3 * x + 1] = in[pos + 1];
+        row[3 * x + 2] = in[pos];
+      }
+      if (capped) {
+        for (int x = 0; x < pixels * 3; ++x) row[x] = std::min<uint8_t>(row[x], uint8_t(header.maximum));
+      }
     }
   }
   return pos;
@@ -210,8 +221,10 @@ bool Encode(const Bitmap24& picture, int format, std::string& data, std::string&
   if (picture.Empty()) return false;
   if (format < 1 || format > 6) format = 6;
   error = "Out of memory";
-  data = "P" + std::to_string(format) + "\n" + std::to_string(picture.Width()) + " " +
-         std::to_string(picture.Height()) + "\n";
+  data.push_back('P');
+  data.push_back(static_cast<char>('0' + format));
+  data.push_back('\n');
+  data.append(std::to_string(picture.Width())).append(" ").append(std::to_string(picture.Height())).append("\n");
   if (!BitForm(format)) data += "255\n";
   int64_t pixels = 0;
   for (int y = 0; y < picture.Height(); ++y) {
