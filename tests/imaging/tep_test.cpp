@@ -212,3 +212,20 @@ TEST(TepWrite, DispatcherWriterReducesManyColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TepRead, TheDropDownArrowGlyph) {
+  // The arrow the drop lists and the scroll bar carry: white and black at one bit, 9 x 4.
+  const Bitmap24 arrow = Read("T1900400))))0000~(ZFu02#");
+  ASSERT_EQ(arrow.Width(), 9);
+  ASSERT_EQ(arrow.Height(), 4);
+  std::string rows;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 9; ++x) rows.push_back(arrow.Pixel(x, y) == platform::kBlack ? '#' : '.');
+    rows.push_back('/');
+  }
+  EXPECT_EQ(rows, ".#######./..#####../...###.../....#..../");
+}
+
+}  // namespace
