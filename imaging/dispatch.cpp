@@ -173,22 +173,15 @@ bool ApplyFlips(tbitmapenhanced& picture, bool flipVertical, bool mirror) {
   if (image.Empty()) return false;
   const int cells = std::max(picture.Info.CellCount, 1);
   const int cellWidth = std::max(image.Width() / cells, 1);
+  std::string error;
   for (int cell = 0; cell < cells; ++cell) {
-    const int left = std::min(cell * cellWidth, image.Width() - 1);
-    const int right = std::min(left + cellWidth, image.Width());  // exclusive
-    const platform::Colour corner = image.Pixel(left, 0);
-    if (flipVertical) {
-      for (int top = 0, bottom = image.Height() - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(image.ScanLine(top) + size_t(left) * 3, image.ScanLine(top) + size_t(right) * 3,
-                         image.ScanLine(bottom) + size_t(left) * 3);
-    }
-    if (mirror) {
-      for (int y = 0; y < image.Height(); ++y) {
-        uint8_t* row = image.ScanLine(y);
-        for (int a = left, b = right - 1; a < b; ++a, --b) std::swap_ranges(row + size_t(a) * 3, row + size_t(a) * 3 + 3, row + size_t(b) * 3);
-      }
-    }
-    if (picture.Info.Transparent) image.SetPixel(left, 0, corner);
+    // Bounds inclusive; a cell past the picture's width is clipped to its last column.
+    const platform::Rect r{cell * cellWidth, 0, cell * cellWidth + cellWidth - 1, image.Height() - 1};
+    const platform::Rect clipped = tccs::ClipRect(&image, r);
+    const platform::Colour corner = image.Pixel(clipped.left, clipped.top);
+    if (flipVertical && !tccs::Flip(&image, r, error)) return false;
+    if (mirror && !tccs::Mirror(&image, r, error)) return false;
+    if (picture.Info.Transparent) image.SetPixel(clipped.left, clipped.top, corner);
   }
   return true;
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <new>
 
+#include "imaging/ccs.h"
+
 namespace tep {
 namespace {
 
@@ -163,7 +165,6 @@ void AppendNumber(std::string& out, int64_t value, int symbols) {
   for (int i = 0; i < symbols; ++i) out.push_back(SymbolOf(static_cast<int>((value >> (6 * i)) & 63)));
 }
 
-Colour PixelAt(const uint8_t* p) { return platform::MakeColour(p[2], p[1], p[0]); }
 
 // Packs indices n to a symbol; a last symbol only partly filled keeps the previous symbol's
 // indices in its free positions (zeros for the first symbol).
@@ -263,15 +264,11 @@ bool Encode(const Bitmap24& picture, int bits, int style, std::string& text, std
 
   // The first 2^bits colours in scan order.
   const int limit = 1 << bits;
+  TPalette collected;
+  tccs::CollectPalette(const_cast<Bitmap24*>(&picture), collected, limit);
   Colour palette[64];
-  int count = 0;
-  for (int y = 0; y < picture.Height() && count < limit; ++y) {
-    const uint8_t* row = picture.ScanLine(y);
-    for (int x = 0; x < picture.Width() && count < limit; ++x) {
-      const Colour c = PixelAt(row + size_t(x) * 3);
-      if (std::find(palette, palette + count, c) == palette + count) palette[count++] = c;
-    }
-  }
+  const int count = std::min(collected.Count, limit);
+  for (int i = 0; i < count; ++i) palette[i] = collected.Colours[i];
   AppendHeader(text, bits, picture.Width(), picture.Height(), palette, count);
   if (style == 1) text += "'+'";
   if (style == 2) text += "\r\n";
@@ -283,9 +280,9 @@ bool Encode(const Bitmap24& picture, int bits, int style, std::string& text, std
   for (int y = 0; y < picture.Height(); ++y) {
     const uint8_t* row = picture.ScanLine(y);
     for (int x = 0; x < picture.Width(); ++x) {
-      const Colour c = PixelAt(row + size_t(x) * 3);
-      const int index = static_cast<int>(std::find(palette, palette + count, c) - palette);
-      if (!packer.Add(index < count ? index : 0) || style == 0 || ++symbols % every != 0) continue;
+      const uint8_t* p = row + size_t(x) * 3;
+      const int index = tccs::PaletteFind(collected, TPixel{p[0], p[1], p[2]});
+      if (!packer.Add(index < 0 ? 0 : index) || style == 0 || ++symbols % every != 0) continue;
       ++separators;
       if (style == 2) text += "\r\n";
       else text += separators % 4 == 3 ? "'+\r\n'" : "'+'";
@@ -298,49 +295,11 @@ bool Encode(const Bitmap24& picture, int bits, int style, std::string& text, std
 }
 
 bool Posterise64(Bitmap24& picture, Posterised& result) {
-  constexpr int kLimit = 64;
   result = Posterised{};
-  if (picture.Empty()) return false;
-  const auto coarse = [](Colour c, int step) {
-    if (c == platform::kWhite || step < 2) return c;
-    const auto q = [step](uint8_t v) { return static_cast<uint8_t>(step * (v / step)); };
-    return platform::MakeColour(q(platform::RedOf(c)), q(platform::GreenOf(c)), q(platform::BlueOf(c)));
-  };
-  for (int step = 1; step <= 200; ++step) {
-    result.palette.fill(0);
-    result.palette[0] = platform::kWhite;
-    result.used = 1;
-    bool overflow = false;
-    for (int y = 0; y < picture.Height() && !overflow; ++y) {
-      const uint8_t* row = picture.ScanLine(y);
-      for (int x = 0; x < picture.Width(); ++x) {
-        const Colour c = coarse(PixelAt(row + size_t(x) * 3), step);
-        const auto end = result.palette.begin() + result.used;
-        if (std::find(result.palette.begin(), end, c) != end) continue;
-        if (result.used == kLimit) {
-          overflow = true;
-          break;
-        }
-        result.palette[result.used++] = c;
-      }
-    }
-    if (overflow) continue;
-    if (step >= 2) {
-      for (int y = 0; y < picture.Height(); ++y) {
-        uint8_t* row = picture.ScanLine(y);
-        for (int x = 0; x < picture.Width(); ++x) {
-          uint8_t* p = row + size_t(x) * 3;
-          const Colour c = coarse(PixelAt(p), step);
-          p[0] = platform::BlueOf(c);
-          p[1] = platform::GreenOf(c);
-          p[2] = platform::RedOf(c);
-        }
-      }
-    }
-    return true;
-  }
-  // Even the coarsest step left too many colours: the palette as collected, the picture as it
-  // was; colours outside the palette are written as index 0.
+  TPixel palette[64];
+  std::string error;
+  if (!tccs::Posterise(&picture, 64, false, palette, 63, result.used, error)) return false;
+  for (int i = 0; i < 64; ++i) result.palette[i] = platform::MakeColour(palette[i].red, palette[i].green, palette[i].blue);
   return true;
 }
 
@@ -355,14 +314,14 @@ bool WriteTep(Bitmap24& picture, std::string& data, std::string& error) {
   const int bits = count <= 2 ? 1 : count <= 4 ? 2 : count <= 8 ? 3 : count <= 16 ? 4 : count <= 32 ? 5 : 6;
 
   AppendHeader(data, bits, picture.Width(), picture.Height(), reduced.palette.data(), count);
+  TPixel triples[64];
+  for (int i = 0; i < 64; ++i) triples[i] = tccs::ColourToPixel(reduced.palette[i]);
   SymbolPacker packer(data, bits);
-  const auto begin = reduced.palette.begin();
-  const auto end = begin + reduced.used;
   for (int y = 0; y < picture.Height(); ++y) {
     const uint8_t* row = picture.ScanLine(y);
     for (int x = 0; x < picture.Width(); ++x) {
-      const auto it = std::find(begin, end, PixelAt(row + size_t(x) * 3));
-      packer.Add(it == end ? 0 : static_cast<int>(it - begin));
+      const uint8_t* p = row + size_t(x) * 3;
+      packer.Add(tccs::PaletteIndexOf(triples, 63, TPixel{p[0], p[1], p[2]}, reduced.used));
     }
   }
   packer.Finish();
