@@ -2,6 +2,8 @@
 // writers read back.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "imaging/tep.h"
@@ -226,6 +228,22 @@ TEST(TepRead, TheDropDownArrowGlyph) {
     rows.push_back('/');
   }
   EXPECT_EQ(rows, ".#######./..#####../...###.../....#..../");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TepRead, TheCarriedEnglishFlag) {
+  std::ifstream in(std::string(VORANTIS_TEST_DATA) + "/../../content/pictures/flag-english.tep");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Bitmap24 flag = Read(text);
+  ASSERT_EQ(flag.Width(), 20);
+  ASSERT_EQ(flag.Height(), 12);
+  EXPECT_EQ(flag.Pixel(0, 0), platform::kWhite);
+  EXPECT_EQ(flag.Pixel(9, 0), kRed);
+  EXPECT_EQ(flag.Pixel(0, 6), kRed);
+  EXPECT_EQ(flag.Pixel(19, 11), platform::kWhite);
 }
 
 }  // namespace
