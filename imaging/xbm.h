@@ -1,0 +1,25 @@
+// XBM pictures: two size definitions and an array of hexadecimal bytes in C source form, 8
+// pixels a byte with the leftmost in the lowest bit, each row starting a new byte; a set bit
+// is black.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/bitmap24.h"
+
+namespace xbm {
+
+// Reads one XBM text from the start of text. False (picture untouched) when the definitions
+// or the "static" line are missing ("Unknown format"), a size is below 1 ("Index out of
+// range") or beyond the pixel budget ("Out of memory"). Pixels the bytes do not reach stay
+// white; end receives the offset where reading stopped.
+bool Decode(std::string_view text, platform::Bitmap24& picture, std::string& error,
+            size_t* end = nullptr);
+
+// The text this program writes: CR LF line ends, ten bytes a line, "};" after the last byte
+// and a last CR LF. A pixel whose red is 0 is black. False for an empty picture.
+bool Encode(const platform::Bitmap24& picture, std::string& text);
+
+}  // namespace xbm
