@@ -1,0 +1,16 @@
+// The Netpbm picture class.
+#include "imaging/portablepixelmap.h"
+
+#include "imaging/netpbm.h"
+
+bool TPortablePixelmap::Decode(std::string_view data, platform::Bitmap24& picture, size_t& used,
+                               std::string& error) {
+  int format = 0;
+  if (!netpbm::Decode(data, picture, format, error, &used)) return false;
+  format_ = format;
+  return true;
+}
+
+bool TPortablePixelmap::Encode(std::string& data, std::string& error) const {
+  return netpbm::Encode(Image(), format_, data, error);
+}
