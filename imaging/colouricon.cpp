@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 
+#include "imaging/ccs.h"
 #include "imaging/guard.h"
 #include "platform/canvas.h"
 
@@ -12,22 +12,6 @@ namespace {
 
 using platform::Bitmap24;
 using platform::Colour;
-
-// Distinct colours, counted up to the limit.
-int CountColoursUpTo(const Bitmap24& p, int limit) {
-  std::unordered_set<Colour> seen;
-  Colour last = platform::kNoColour;
-  for (int y = 0; y < p.Height(); ++y)
-    for (int x = 0; x < p.Width(); ++x) {
-      Colour c = p.Pixel(x, y);
-      if (c == last) continue;
-      last = c;
-      if (seen.insert(c).second && int(seen.size()) >= limit) return limit;
-    }
-  return int(seen.size());
-}
-
-int BitsFor(int colours) { return colours < 3 ? 1 : colours <= 16 ? 4 : colours <= 256 ? 8 : 24; }
 
 void Put16(std::string& s, int v) {
   s.push_back(static_cast<char>(v & 0xFF));
@@ -69,16 +53,15 @@ void TColorIcon::LoadBitmap(const Bitmap24& bitmap) {
   BeginUpdate();
   SetIconSize(std::max(std::max(bitmap.Width(), 16), bitmap.Height()));
   picture_ = Bitmap24(iconSize_, iconSize_);
-  platform::Canvas canvas(picture_);
-  canvas.StretchDraw(picture_.Bounds(), bitmap);
+  tccs::StretchKeyedAll(picture_.Bounds(), &picture_, const_cast<Bitmap24*>(&bitmap),
+                        platform::kNoColour);
   EndUpdate();
 }
 
 void TColorIcon::SetPicture(const Bitmap24* bitmap) {
   Bitmap24 square(iconSize_, iconSize_);
   if (bitmap) {
-    platform::Canvas canvas(square);
-    canvas.Draw(0, 0, *bitmap);
+    tccs::DrawBitmapAt(0, 0, &square, const_cast<Bitmap24*>(bitmap), platform::kNoColour);
   }
   picture_ = std::move(square);
   Update();
@@ -102,10 +85,10 @@ void TColorIcon::EndUpdate() {
 
 void TColorIcon::Update() {
   if (lock_ != 0) return;
-  bits_ = BitsFor(CountColoursUpTo(picture_, 257));
+  bits_ = tccs::BitsPerPixel(&picture_, 0);
   keyPoint_.x = std::clamp(keyPoint_.x, 0, picture_.Width());
   keyPoint_.y = std::clamp(keyPoint_.y, 0, picture_.Height());
-  keyColour_ = transparent_ ? picture_.Pixel(keyPoint_.x, keyPoint_.y) : platform::kNoColour;
+  keyColour_ = tccs::GetPixelColourIf(&picture_, keyPoint_.x, keyPoint_.y, transparent_);
   if (OnChange) OnChange(*this);
 }
 

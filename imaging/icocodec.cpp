@@ -1,35 +1,15 @@
 // ICO through the format table.
 #include "imaging/icocodec.h"
 
-#include <cmath>
-
 #include "imaging/bitmapenhanced.h"
+#include "imaging/ccs.h"
 #include "imaging/colouricon.h"
+#include "imaging/dispatch.h"
 #include "imaging/formats.h"
 #include "imaging/guard.h"
 #include "imaging/icofile.h"
-#include "platform/canvas.h"
-
-namespace {
 
 using platform::Bitmap24;
-
-// Shrinks (never enlarges) a size into a box, keeping its proportions.
-platform::Size FitInto(int maxW, int maxH, int w, int h) {
-  w = std::max(w, 1);
-  h = std::max(h, 1);
-  if (w > maxW) {
-    h = static_cast<int>(std::nearbyint(double(maxW) / w * h));
-    w = maxW;
-  }
-  if (h > maxH) {
-    w = static_cast<int>(std::nearbyint(double(maxH) / h * w));
-    h = maxH;
-  }
-  return {w, h};
-}
-
-}  // namespace
 
 bool WriteIco(const TBitmap* picture, std::string& data, std::string& error) {
   data.clear();
@@ -42,7 +22,7 @@ bool WriteIco(const TBitmap* picture, std::string& data, std::string& error) {
     icon.BeginUpdate();
     icon.LoadBitmap(source);
     icon.SetKeyPoint({0, 0});
-    const platform::Colour key = source.Pixel(0, 0);
+    const platform::Colour key = tccs::GetPixelColour(const_cast<Bitmap24*>(&source), 0, 0);
     if (const auto* enhanced = dynamic_cast<const tbitmapenhanced*>(picture))
       icon.SetTransparent(enhanced->Info.Transparent != 0);
     icon.EndUpdate();
@@ -50,16 +30,12 @@ bool WriteIco(const TBitmap* picture, std::string& data, std::string& error) {
     if (source.Width() != size || source.Height() != size) {
       Bitmap24 square(size, size, key);
       int w = source.Width(), h = source.Height();
-      if (w > size && h > size) {
-        platform::Size fitted = FitInto(size, size, w, h);
-        w = fitted.width;
-        h = fitted.height;
-      }
+      if (w > size && h > size) imaging::FitSize(size, size, w, h);
       int left = (size - w) / 2, top = (size - h) / 2;
       // The rectangle's right and bottom are given inclusive, and the stretch takes them as
-      // exclusive: the picture lands one column and one row short of its rectangle.
-      platform::Canvas canvas(square);
-      canvas.StretchDraw({left, top, left + w - 1, top + h - 1}, source);
+      // one past: the picture lands one column and one row short of its rectangle.
+      tccs::StretchKeyedAll({left, top, left + w - 1, top + h - 1}, &square,
+                            const_cast<Bitmap24*>(&source), platform::kNoColour);
       icon.LoadBitmap(square);
     }
     data = icon.FileBytes();

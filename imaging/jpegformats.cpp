@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "foundation/zof.h"
 #include "imaging/bitmapenhanced.h"
 #include "imaging/formats.h"
 #include "imaging/guard.h"
@@ -47,42 +46,6 @@ bool ReadJpgt(TBitmap* picture, std::string_view data, std::string& error) {
       enhanced->Info.CellHeight = picture->Height();
       enhanced->Info.Transparent = 1;
     }
-    return true;
-  });
-}
-
-bool EncodeZip(const TBitmap* picture, std::string& data, std::string& error) {
-  data.clear();
-  error = imaging::kUnexpectedError;
-  if (!picture) return false;
-  error = imaging::kOutOfMemory;
-  return imaging::Guarded(&error, [&] {
-    data = platform::EncodeBmp(picture->Image());
-    tzof zip;
-    return zip.Convert(data, error, true);
-  });
-}
-
-bool BitmapToBytes(const TBitmap* bitmap, std::string& bytes, std::string& error) {
-  bytes.clear();
-  error = imaging::kUnexpectedError;
-  if (!bitmap) return false;
-  error = imaging::kOutOfMemory;
-  return imaging::Guarded(&error, [&] {
-    bytes = platform::EncodeBmp(bitmap->Image());
-    error.clear();
-    return true;
-  });
-}
-
-bool BitmapFromBytes(TBitmap* bitmap, std::string_view bytes) {
-  if (!bitmap) return false;
-  return imaging::Guarded(nullptr, [&] {
-    platform::Bitmap24 decoded;
-    std::string error;
-    if (!platform::DecodeBmp(bytes, decoded) && !DecodeJpegBytes(bytes, decoded, error))
-      return false;
-    bitmap->Image() = std::move(decoded);
     return true;
   });
 }
