@@ -14,8 +14,9 @@ void tccs::Create() {
 tccs::~tccs() {
   try {
     const std::string folder = GetDataFolderEx("System\\Critical\\Temp\\", false);
-    if (!folder.empty())
-      DeleteFileForced(AddTrailingBackslash(folder) + platform::AsciiLowerCase(ProductName + "-printimage.bmp"));
+    // Before the start-up has named the program it goes by its built-in name.
+    const std::string name = ProductName.empty() ? std::string(ProductNameConst) : ProductName;
+    if (!folder.empty()) DeleteFileForced(AddTrailingBackslash(folder) + platform::AsciiLowerCase(name + "-printimage.bmp"));
   } catch (...) {
   }
 }

@@ -1,6 +1,9 @@
 // The shade renderer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "imaging/shade.h"
@@ -61,6 +64,23 @@ TEST(Shade, FramesGoFromTheBorderInwards) {
   ShadeRender(TFrameInfos{0, 3, "50,0,0|r,$FF,$FF", 0}, &b, TShadeMode::Frames);
   EXPECT_TRUE(pixelfixture::SamePicture(
       b, pixelfixture::Art({"kkkkkk", "kkkkkk", "kkrrkk", "kkkkkk", "kkkkkk"}, pal), "shade-frames"));
+}
+
+TEST(Shade, TheShippedShadesFillTheirWholeSize) {
+  const std::filesystem::path folder = std::filesystem::path(VORANTIS_TEST_DATA) / ".." / ".." / "content" / "shades";
+  int shades = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    SCOPED_TRACE(entry.path().filename().string());
+    for (int size : {1, 7, 40}) {
+      const auto rows = Rows(text.str(), size, size);
+      for (uint32_t row : rows) EXPECT_NE(row, kMark);
+    }
+    ++shades;
+  }
+  EXPECT_GE(shades, 1);
 }
 
 }  // namespace
