@@ -57,6 +57,8 @@ bool TByteStream::ReadByte(int64_t position, uint8_t& value) {
   if (position < 0 || !stream_) return false;
   if (!InWindow(position)) {
     if (position >= size_) return false;
+    // Written bytes are stored before the window moves, never dropped.
+    if (!StoreWindow()) return false;
     Load(position);
     if (!InWindow(position)) return false;
   }

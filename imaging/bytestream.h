@@ -2,7 +2,8 @@
 // the text-coded picture codecs that read and write a character at a time at any position;
 // with line, decimal-number and hex-byte parsing. Positions are 0-based. Every read is
 // bounded by the data: a position before 0 or past the end gives false, never a stale byte.
-// One stream is either read or written through a TByteStream, not both at once.
+// One stream is normally either read or written through a TByteStream; when both are mixed,
+// a window holding written bytes is stored before a read moves it.
 #pragma once
 
 #include <array>

@@ -10,11 +10,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <string_view>
-
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "foundation/rootobject.h"
 #include "imaging/animationinfo.h"

@@ -199,15 +199,37 @@ class PaletteIndex {
   uint32_t slots_[kSize];
 };
 
-inline uint32_t Coarsened(const uint8_t* p, int step) {
-  const uint32_t b = p[0], g = p[1], r = p[2];
-  if ((b & g & r) == 255 || step < 2) return b | g << 8 | r << 16;
-  const uint32_t s = uint32_t(step);
+inline uint32_t Coarsened(uint32_t c, int step) {
+  if (c == 0xFFFFFF || step < 2) return c;
+  const uint32_t s = uint32_t(step), b = c & 0xFF, g = c >> 8 & 0xFF, r = c >> 16;
   return (b / s * s) | (g / s * s) << 8 | (r / s * s) << 16;
+}
+inline uint32_t PixelValue(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
+
+// One posterising scan at a step: the palette collects the coarsened colours in the order
+// they first appear; false when one more arrives than the limit allows.
+template <class ForEachColour>
+bool CollectCoarsened(ForEachColour&& forEach, int step, int limit, std::span<TPixel> palette, PaletteIndex& index,
+                      int& used) {
+  used = 1;
+  index.Clear();
+  index.Add(0xFFFFFF, 0);
+  return forEach([&](uint32_t original) {
+    const uint32_t c = Coarsened(original, step);
+    if (index.Find(c) >= 0) return true;
+    if (used >= limit) return false;
+    palette[size_t(used)] = TPixel{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)};
+    index.Add(c, used++);
+    return true;
+  });
 }
 
 }  // namespace
 
+// The first scan runs over the pixels. When coarser steps are needed, the later scans run over
+// the picture's distinct colours in the order they first appear: a coarsened colour first
+// appears where its first original colour does, so the palette comes out exactly as a
+// rescan of every pixel would give it, at a fraction of the work.
 bool tccs::Posterise(platform::Bitmap24* bitmap, int wanted, bool fast, std::span<TPixel> palette, int n, int& used,
                      std::string& error) {
   error = imaging::kUnexpectedError;
@@ -220,35 +242,42 @@ bool tccs::Posterise(platform::Bitmap24* bitmap, int wanted, bool fast, std::spa
     palette[0] = TPixel{255, 255, 255};
     const int limit = std::clamp(wanted, 2, n + 1);
     auto index = std::make_unique<PaletteIndex>();
-    int step = 1;
-    for (;;) {
-      used = 1;
-      index->Clear();
-      index->Add(0xFFFFFF, 0);
-      bool overflow = false;
-      for (int y = 0; y < bitmap->Height() && !overflow; ++y) {
+    auto pixels = [&](auto&& take) {
+      for (int y = 0; y < bitmap->Height(); ++y) {
         const uint8_t* p = bitmap->ScanLine(y);
-        for (int x = 0; x < bitmap->Width(); ++x, p += 3) {
-          const uint32_t c = Coarsened(p, step);
-          if (index->Find(c) >= 0) continue;
-          if (used < limit) {
-            palette[size_t(used)] = TPixel{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)};
-            index->Add(c, used++);
-            continue;
-          }
-          overflow = true;
-          break;
-        }
+        for (int x = 0; x < bitmap->Width(); ++x, p += 3)
+          if (!take(PixelValue(p))) return false;
       }
-      if (!overflow) break;
-      step += fast ? 10 : 1;
-      if (step > 200) return true;  // no coarsening small enough: the palette as collected
+      return true;
+    };
+    int step = 1;
+    if (!CollectCoarsened(pixels, step, limit, palette, *index, used)) {
+      std::vector<uint32_t> distinct;
+      std::vector<uint64_t> seen(size_t(1) << 18);  // one bit per 24-bit colour
+      pixels([&](uint32_t c) {
+        uint64_t& word = seen[c >> 6];
+        const uint64_t bit = uint64_t(1) << (c & 63);
+        if (!(word & bit)) {
+          word |= bit;
+          distinct.push_back(c);
+        }
+        return true;
+      });
+      auto colours = [&](auto&& take) {
+        for (uint32_t c : distinct)
+          if (!take(c)) return false;
+        return true;
+      };
+      do {
+        step += fast ? 10 : 1;
+        if (step > 200) return true;  // no coarsening small enough: the palette as collected
+      } while (!CollectCoarsened(colours, step, limit, palette, *index, used));
     }
     if (step >= 2) {
       for (int y = 0; y < bitmap->Height(); ++y) {
         uint8_t* p = bitmap->ScanLine(y);
         for (int x = 0; x < bitmap->Width(); ++x, p += 3) {
-          const uint32_t c = Coarsened(p, step);
+          const uint32_t c = Coarsened(PixelValue(p), step);
           p[0] = uint8_t(c);
           p[1] = uint8_t(c >> 8);
           p[2] = uint8_t(c >> 16);

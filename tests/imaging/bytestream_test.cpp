@@ -85,6 +85,19 @@ TEST(ByteStream, WritesGrowTheStreamWhenFlushed) {
   EXPECT_FALSE(TByteStream().WriteByte(0, 1));  // no stream
 }
 
+TEST(ByteStream, AReadElsewhereKeepsTheBytesWritten) {
+  platform::TMemoryStream stream;
+  stream.WriteString(Pattern(6000));
+  TByteStream bytes;
+  bytes.Attach(&stream);
+  ASSERT_TRUE(bytes.WriteByte(10, 'w'));
+  uint8_t b = 0;
+  ASSERT_TRUE(bytes.ReadByte(5000, b));  // moves the window
+  ASSERT_TRUE(bytes.ReadByte(10, b));
+  EXPECT_EQ(b, 'w');
+  EXPECT_EQ(stream.View()[10], 'w');
+}
+
 TEST(ByteStream, FindsBytesAndTexts) {
   platform::TMemoryStream stream;
   stream.WriteString("width=12;height=7");

@@ -130,7 +130,9 @@ TEST(CcsColours, InvertedTextInvertsWhatLiesBeneathAndLeavesTheCopyMode) {
     for (int x = 0; x < 60; ++x) {
       inverted += b.Pixel(x, y) == MakeColour(245, 55, 225);
       changed += b.Pixel(x, y) != before.Pixel(x, y);
-      if (x < 2 || x >= 52 || y < 1) ASSERT_EQ(b.Pixel(x, y), before.Pixel(x, y));  // outside the box
+      if (x < 2 || x >= 52 || y < 1) {
+        ASSERT_EQ(b.Pixel(x, y), before.Pixel(x, y));  // outside the box
+      }
     }
   EXPECT_GT(inverted, 10);  // fully covered glyph pixels
   EXPECT_GE(changed, inverted);

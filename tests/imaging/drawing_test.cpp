@@ -2,6 +2,8 @@
 // and stretched copies, fills.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -232,6 +234,65 @@ TEST(CcsDrawing, FillBitmapPlainOrShaded) {
   EXPECT_EQ(b.Pixel(1, 0), 0x000064u);
   EXPECT_EQ(b.Pixel(1, 1), 0x000043u);  // 33 % of the way to black, rounded down
   EXPECT_EQ(b.Pixel(1, 2), 0x000022u);
+}
+
+}  // namespace
+
+namespace {
+
+// Posterising as plainly as it can be said: rescan every pixel at each coarser step.
+void PlainPosterise(platform::Bitmap24& b, int wanted, bool fast, std::vector<TPixel>& palette, int n, int& used) {
+  std::fill(palette.begin(), palette.begin() + n + 1, TPixel{});
+  palette[0] = TPixel{255, 255, 255};
+  const int limit = std::clamp(wanted, 2, n + 1);
+  auto coarse = [](TPixel p, int step) {
+    if ((p.red & p.green & p.blue) == 255 || step < 2) return p;
+    return TPixel{uint8_t(p.blue / step * step), uint8_t(p.green / step * step), uint8_t(p.red / step * step)};
+  };
+  for (int step = 1; step <= 200; step += fast ? 10 : 1) {
+    used = 1;
+    bool full = false;
+    for (int y = 0; y < b.Height() && !full; ++y)
+      for (int x = 0; x < b.Width() && !full; ++x) {
+        const platform::Colour c = b.Pixel(x, y);
+        const TPixel p = coarse(tccs::ColourToPixel(c), step);
+        if (std::find(palette.begin(), palette.begin() + used, p) != palette.begin() + used) continue;
+        if (used < limit) palette[size_t(used++)] = p;
+        else full = true;
+      }
+    if (full) continue;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) {
+        const TPixel p = coarse(tccs::ColourToPixel(b.Pixel(x, y)), step);
+        b.SetPixel(x, y, MakeColour(p.red, p.green, p.blue));
+      }
+    return;
+  }
+}
+
+TEST(CcsDrawing, PosteriseGivesWhatRescanningEveryPixelGives) {
+  std::mt19937 rng(3);
+  for (int round = 0; round < 24; ++round) {
+    const int spread = 1 << (round % 8 + 1);
+    platform::Bitmap24 b(23, 17);
+    for (int y = 0; y < 17; ++y)
+      for (int x = 0; x < 23; ++x)
+        b.SetPixel(x, y, rng() % 7 == 0 ? platform::kWhite
+                                        : MakeColour(uint8_t(rng() % spread * 255 / spread), uint8_t(rng() % spread),
+                                                     uint8_t(x * 11)));
+    platform::Bitmap24 plain = b;
+    const int wanted = 2 + round * 5, n = 15 + round * 10 % 241;
+    const bool fast = round % 3 == 0;
+    std::vector<TPixel> ours(256), theirs(256);
+    int usedOurs = 0, usedTheirs = 0;
+    std::string error;
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(tccs::Posterise(&b, wanted, fast, ours, n, usedOurs, error));
+    PlainPosterise(plain, wanted, fast, theirs, n, usedTheirs);
+    EXPECT_EQ(usedOurs, usedTheirs);
+    EXPECT_EQ(ours, theirs);
+    EXPECT_TRUE(SamePicture(b, plain, "posterise-" + std::to_string(round)));
+  }
 }
 
 }  // namespace
