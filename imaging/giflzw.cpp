@@ -85,6 +85,19 @@ int thashtable::Find(uint32_t key) const {
   return -1;
 }
 
+int thashtable::FindOrAdd(uint32_t key, int code) {
+  int s = FirstSlot(key);
+  for (int probes = 0; probes < kSlots; ++probes, s = NextSlot(s)) {
+    uint32_t v = slots_[s];
+    if (v >= kEmptyFrom) {
+      slots_[s] = (key << 12) | (uint32_t(code) & 0xFFF);
+      return -1;
+    }
+    if ((v >> 12) == key) return static_cast<int>(v & 0xFFF);
+  }
+  return -1;
+}
+
 bool LzwEncode(std::string_view indices, std::string& coded, std::string& error) {
   coded.clear();
   error = "Unexpected error";
@@ -111,7 +124,9 @@ bool LzwEncode(std::string_view indices, std::string& coded, std::string& error)
     for (size_t i = 1; i < indices.size(); ++i) {
       int c = static_cast<uint8_t>(indices[i]);
       uint32_t key = (uint32_t(prefix) << 8) | uint32_t(c);
-      int found = table.Find(key);
+      // A key not yet held takes the next free code, unless the dictionary is full: then it
+      // is cleared instead (and the key just stored goes with it).
+      int found = table.FindOrAdd(key, nextFree);
       if (found >= 0) {
         prefix = found;
         continue;
@@ -124,7 +139,7 @@ bool LzwEncode(std::string_view indices, std::string& coded, std::string& error)
         table.Clear();
         nextFree = kFirstFree;
       } else {
-        table.Add(key, nextFree++);
+        ++nextFree;
       }
     }
     output(prefix);

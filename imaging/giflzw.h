@@ -26,6 +26,9 @@ class thashtable {
   bool Add(uint32_t key, int code);
   // The code stored for the key, -1 when there is none.
   int Find(uint32_t key) const;
+  // Find and Add in one walk: the code stored for the key, or -1 after storing the new code
+  // in the first free slot (where Add would have put it).
+  int FindOrAdd(uint32_t key, int code);
 
  private:
   static int FirstSlot(uint32_t key) { return static_cast<int>((key ^ (key >> 4)) % kSlots); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "imaging/giflzw.h"
 
@@ -43,35 +44,85 @@ inline void StoreAt(uint8_t* p, Colour c) {
   p[1] = platform::GreenOf(c);
   p[2] = platform::RedOf(c);
 }
-inline Colour Reduce(Colour c, int s) {
-  return platform::MakeColour(uint8_t(s * (platform::RedOf(c) / s)),
-                              uint8_t(s * (platform::GreenOf(c) / s)),
-                              uint8_t(s * (platform::BlueOf(c) / s)));
-}
 
-// One pass at step s; false when a 256th entry would be needed.
-bool CollectColours(const Bitmap24& picture, int s, GifPalette& palette, ColourIndex& index) {
+// The reduced colours a pass has met, by their cell in the coarsened colour cube. At step 1
+// the cube is the whole colour space and a small table serves (a pass holds at most 255);
+// from step 2 on it has at most 128^3 cells and one bit each is cheaper. Only what a pass
+// set is cleared after it.
+class ColourSeen {
+ public:
+  ColourSeen() { std::fill(std::begin(slots_), std::end(slots_), kEmpty); }
+  bool TestAndSet(uint32_t cell, int s) {
+    if (s == 1) {
+      for (size_t i = (cell * 2654435761u) >> 23;; i = (i + 1) & kMask) {
+        if (slots_[i] == cell) return true;
+        if (slots_[i] == kEmpty) {
+          slots_[i] = cell;
+          set_.push_back(cell);
+          return false;
+        }
+      }
+    }
+    if (bits_.empty()) bits_.assign(size_t(1) << 15, 0);
+    uint64_t& word = bits_[cell >> 6];
+    const uint64_t bit = uint64_t(1) << (cell & 63);
+    if (word & bit) return true;
+    word |= bit;
+    set_.push_back(cell);
+    return false;
+  }
+  void Clear(int s) {
+    if (s == 1) std::fill(std::begin(slots_), std::end(slots_), kEmpty);
+    else
+      for (uint32_t cell : set_) bits_[cell >> 6] = 0;
+    set_.clear();
+  }
+
+ private:
+  static constexpr size_t kMask = 511;
+  static constexpr uint32_t kEmpty = 0xFFFFFFFF;
+  uint32_t slots_[512];
+  std::vector<uint64_t> bits_;
+  std::vector<uint32_t> set_;
+};
+
+// One pass at step s; false when a 255th colour besides white is met. Whether a pass fails
+// does not depend on the order it visits the rows in, and a picture's colours spread faster
+// over rows far apart, so the search first visits rows 16 apart and only the step that passes
+// is walked in scan order, which gives the palette its order.
+bool CollectColours(const Bitmap24& picture, int s, GifPalette& palette, ColourSeen& seen,
+                    bool scanOrder) {
   palette = GifPalette{};
-  index.Clear();
   palette.entries[0] = platform::kWhite;
   palette.count = 1;
-  index.Add(platform::kWhite, 0);
-  Colour last = platform::kWhite;
-  for (int y = 0; y < picture.Height(); ++y) {
+  uint8_t reduced[256];
+  uint32_t cellOf[256];
+  for (int c = 0; c < 256; ++c) {
+    reduced[c] = static_cast<uint8_t>(s * (c / s));
+    cellOf[c] = uint32_t(c / s);
+  }
+  const uint32_t side = uint32_t(255 / s + 1);
+  uint32_t last = 0xFFFFFFFF;  // the raw pixel before, which needs no second look
+  // False when the row brings a colour too many.
+  auto row = [&](int y) {
     const uint8_t* p = picture.ScanLine(y);
     for (int x = 0; x < picture.Width(); ++x, p += 3) {
-      Colour c = PixelAt(p);
-      if (c == platform::kWhite) continue;
-      if (s >= 2) c = Reduce(c, s);
-      if (c == last) continue;
-      last = c;
-      if (index.Find(c) >= 0) continue;
+      const uint32_t raw = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+      if (raw == last || raw == 0xFFFFFF) continue;
+      last = raw;
+      const uint32_t cell = (cellOf[p[2]] * side + cellOf[p[1]]) * side + cellOf[p[0]];
+      if (seen.TestAndSet(cell, s)) continue;
       if (palette.count == 255) return false;
-      index.Add(c, palette.count);
-      palette.entries[palette.count++] = c;
+      palette.entries[palette.count++] = platform::MakeColour(reduced[p[2]], reduced[p[1]], reduced[p[0]]);
     }
-  }
-  return true;
+    return true;
+  };
+  const int stride = scanOrder ? 1 : 16;
+  bool ok = true;
+  for (int start = 0; start < stride && ok; ++start)
+    for (int y = start; y < picture.Height() && ok; y += stride) ok = row(y);
+  seen.Clear(s);
+  return ok;
 }
 
 void WriteWord(std::string& out, int v) {
@@ -103,17 +154,22 @@ void NormaliseKeyColours(Bitmap24& picture, int cellCount) {
 bool BuildGifPalette(Bitmap24& picture, GifPalette& palette, std::string& error) {
   error = "Out of memory";
   try {
-    ColourIndex index;
+    ColourSeen seen;
     int s = 1;
-    while (!CollectColours(picture, s, palette, index)) {
+    while (!CollectColours(picture, s, palette, seen, false)) {
       if (++s >= 200) break;
     }
+    if (s < 200) CollectColours(picture, s, palette, seen, true);
     if (s >= 2) {
+      uint8_t reduced[256];
+      for (int c = 0; c < 256; ++c) reduced[c] = static_cast<uint8_t>(s * (c / s));
       for (int y = 0; y < picture.Height(); ++y) {
         uint8_t* p = picture.ScanLine(y);
         for (int x = 0; x < picture.Width(); ++x, p += 3) {
-          Colour c = PixelAt(p);
-          if (c != platform::kWhite) StoreAt(p, Reduce(c, s));
+          if (p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF) continue;
+          p[0] = reduced[p[0]];
+          p[1] = reduced[p[1]];
+          p[2] = reduced[p[2]];
         }
       }
     }
