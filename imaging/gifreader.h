@@ -1,0 +1,27 @@
+// Reading GIF87a and GIF89a data, still or animated, into one 24-bit strip: every frame is a
+// cell the size of the logical screen, side by side, composed by the frames' disposal
+// methods. Transparent pixels are white; in a transparent animation real white is stored as
+// FE,FE,FE and each cell's top-left pixel is white, so it carries the key colour.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/bitmap24.h"
+
+struct GifStripInfo {
+  int cellCount = 0;
+  int cellWidth = 0;
+  int cellHeight = 0;
+  int delayMs = 0;  // the mean frame delay, 100 ms when the file gives none, at least 20 ms
+  bool transparent = false;
+};
+
+// Decodes into `picture`, which keeps the overlapping part of what it held while the strip
+// grows (the caller normally passes a fresh picture). Errors: "Unexpected error" (fewer than
+// 6 bytes), "Unknown format" (no "GIF" signature), "Data corrupt" (a wrong version, a
+// descriptor or colour table cut short, no frame at all), "Out of memory" (a strip beyond
+// the pixel budget). Image data cut short is no error: the frame keeps its prepared pixels.
+// At most max(21000 / screen width, 1) frames are read.
+bool DecodeGif(std::string_view data, platform::Bitmap24& picture, GifStripInfo& info,
+               std::string& error);

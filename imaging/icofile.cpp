@@ -1,0 +1,150 @@
+// The icon file reader.
+#include "imaging/icofile.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+using platform::Bitmap24;
+
+uint32_t U16(std::string_view d, size_t at) {
+  return uint32_t(static_cast<uint8_t>(d[at])) | uint32_t(static_cast<uint8_t>(d[at + 1])) << 8;
+}
+uint32_t U32(std::string_view d, size_t at) { return U16(d, at) | U16(d, at + 2) << 16; }
+
+bool SizeFor(IconImage& out, int w, int h) {
+  if (w < 1 || h < 1 || !Bitmap24::SizeAllowed(w, h)) return false;
+  if (!out.pixels.SetSize(w, h)) return false;
+  out.transparent.assign(size_t(w) * h, 0);
+  return true;
+}
+
+bool DecodePng(std::string_view data, IconImage& out) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return false;
+  int w = static_cast<int>(std::min<png_uint_32>(image.width, 1u << 30));
+  int h = static_cast<int>(std::min<png_uint_32>(image.height, 1u << 30));
+  if (!SizeFor(out, w, h)) {
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_BGRA;
+  std::vector<uint8_t> bgra(size_t(w) * h * 4);
+  if (!png_image_finish_read(&image, nullptr, bgra.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = out.pixels.ScanLine(y);
+    const uint8_t* src = bgra.data() + size_t(y) * w * 4;
+    for (int x = 0; x < w; ++x) {
+      std::memcpy(row + x * 3, src + x * 4, 3);
+      if (src[x * 4 + 3] < 255) out.transparent[size_t(y) * w + x] = 1;
+    }
+  }
+  return true;
+}
+
+// A BITMAPINFOHEADER image: colour rows, then the AND mask, both bottom-up.
+bool DecodeDib(std::string_view d, IconImage& out) {
+  if (d.size() < 40) return false;
+  uint32_t headerSize = U32(d, 0);
+  if (headerSize < 40 || headerSize > d.size()) return false;
+  int32_t width = static_cast<int32_t>(U32(d, 4));
+  int32_t doubled = static_cast<int32_t>(U32(d, 8));
+  uint32_t bits = U16(d, 14);
+  uint32_t compression = U32(d, 16);
+  uint32_t used = U32(d, 32);
+  int height = doubled / 2;
+  if (width < 1 || height < 1 || (compression != 0 && compression != 3)) return false;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
+  if (compression == 3 && bits != 32) return false;
+  if (!SizeFor(out, width, height)) return false;
+
+  size_t at = headerSize;
+  if (compression == 3 && headerSize == 40) at += 12;  // the three bit fields follow
+  uint8_t palette[256][4] = {};
+  uint32_t entries = 0;
+  if (bits <= 8) {
+    entries = used == 0 || used > (1u << bits) ? (1u << bits) : used;
+    if (d.size() - std::min(at, d.size()) < size_t(entries) * 4) return false;
+    std::memcpy(palette, d.data() + at, size_t(entries) * 4);
+    at += size_t(entries) * 4;
+  }
+  const size_t rowBytes = (size_t(width) * bits + 31) / 32 * 4;
+  const size_t maskRow = (size_t(width) + 31) / 32 * 4;
+  if (at > d.size() || (d.size() - at) / rowBytes < size_t(height)) return false;
+  const size_t maskAt = at + rowBytes * height;
+  const bool haveMask = (d.size() - maskAt) / maskRow >= size_t(height);
+
+  bool alpha = false;
+  if (bits == 32)
+    for (int y = 0; y < height && !alpha; ++y)
+      for (int x = 0; x < width; ++x)
+        if (d[at + rowBytes * y + x * 4 + 3] != 0) {
+          alpha = true;
+          break;
+        }
+  // Without alpha the mask tells what is transparent; an image without either is opaque
+  // only where it carries alpha, so a missing mask is a damaged file.
+  if (!alpha && !haveMask) return false;
+
+  for (int r = 0; r < height; ++r) {
+    int y = height - 1 - r;
+    const auto* src = reinterpret_cast<const uint8_t*>(d.data() + at + rowBytes * r);
+    const auto* mask = reinterpret_cast<const uint8_t*>(d.data() + maskAt + maskRow * r);
+    uint8_t* dst = out.pixels.ScanLine(y);
+    uint8_t* clear = out.transparent.data() + size_t(y) * width;
+    for (int x = 0; x < width; ++x, dst += 3) {
+      switch (bits) {
+        case 32:
+          std::memcpy(dst, src + x * 4, 3);
+          if (alpha && src[x * 4 + 3] < 255) clear[x] = 1;
+          break;
+        case 24:
+          std::memcpy(dst, src + x * 3, 3);
+          break;
+        default: {
+          uint32_t index;
+          if (bits == 8) index = src[x];
+          else if (bits == 4) index = (src[x / 2] >> (x % 2 ? 0 : 4)) & 15;
+          else index = (src[x / 8] >> (7 - x % 8)) & 1;
+          if (index < entries) std::memcpy(dst, palette[index], 3);
+          else dst[0] = dst[1] = dst[2] = 0;
+        }
+      }
+      if (!alpha && ((mask[x / 8] >> (7 - x % 8)) & 1)) clear[x] = 1;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DecodeIcoFile(std::string_view data, IconImage& out) {
+  try {
+    if (data.size() < 22 || U16(data, 0) != 0 || (U16(data, 2) != 1 && U16(data, 2) != 2) ||
+        U16(data, 4) < 1)
+      return false;
+    uint32_t size = U32(data, 14), offset = U32(data, 18);
+    if (offset > data.size() || size > data.size() - offset || size < 8) return false;
+    std::string_view image = data.substr(offset, size);
+    IconImage decoded;
+    bool ok = image.substr(0, 8) == "\x89PNG\r\n\x1A\n" ? DecodePng(image, decoded)
+                                                         : DecodeDib(image, decoded);
+    if (!ok) return false;
+    decoded.anyTransparent =
+        std::find(decoded.transparent.begin(), decoded.transparent.end(), 1) !=
+        decoded.transparent.end();
+    out = std::move(decoded);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}

@@ -1,0 +1,183 @@
+// The libjpeg-turbo wrapper. libjpeg reports fatal errors through a longjmp back into the
+// function that set it up, so nothing with a destructor may be created between setjmp and the
+// end of the libjpeg calls; the buffers are made before and outside.
+#include "imaging/jpegcodec.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+
+#include <jpeglib.h>
+
+namespace {
+
+using platform::Bitmap24;
+
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+};
+
+void ErrorExit(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+void Silent(j_common_ptr, int) {}
+void SilentMessage(j_common_ptr) {}
+
+// Progressive files can be made of endless scans; no real file needs this many.
+constexpr long kMaxScans = 500;
+void LimitScans(j_common_ptr info) {
+  if (info->is_decompressor &&
+      reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
+    ErrorExit(info);
+}
+
+// Coefficient buffers of progressive files are bounded by this, beyond the pixel budget.
+constexpr long kMaxDecoderMemory = 768L << 20;
+
+void SetUpErrors(ErrorManager& err) {
+  jpeg_std_error(&err.base);
+  err.base.error_exit = ErrorExit;
+  err.base.emit_message = Silent;
+  err.base.output_message = SilentMessage;
+}
+
+// CMYK as Adobe writes it is stored inverted; libjpeg hands it over as stored.
+void CmykRowToBgr(const uint8_t* src, uint8_t* dst, int width, bool inverted) {
+  for (int x = 0; x < width; ++x, src += 4, dst += 3) {
+    int c = src[0], m = src[1], y = src[2], k = src[3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    // Here c, m, y, k are the complements: the light each ink lets through.
+    dst[2] = static_cast<uint8_t>((c * k + 127) / 255);
+    dst[1] = static_cast<uint8_t>((m * k + 127) / 255);
+    dst[0] = static_cast<uint8_t>((y * k + 127) / 255);
+  }
+}
+
+// Decodes into `picture`; 0 on success, 1 for data libjpeg refuses, 2 for a size outside
+// the budget.
+int Decode(std::string_view data, Bitmap24& picture) {
+  jpeg_decompress_struct info;
+  ErrorManager err;
+  jpeg_progress_mgr progress;
+  std::memset(&info, 0, sizeof info);
+  SetUpErrors(err);
+  info.err = &err.base;
+  volatile bool created = false;
+  if (setjmp(err.jump)) {
+    if (created) jpeg_destroy_decompress(&info);
+    return 1;
+  }
+  jpeg_create_decompress(&info);
+  created = true;
+  info.mem->max_memory_to_use = kMaxDecoderMemory;
+  progress.progress_monitor = LimitScans;
+  info.progress = &progress;
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.data()),
+               static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&info, TRUE);
+  bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  if (!Bitmap24::SizeAllowed(int(std::min<JDIMENSION>(info.image_width, 1u << 30)),
+                             int(std::min<JDIMENSION>(info.image_height, 1u << 30)))) {
+    jpeg_destroy_decompress(&info);
+    return 2;
+  }
+  jpeg_start_decompress(&info);
+  int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
+  if (!picture.SetSize(width, height)) {
+    jpeg_destroy_decompress(&info);
+    return 2;
+  }
+  // The CMYK row lives in libjpeg's own pool, freed with the decompressor.
+  JSAMPARRAY cmykRow =
+      cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                       static_cast<JDIMENSION>(width) * 4, 1)
+           : nullptr;
+  bool inverted = info.saw_Adobe_marker;
+  while (info.output_scanline < info.output_height) {
+    int y = static_cast<int>(info.output_scanline);
+    JSAMPROW target = cmyk ? cmykRow[0] : picture.ScanLine(y);
+    jpeg_read_scanlines(&info, &target, 1);
+    if (cmyk) CmykRowToBgr(cmykRow[0], picture.ScanLine(y), width, inverted);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return 0;
+}
+
+int Encode(const Bitmap24& picture, int quality, unsigned char** buffer, unsigned long* size) {
+  jpeg_compress_struct info;
+  ErrorManager err;
+  std::memset(&info, 0, sizeof info);
+  SetUpErrors(err);
+  info.err = &err.base;
+  volatile bool created = false;
+  if (setjmp(err.jump)) {
+    if (created) jpeg_destroy_compress(&info);
+    return 1;
+  }
+  jpeg_create_compress(&info);
+  created = true;
+  jpeg_mem_dest(&info, buffer, size);
+  info.image_width = static_cast<JDIMENSION>(picture.Width());
+  info.image_height = static_cast<JDIMENSION>(picture.Height());
+  info.input_components = 3;
+  info.in_color_space = JCS_EXT_BGR;
+  jpeg_set_defaults(&info);  // baseline Huffman coding, YCbCr with 2 x 2 luma sampling
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(picture.ScanLine(static_cast<int>(info.next_scanline)));
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return 0;
+}
+
+}  // namespace
+
+bool EncodeJpegBytes(const Bitmap24& picture, int quality, std::string& out, std::string& error) {
+  out.clear();
+  error = "Unexpected error";
+  if (picture.Empty()) return false;
+  error = "Out of memory";
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  int rc = Encode(picture, std::clamp(quality, 1, 100), &buffer, &size);
+  bool ok = rc == 0 && buffer;
+  if (ok) {
+    try {
+      out.assign(reinterpret_cast<const char*>(buffer), size);
+    } catch (...) {
+      ok = false;
+    }
+  }
+  std::free(buffer);
+  if (ok) error.clear();
+  return ok;
+}
+
+bool DecodeJpegBytes(std::string_view data, Bitmap24& out, std::string& error) {
+  error = "Data corrupt";
+  try {
+    Bitmap24 picture;
+    int rc = Decode(data, picture);
+    if (rc == 2) error = "Out of memory";
+    if (rc != 0) return false;
+    out = std::move(picture);
+  } catch (const std::bad_alloc&) {
+    error = "Out of memory";
+    return false;
+  }
+  error.clear();
+  return true;
+}

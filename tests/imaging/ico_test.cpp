@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "imaging/bitmapenhanced.h"
+#include "imaging/colouricon.h"
+#include "imaging/icocodec.h"
+#include "imaging/icofile.h"
+#include "peers.h"
+#include "support/testenv.h"
+
+using platform::Bitmap24;
+using platform::Colour;
+
+namespace {
+
+constexpr Colour kRed = 0x0000FF, kBlue = 0xFF0000, kFe = 0xFEFEFE;
+
+uint32_t U32(const std::string& d, size_t at) {
+  return uint32_t(uint8_t(d[at])) | uint32_t(uint8_t(d[at + 1])) << 8 |
+         uint32_t(uint8_t(d[at + 2])) << 16 | uint32_t(uint8_t(d[at + 3])) << 24;
+}
+int U16(const std::string& d, size_t at) { return uint8_t(d[at]) | uint8_t(d[at + 1]) << 8; }
+
+std::string Ico(const Bitmap24& p, bool transparent) {
+  tbitmapenhanced picture;
+  picture.Image() = p;
+  picture.Info.Transparent = transparent;
+  std::string data, error;
+  EXPECT_TRUE(WriteIco(&picture, data, error)) << error;
+  return data;
+}
+
+}  // namespace
+
+TEST(ColorIcon, SizesRoundUpToTheIconSizes) {
+  std::pair<int, int> cases[] = {{0, 16}, {16, 16}, {17, 32}, {40, 48}, {64, 64},
+                                 {65, 72}, {73, 96}, {100, 96}, {128, 96}};
+  for (auto [n, size] : cases) {
+    TColorIcon icon;
+    icon.SetIconSize(n);
+    EXPECT_EQ(icon.IconSize(), size) << n;
+  }
+  // A new size keeps the top-left part of the picture.
+  TColorIcon icon;
+  Bitmap24 p(32, 32, kRed);
+  icon.SetPicture(&p);
+  icon.SetIconSize(48);
+  EXPECT_EQ(icon.Picture().Pixel(31, 31), kRed);
+  EXPECT_EQ(icon.Picture().Pixel(40, 40), platform::kWhite);
+}
+
+TEST(ColorIcon, WritesTheFewestBitsWithItsPaletteAndMask) {
+  // Two colours, transparent: 1 bit, palette black (the key) then the other colour.
+  Bitmap24 two(32, 32, kBlue);
+  for (int y = 0; y < 32; ++y) two.SetPixel(y, y, kRed);
+  two.SetPixel(0, 0, kBlue);
+  std::string d = Ico(two, true);
+  EXPECT_EQ(U16(d, 0), 0);
+  EXPECT_EQ(U16(d, 2), 1);
+  EXPECT_EQ(U16(d, 4), 1);
+  EXPECT_EQ(uint8_t(d[6]), 32);
+  EXPECT_EQ(uint8_t(d[8]), 2);
+  EXPECT_EQ(U32(d, 14), 40u + 8 + 128 + 128);
+  EXPECT_EQ(U32(d, 18), 22u);
+  EXPECT_EQ(U32(d, 30), 64u);
+  EXPECT_EQ(U16(d, 36), 1);
+  EXPECT_EQ(d.substr(62, 8), std::string("\0\0\0\0\0\0\xFF\0", 8));
+  EXPECT_EQ(d.size(), 62u + 8 + 128 + 128);
+  // Bottom row first: its last pixel is red (index 1), the rest the key (index 0, masked).
+  EXPECT_EQ(d.substr(70, 4), std::string("\0\0\0\x01", 4));
+  EXPECT_EQ(d.substr(70 + 128, 4), std::string("\xFF\xFF\xFF\xFE", 4));
+
+  // 300 colours: 24 bits, three bytes a pixel (3072 colour bytes) and 128 mask bytes.
+  Bitmap24 many(32, 32);
+  for (int i = 0; i < 32 * 32; ++i) many.SetPixel(i % 32, i / 32, Colour(i % 300) * 3);
+  d = Ico(many, false);
+  EXPECT_EQ(U16(d, 36), 24);
+  EXPECT_EQ(U32(d, 14), 40u + 3072 + 128);
+  EXPECT_EQ(d.size(), 62u + 3072 + 128);
+  EXPECT_EQ(uint8_t(d[8]), 0);
+  // 16 colours: 4 bits, a 64-byte palette.
+  Bitmap24 sixteen(16, 16);
+  for (int i = 0; i < 256; ++i) sixteen.SetPixel(i % 16, i / 16, Colour(i % 16) * 0x10);
+  d = Ico(sixteen, false);
+  EXPECT_EQ(U16(d, 36), 4);
+  EXPECT_EQ(uint8_t(d[8]), 16);
+  EXPECT_EQ(U32(d, 14), 40u + 64 + 8 * 16 + 4 * 16);
+}
+
+TEST(WriteIco, FitsAndCentresThePictureOnItsKeyColour) {
+  struct Case {
+    int w, h, size;
+    platform::Point inside, outside;
+  } cases[] = {
+      {200, 100, 96, {48, 30}, {48, 20}},  // scaled to 96 x 48, 24 rows down
+      {100, 50, 96, {0, 30}, {0, 22}},     // own size from column -2, row 23
+      {10, 10, 16, {5, 5}, {2, 2}},        // own size at 3,3
+      // The rectangle's inclusive right edge is taken as exclusive: 9 columns, not 10.
+      {10, 10, 16, {11, 5}, {12, 5}},
+  };
+  for (const Case& c : cases) {
+    Bitmap24 p(c.w, c.h, kRed);
+    p.SetPixel(0, 0, kBlue);  // the key colour
+    std::string data = Ico(p, false);
+    IconImage icon;
+    ASSERT_TRUE(DecodeIcoFile(data, icon));
+    ASSERT_EQ(icon.pixels.Width(), c.size) << c.w;
+    EXPECT_EQ(icon.pixels.Pixel(c.inside.x, c.inside.y), kRed) << c.w;
+    EXPECT_EQ(icon.pixels.Pixel(c.outside.x, c.outside.y), kBlue) << c.w;
+  }
+}
+
+TEST(ReadIco, TransparencyComesBackAsWhiteWithRealWhiteKeptApart) {
+  Bitmap24 p(16, 16, kRed);
+  p.SetPixel(0, 0, kBlue);
+  p.SetPixel(5, 5, kBlue);
+  p.SetPixel(6, 6, platform::kWhite);
+  for (bool transparent : {true, false}) {
+    tbitmapenhanced back;
+    std::string error;
+    ASSERT_TRUE(ReadIco(&back, Ico(p, transparent), error)) << error;
+    EXPECT_EQ(back.Info.Transparent, transparent ? 1 : 0);
+    EXPECT_EQ(back.Image().Pixel(0, 0), transparent ? platform::kWhite : kBlue);
+    EXPECT_EQ(back.Image().Pixel(5, 5), transparent ? platform::kWhite : kBlue);
+    EXPECT_EQ(back.Image().Pixel(6, 6), kFe);
+    EXPECT_EQ(back.Image().Pixel(7, 7), kRed);
+  }
+}
+
+TEST(ReadIco, DamagedFilesAreRefused) {
+  std::string good = Ico(Bitmap24(16, 16, kRed), false);
+  std::string pastEnd = good;
+  pastEnd[18] = '\x7F';  // the image offset
+  std::string tooLong = good;
+  tooLong[14] = '\xFF';
+  tooLong[15] = '\xFF';
+  std::string huge = good;
+  huge[22 + 4] = '\0';
+  huge[22 + 6] = '\x01';  // width 65536 in the image header
+  std::string cutRows = good.substr(0, 62 + 8 + 100);
+  cutRows[14] = char(100 + 48);
+  std::string zeroCount = good;
+  zeroCount[4] = '\0';
+  for (const std::string& bad : {std::string(), good.substr(0, 21), pastEnd, tooLong, huge, cutRows, zeroCount}) {
+    tbitmapenhanced out;
+    std::string error;
+    EXPECT_FALSE(ReadIco(&out, bad, error));
+    EXPECT_EQ(error, "Unknown format");
+  }
+}
+
+TEST(IcoPeers, ImageMagickReadsOurIconsWithTheirMasks) {
+  if (!peers::HaveMagick()) GTEST_SKIP() << "ImageMagick is not installed";
+  testenv::TempDir dir;
+  Bitmap24 plain(32, 32, 0x00C000);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if ((x - 16) * (x - 16) + (y - 16) * (y - 16) > 150) plain.SetPixel(x, y, kBlue);
+      else if ((x + y) % 5 == 0) plain.SetPixel(x, y, Colour(x * 8 + y * 0x800));
+  plain.SetPixel(0, 0, kBlue);
+  Bitmap24 rich = plain;  // more than 256 colours: a 24-bit icon
+  for (int y = 4; y < 28; ++y)
+    for (int x = 4; x < 28; ++x) rich.SetPixel(x, y, Colour(x * 9 + y * 0x900 + (x * y % 7) * 0x100000));
+  for (int kind = 0; kind < 4; ++kind) {
+    bool transparent = kind % 2 == 0;
+    const Bitmap24& p = kind < 2 ? plain : rich;
+    std::string path = dir / (std::to_string(kind) + ".ico");
+    peers::WriteFile(path, Ico(p, transparent));
+    std::vector<peers::Frame> frames = peers::MagickFrames(path);
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(frames[0].width, 32);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        bool key = transparent && p.Pixel(x, y) == kBlue;
+        ASSERT_EQ(frames[0].Transparent(x, y), key) << x << "," << y;
+        if (!key) {
+          ASSERT_EQ(frames[0].At(x, y), p.Pixel(x, y)) << x << "," << y;
+        }
+      }
+  }
+}
+
+TEST(IcoPeers, WeReadImageMagicksIcons) {
+  if (!peers::HaveMagick()) GTEST_SKIP() << "ImageMagick is not installed";
+  testenv::TempDir dir;
+  struct Made {
+    const char* name;
+    std::string command;
+  } made[] = {
+      {"alpha", "-size 24x24 xc:none -fill red -draw 'circle 12,12 12,4' -fill '#ffffff' -draw 'point 12,12'"},
+      {"opaque", "-size 16x16 plasma: -seed 2"},
+      {"palette", "-size 32x32 xc:yellow -fill blue -draw 'rectangle 8,8 20,20' -colors 4 -type Palette"},
+      {"png", "-size 256x256 gradient:red-blue -alpha set -channel A -fx 'i<128?1:0' +channel"},
+  };
+  for (const Made& m : made) {
+    std::string path = dir / (std::string(m.name) + ".ico");
+    ASSERT_TRUE(peers::Run("convert " + m.command + " '" + path + "'")) << m.name;
+    std::vector<peers::Frame> frames = peers::MagickFrames(path);
+    ASSERT_FALSE(frames.empty()) << m.name;
+    tbitmapenhanced ours;
+    std::string error;
+    ASSERT_TRUE(ReadIco(&ours, peers::ReadFile(path), error)) << m.name << " " << error;
+    ASSERT_EQ(ours.Width(), frames[0].width) << m.name;
+    bool anyClear = false;
+    for (int y = 0; y < frames[0].height; ++y)
+      for (int x = 0; x < frames[0].width; ++x) {
+        const unsigned char alpha = static_cast<unsigned char>(frames[0].rgba[(size_t(y) * frames[0].width + x) * 4 + 3]);
+        Colour theirs = alpha < 255 ? platform::kWhite : frames[0].At(x, y);
+        if (alpha == 255 && theirs == platform::kWhite) theirs = kFe;
+        anyClear |= alpha < 255;
+        if (x == 0 && y == 0 && ours.Info.Transparent) continue;
+        ASSERT_EQ(ours.Image().Pixel(x, y), theirs) << m.name << " at " << x << "," << y;
+      }
+    EXPECT_EQ(ours.Info.Transparent != 0, anyClear) << m.name;
+  }
+}
