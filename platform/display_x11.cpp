@@ -111,12 +111,19 @@ uint16_t KeyCodeOf(KeySym base) {
       {XK_Scroll_Lock, 145}, {XK_semicolon, 186}, {XK_equal, 187}, {XK_comma, 188},
       {XK_minus, 189}, {XK_period, 190}, {XK_slash, 191}, {XK_grave, 192}, {XK_bracketleft, 219},
       {XK_backslash, 220}, {XK_bracketright, 221}, {XK_apostrophe, 222}, {XK_less, 226},
-      {XK_ISO_Level3_Shift, 18}, {XK_Mode_switch, 18},
   };
   for (const auto& [ks, vk] : kTable)
     if (ks == base) return vk;
   // Other printable keys of national layouts: one of the codes kept for such keys.
   return KeysymToCodePoint(base) ? 223 : 0;
+}
+
+// The server reports the state before the event; a modifier key's own event reports it as
+// after, so Shift down arrives with Shift held.
+void ApplyOwnModifier(KeyStroke& s, bool down) {
+  if (s.key == 16) s.shift = down;
+  if (s.key == 17) s.ctrl = down;
+  if (s.key == 18) s.alt = down;
 }
 
 uint8_t ButtonShift(unsigned state) {
@@ -270,7 +277,7 @@ class X11Display final : public Display {
   bool ClipboardHasText() override;
   bool ShowTrayIcon(const Bitmap24& icon, const std::string& tip, std::function<void(MouseButton)> onClick) override;
   void HideTrayIcon() override;
-  void Flush() override { XFlush(dpy_); }
+  void Flush() override { PumpLater(); }
 
   ::Display* Dpy() const { return dpy_; }
   ::Window Root() const { return root_; }
@@ -284,11 +291,12 @@ class X11Display final : public Display {
   void Unregister(::Window w) { windows_.erase(w); }
   // Converts back-buffer rectangles into the server's layout.
   void Convert(const Bitmap24& from, const Rect& r, XImage* to, int toX, int toY) const;
+  // Sends what is buffered, and has events already read handled soon.
+  void PumpLater();
 
  private:
   void ProcessEvents();
   void Dispatch(XEvent& ev);
-  void PumpLater();
   void AnswerSelection(const XSelectionRequestEvent& req);
   bool WaitFor(int type, ::Window w, XEvent& ev, std::chrono::steady_clock::time_point deadline,
                Atom property = 0);
@@ -300,6 +308,7 @@ class X11Display final : public Display {
    public:
     explicit Pump(X11Display& d) : d_(d) {}
     intptr_t HandleMessage(const Message&) override {
+      d_.pumpPosted_ = false;
       d_.ProcessEvents();
       return 0;
     }
@@ -319,6 +328,7 @@ class X11Display final : public Display {
   bool render_ = false;
   Loop::WatchId watch_ = 0;
   Pump pump_{*this};
+  bool pumpPosted_ = false;
   std::map<::Window, X11Window*> windows_;
   ::Window selectionWindow_ = 0;
   std::string ownedUtf8_;
@@ -358,8 +368,9 @@ X11Display::~X11Display() {
 }
 
 void X11Display::PumpLater() {
+  XFlush(dpy_);
   // Events a round trip read into the queue leave the descriptor quiet; handle them soon.
-  if (XQLength(dpy_) > 0) Post(pump_.Id(), WM_USER);
+  if (XQLength(dpy_) > 0 && !pumpPosted_) pumpPosted_ = Post(pump_.Id(), WM_USER);
 }
 
 void X11Display::ProcessEvents() {
@@ -747,7 +758,7 @@ X11Window::~X11Window() {
   d_.Unregister(win_);
   XFreeGC(d_.Dpy(), gc_);
   XDestroyWindow(d_.Dpy(), win_);
-  XFlush(d_.Dpy());
+  d_.PumpLater();
 }
 
 void X11Window::SetBounds(const Rect& b) {
@@ -763,7 +774,7 @@ void X11Window::SetBounds(const Rect& b) {
   XSetWMNormalHints(d_.Dpy(), win_, &hints);
   XMoveResizeWindow(d_.Dpy(), win_, nb.left, nb.top, unsigned(nb.Width()), unsigned(nb.Height()));
   if (resized) ResizeBackBuffer();
-  XFlush(d_.Dpy());
+  d_.PumpLater();
 }
 
 void X11Window::Show(bool visible) {
@@ -779,7 +790,7 @@ void X11Window::Show(bool visible) {
     if (Kind() == WindowKind::Popup) XUnmapWindow(dpy, win_);
     else XWithdrawWindow(dpy, win_, DefaultScreen(dpy));
   }
-  XFlush(dpy);
+  d_.PumpLater();
 }
 
 void X11Window::Grab() {
@@ -813,7 +824,7 @@ void X11Window::Minimise(bool minimised) {
   if (!visible_) return;
   if (minimised) XIconifyWindow(d_.Dpy(), win_, DefaultScreen(d_.Dpy()));
   else XMapRaised(d_.Dpy(), win_);
-  XFlush(d_.Dpy());
+  d_.PumpLater();
 }
 
 void X11Window::WriteStates() {
@@ -835,7 +846,7 @@ void X11Window::SetState(Atom state, bool on) {
   ev.xclient.data.l[1] = long(state);
   ev.xclient.data.l[3] = 1;  // from an application
   XSendEvent(d_.Dpy(), d_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-  XFlush(d_.Dpy());
+  d_.PumpLater();
 }
 
 void X11Window::SetStayOnTop(bool onTop) { SetState(d_.A(aStateAbove), onTop); }
@@ -856,7 +867,7 @@ void X11Window::SetTitle(const std::string& title) {
   XChangeProperty(d_.Dpy(), win_, d_.A(aNetWmName), d_.A(aUtf8String), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
   XStoreName(d_.Dpy(), win_, title.c_str());
-  XFlush(d_.Dpy());
+  d_.PumpLater();
 }
 
 void X11Window::SetIcon(const Bitmap24& icon) {
@@ -888,14 +899,14 @@ void X11Window::SetShape(const std::optional<Region>& shape) {
     XShapeCombineRectangles(dpy, win_, ShapeBounding, 0, 0, rects.data(), int(rects.size()), ShapeSet, YXBanded);
     XShapeCombineRectangles(dpy, win_, ShapeInput, 0, 0, rects.data(), int(rects.size()), ShapeSet, YXBanded);
   }
-  XFlush(dpy);
+  d_.PumpLater();
 }
 
 void X11Window::SetCursor(std::shared_ptr<const Cursor> cursor) {
   cursor_ = std::move(cursor);
   const auto* c = dynamic_cast<const X11Cursor*>(cursor_.get());
   XDefineCursor(d_.Dpy(), win_, c ? c->Id() : None);
-  XFlush(d_.Dpy());
+  d_.PumpLater();
 }
 
 void X11Window::Activate() {
@@ -918,7 +929,7 @@ void X11Window::Activate() {
     if (XGetWindowAttributes(dpy, win_, &wa) && wa.map_state == IsViewable)
       XSetInputFocus(dpy, win_, RevertToParent, CurrentTime);
   }
-  XFlush(dpy);
+  d_.PumpLater();
 }
 
 void X11Window::Present(const std::vector<Rect>& dirty) {
@@ -935,7 +946,7 @@ void X11Window::Present(const std::vector<Rect>& dirty) {
   }
   // The shared pixels are read by the server later; the next conversion must wait for it.
   if (put_.Shared()) XSync(dpy, False);
-  else XFlush(dpy);
+  d_.PumpLater();
 }
 
 void X11Window::Key(XKeyEvent& ev, bool down) {
@@ -948,6 +959,7 @@ void X11Window::Key(XKeyEvent& ev, bool down) {
     s.shift = ev.state & ShiftMask;
     s.ctrl = ev.state & ControlMask;
     s.alt = ev.state & Mod1Mask;
+    ApplyOwnModifier(s, false);
     DeliverKeyUp(*Handler(), s);
     return;
   }
@@ -961,7 +973,8 @@ void X11Window::Key(XKeyEvent& ev, bool down) {
   s.ctrl = ev.state & ControlMask;
   s.alt = ev.state & Mod1Mask;
   s.altGr = ev.state & Mod5Mask;
-  if (s.key == 0 && s.text.empty()) return;
+  if (s.key == 0 && s.text.empty()) return;  // AltGr itself is no key of its own
+  ApplyOwnModifier(s, true);
   keysDown_[ev.keycode] = s;
   DeliverKeyDown(*Handler(), s);
 }
