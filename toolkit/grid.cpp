@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/misc.h"
+#include "toolkit/fontmap.h"
 
 tvirtualgrid::tvirtualgrid() { SetHeightMode(HeightMode::Auto); }
 
@@ -20,7 +21,7 @@ int32_t tvirtualgrid::HeightAuto() {
 }
 
 platform::Font tvirtualgrid::CaptionFont() {
-  platform::Font font;
+  platform::Font font = (UsesStandardColors() ? StandardFontMap() : TitleFontMap()).Font();
   font.height = HeightLine();
   font.bold = true;
   return font;

@@ -17,7 +17,7 @@ class tvirtualgrid : public tvirtualpage {
   int32_t ChildMargin() const { return childMargin_; }
   void SetCaptionColumn(bool on) { captionColumn_ = on; }
   bool CaptionColumn() const { return captionColumn_; }
-  // The caption's font: the colour set's font at the line height, bold.
+  // The caption's font: the font of the control's colour set at the line height, bold.
   platform::Font CaptionFont();
 
  protected:
