@@ -57,7 +57,8 @@ bool tvirtualcontrol::Create(tformlink* form) {
   form_ = form;
   form->Enlist(this);
   lastClickTime_ = TickTime();
-  if (tvirtualstorage* store = GetStorage()) {
+  // The store exists from the start-up on; a control does not bring it into being.
+  if (tvirtualstorage* store = StorageSlot.Get()) {
     listener_ = store->AddListener([this](void*) {
       if (tvirtualstorage* s = StorageSlot.Get()) StorageEvent(s->EventCode);
     });

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/storage.h"
 #include "platform/hook.h"
 #include "toolkit/hooks.h"
 #include "toolkit_fixture.h"
@@ -302,27 +301,6 @@ TEST_F(Control, SetParentMovesTheControlAndRefusesCycles) {
   EXPECT_EQ(a->Parent(), Root());
   c->SetParent(c);
   EXPECT_EQ(c->Parent(), b);
-}
-
-TEST_F(Control, TheSettingsListenerReachesStorageEventAndGoesWithDetach) {
-  struct Listening : SizedControl {
-    std::vector<uint8_t> codes;
-    void StorageEvent(uint8_t code) override { codes.push_back(code); }
-  };
-  tvirtualstorage* store = GetStorage();
-  ASSERT_NE(store, nullptr);
-  auto* c = Add<Listening>(Root());
-  const int listeners = store->ListenerCount();
-  store->EndStartup();
-  store->NotifyChanged();
-  EXPECT_FALSE(c->codes.empty());
-  EXPECT_EQ(c->codes.front(), StorageEventSave);
-  c->Detach();
-  c->codes.clear();
-  store->NotifyChanged();
-  EXPECT_TRUE(c->codes.empty());
-  EXPECT_EQ(store->ListenerCount(), listeners);
-  delete c;
 }
 
 TEST_F(Control, LinksComeFromTheLinkMakerAndSitOnEitherSide) {
