@@ -185,6 +185,8 @@ class Display {
 
   // Sends what is pending to the server (a no-op in memory).
   virtual void Flush() {}
+  // Waits until the server has handled everything sent.
+  virtual void Sync() {}
 
  protected:
   int clipboardTimeoutMs_ = 1000;

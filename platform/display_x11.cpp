@@ -278,6 +278,10 @@ class X11Display final : public Display {
   bool ShowTrayIcon(const Bitmap24& icon, const std::string& tip, std::function<void(MouseButton)> onClick) override;
   void HideTrayIcon() override;
   void Flush() override { PumpLater(); }
+  void Sync() override {
+    XSync(dpy_, False);
+    PumpLater();
+  }
 
   ::Display* Dpy() const { return dpy_; }
   ::Window Root() const { return root_; }
