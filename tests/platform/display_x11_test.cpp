@@ -161,3 +161,18 @@ TEST_F(X11Screen, ClipboardOwnerThatNeverAnswersTimesOut) {
   Post(target.Id(), WM_USER + 5);
   EXPECT_TRUE(loop_.RunUntil([&] { return target.got; }, 2000));
 }
+
+TEST_F(X11Screen, TrayIconDocksWhereATrayExistsAndReportsClicks) {
+  EXPECT_FALSE(display_->ShowTrayIcon(Bitmap24(16, 16, 0x0000FF), "Vorantis", nullptr));  // no tray yet
+  if (!displaytest::OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  displaytest::FakeTray tray(server_.Name());
+  std::vector<MouseButton> clicks;
+  ASSERT_TRUE(display_->ShowTrayIcon(Bitmap24(16, 16, 0x0000FF), "Vorantis",
+                                     [&](MouseButton b) { clicks.push_back(b); }));
+  display_->Flush();
+  ASSERT_NE(tray.AcceptDock(300, 300, 3000), 0u);
+  ASSERT_EQ(server_.Run("xdotool mousemove 310 310 click 3"), 0);
+  Eventually([&] { return !clicks.empty(); });
+  EXPECT_EQ(clicks, (std::vector<MouseButton>{MouseButton::Right}));
+  display_->HideTrayIcon();
+}
