@@ -97,8 +97,13 @@ void HeadlessDisplay::MouseDown(Point screen, MouseButton button) {
   pointer_ = screen;
   HeadlessWindow* w = Target(screen);
   // A press outside a shown pop-up dismisses it, as a click outside a grab does.
-  for (HeadlessWindow* p : std::vector<HeadlessWindow*>(stack_))
-    if (p != w && p->Kind() == WindowKind::Popup && p->Visible() && p->Handler()) p->Handler()->OnPopupDismissed();
+  // A dismissed pop-up may close others, so each one is looked up again before it is told.
+  for (HeadlessWindow* p : std::vector<HeadlessWindow*>(stack_)) {
+    const bool alive = std::find(stack_.begin(), stack_.end(), p) != stack_.end();
+    if (alive && p != w && p->Kind() == WindowKind::Popup && p->Visible() && p->Handler())
+      p->Handler()->OnPopupDismissed();
+  }
+  if (w && std::find(stack_.begin(), stack_.end(), w) == stack_.end()) w = nullptr;
   if (!w) return;
   if (!capture_) {
     capture_ = w;

@@ -53,6 +53,9 @@ intptr_t LiteWindowProc(platform::TargetId window, uint32_t message, uintptr_t w
 
 tliteform::~tliteform() {
   if (captured_ || MouseCaptureWindow() == this) SetMouseCapture(nullptr);
+  // The entry stays, but no longer names this object: a late message gets the default answer.
+  if (tmsglist* list = MsgListSlot.Get(); list && Id() != 0 && list->IndexOf(Id()) >= 0)
+    list->Register(Id(), nullptr, nullptr);
 }
 
 void tliteform::Create(int32_t style, int32_t exStyle, platform::TargetId parent) {

@@ -106,6 +106,21 @@ TEST(LiteWindow, OneButtonAtATimeWithCaptureAndSignedCoordinates) {
   EXPECT_EQ(f.form.Button(), tliteform::ButtonMiddle);
 }
 
+TEST(LiteWindow, AFreedWindowIsNoLongerCalled) {
+  platform::TargetId id = 0;
+  int calls = 0;
+  {
+    tliteform form;
+    form.Create(-1, -1, 0);
+    form.OnMessage = [&](void*, platform::TargetId, uint32_t, uintptr_t, intptr_t) -> intptr_t { return ++calls; };
+    id = form.Handle();
+    EXPECT_EQ(LiteWindowProc(id, platform::WM_USER, 0, 0), 1);
+  }
+  EXPECT_EQ(LiteWindowProc(id, platform::WM_USER, 0, 0), 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_GE(GetMsgList()->IndexOf(id), 0);  // the entry stays
+}
+
 TEST(MsgList, RegisterOverwritesAndRefusesPastTheCapacity) {
   tmsglist list;
   list.Create();
