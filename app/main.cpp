@@ -1,4 +1,22 @@
-// The process entry.
-#include "app/programentry.h"
+// The process entry: the X display first (the program has nothing to show without one), then
+// the program itself.
+#include <cstdio>
 
-int main() { return ProgramEntry(); }
+#include "app/programentry.h"
+#include "platform/display.h"
+#include "toolkit/displayhooks.h"
+#include "toolkit/scheme.h"
+
+int main() {
+  std::string error;
+  std::unique_ptr<platform::Display> display = platform::OpenDisplay(error);
+  if (!display) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  InstallDisplayHooks(display.get());
+  InstallSchemeHooks();
+  const int code = ProgramEntry();
+  InstallDisplayHooks(nullptr);
+  return code;
+}

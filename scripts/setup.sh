@@ -10,6 +10,7 @@ VORANTIS_PACKAGES=(
 VORANTIS_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev fp-compiler python3
   libgif-dev imagemagick
+  xvfb xdotool xclip
 )
 
 vorantis_missing_packages() {

@@ -1,0 +1,70 @@
+// The hung clipboard owner, kept apart because the X headers' macros clash with the tests'.
+#include "silent_owner.h"
+
+#include <X11/Xlib.h>
+
+namespace displaytest {
+
+SilentClipboardOwner::SilentClipboardOwner(const std::string& display) {
+  ::Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return;
+  dpy_ = dpy;
+  window_ = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(dpy, XInternAtom(dpy, "CLIPBOARD", False), window_, CurrentTime);
+  XSync(dpy, False);
+}
+
+SilentClipboardOwner::~SilentClipboardOwner() {
+  if (dpy_) XCloseDisplay(static_cast<::Display*>(dpy_));
+}
+
+bool SilentClipboardOwner::Owns() const {
+  auto* dpy = static_cast<::Display*>(dpy_);
+  return dpy && XGetSelectionOwner(dpy, XInternAtom(dpy, "CLIPBOARD", False)) == window_;
+}
+
+}  // namespace displaytest
+
+#include <poll.h>
+
+#include <chrono>
+
+namespace displaytest {
+
+FakeTray::FakeTray(const std::string& display) {
+  ::Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return;
+  dpy_ = dpy;
+  window_ = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(dpy, XInternAtom(dpy, "_NET_SYSTEM_TRAY_S0", False), window_, CurrentTime);
+  XSync(dpy, False);
+}
+
+FakeTray::~FakeTray() {
+  if (dpy_) XCloseDisplay(static_cast<::Display*>(dpy_));
+}
+
+unsigned long FakeTray::AcceptDock(int x, int y, int timeoutMs) {
+  auto* dpy = static_cast<::Display*>(dpy_);
+  if (!dpy) return 0;
+  const Atom opcode = XInternAtom(dpy, "_NET_SYSTEM_TRAY_OPCODE", False);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    while (XPending(dpy)) {
+      XEvent ev;
+      XNextEvent(dpy, &ev);
+      if (ev.type == ClientMessage && ev.xclient.message_type == opcode && ev.xclient.data.l[1] == 0) {
+        const ::Window icon = ::Window(ev.xclient.data.l[2]);
+        XMoveResizeWindow(dpy, icon, x, y, 22, 22);
+        XMapRaised(dpy, icon);
+        XSync(dpy, False);
+        return icon;
+      }
+    }
+    pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+    poll(&p, 1, 20);
+  }
+  return 0;
+}
+
+}  // namespace displaytest

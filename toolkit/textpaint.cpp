@@ -1,0 +1,128 @@
+// The caption and list-row painters.
+#include "toolkit/textpaint.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/general.h"
+#include "foundation/misc.h"
+#include "toolkit/colorsets.h"
+#include "toolkit/fontmap.h"
+
+namespace {
+
+std::vector<std::string_view> SplitTabs(std::string_view text) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = text.find('\t', start);
+    parts.push_back(text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    if (tab == std::string_view::npos) return parts;
+    start = tab + 1;
+  }
+}
+
+// A tab stop's position, or the stand-in where the control has no such stop.
+int32_t StopAt(const tvirtualcontrol& control, int i, int32_t missing, uint8_t* alignment = nullptr) {
+  TabStop stop;
+  if (!control.GetTab(i, stop)) {
+    if (alignment) *alignment = 0;
+    return missing;
+  }
+  if (alignment) *alignment = stop.alignment;
+  return stop.position;
+}
+
+platform::TextAlign AlignOf(uint8_t alignment) {
+  return alignment == 1 ? platform::TextAlign::Right : alignment == 2 ? platform::TextAlign::Centre
+                                                                      : platform::TextAlign::Left;
+}
+
+}  // namespace
+
+void DrawCaptionTabbed(const tvirtualcontrol& control, platform::Canvas& canvas, std::string_view text,
+                       int32_t inset) {
+  const int32_t w = control.ClientWidth(), h = control.ClientHeight();
+  const int32_t y = (h - canvas.TextHeight("#")) / 2;
+  if (control.TabCount() == 0) {
+    canvas.DrawText({inset, y, inset + w, h}, text);
+    return;
+  }
+  const std::vector<std::string_view> columns = SplitTabs(text);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    uint8_t alignment = 0;
+    const int32_t left = StopAt(control, int(i), w, &alignment);
+    const int32_t right = std::max(StopAt(control, int(i) + 1, w) - control.TabSpacing(), left);
+    if (left >= right) continue;
+    platform::TextFormat format;
+    format.align = AlignOf(alignment);
+    canvas.DrawText({inset + left, y, inset + right, h}, columns[i], format);
+  }
+}
+
+void DrawListRow(const tvirtualcontrol& control, const ListRowSource* source, platform::Canvas& canvas,
+                 const RowPictureFor& picture, const RowTextFor& textFor, uint8_t flags, const platform::Rect& r,
+                 int32_t n) {
+  if (!source) return;
+  const int32_t home = r.left + 2;
+  int32_t x = home;
+  const int32_t y = r.top + (r.Height() - canvas.TextHeight("#")) / 2;
+
+  const bool rows = source->kind == ListRowSource::Kind::Rows;
+  const int32_t columnWidth = rows ? control.ClientWidth() : r.right;
+  std::string text = textFor ? textFor(n) : source->itemText ? source->itemText(n) : std::string();
+  int32_t indent = 0;
+  if (!rows) {
+    if (source->titleCase) text = tgeneral::TitleCase(text);
+    if (source->indentOf) indent = source->indentOf(n);
+  }
+  const RowPicture* pic = picture ? picture(n) : nullptr;
+
+  const ColorSet& set = control.UsesStandardColors() ? StandardColorSet() : TitleColorSet();
+  const bool selected = flags & RowSelected;
+  if (selected) {
+    canvas.brush.colour = n % 2 == 0 ? tgeneral::ShiftColour(set.highlight, 10) : set.highlight;
+    canvas.font.colour = set.fontHighlight;
+  } else if (n % 2 == 1) {
+    canvas.brush.colour = tgeneral::ShiftColour(control.IsEnabled() ? set.background : set.disable, 10);
+  }
+  canvas.brush.style = platform::BrushStyle::Solid;
+  canvas.FillRect(r);
+  canvas.brush.style = platform::BrushStyle::Clear;
+  x += indent;
+
+  int32_t leading = 0;
+  if (pic) {
+    using Filter = tvirtualcontrol::GlyphFilterKind;
+    const Filter filter = (!control.IsEnabled() || (flags & (RowGreyed1 | RowGreyed2))) ? Filter::Grey
+                          : selected                                                  ? Filter::Lighten
+                                                                                      : Filter::None;
+    const platform::Size size = pic->PictureSize();
+    pic->DrawFiltered(canvas, x, r.top + (r.Height() - size.height) / 2, filter, source->glyphMode == 1);
+    x += size.width + 5;
+    leading += size.width + 5;
+  }
+  if (source->numbered) {
+    canvas.TextOut(x, y, tgeneral::IntToStrGrouped(int64_t(n) + 1) + ".");
+    const int32_t number = tfontmap::NumberColumnWidth(control.UsesStandardColors(), source->itemCount);
+    x += number;
+    leading += number;
+  }
+  if (control.TabCount() == 0) {
+    canvas.TextOut(x, y, text);
+    return;
+  }
+  const std::vector<std::string_view> columns = SplitTabs(text);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    uint8_t alignment = 0;
+    const int32_t left = StopAt(control, int(i), columnWidth, &alignment);
+    int32_t right = StopAt(control, int(i) + 1, columnWidth) - control.TabSpacing();
+    if (i == 0) right -= leading;
+    if (left < right) {
+      const int32_t width = canvas.TextWidth(columns[i]);
+      const int32_t at = tmisc::AlignOffset(alignment, left, right, width);
+      canvas.TextRect({x + left, y, x + right, r.bottom}, x + at, y, columns[i]);
+    }
+    if (i == 0) x = home;
+  }
+}
