@@ -214,6 +214,9 @@ class tvirtualcontrol {
   const platform::Rect& VisibleRect() const { return visibleRect_; }
   bool Unclipped() const { return unclipped_; }
   void SetPaintRects(const platform::Rect& form, const platform::Rect& visible);
+  // The off-screen bitmap while the control is painted through one; nullptr otherwise.
+  platform::Bitmap24* PaintBitmap() const { return paintBitmap_.get(); }
+  void SetPaintBitmap(std::unique_ptr<platform::Bitmap24> bitmap) { paintBitmap_ = std::move(bitmap); }
   // The grey-out filter while disabled, the lighten filter while hovered or focused.
   enum class GlyphFilterKind : uint8_t { None, Grey, Lighten };
   GlyphFilterKind GlyphFilter() const;
@@ -313,6 +316,7 @@ class tvirtualcontrol {
   int32_t left_ = 0, top_ = 0, width_ = 32, height_ = 32;
   platform::Point lastClick_;
   platform::Rect formRect_, visibleRect_;
+  std::unique_ptr<platform::Bitmap24> paintBitmap_;
   bool unclipped_ = false;
   bool detached_ = false;
   bool visible_ = false;
