@@ -9,6 +9,7 @@ VORANTIS_PACKAGES=(
 )
 VORANTIS_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev fp-compiler python3
+  xvfb xdotool xclip
 )
 
 vorantis_missing_packages() {

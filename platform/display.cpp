@@ -1,0 +1,66 @@
+// What every backend shares: nested paints, the back buffer's size, the current display and
+// the choice of backend.
+#include "platform/display.h"
+
+#include <cstdlib>
+
+#include "platform/clipboard.h"
+
+namespace platform {
+
+void Window::MarkDirty(const Rect& r) {
+  const Rect clipped = r.Intersect(back_.Bounds());
+  if (clipped.Empty()) return;
+  for (Rect& d : dirty_) {
+    // Touching or overlapping rectangles merge, so a paint of many controls puts few pieces.
+    if (clipped.left <= d.right && clipped.right >= d.left && clipped.top <= d.bottom &&
+        clipped.bottom >= d.top) {
+      d = {std::min(d.left, clipped.left), std::min(d.top, clipped.top), std::max(d.right, clipped.right),
+           std::max(d.bottom, clipped.bottom)};
+      return;
+    }
+  }
+  dirty_.push_back(clipped);
+}
+
+void Window::EndPaint() {
+  if (paintDepth_ > 0 && --paintDepth_ > 0) return;
+  if (dirty_.empty()) return;
+  std::vector<Rect> dirty;
+  dirty.swap(dirty_);
+  if (visible_ && !minimised_) Present(dirty);
+}
+
+void Window::ResizeBackBuffer() {
+  back_.SetSize(std::max(bounds_.Width(), 0), std::max(bounds_.Height(), 0));
+}
+
+namespace {
+
+Display* current = nullptr;
+
+bool BackendHasText() { return current && current->ClipboardHasText(); }
+bool BackendGetText(std::string& text) { return current && current->GetClipboardText(text); }
+bool BackendSetText(const std::string& text) { return current && current->SetClipboardText(text); }
+
+}  // namespace
+
+Display* CurrentDisplay() { return current; }
+
+void SetCurrentDisplay(Display* display) {
+  current = display;
+  if (display) SetClipboardBackend({BackendHasText, BackendGetText, BackendSetText});
+  else SetClipboardBackend({});
+}
+
+std::unique_ptr<Display> OpenDisplay(std::string& error) {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) {
+    error = "Vorantis needs an X display: DISPLAY is not set. Start it inside an X session "
+            "(or XWayland), or set DISPLAY to a running X server.";
+    return nullptr;
+  }
+  return OpenX11Display(name, error);
+}
+
+}  // namespace platform

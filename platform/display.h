@@ -1,0 +1,202 @@
+// The display: top-level windows with a 24-bit back buffer, their input as the program
+// expects it (key codes, then the typed Windows-1252 character, then the key up; buttons 0
+// left, 1 middle, 2 right; 120 per wheel notch), cursors, the screen, the clipboard and the
+// tray icon. Two backends stand behind it: X11 for real use and a headless one in memory for
+// tests; both hand out the same Window objects, so a test sees what a user sees.
+//
+//   std::string error;
+//   std::unique_ptr<Display> display = OpenDisplay(error);   // X11 when DISPLAY is set
+//   auto w = display->CreateWindow(WindowKind::Normal, &handler);
+//   w->SetBounds({100, 100, 680, 550});
+//   w->Show(true);
+//   { PaintScope paint(*w, dirty); Canvas c(w->BackBuffer()); ... }   // put on the screen here
+//
+// Bounds are in screen coordinates and are ours: SetBounds takes effect at once and a move
+// by the window manager is reported through OnBoundsChanged. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap24.h"
+#include "platform/cursorfile.h"
+#include "platform/geometry.h"
+#include "platform/region.h"
+
+namespace platform {
+
+// The shift state of a key or mouse event. AltGr is neither Ctrl nor Alt.
+enum ShiftState : uint8_t {
+  kShift = 1,
+  kAlt = 2,
+  kCtrl = 4,
+  kLeftButton = 8,
+  kRightButton = 16,
+  kMiddleButton = 32,
+};
+
+enum class MouseButton : uint8_t { Left = 0, Middle = 1, Right = 2 };
+
+// What a window tells its owner. Every member has an empty default.
+class WindowHandler {
+ public:
+  virtual ~WindowHandler() = default;
+  virtual void OnMouseDown(MouseButton, Point /*client*/, uint8_t /*shift*/) {}
+  virtual void OnMouseMove(Point /*client*/, uint8_t /*shift*/) {}
+  virtual void OnMouseUp(MouseButton, Point /*client*/, uint8_t /*shift*/) {}
+  // 120 per notch, positive away from the user.
+  virtual void OnMouseWheel(int /*delta*/, Point /*client*/, uint8_t /*shift*/) {}
+  // A Windows key code, repeated while the key repeats.
+  virtual void OnKeyDown(uint16_t /*key*/, uint8_t /*shift*/) {}
+  // The typed character: Windows-1252, Ctrl+letter 1 to 26, Backspace 8, Tab 9, Enter 13, Esc 27.
+  virtual void OnKeyPress(char /*c*/) {}
+  virtual void OnKeyUp(uint16_t /*key*/, uint8_t /*shift*/) {}
+  // The window manager's close button (WM_DELETE_WINDOW); the window stays.
+  virtual void OnCloseRequest() {}
+  // The back buffer must be shown again; the backend has already put it on the screen.
+  virtual void OnExpose() {}
+  virtual void OnBoundsChanged(const Rect& /*screenBounds*/) {}
+  virtual void OnActivate(bool /*active*/) {}
+  virtual void OnMinimised(bool /*minimised*/) {}
+  // A pop-up's grab was broken or a click fell outside it.
+  virtual void OnPopupDismissed() {}
+};
+
+enum class WindowKind : uint8_t {
+  Normal,  // managed, borderless
+  Popup,   // override-redirect, takes the pointer and the keyboard while shown
+};
+
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+};
+
+// The system shapes the five cursor kinds start from.
+enum class SystemCursor : uint8_t { Arrow, Hand, IBeam, AppStarting, Size };
+
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  virtual void SetBounds(const Rect& screenBounds) = 0;
+  const Rect& Bounds() const { return bounds_; }
+  virtual void Show(bool visible) = 0;
+  bool Visible() const { return visible_; }
+  virtual void Minimise(bool minimised) = 0;
+  bool Minimised() const { return minimised_; }
+  virtual void SetStayOnTop(bool onTop) = 0;
+  virtual void SetSkipTaskbar(bool skip) = 0;
+  // The window this one stays above and is minimised with; nullptr for none.
+  virtual void SetOwner(Window* owner) = 0;
+  // Windows-1252.
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual void SetIcon(const Bitmap24& icon) = 0;
+  // The visible and clickable part in window coordinates; nullopt: the whole rectangle.
+  virtual void SetShape(const std::optional<Region>& shape) = 0;
+  const std::optional<Region>& Shape() const { return shape_; }
+  virtual void SetCursor(std::shared_ptr<const Cursor> cursor) = 0;
+  virtual void Activate() = 0;
+  bool Active() const { return active_; }
+
+  // The pixels the window shows, sized to its bounds. Paint into it, then Present.
+  Bitmap24& BackBuffer() { return back_; }
+  // Puts the rectangles of the back buffer on the screen.
+  virtual void Present(const std::vector<Rect>& dirty) = 0;
+  void PresentAll() { Present({back_.Bounds()}); }
+
+  WindowKind Kind() const { return kind_; }
+  WindowHandler* Handler() const { return handler_; }
+  void SetHandler(WindowHandler* handler) { handler_ = handler; }
+
+  // Paints nest; the outermost one's end presents what the inner ones marked.
+  void BeginPaint() { ++paintDepth_; }
+  void EndPaint();
+  void MarkDirty(const Rect& r);
+  int PaintDepth() const { return paintDepth_; }
+
+ protected:
+  Window(WindowKind kind, WindowHandler* handler) : kind_(kind), handler_(handler) {}
+  void ResizeBackBuffer();
+
+  Rect bounds_;
+  bool visible_ = false;
+  bool minimised_ = false;
+  bool active_ = false;
+  std::optional<Region> shape_;
+  Bitmap24 back_;
+
+ private:
+  WindowKind kind_;
+  WindowHandler* handler_;
+  int paintDepth_ = 0;
+  std::vector<Rect> dirty_;
+};
+
+// A paint of the rectangle that presents when the outermost one ends.
+class PaintScope {
+ public:
+  PaintScope(Window& w, const Rect& dirty) : w_(w) {
+    w_.BeginPaint();
+    w_.MarkDirty(dirty);
+  }
+  ~PaintScope() { w_.EndPaint(); }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+
+ private:
+  Window& w_;
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  virtual std::unique_ptr<Window> CreateWindow(WindowKind kind, WindowHandler* handler) = 0;
+
+  virtual Size ScreenSize() = 0;
+  // The screen less the panels the desktop reserves.
+  virtual Rect WorkArea() = 0;
+  virtual Point PointerPosition() = 0;
+  // The screen's pixels in the rectangle (clipped to the screen) into out, sized to the
+  // rectangle; parts outside the screen are black. False when the screen cannot be read.
+  virtual bool GrabScreen(const Rect& source, Bitmap24& out) = 0;
+
+  virtual std::shared_ptr<const Cursor> CreateSystemCursor(SystemCursor shape) = 0;
+  // A cursor from parsed cursor file data; an animation plays its frames. Null on failure.
+  virtual std::shared_ptr<const Cursor> CreateCursor(const CursorAnimation& animation) = 0;
+
+  // The desktop clipboard's text (Windows-1252 inside, UTF-8 outside). Reading waits for the
+  // owner at most the clipboard time-out, running nothing else meanwhile.
+  virtual bool SetClipboardText(const std::string& text) = 0;
+  virtual bool GetClipboardText(std::string& text) = 0;
+  virtual bool ClipboardHasText() = 0;
+  void SetClipboardTimeout(int ms) { clipboardTimeoutMs_ = ms; }
+
+  // The notification-area icon; false where the desktop has no tray. A click on the icon
+  // reaches onClick with the button.
+  virtual bool ShowTrayIcon(const Bitmap24& icon, const std::string& tip,
+                            std::function<void(MouseButton)> onClick) = 0;
+  virtual void HideTrayIcon() = 0;
+
+  // Sends what is pending to the server (a no-op in memory).
+  virtual void Flush() {}
+
+ protected:
+  int clipboardTimeoutMs_ = 1000;
+};
+
+// X11 when DISPLAY is set and the server answers; otherwise null and a text for the user.
+// The connection joins the main loop.
+std::unique_ptr<Display> OpenDisplay(std::string& error);
+std::unique_ptr<Display> OpenX11Display(const std::string& name, std::string& error);
+
+// The display the program uses; null until one is installed. The clipboard follows it.
+Display* CurrentDisplay();
+void SetCurrentDisplay(Display* display);
+
+}  // namespace platform

@@ -1,0 +1,1084 @@
+// The display on an X server: Xlib windows with the SHAPE extension, MIT-SHM for putting back
+// buffers where the server shares memory with us, XRender for colour and animated cursors, the
+// window manager hints of the freedesktop and ICCCM conventions, the CLIPBOARD selection and
+// the freedesktop tray. The connection is one descriptor of the main loop.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "platform/display.h"
+#include "platform/keyinput.h"
+#include "platform/loop.h"
+#include "platform/text.h"
+
+namespace platform {
+
+namespace {
+
+int lastXError = 0;
+int TrapError(::Display*, XErrorEvent* e) {
+  lastXError = e->error_code;
+  return 0;
+}
+
+// Runs f with X errors recorded instead of ending the process; true when none came.
+template <class F>
+bool Trapped(::Display* dpy, F&& f) {
+  XSync(dpy, False);
+  lastXError = 0;
+  auto old = XSetErrorHandler(TrapError);
+  f();
+  XSync(dpy, False);
+  XSetErrorHandler(old);
+  return lastXError == 0;
+}
+
+const char* const kAtomNames[] = {
+    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME", "UTF8_STRING",
+    "_NET_WM_ICON", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR",
+    "_NET_WM_STATE_SKIP_PAGER", "_NET_ACTIVE_WINDOW", "_NET_WORKAREA", "_MOTIF_WM_HINTS",
+    "CLIPBOARD", "TARGETS", "TEXT", "INCR", "VORANTIS_SELECTION", "_NET_WM_PID",
+    "_NET_SUPPORTING_WM_CHECK", "_NET_SYSTEM_TRAY_OPCODE", "_XEMBED_INFO", "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "WM_STATE", "ATOM_PAIR",
+};
+enum AtomIndex {
+  aWmProtocols, aWmDelete, aNetWmPing, aNetWmName, aUtf8String, aNetWmIcon, aNetWmState,
+  aStateAbove, aStateSkipTaskbar, aStateSkipPager, aNetActiveWindow, aNetWorkarea, aMotifHints,
+  aClipboard, aTargets, aText, aIncr, aSelectionProperty, aNetWmPid, aSupportingWmCheck,
+  aTrayOpcode, aXembedInfo, aWindowType, aTypeNormal, aTypePopupMenu, aWmState, aAtomPair,
+  kAtomCount
+};
+
+// The Unicode character a key symbol types, 0 for none.
+char32_t KeysymToCodePoint(KeySym ks) {
+  if ((ks >= 0x20 && ks <= 0x7E) || (ks >= 0xA0 && ks <= 0xFF)) return char32_t(ks);
+  if ((ks & 0xFF000000) == 0x01000000) return char32_t(ks & 0x00FFFFFF);
+  if (ks == XK_EuroSign) return 0x20AC;
+  if (ks >= XK_KP_0 && ks <= XK_KP_9) return char32_t('0' + (ks - XK_KP_0));
+  switch (ks) {
+    case XK_KP_Decimal: return '.';
+    case XK_KP_Add: return '+';
+    case XK_KP_Subtract: return '-';
+    case XK_KP_Multiply: return '*';
+    case XK_KP_Divide: return '/';
+    case XK_KP_Space: return ' ';
+    default: return 0;
+  }
+}
+
+std::string CodePointToUtf8(char32_t c) {
+  std::string s;
+  if (c < 0x80) s += char(c);
+  else if (c < 0x800) s += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+  else if (c < 0x10000) s += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+  else s += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+  return s;
+}
+
+// The Windows key code of a key, from its unshifted symbol, so Shift+1 is still key 49.
+uint16_t KeyCodeOf(KeySym base) {
+  if (base >= XK_a && base <= XK_z) return uint16_t('A' + (base - XK_a));
+  if (base >= XK_A && base <= XK_Z) return uint16_t(base);
+  if (base >= XK_0 && base <= XK_9) return uint16_t(base);
+  if (base >= XK_F1 && base <= XK_F24) return uint16_t(112 + (base - XK_F1));
+  if (base >= XK_KP_0 && base <= XK_KP_9) return uint16_t(96 + (base - XK_KP_0));
+  static const std::pair<KeySym, uint16_t> kTable[] = {
+      {XK_BackSpace, 8}, {XK_Tab, 9}, {XK_ISO_Left_Tab, 9}, {XK_Return, 13}, {XK_KP_Enter, 13},
+      {XK_Shift_L, 16}, {XK_Shift_R, 16}, {XK_Control_L, 17}, {XK_Control_R, 17}, {XK_Alt_L, 18},
+      {XK_Alt_R, 18}, {XK_Pause, 19}, {XK_Caps_Lock, 20}, {XK_Escape, 27}, {XK_space, 32},
+      {XK_Prior, 33}, {XK_Next, 34}, {XK_End, 35}, {XK_Home, 36}, {XK_Left, 37}, {XK_Up, 38},
+      {XK_Right, 39}, {XK_Down, 40}, {XK_Print, 44}, {XK_Insert, 45}, {XK_Delete, 46},
+      {XK_KP_Prior, 33}, {XK_KP_Next, 34}, {XK_KP_End, 35}, {XK_KP_Home, 36}, {XK_KP_Left, 37},
+      {XK_KP_Up, 38}, {XK_KP_Right, 39}, {XK_KP_Down, 40}, {XK_KP_Insert, 45}, {XK_KP_Delete, 46},
+      {XK_Super_L, 91}, {XK_Super_R, 92}, {XK_Menu, 93}, {XK_KP_Multiply, 106}, {XK_KP_Add, 107},
+      {XK_KP_Subtract, 109}, {XK_KP_Decimal, 110}, {XK_KP_Divide, 111}, {XK_Num_Lock, 144},
+      {XK_Scroll_Lock, 145}, {XK_semicolon, 186}, {XK_equal, 187}, {XK_comma, 188},
+      {XK_minus, 189}, {XK_period, 190}, {XK_slash, 191}, {XK_grave, 192}, {XK_bracketleft, 219},
+      {XK_backslash, 220}, {XK_bracketright, 221}, {XK_apostrophe, 222}, {XK_less, 226},
+  };
+  for (const auto& [ks, vk] : kTable)
+    if (ks == base) return vk;
+  // Other printable keys of national layouts: one of the codes kept for such keys.
+  return KeysymToCodePoint(base) ? 223 : 0;
+}
+
+// The server reports the state before the event; a modifier key's own event reports it as
+// after, so Shift down arrives with Shift held.
+void ApplyOwnModifier(KeyStroke& s, bool down) {
+  if (s.key == 16) s.shift = down;
+  if (s.key == 17) s.ctrl = down;
+  if (s.key == 18) s.alt = down;
+}
+
+uint8_t ButtonShift(unsigned state) {
+  return uint8_t(((state & ShiftMask) ? kShift : 0) | ((state & ControlMask) ? kCtrl : 0) |
+                 ((state & Mod1Mask) ? kAlt : 0) | ((state & Button1Mask) ? kLeftButton : 0) |
+                 ((state & Button2Mask) ? kMiddleButton : 0) | ((state & Button3Mask) ? kRightButton : 0));
+}
+
+int ShiftOf(unsigned long mask) {
+  int s = 0;
+  while (mask && !(mask & 1)) {
+    mask >>= 1;
+    ++s;
+  }
+  return s;
+}
+
+class X11Display;
+
+class X11Cursor final : public Cursor {
+ public:
+  X11Cursor(::Display* dpy, ::Cursor c) : dpy_(dpy), cursor_(c) {}
+  ~X11Cursor() override {
+    if (cursor_) XFreeCursor(dpy_, cursor_);
+  }
+  ::Cursor Id() const { return cursor_; }
+
+ private:
+  ::Display* dpy_;
+  ::Cursor cursor_;
+};
+
+// The pixels of a put, in the server's pixel layout: shared memory when the server has it.
+class PutBuffer {
+ public:
+  ~PutBuffer() { Release(); }
+  bool Ensure(::Display* dpy, Visual* visual, int depth, int width, int height, bool useShm);
+  XImage* Image() const { return image_; }
+  bool Shared() const { return shm_.shmaddr != nullptr; }
+  void Release();
+
+ private:
+  ::Display* dpy_ = nullptr;
+  XImage* image_ = nullptr;
+  XShmSegmentInfo shm_{};
+  std::vector<char> heap_;
+};
+
+void PutBuffer::Release() {
+  if (!image_) return;
+  if (shm_.shmaddr) {
+    XShmDetach(dpy_, &shm_);
+    XSync(dpy_, False);
+    shmdt(shm_.shmaddr);
+    shm_ = {};
+  }
+  image_->data = nullptr;  // ours, not Xlib's
+  XDestroyImage(image_);
+  image_ = nullptr;
+  heap_.clear();
+}
+
+bool PutBuffer::Ensure(::Display* dpy, Visual* visual, int depth, int width, int height, bool useShm) {
+  if (image_ && image_->width >= width && image_->height >= height) return true;
+  Release();
+  dpy_ = dpy;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (useShm) {
+    image_ = XShmCreateImage(dpy, visual, unsigned(depth), ZPixmap, nullptr, &shm_, unsigned(width), unsigned(height));
+    if (image_) {
+      shm_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
+      void* addr = shm_.shmid >= 0 ? shmat(shm_.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+      if (addr != reinterpret_cast<void*>(-1)) {
+        shm_.shmaddr = image_->data = static_cast<char*>(addr);
+        shm_.readOnly = False;
+        const bool attached = Trapped(dpy, [&] { XShmAttach(dpy, &shm_); });
+        shmctl(shm_.shmid, IPC_RMID, nullptr);  // gone once both sides detach
+        if (attached) return true;
+        shmdt(shm_.shmaddr);
+      } else if (shm_.shmid >= 0) {
+        shmctl(shm_.shmid, IPC_RMID, nullptr);
+      }
+      shm_ = {};
+      image_->data = nullptr;
+      XDestroyImage(image_);
+      image_ = nullptr;
+    }
+  }
+  image_ = XCreateImage(dpy, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width), unsigned(height), 32, 0);
+  if (!image_) return false;
+  heap_.assign(size_t(image_->bytes_per_line) * size_t(height), 0);
+  image_->data = heap_.data();
+  return true;
+}
+
+class X11Window final : public Window {
+ public:
+  X11Window(X11Display& display, WindowKind kind, WindowHandler* handler);
+  ~X11Window() override;
+
+  void SetBounds(const Rect& screenBounds) override;
+  void Show(bool visible) override;
+  void Minimise(bool minimised) override;
+  void SetStayOnTop(bool onTop) override;
+  void SetSkipTaskbar(bool skip) override;
+  void SetOwner(Window* owner) override;
+  void SetTitle(const std::string& title) override;
+  void SetIcon(const Bitmap24& icon) override;
+  void SetShape(const std::optional<Region>& shape) override;
+  void SetCursor(std::shared_ptr<const Cursor> cursor) override;
+  void Activate() override;
+  void Present(const std::vector<Rect>& dirty) override;
+
+  ::Window Id() const { return win_; }
+  void Handle(XEvent& ev);
+
+ private:
+  void SetState(Atom state, bool on);
+  void WriteStates();
+  void Grab();
+  void Ungrab();
+  void Key(XKeyEvent& ev, bool down);
+
+  X11Display& d_;
+  ::Window win_ = 0;
+  GC gc_ = nullptr;
+  std::set<Atom> states_;
+  std::shared_ptr<const Cursor> cursor_;
+  PutBuffer put_;
+  bool grabbed_ = false;
+  std::map<unsigned, KeyStroke> keysDown_;
+};
+
+class X11Display final : public Display {
+ public:
+  X11Display(::Display* dpy);
+  ~X11Display() override;
+
+  std::unique_ptr<Window> CreateWindow(WindowKind kind, WindowHandler* handler) override {
+    return std::make_unique<X11Window>(*this, kind, handler);
+  }
+  Size ScreenSize() override { return {DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_)}; }
+  Rect WorkArea() override;
+  Point PointerPosition() override;
+  bool GrabScreen(const Rect& source, Bitmap24& out) override;
+  std::shared_ptr<const Cursor> CreateSystemCursor(SystemCursor shape) override;
+  std::shared_ptr<const Cursor> CreateCursor(const CursorAnimation& animation) override;
+  bool SetClipboardText(const std::string& text) override;
+  bool GetClipboardText(std::string& text) override;
+  bool ClipboardHasText() override;
+  bool ShowTrayIcon(const Bitmap24& icon, const std::string& tip, std::function<void(MouseButton)> onClick) override;
+  void HideTrayIcon() override;
+  void Flush() override { PumpLater(); }
+
+  ::Display* Dpy() const { return dpy_; }
+  ::Window Root() const { return root_; }
+  Visual* VisualOf() const { return visual_; }
+  int Depth() const { return depth_; }
+  Atom A(AtomIndex i) const { return atoms_[i]; }
+  bool HasShape() const { return shape_; }
+  bool HasShm() const { return shm_; }
+  bool HasWindowManager();
+  void Register(::Window w, X11Window* window) { windows_[w] = window; }
+  void Unregister(::Window w) { windows_.erase(w); }
+  // Converts back-buffer rectangles into the server's layout.
+  void Convert(const Bitmap24& from, const Rect& r, XImage* to, int toX, int toY) const;
+  // Sends what is buffered, and has events already read handled soon.
+  void PumpLater();
+
+ private:
+  void ProcessEvents();
+  void Dispatch(XEvent& ev);
+  void AnswerSelection(const XSelectionRequestEvent& req);
+  bool WaitFor(int type, ::Window w, XEvent& ev, std::chrono::steady_clock::time_point deadline,
+               Atom property = 0);
+  bool ReadSelection(Atom property, std::string& bytes, Atom& type,
+                     std::chrono::steady_clock::time_point deadline);
+  void PaintTray();
+
+  class Pump final : public MessageTarget {
+   public:
+    explicit Pump(X11Display& d) : d_(d) {}
+    intptr_t HandleMessage(const Message&) override {
+      d_.pumpPosted_ = false;
+      d_.ProcessEvents();
+      return 0;
+    }
+
+   private:
+    X11Display& d_;
+  };
+
+  ::Display* dpy_;
+  int screen_;
+  ::Window root_;
+  Visual* visual_;
+  int depth_;
+  Atom atoms_[kAtomCount];
+  bool shape_ = false;
+  bool shm_ = false;
+  bool render_ = false;
+  Loop::WatchId watch_ = 0;
+  Pump pump_{*this};
+  bool pumpPosted_ = false;
+  std::map<::Window, X11Window*> windows_;
+  ::Window selectionWindow_ = 0;
+  std::string ownedUtf8_;
+  bool owned_ = false;
+  ::Window trayWindow_ = 0;
+  Bitmap24 trayIcon_;
+  std::function<void(MouseButton)> trayClick_;
+};
+
+// ---- X11Display ----
+
+X11Display::X11Display(::Display* dpy)
+    : dpy_(dpy), screen_(DefaultScreen(dpy)), root_(RootWindow(dpy, screen_)),
+      visual_(DefaultVisual(dpy, screen_)), depth_(DefaultDepth(dpy, screen_)) {
+  XInternAtoms(dpy_, const_cast<char**>(kAtomNames), kAtomCount, False, atoms_);
+  int event = 0, error = 0;
+  shape_ = XShapeQueryExtension(dpy_, &event, &error);
+  shm_ = XShmQueryExtension(dpy_);
+  render_ = XRenderQueryExtension(dpy_, &event, &error);
+  // The server then sends no release between the presses of a held key.
+  Bool supported = False;
+  XkbSetDetectableAutoRepeat(dpy_, True, &supported);
+  XSetWindowAttributes a{};
+  a.event_mask = PropertyChangeMask;
+  selectionWindow_ = XCreateWindow(dpy_, root_, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                                   CWEventMask, &a);
+  watch_ = MainLoop().AddWatch(ConnectionNumber(dpy_), kWatchRead, [this](WatchEvents) { ProcessEvents(); });
+  XFlush(dpy_);
+}
+
+X11Display::~X11Display() {
+  if (CurrentDisplay() == this) SetCurrentDisplay(nullptr);
+  MainLoop().RemoveWatch(watch_);
+  HideTrayIcon();
+  XDestroyWindow(dpy_, selectionWindow_);
+  XCloseDisplay(dpy_);
+}
+
+void X11Display::PumpLater() {
+  XFlush(dpy_);
+  // Events a round trip read into the queue leave the descriptor quiet; handle them soon.
+  if (XQLength(dpy_) > 0 && !pumpPosted_) pumpPosted_ = Post(pump_.Id(), WM_USER);
+}
+
+void X11Display::ProcessEvents() {
+  while (XPending(dpy_)) {
+    XEvent ev;
+    XNextEvent(dpy_, &ev);
+    Dispatch(ev);
+  }
+  XFlush(dpy_);
+}
+
+void X11Display::Dispatch(XEvent& ev) {
+  if (ev.type == SelectionRequest) return AnswerSelection(ev.xselectionrequest);
+  if (ev.type == SelectionClear) {
+    if (ev.xselectionclear.selection == A(aClipboard)) owned_ = false;
+    return;
+  }
+  if (trayWindow_ && ev.xany.window == trayWindow_) {
+    if (ev.type == Expose && ev.xexpose.count == 0) PaintTray();
+    if (ev.type == ButtonRelease && trayClick_ && ev.xbutton.button <= 3) {
+      static const MouseButton kButtons[] = {MouseButton::Left, MouseButton::Middle, MouseButton::Right};
+      auto click = trayClick_;
+      click(kButtons[ev.xbutton.button - 1]);
+    }
+    return;
+  }
+  auto it = windows_.find(ev.xany.window);
+  if (it != windows_.end()) it->second->Handle(ev);
+}
+
+bool X11Display::HasWindowManager() {
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(dpy_, root_, A(aSupportingWmCheck), 0, 1, False, XA_WINDOW, &type, &format, &n,
+                                  &after, &data) == Success && n == 1;
+  if (data) XFree(data);
+  return found;
+}
+
+Rect X11Display::WorkArea() {
+  const Size s = ScreenSize();
+  Rect area{0, 0, s.width, s.height};
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy_, root_, A(aNetWorkarea), 0, 4, False, XA_CARDINAL, &type, &format, &n, &after, &data) ==
+          Success && format == 32 && n >= 4) {
+    const long* v = reinterpret_cast<const long*>(data);
+    const Rect w{int(v[0]), int(v[1]), int(v[0] + v[2]), int(v[1] + v[3])};
+    if (!w.Empty()) area = w.Intersect(area);
+  }
+  if (data) XFree(data);
+  PumpLater();
+  return area;
+}
+
+Point X11Display::PointerPosition() {
+  ::Window r = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(dpy_, root_, &r, &child, &x, &y, &wx, &wy, &mask);
+  PumpLater();
+  return {x, y};
+}
+
+void X11Display::Convert(const Bitmap24& from, const Rect& r, XImage* to, int toX, int toY) const {
+  const bool fast = to->bits_per_pixel == 32 && to->red_mask == 0xFF0000 && to->green_mask == 0xFF00 &&
+                    to->blue_mask == 0xFF && to->byte_order == LSBFirst;
+  for (int y = r.top; y < r.bottom; ++y) {
+    const uint8_t* s = from.ScanLine(y) + size_t(r.left) * 3;
+    if (fast) {
+      uint32_t* d = reinterpret_cast<uint32_t*>(to->data + size_t(toY + y - r.top) * size_t(to->bytes_per_line)) + toX;
+      for (int x = 0; x < r.Width(); ++x, s += 3) d[x] = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16;
+    } else {
+      const int rs = ShiftOf(to->red_mask), gs = ShiftOf(to->green_mask), bs = ShiftOf(to->blue_mask);
+      for (int x = 0; x < r.Width(); ++x, s += 3) {
+        const unsigned long p = ((unsigned long)(s[2]) << rs >> (8 - __builtin_popcountl(to->red_mask)) & to->red_mask) |
+                                ((unsigned long)(s[1]) << gs >> (8 - __builtin_popcountl(to->green_mask)) & to->green_mask) |
+                                ((unsigned long)(s[0]) << bs >> (8 - __builtin_popcountl(to->blue_mask)) & to->blue_mask);
+        XPutPixel(to, toX + x, toY + y - r.top, p);
+      }
+    }
+  }
+}
+
+bool X11Display::GrabScreen(const Rect& source, Bitmap24& out) {
+  if (source.Width() <= 0 || source.Height() <= 0 || !out.SetSize(source.Width(), source.Height())) return false;
+  out.Fill(kBlack);
+  const Size s = ScreenSize();
+  const Rect on = source.Intersect({0, 0, s.width, s.height});
+  if (on.Empty()) return true;
+  XImage* img = nullptr;
+  Trapped(dpy_, [&] { img = XGetImage(dpy_, root_, on.left, on.top, unsigned(on.Width()), unsigned(on.Height()), AllPlanes, ZPixmap); });
+  PumpLater();
+  if (!img) return false;
+  const int rs = ShiftOf(img->red_mask), gs = ShiftOf(img->green_mask), bs = ShiftOf(img->blue_mask);
+  auto channel = [](unsigned long p, unsigned long mask, int shift) {
+    const unsigned long max = mask >> shift;
+    return uint8_t(max ? ((p & mask) >> shift) * 255 / max : 0);
+  };
+  for (int y = 0; y < on.Height(); ++y)
+    for (int x = 0; x < on.Width(); ++x) {
+      const unsigned long p = XGetPixel(img, x, y);
+      out.SetPixel(on.left - source.left + x, on.top - source.top + y,
+                   MakeColour(channel(p, img->red_mask, rs), channel(p, img->green_mask, gs), channel(p, img->blue_mask, bs)));
+    }
+  XDestroyImage(img);
+  return true;
+}
+
+std::shared_ptr<const Cursor> X11Display::CreateSystemCursor(SystemCursor shape) {
+  unsigned glyph = XC_left_ptr;
+  switch (shape) {
+    case SystemCursor::Arrow: glyph = XC_left_ptr; break;
+    case SystemCursor::Hand:
+    case SystemCursor::Size: glyph = XC_hand2; break;
+    case SystemCursor::IBeam: glyph = XC_xterm; break;
+    case SystemCursor::AppStarting: glyph = XC_watch; break;
+  }
+  return std::make_shared<X11Cursor>(dpy_, XCreateFontCursor(dpy_, glyph));
+}
+
+std::shared_ptr<const Cursor> X11Display::CreateCursor(const CursorAnimation& animation) {
+  if (!render_ || animation.frames.empty()) return nullptr;
+  XRenderPictFormat* format = XRenderFindStandardFormat(dpy_, PictStandardARGB32);
+  if (!format) return nullptr;
+  std::vector<XAnimCursor> frames;
+  for (size_t i = 0; i < animation.frames.size(); ++i) {
+    const CursorImage& f = animation.frames[i];
+    Pixmap pm = XCreatePixmap(dpy_, root_, unsigned(f.width), unsigned(f.height), 32);
+    XImage* img = XCreateImage(dpy_, nullptr, 32, ZPixmap, 0,
+                               reinterpret_cast<char*>(const_cast<uint32_t*>(f.argb.data())), unsigned(f.width),
+                               unsigned(f.height), 32, f.width * 4);
+    GC gc = XCreateGC(dpy_, pm, 0, nullptr);
+    if (img) {
+      img->byte_order = LSBFirst;  // our pixels are host-order words
+      XPutImage(dpy_, pm, gc, img, 0, 0, 0, 0, unsigned(f.width), unsigned(f.height));
+      img->data = nullptr;
+      XDestroyImage(img);
+    }
+    XFreeGC(dpy_, gc);
+    Picture pic = XRenderCreatePicture(dpy_, pm, format, 0, nullptr);
+    ::Cursor c = XRenderCreateCursor(dpy_, pic, unsigned(f.hotspot.x), unsigned(f.hotspot.y));
+    XRenderFreePicture(dpy_, pic);
+    XFreePixmap(dpy_, pm);
+    frames.push_back({c, i < animation.delaysMs.size() ? animation.delaysMs[i] : 100});
+  }
+  if (frames.size() == 1) return std::make_shared<X11Cursor>(dpy_, frames[0].cursor);
+  ::Cursor anim = XRenderCreateAnimCursor(dpy_, int(frames.size()), frames.data());
+  for (const XAnimCursor& f : frames) XFreeCursor(dpy_, f.cursor);
+  return std::make_shared<X11Cursor>(dpy_, anim);
+}
+
+// ---- Clipboard ----
+
+bool X11Display::SetClipboardText(const std::string& text) {
+  ownedUtf8_ = Cp1252ToUtf8(text);
+  XSetSelectionOwner(dpy_, A(aClipboard), selectionWindow_, CurrentTime);
+  owned_ = XGetSelectionOwner(dpy_, A(aClipboard)) == selectionWindow_;
+  PumpLater();
+  return owned_;
+}
+
+void X11Display::AnswerSelection(const XSelectionRequestEvent& req) {
+  XEvent reply{};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.display = dpy_;
+  reply.xselection.requestor = req.requestor;
+  reply.xselection.selection = req.selection;
+  reply.xselection.target = req.target;
+  reply.xselection.time = req.time;
+  reply.xselection.property = None;
+  const Atom property = req.property ? req.property : req.target;  // clients of the old rules
+  if (owned_ && req.selection == A(aClipboard)) {
+    if (req.target == A(aTargets)) {
+      const Atom targets[] = {A(aTargets), A(aUtf8String), A(aText), XA_STRING};
+      XChangeProperty(dpy_, req.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(targets), 4);
+      reply.xselection.property = property;
+    } else if (req.target == A(aUtf8String) || req.target == A(aText) || req.target == XA_STRING) {
+      std::string bytes = ownedUtf8_;
+      Atom type = A(aUtf8String);
+      if (req.target == XA_STRING) {
+        // Latin-1: the code page's own letters above 0x9F are the same characters.
+        bytes.clear();
+        for (unsigned char c : Utf8ToCp1252(ownedUtf8_)) bytes += (c >= 0x80 && c < 0xA0) ? '?' : char(c);
+        type = XA_STRING;
+      }
+      const bool ok = Trapped(dpy_, [&] {
+        XChangeProperty(dpy_, req.requestor, property, type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+      });
+      if (ok) reply.xselection.property = property;
+    }
+  }
+  XSendEvent(dpy_, req.requestor, False, 0, &reply);
+  XFlush(dpy_);
+}
+
+bool X11Display::WaitFor(int type, ::Window w, XEvent& ev, std::chrono::steady_clock::time_point deadline,
+                         Atom property) {
+  for (;;) {
+    while (XCheckTypedWindowEvent(dpy_, w, type, &ev)) {
+      if (type != PropertyNotify || (ev.xproperty.atom == property && ev.xproperty.state == PropertyNewValue))
+        return true;
+    }
+    // Requests for what we own must still be answered while we wait.
+    XEvent req;
+    while (XCheckTypedEvent(dpy_, SelectionRequest, &req)) AnswerSelection(req.xselectionrequest);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    XFlush(dpy_);
+    pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+    if (poll(&p, 1, int(left)) > 0) XEventsQueued(dpy_, QueuedAfterReading);
+  }
+}
+
+bool X11Display::ReadSelection(Atom property, std::string& bytes, Atom& type,
+                               std::chrono::steady_clock::time_point deadline) {
+  constexpr size_t kMaxBytes = size_t(64) << 20;
+  auto readOnce = [&](std::string& into, Atom& t) {
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy_, selectionWindow_, property, 0, long(kMaxBytes / 4), True, AnyPropertyType, &t, &format,
+                           &n, &after, &data) != Success)
+      return false;
+    if (data && format == 8) into.assign(reinterpret_cast<char*>(data), n);
+    if (data) XFree(data);
+    return true;
+  };
+  if (!readOnce(bytes, type)) return false;
+  if (type != A(aIncr)) return true;
+  // A large text comes in pieces: each one a new value of the property, an empty one last.
+  bytes.clear();
+  for (;;) {
+    XEvent ev;
+    if (!WaitFor(PropertyNotify, selectionWindow_, ev, deadline, property)) return false;
+    std::string piece;
+    Atom pieceType = 0;
+    if (!readOnce(piece, pieceType)) return false;
+    if (piece.empty()) return true;
+    type = pieceType;
+    if (bytes.size() + piece.size() > kMaxBytes) return false;
+    bytes += piece;
+  }
+}
+
+bool X11Display::GetClipboardText(std::string& text) {
+  if (owned_) {
+    text = Utf8ToCp1252(ownedUtf8_);
+    return true;
+  }
+  if (XGetSelectionOwner(dpy_, A(aClipboard)) == None) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(clipboardTimeoutMs_);
+  bool ok = false;
+  for (Atom target : {A(aUtf8String), Atom(XA_STRING)}) {
+    XDeleteProperty(dpy_, selectionWindow_, A(aSelectionProperty));
+    XConvertSelection(dpy_, A(aClipboard), target, A(aSelectionProperty), selectionWindow_, CurrentTime);
+    XEvent ev;
+    if (!WaitFor(SelectionNotify, selectionWindow_, ev, deadline)) break;  // the owner never answered
+    if (ev.xselection.property == None) continue;  // not in this form: try the next
+    std::string bytes;
+    Atom type = 0;
+    if (!ReadSelection(A(aSelectionProperty), bytes, type, deadline)) break;
+    if (type == XA_STRING) {
+      std::string utf8;
+      for (unsigned char c : bytes) utf8 += CodePointToUtf8(c);
+      bytes.swap(utf8);
+    }
+    text = Utf8ToCp1252(bytes);
+    ok = true;
+    break;
+  }
+  PumpLater();
+  return ok;
+}
+
+bool X11Display::ClipboardHasText() {
+  return owned_ || XGetSelectionOwner(dpy_, A(aClipboard)) != None;
+}
+
+// ---- Tray ----
+
+bool X11Display::ShowTrayIcon(const Bitmap24& icon, const std::string& tip, std::function<void(MouseButton)> onClick) {
+  const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(screen_);
+  const ::Window tray = XGetSelectionOwner(dpy_, XInternAtom(dpy_, name.c_str(), False));
+  if (tray == None) return false;
+  trayIcon_ = icon;
+  trayClick_ = std::move(onClick);
+  if (!trayWindow_) {
+    XSetWindowAttributes a{};
+    a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
+    a.background_pixel = BlackPixel(dpy_, screen_);
+    trayWindow_ = XCreateWindow(dpy_, root_, 0, 0, 22, 22, 0, depth_, InputOutput, visual_,
+                                CWEventMask | CWBackPixel, &a);
+    const long info[2] = {0, 1};  // protocol version 0, mapped
+    XChangeProperty(dpy_, trayWindow_, A(aXembedInfo), A(aXembedInfo), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(info), 2);
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = tray;
+    ev.xclient.message_type = A(aTrayOpcode);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = CurrentTime;
+    ev.xclient.data.l[1] = 0;  // ask to dock
+    ev.xclient.data.l[2] = long(trayWindow_);
+    XSendEvent(dpy_, tray, False, NoEventMask, &ev);
+  }
+  const std::string utf8 = Cp1252ToUtf8(tip);
+  XChangeProperty(dpy_, trayWindow_, A(aNetWmName), A(aUtf8String), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
+  XFlush(dpy_);
+  return true;
+}
+
+void X11Display::HideTrayIcon() {
+  if (!trayWindow_) return;
+  XDestroyWindow(dpy_, trayWindow_);
+  trayWindow_ = 0;
+  trayClick_ = nullptr;
+  XFlush(dpy_);
+}
+
+void X11Display::PaintTray() {
+  XWindowAttributes wa;
+  if (!XGetWindowAttributes(dpy_, trayWindow_, &wa) || trayIcon_.Empty()) return;
+  Bitmap24 scaled(wa.width, wa.height, kBlack);
+  for (int y = 0; y < wa.height; ++y)
+    for (int x = 0; x < wa.width; ++x)
+      scaled.SetPixel(x, y, trayIcon_.Pixel(x * trayIcon_.Width() / wa.width, y * trayIcon_.Height() / wa.height));
+  PutBuffer buffer;
+  if (!buffer.Ensure(dpy_, visual_, depth_, wa.width, wa.height, false)) return;
+  Convert(scaled, scaled.Bounds(), buffer.Image(), 0, 0);
+  GC gc = XCreateGC(dpy_, trayWindow_, 0, nullptr);
+  XPutImage(dpy_, trayWindow_, gc, buffer.Image(), 0, 0, 0, 0, unsigned(wa.width), unsigned(wa.height));
+  XFreeGC(dpy_, gc);
+}
+
+// ---- X11Window ----
+
+X11Window::X11Window(X11Display& display, WindowKind kind, WindowHandler* handler)
+    : Window(kind, handler), d_(display) {
+  ::Display* dpy = d_.Dpy();
+  XSetWindowAttributes a{};
+  a.background_pixmap = None;  // the back buffer covers everything: no flash of background
+  a.bit_gravity = NorthWestGravity;
+  a.override_redirect = kind == WindowKind::Popup;
+  a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                 ExposureMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+  bounds_ = {0, 0, 1, 1};
+  win_ = XCreateWindow(dpy, d_.Root(), 0, 0, 1, 1, 0, d_.Depth(), InputOutput, d_.VisualOf(),
+                       CWBackPixmap | CWBitGravity | CWOverrideRedirect | CWEventMask, &a);
+  gc_ = XCreateGC(dpy, win_, 0, nullptr);
+  ResizeBackBuffer();
+  d_.Register(win_, this);
+
+  Atom protocols[] = {d_.A(aWmDelete), d_.A(aNetWmPing)};
+  XSetWMProtocols(dpy, win_, protocols, 2);
+  XClassHint hint{const_cast<char*>("vorantis"), const_cast<char*>("Vorantis")};
+  XSetClassHint(dpy, win_, &hint);
+  // No decorations: the program paints its own frame and title bar.
+  const long motif[5] = {2, 0, 0, 0, 0};
+  XChangeProperty(dpy, win_, d_.A(aMotifHints), d_.A(aMotifHints), 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(motif), 5);
+  const long pid = long(getpid());
+  XChangeProperty(dpy, win_, d_.A(aNetWmPid), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  const Atom type = kind == WindowKind::Popup ? d_.A(aTypePopupMenu) : d_.A(aTypeNormal);
+  XChangeProperty(dpy, win_, d_.A(aWindowType), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&type), 1);
+  XWMHints wm{};
+  wm.flags = InputHint | StateHint;
+  wm.input = True;
+  wm.initial_state = NormalState;
+  XSetWMHints(dpy, win_, &wm);
+}
+
+X11Window::~X11Window() {
+  Ungrab();
+  put_.Release();
+  d_.Unregister(win_);
+  XFreeGC(d_.Dpy(), gc_);
+  XDestroyWindow(d_.Dpy(), win_);
+  d_.PumpLater();
+}
+
+void X11Window::SetBounds(const Rect& b) {
+  const Rect nb{b.left, b.top, b.left + std::max(b.Width(), 1), b.top + std::max(b.Height(), 1)};
+  const bool resized = nb.Width() != bounds_.Width() || nb.Height() != bounds_.Height();
+  bounds_ = nb;
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize | PPosition | PSize;
+  hints.x = nb.left;
+  hints.y = nb.top;
+  hints.width = nb.Width();
+  hints.height = nb.Height();
+  XSetWMNormalHints(d_.Dpy(), win_, &hints);
+  XMoveResizeWindow(d_.Dpy(), win_, nb.left, nb.top, unsigned(nb.Width()), unsigned(nb.Height()));
+  if (resized) ResizeBackBuffer();
+  d_.PumpLater();
+}
+
+void X11Window::Show(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  ::Display* dpy = d_.Dpy();
+  if (visible) {
+    WriteStates();
+    XMapRaised(dpy, win_);
+    if (Kind() == WindowKind::Popup) Grab();
+  } else {
+    Ungrab();
+    if (Kind() == WindowKind::Popup) XUnmapWindow(dpy, win_);
+    else XWithdrawWindow(dpy, win_, DefaultScreen(dpy));
+  }
+  d_.PumpLater();
+}
+
+void X11Window::Grab() {
+  ::Display* dpy = d_.Dpy();
+  XSync(dpy, False);  // mapped before grabbing, or the grab fails as not viewable
+  for (int attempt = 0; attempt < 20 && !grabbed_; ++attempt) {
+    const int p = XGrabPointer(dpy, win_, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                               GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    const int k = XGrabKeyboard(dpy, win_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    grabbed_ = p == GrabSuccess && k == GrabSuccess;
+    if (!grabbed_) {
+      XUngrabPointer(dpy, CurrentTime);
+      XUngrabKeyboard(dpy, CurrentTime);
+      usleep(5000);
+    }
+  }
+  active_ = true;
+  if (Handler()) Handler()->OnActivate(true);
+}
+
+void X11Window::Ungrab() {
+  if (!grabbed_) return;
+  grabbed_ = false;
+  XUngrabPointer(d_.Dpy(), CurrentTime);
+  XUngrabKeyboard(d_.Dpy(), CurrentTime);
+}
+
+void X11Window::Minimise(bool minimised) {
+  if (minimised == minimised_) return;
+  minimised_ = minimised;
+  if (!visible_) return;
+  if (minimised) XIconifyWindow(d_.Dpy(), win_, DefaultScreen(d_.Dpy()));
+  else XMapRaised(d_.Dpy(), win_);
+  d_.PumpLater();
+}
+
+void X11Window::WriteStates() {
+  std::vector<Atom> list(states_.begin(), states_.end());
+  XChangeProperty(d_.Dpy(), win_, d_.A(aNetWmState), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(list.data()), int(list.size()));
+}
+
+void X11Window::SetState(Atom state, bool on) {
+  if (on) states_.insert(state);
+  else states_.erase(state);
+  if (!visible_) return;  // written when the window is mapped
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = win_;
+  ev.xclient.message_type = d_.A(aNetWmState);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = on ? 1 : 0;
+  ev.xclient.data.l[1] = long(state);
+  ev.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(d_.Dpy(), d_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  d_.PumpLater();
+}
+
+void X11Window::SetStayOnTop(bool onTop) { SetState(d_.A(aStateAbove), onTop); }
+
+void X11Window::SetSkipTaskbar(bool skip) {
+  SetState(d_.A(aStateSkipTaskbar), skip);
+  SetState(d_.A(aStateSkipPager), skip);
+}
+
+void X11Window::SetOwner(Window* owner) {
+  auto* o = static_cast<X11Window*>(owner);
+  if (o) XSetTransientForHint(d_.Dpy(), win_, o->win_);
+  else XDeleteProperty(d_.Dpy(), win_, XA_WM_TRANSIENT_FOR);
+}
+
+void X11Window::SetTitle(const std::string& title) {
+  const std::string utf8 = Cp1252ToUtf8(title);
+  XChangeProperty(d_.Dpy(), win_, d_.A(aNetWmName), d_.A(aUtf8String), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
+  XStoreName(d_.Dpy(), win_, title.c_str());
+  d_.PumpLater();
+}
+
+void X11Window::SetIcon(const Bitmap24& icon) {
+  if (icon.Empty()) return;
+  // Pure white is the transparency key of the program's pictures.
+  std::vector<long> data{long(icon.Width()), long(icon.Height())};
+  for (int y = 0; y < icon.Height(); ++y)
+    for (int x = 0; x < icon.Width(); ++x) {
+      const Colour c = icon.Pixel(x, y);
+      const long alpha = c == kWhite ? 0 : 0xFF;
+      data.push_back(alpha << 24 | long(RedOf(c)) << 16 | long(GreenOf(c)) << 8 | long(BlueOf(c)));
+    }
+  XChangeProperty(d_.Dpy(), win_, d_.A(aNetWmIcon), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+}
+
+void X11Window::SetShape(const std::optional<Region>& shape) {
+  shape_ = shape;
+  if (!d_.HasShape()) return;  // the window stays rectangular
+  ::Display* dpy = d_.Dpy();
+  if (!shape) {
+    XShapeCombineMask(dpy, win_, ShapeBounding, 0, 0, None, ShapeSet);
+    XShapeCombineMask(dpy, win_, ShapeInput, 0, 0, None, ShapeSet);
+  } else {
+    std::vector<XRectangle> rects;
+    shape->ForEachRect([&](const Rect& r) {
+      rects.push_back({short(r.left), short(r.top), uint16_t(r.Width()), uint16_t(r.Height())});
+    });
+    XShapeCombineRectangles(dpy, win_, ShapeBounding, 0, 0, rects.data(), int(rects.size()), ShapeSet, YXBanded);
+    XShapeCombineRectangles(dpy, win_, ShapeInput, 0, 0, rects.data(), int(rects.size()), ShapeSet, YXBanded);
+  }
+  d_.PumpLater();
+}
+
+void X11Window::SetCursor(std::shared_ptr<const Cursor> cursor) {
+  cursor_ = std::move(cursor);
+  const auto* c = dynamic_cast<const X11Cursor*>(cursor_.get());
+  XDefineCursor(d_.Dpy(), win_, c ? c->Id() : None);
+  d_.PumpLater();
+}
+
+void X11Window::Activate() {
+  if (!visible_) return;
+  ::Display* dpy = d_.Dpy();
+  XRaiseWindow(dpy, win_);
+  if (d_.HasWindowManager()) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = win_;
+    ev.xclient.message_type = d_.A(aNetActiveWindow);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 1;  // from an application
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, d_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  } else {
+    // Without a window manager nobody hands out the focus: take it once the window is viewable.
+    XSync(dpy, False);
+    XWindowAttributes wa;
+    if (XGetWindowAttributes(dpy, win_, &wa) && wa.map_state == IsViewable)
+      XSetInputFocus(dpy, win_, RevertToParent, CurrentTime);
+  }
+  d_.PumpLater();
+}
+
+void X11Window::Present(const std::vector<Rect>& dirty) {
+  ::Display* dpy = d_.Dpy();
+  if (!put_.Ensure(dpy, d_.VisualOf(), d_.Depth(), back_.Width(), back_.Height(), d_.HasShm())) return;
+  for (const Rect& r0 : dirty) {
+    const Rect r = r0.Intersect(back_.Bounds());
+    if (r.Empty()) continue;
+    d_.Convert(back_, r, put_.Image(), r.left, r.top);
+    if (put_.Shared())
+      XShmPutImage(dpy, win_, gc_, put_.Image(), r.left, r.top, r.left, r.top, unsigned(r.Width()), unsigned(r.Height()), False);
+    else
+      XPutImage(dpy, win_, gc_, put_.Image(), r.left, r.top, r.left, r.top, unsigned(r.Width()), unsigned(r.Height()));
+  }
+  // The shared pixels are read by the server later; the next conversion must wait for it.
+  if (put_.Shared()) XSync(dpy, False);
+  d_.PumpLater();
+}
+
+void X11Window::Key(XKeyEvent& ev, bool down) {
+  if (!Handler()) return;
+  if (!down) {
+    auto it = keysDown_.find(ev.keycode);
+    if (it == keysDown_.end()) return;
+    KeyStroke s = it->second;
+    keysDown_.erase(it);
+    s.shift = ev.state & ShiftMask;
+    s.ctrl = ev.state & ControlMask;
+    s.alt = ev.state & Mod1Mask;
+    ApplyOwnModifier(s, false);
+    DeliverKeyUp(*Handler(), s);
+    return;
+  }
+  KeySym typed = 0;
+  char buffer[32];
+  XLookupString(&ev, buffer, sizeof buffer, &typed, nullptr);
+  KeyStroke s;
+  s.key = KeyCodeOf(XLookupKeysym(&ev, 0));
+  if (char32_t c = KeysymToCodePoint(typed)) s.text = CodePointToUtf8(c);
+  s.shift = ev.state & ShiftMask;
+  s.ctrl = ev.state & ControlMask;
+  s.alt = ev.state & Mod1Mask;
+  s.altGr = ev.state & Mod5Mask;
+  if (s.key == 0 && s.text.empty()) return;  // AltGr itself is no key of its own
+  ApplyOwnModifier(s, true);
+  keysDown_[ev.keycode] = s;
+  DeliverKeyDown(*Handler(), s);
+}
+
+void X11Window::Handle(XEvent& ev) {
+  WindowHandler* h = Handler();
+  switch (ev.type) {
+    case KeyPress:
+    case KeyRelease:
+      Key(ev.xkey, ev.type == KeyPress);
+      break;
+    case ButtonPress:
+    case ButtonRelease: {
+      const Point p{ev.xbutton.x, ev.xbutton.y};
+      const unsigned b = ev.xbutton.button;
+      if (!h) break;
+      if (ev.type == ButtonPress && grabbed_ && !Rect{0, 0, bounds_.Width(), bounds_.Height()}.Contains(p.x, p.y)) {
+        h->OnPopupDismissed();
+        break;
+      }
+      if (b == 4 || b == 5) {
+        if (ev.type == ButtonPress) h->OnMouseWheel(b == 4 ? 120 : -120, p, ButtonShift(ev.xbutton.state));
+        break;
+      }
+      if (b < 1 || b > 3) break;
+      static const MouseButton kButtons[] = {MouseButton::Left, MouseButton::Middle, MouseButton::Right};
+      // The state holds the buttons before this event; report them as after it.
+      unsigned state = ev.xbutton.state;
+      const unsigned mask = Button1Mask << (b - 1);
+      state = ev.type == ButtonPress ? state | mask : state & ~mask;
+      if (ev.type == ButtonPress) h->OnMouseDown(kButtons[b - 1], p, ButtonShift(state));
+      else h->OnMouseUp(kButtons[b - 1], p, ButtonShift(state));
+      break;
+    }
+    case MotionNotify:
+      if (h) h->OnMouseMove({ev.xmotion.x, ev.xmotion.y}, ButtonShift(ev.xmotion.state));
+      break;
+    case Expose:
+      if (ev.xexpose.count == 0) {
+        PresentAll();
+        if (h) h->OnExpose();
+      }
+      break;
+    case ConfigureNotify: {
+      int x = ev.xconfigure.x, y = ev.xconfigure.y;
+      if (!ev.xconfigure.send_event) {
+        // Real events are relative to the window manager's frame; ask where we are.
+        ::Window child = 0;
+        XTranslateCoordinates(d_.Dpy(), win_, d_.Root(), 0, 0, &x, &y, &child);
+      }
+      const Rect nb{x, y, x + ev.xconfigure.width, y + ev.xconfigure.height};
+      if (nb == bounds_) break;
+      const bool resized = nb.Width() != bounds_.Width() || nb.Height() != bounds_.Height();
+      bounds_ = nb;
+      if (resized) ResizeBackBuffer();
+      if (h) h->OnBoundsChanged(bounds_);
+      break;
+    }
+    case ClientMessage:
+      if (ev.xclient.message_type == d_.A(aWmProtocols)) {
+        const Atom what = Atom(ev.xclient.data.l[0]);
+        if (what == d_.A(aWmDelete)) {
+          if (h) h->OnCloseRequest();
+        } else if (what == d_.A(aNetWmPing)) {
+          ev.xclient.window = d_.Root();
+          XSendEvent(d_.Dpy(), d_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+        }
+      }
+      break;
+    case FocusIn:
+    case FocusOut:
+      if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab) break;
+      if (ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior) break;
+      if ((ev.type == FocusIn) != active_) {
+        active_ = ev.type == FocusIn;
+        if (h) h->OnActivate(active_);
+      }
+      break;
+    case UnmapNotify:
+      if (visible_ && !minimised_ && Kind() == WindowKind::Normal) {
+        minimised_ = true;
+        if (h) h->OnMinimised(true);
+      }
+      break;
+    case MapNotify:
+      if (minimised_) {
+        minimised_ = false;
+        if (h) h->OnMinimised(false);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Display> OpenX11Display(const std::string& name, std::string& error) {
+  ::Display* dpy = XOpenDisplay(name.c_str());
+  if (!dpy) {
+    error = "Vorantis cannot open the X display \"" + name + "\".";
+    return nullptr;
+  }
+  return std::make_unique<X11Display>(dpy);
+}
+
+}  // namespace platform

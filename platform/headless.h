@@ -1,0 +1,148 @@
+// The display in memory, for tests: the same windows and back buffers as on the screen, a
+// virtual screen whose pixels are the background with the visible windows on top, scripted
+// input in screen coordinates (the window under the pointer gets it; a held button keeps
+// it), activation at once on show, and a record of what the program asked of the desktop
+// (clipboard text, cursors, the tray icon).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/keyinput.h"
+
+namespace platform {
+
+class HeadlessWindow;
+
+class HeadlessDisplay final : public Display {
+ public:
+  explicit HeadlessDisplay(Size screen = {1024, 768}, Rect workArea = {0, 0, 1024, 738});
+  ~HeadlessDisplay() override;
+
+  std::unique_ptr<Window> CreateWindow(WindowKind kind, WindowHandler* handler) override;
+  Size ScreenSize() override { return screen_; }
+  Rect WorkArea() override { return workArea_; }
+  Point PointerPosition() override { return pointer_; }
+  bool GrabScreen(const Rect& source, Bitmap24& out) override;
+  std::shared_ptr<const Cursor> CreateSystemCursor(SystemCursor shape) override;
+  std::shared_ptr<const Cursor> CreateCursor(const CursorAnimation& animation) override;
+  bool SetClipboardText(const std::string& text) override;
+  bool GetClipboardText(std::string& text) override;
+  bool ClipboardHasText() override { return hasClipboard_; }
+  bool ShowTrayIcon(const Bitmap24& icon, const std::string& tip,
+                    std::function<void(MouseButton)> onClick) override;
+  void HideTrayIcon() override { trayShown_ = false; }
+
+  // ---- Scripting ----
+  // What lies under the windows.
+  void SetBackground(const Bitmap24& screen) { background_ = screen; }
+  void SetTrayAvailable(bool available) { trayAvailable_ = available; }
+  void KeyDown(const KeyStroke& stroke);  // to the active window
+  void KeyUp(const KeyStroke& stroke);
+  void Key(const KeyStroke& stroke) {
+    KeyDown(stroke);
+    KeyUp(stroke);
+  }
+  void MouseMove(Point screen);
+  void MouseDown(Point screen, MouseButton button);
+  void MouseUp(Point screen, MouseButton button);
+  void Click(Point screen, MouseButton button = MouseButton::Left) {
+    MouseDown(screen, button);
+    MouseUp(screen, button);
+  }
+  void Wheel(Point screen, int notches);
+  void RequestClose(Window& w);
+  void ClickTray(MouseButton button);
+  // Another program takes the clipboard.
+  void SetForeignClipboard(const std::string& utf8) { clipboard_ = utf8; hasClipboard_ = true; }
+
+  // ---- What was asked ----
+  const std::string& ClipboardUtf8() const { return clipboard_; }
+  bool TrayShown() const { return trayShown_; }
+  const std::string& TrayTip() const { return trayTip_; }
+  Window* ActiveWindow() const;
+  // The windows from the bottom to the top.
+  std::vector<Window*> Stack() const;
+
+ private:
+  friend class HeadlessWindow;
+  HeadlessWindow* WindowAt(Point screen) const;
+  HeadlessWindow* Target(Point screen) const;
+  void Activate(HeadlessWindow* w);
+  void Forget(HeadlessWindow* w);
+  void Raise(HeadlessWindow* w);
+  uint8_t ButtonState() const;
+
+  Size screen_;
+  Rect workArea_;
+  Point pointer_;
+  Bitmap24 background_;
+  std::vector<HeadlessWindow*> stack_;
+  HeadlessWindow* active_ = nullptr;
+  HeadlessWindow* capture_ = nullptr;
+  uint8_t buttons_ = 0;
+  std::string clipboard_;
+  bool hasClipboard_ = false;
+  bool trayAvailable_ = true;
+  bool trayShown_ = false;
+  std::string trayTip_;
+  std::function<void(MouseButton)> trayClick_;
+};
+
+// What a headless window records besides its pixels.
+class HeadlessWindow final : public Window {
+ public:
+  HeadlessWindow(HeadlessDisplay& display, WindowKind kind, WindowHandler* handler);
+  ~HeadlessWindow() override;
+
+  void SetBounds(const Rect& screenBounds) override;
+  void Show(bool visible) override;
+  void Minimise(bool minimised) override;
+  void SetStayOnTop(bool onTop) override { onTop_ = onTop; }
+  void SetSkipTaskbar(bool skip) override { skipTaskbar_ = skip; }
+  void SetOwner(Window* owner) override { owner_ = owner; }
+  void SetTitle(const std::string& title) override { title_ = title; }
+  void SetIcon(const Bitmap24& icon) override { icon_ = icon; }
+  void SetShape(const std::optional<Region>& shape) override { shape_ = shape; }
+  void SetCursor(std::shared_ptr<const Cursor> cursor) override { cursor_ = std::move(cursor); }
+  void Activate() override;
+  void Present(const std::vector<Rect>& dirty) override;
+
+  bool OnTop() const { return onTop_; }
+  bool SkipTaskbar() const { return skipTaskbar_; }
+  Window* Owner() const { return owner_; }
+  const std::string& Title() const { return title_; }
+  const Bitmap24& Icon() const { return icon_; }
+  const std::shared_ptr<const Cursor>& CurrentCursor() const { return cursor_; }
+  int PresentCount() const { return presents_; }
+  const std::vector<Rect>& LastPresented() const { return lastPresented_; }
+  // What the window shows: the back buffer as last presented.
+  const Bitmap24& Screen() const { return shown_; }
+
+ private:
+  friend class HeadlessDisplay;
+  HeadlessDisplay* display_;
+  bool onTop_ = false;
+  bool skipTaskbar_ = false;
+  Window* owner_ = nullptr;
+  std::string title_;
+  Bitmap24 icon_;
+  std::shared_ptr<const Cursor> cursor_;
+  int presents_ = 0;
+  std::vector<Rect> lastPresented_;
+  Bitmap24 shown_;
+};
+
+// A cursor as the headless display keeps it: the system shape, or the frames.
+class HeadlessCursor final : public Cursor {
+ public:
+  explicit HeadlessCursor(SystemCursor shape) : system(true), shape(shape) {}
+  explicit HeadlessCursor(CursorAnimation frames) : frames(std::move(frames)) {}
+  bool system = false;
+  SystemCursor shape = SystemCursor::Arrow;
+  CursorAnimation frames;
+};
+
+}  // namespace platform

@@ -1,0 +1,163 @@
+// The X11 display against a private Xvfb: a shaped window painted and read back, input typed
+// and clicked by xdotool, and text through the CLIPBOARD selection with xclip.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "display_events.h"
+#include "platform/canvas.h"
+#include "platform/display.h"
+#include "platform/loop.h"
+#include "support/testenv.h"
+#include "silent_owner.h"
+#include "xserver.h"
+
+using namespace platform;
+using displaytest::PrivateXServer;
+using displaytest::Recorder;
+using Events = std::vector<std::string>;
+
+namespace {
+
+class X11Screen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server_.Running()) GTEST_SKIP() << "Xvfb is not installed: the X11 display is not tested";
+    std::string error;
+    display_ = OpenX11Display(server_.Name(), error);
+    ASSERT_TRUE(display_) << error;
+  }
+  void TearDown() override {
+    window_.reset();
+    display_.reset();
+  }
+
+  // A window at (50, 40), 200 x 150, shown and focused, once the server has exposed it.
+  Window& OpenWindow(bool shaped = false) {
+    window_ = display_->CreateWindow(WindowKind::Normal, &rec_);
+    window_->SetBounds({50, 40, 250, 190});
+    if (shaped) window_->SetShape(Region::RoundedShape({0, 0, 200, 150}, 10, 13));
+    window_->Show(true);
+    EXPECT_TRUE(loop_.RunUntil([&] { return rec_.exposes > 0; }, 5000)) << "never exposed";
+    window_->Activate();
+    display_->Flush();
+    return *window_;
+  }
+
+  // Serves the display until done() holds, looking at it at least every 20 ms.
+  bool Eventually(const std::function<bool()>& done, int timeoutMs = 5000) {
+    for (int waited = 0; waited < timeoutMs; waited += 20)
+      if (loop_.RunUntil(done, 20)) return true;
+    return done();
+  }
+
+  // Runs a command in the background while the loop keeps serving the display.
+  bool RunWhileServing(const std::string& command, int timeoutMs = 5000) {
+    const std::string done = tmp_ / "done";
+    std::remove(done.c_str());
+    server_.Run("sh -c '" + command + "; touch " + done + "' &");
+    return Eventually([&] { return std::ifstream(done).good(); }, timeoutMs);
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  Loop loop_;
+  ScopedMainLoop scope_{loop_};
+  PrivateXServer server_;
+  testenv::TempDir tmp_;
+  std::unique_ptr<Display> display_;
+  Recorder rec_;
+  std::unique_ptr<Window> window_;
+};
+
+}  // namespace
+
+TEST_F(X11Screen, ShapedWindowShowsItsBackBufferOnTheScreen) {
+  Window& w = OpenWindow(true);
+  EXPECT_EQ(w.Bounds(), (Rect{50, 40, 250, 190}));
+  {
+    PaintScope paint(w, w.BackBuffer().Bounds());
+    Canvas c(w.BackBuffer());
+    c.brush.colour = 0x0000FF;
+    c.FillRect({0, 0, 200, 150});
+    c.brush.colour = 0x00FF00;
+    c.FillRect({100, 0, 200, 150});
+  }
+  Bitmap24 shot;
+  ASSERT_TRUE(display_->GrabScreen({40, 30, 260, 200}, shot));
+  EXPECT_EQ(shot.Pixel(60, 60), Colour(0x0000FF));   // left half, red
+  EXPECT_EQ(shot.Pixel(160, 60), Colour(0x00FF00));  // right half, green
+  EXPECT_EQ(shot.Pixel(10, 10), kBlack);             // the cut corner shows the root
+  EXPECT_EQ(shot.Pixel(10, 80), Colour(0x0000FF));   // the left edge between the corners
+  EXPECT_EQ(shot.Pixel(5, 5), kBlack);               // beside the window
+  EXPECT_EQ(display_->ScreenSize(), (Size{800, 600}));
+  EXPECT_EQ(display_->WorkArea(), (Rect{0, 0, 800, 600}));  // no panels without a desktop
+}
+
+TEST_F(X11Screen, TypedKeysAndClicksArriveAsTheRulesSay) {
+  if (!displaytest::OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  OpenWindow();
+  ASSERT_EQ(server_.Run("xdotool key --delay 20 a shift+a ctrl+b Return Left alt+x"), 0);
+  const Events keys{"key 65 0", "char 97", "keyup 65",                               //
+                    "key 16 1", "key 65 1", "char 65", "keyup 16", "keyup 65",       //
+                    "key 17 4", "key 66 4", "char 2", "keyup 17", "keyup 66",        //
+                    "key 13 0", "char 13", "keyup 13",                               //
+                    "key 37 0", "keyup 37",                                          //
+                    "key 18 2", "key 88 2", "keyup 18", "keyup 88"};  // xdotool lets go of the modifier first
+  Eventually([&] { return rec_.events.size() >= keys.size(); });
+  EXPECT_EQ(rec_.events, keys);
+
+  rec_.events.clear();
+  ASSERT_EQ(server_.Run("xdotool mousemove 60 50 click 1 click 3 click 4 click 5"), 0);
+  const Events mouse{"down0 10,10 8", "up0 10,10 0", "down2 10,10 16", "up2 10,10 0", "wheel 120", "wheel -120"};
+  Eventually([&] { return rec_.events.size() >= mouse.size(); });
+  EXPECT_EQ(rec_.events, mouse);
+  EXPECT_EQ(display_->PointerPosition(), (Point{60, 50}));
+}
+
+TEST_F(X11Screen, ClipboardTextRoundTripsThroughAnotherProgram) {
+  if (!displaytest::OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
+  SetCurrentDisplay(display_.get());
+  ASSERT_TRUE(display_->SetClipboardText("caf\xE9 \x80"));
+  const std::string out = tmp_ / "out";
+  ASSERT_TRUE(RunWhileServing("xclip -selection clipboard -o > " + out));
+  EXPECT_EQ(Read(out), "caf\xC3\xA9 \xE2\x82\xAC");
+
+  const std::string in = tmp_ / "in";
+  std::ofstream(in, std::ios::binary) << "na\xC3\xAFve \xE2\x98\x83";
+  ASSERT_EQ(server_.Run("xclip -selection clipboard -i -loops 1 < " + in), 0);
+  std::string text;
+  // The other program takes the selection a moment after it started.
+  // The other program answers one request; the loop may ask the condition more than once.
+  bool got = false;
+  Eventually([&] { return got = got || (display_->GetClipboardText(text) && text != "caf\xE9 \x80"); });
+  EXPECT_EQ(text, "na\xEFve ?");
+  SetCurrentDisplay(nullptr);
+}
+
+TEST_F(X11Screen, ClipboardOwnerThatNeverAnswersTimesOut) {
+  // Another client takes the selection and then never reads its events.
+  displaytest::SilentClipboardOwner silent(server_.Name());
+  ASSERT_TRUE(silent.Owns());
+  display_->SetClipboardTimeout(200);
+  EXPECT_TRUE(display_->ClipboardHasText());
+  std::string text = "unchanged";
+  EXPECT_FALSE(display_->GetClipboardText(text));
+  EXPECT_EQ(text, "unchanged");
+  // The loop goes on: a posted message still arrives.
+  struct Target : MessageTarget {
+    bool got = false;
+    intptr_t HandleMessage(const Message&) override {
+      got = true;
+      return 0;
+    }
+  } target;
+  Post(target.Id(), WM_USER + 5);
+  EXPECT_TRUE(loop_.RunUntil([&] { return target.got; }, 2000));
+}
