@@ -230,7 +230,7 @@ class tvirtualcontrol {
   int32_t TimerInterval() const;
 
   // ---- Tab stops ------------------------------------------------------------------------
-  void SetTabs(std::string_view spec);
+  void SetTabs(std::string_view text);
   std::string GetTabs() const;
   int TabCount() const { return static_cast<int>(tabStops_.size() / 3); }
   bool GetTab(int i, TabStop& stop) const;
@@ -273,8 +273,13 @@ class tvirtualcontrol {
   static int32_t DestroyedControls();
 
  protected:
+  // Events are the caller's code: what they throw ends there, not in the tree's walk.
   void Fire(const ControlEvent& event) {
-    if (event) event(this);
+    if (!event) return;
+    try {
+      event(this);
+    } catch (...) {
+    }
   }
   bool FreeingChildren() const { return freeingChildren_; }
   // The window went away before this control: forget it.

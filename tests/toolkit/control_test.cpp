@@ -327,9 +327,9 @@ TEST_F(Control, LinksComeFromTheLinkMakerAndSitOnEitherSide) {
 
 // ---- Tab stops -------------------------------------------------------------------------------
 
-TEST_F(Control, TabSpecsRoundTrip) {
+TEST_F(Control, TabTextsRoundTrip) {
   auto* c = Add(Root());
-  struct Case { const char* spec; const char* written; int count; uint16_t spacing; };
+  struct Case { const char* text; const char* written; int count; uint16_t spacing; };
   const Case cases[] = {
       {"TABS:S4,L10,R120,C60", "TABS:S4,L10,R120,C60,", 3, 4},
       {"tabs:s1,r5,,x7,", "TABS:S1,R5,L7,", 2, 1},
@@ -338,12 +338,12 @@ TEST_F(Control, TabSpecsRoundTrip) {
       {"", "TABS:S0,", 0, 0},
   };
   for (const Case& k : cases) {
-    c->SetTabs(k.spec);
-    EXPECT_EQ(c->GetTabs(), k.written) << k.spec;
-    EXPECT_EQ(c->TabCount(), k.count) << k.spec;
-    EXPECT_EQ(c->TabSpacing(), k.spacing) << k.spec;
+    c->SetTabs(k.text);
+    EXPECT_EQ(c->GetTabs(), k.written) << k.text;
+    EXPECT_EQ(c->TabCount(), k.count) << k.text;
+    EXPECT_EQ(c->TabSpacing(), k.spacing) << k.text;
     c->SetTabs(c->GetTabs());
-    EXPECT_EQ(c->GetTabs(), k.written) << "read back: " << k.spec;
+    EXPECT_EQ(c->GetTabs(), k.written) << "read back: " << k.text;
   }
   c->SetTabs("TABS:S4,L10,R120,C60");
   TabStop stop;
