@@ -1,8 +1,10 @@
-// Until the scheme is applied, the values of the default scheme.
+// The applied scheme's values (the default scheme's until it is applied).
 #include "toolkit/controlscheme.h"
 
-int32_t ControlLineFontHeight() { return 13; }
-double ControlFontScale() { return 1.0; }
-bool ControlRoundedOption() { return false; }
-bool ControlCompactOption() { return false; }
-int32_t ControlPageScrollBarSize() { return 16; }
+#include "toolkit/scheme.h"
+
+int32_t ControlLineFontHeight() { return Appearance().lineFontHeight; }
+double ControlFontScale() { return Appearance().fontScale; }
+bool ControlRoundedOption() { return Appearance().rounded; }
+bool ControlCompactOption() { return Appearance().compact; }
+int32_t ControlPageScrollBarSize() { return Appearance().pageScrollBarSize; }

@@ -19,6 +19,9 @@ struct ToolkitHooks {
   // A new, unattached tab control of the form, and its set-up once attached.
   platform::Hook<tvirtualcontrol*(tformlink* form)> MakeTabs;
   platform::Hook<void(tvirtualcontrol* tabs)> InitTabs;
+  // The program object's options from the applied scheme.
+  platform::Hook<void(bool autoStart, bool trayIcon, bool stayOnTop, bool startMinimised, bool splash)>
+      ApplyProgramOptions;
 };
 
 ToolkitHooks& ToolkitHooksSlots();

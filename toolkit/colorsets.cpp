@@ -1,0 +1,101 @@
+// Colour sets from the settings, their contrast rules and their HTML texts.
+#include "toolkit/colorsets.h"
+
+#include "foundation/general.h"
+#include "foundation/storage.h"
+#include "imaging/ccs.h"
+
+ColorSet& StandardColorSet() {
+  static ColorSet set = [] {
+    ColorSet c;
+    c.fontMap = &StandardFontMap();
+    return c;
+  }();
+  return set;
+}
+
+ColorSet& TitleColorSet() {
+  static ColorSet set = [] {
+    ColorSet c;
+    c.fontMap = &TitleFontMap();
+    return c;
+  }();
+  return set;
+}
+
+ColorSetHtml& StandardColorSetHtml() {
+  static ColorSetHtml html;
+  return html;
+}
+
+ColorSetHtml& TitleColorSetHtml() {
+  static ColorSetHtml html;
+  return html;
+}
+
+std::string& HtmlPageEnd() {
+  static std::string end;
+  return end;
+}
+
+void LoadColorSet(ColorSet& set, int32_t first) {
+  tvirtualstorage* s = GetStorage();
+  if (!s) return;
+  auto colour = [&](int n) { return platform::Colour(uint32_t(s->GetInteger(first + n)) & 0xFFFFFF); };
+  set.border = colour(1);
+  set.background = colour(0);
+  set.highlight = colour(2);
+  set.hover = colour(11);
+  set.disable = colour(12);
+  set.disableBorder = colour(13);
+  set.fontDisable = colour(14);
+  set.font = colour(3);
+  set.fontHighlight = colour(4);
+  set.highlight = tccs::ContrastingColour(set.highlight, set.background, 20);
+  set.font = tccs::ContrastingColour(set.font, set.background, 30);
+  set.fontHighlight = tccs::ContrastingColour(set.fontHighlight, set.highlight, 30);
+  set.disableBorder = tccs::ContrastingColour(set.disableBorder, set.disable, 20);
+  set.fontDisable = tccs::ContrastingColour(set.fontDisable, set.disable, 30);
+  set.fontName = s->GetText(first == 0 ? 130 : 330);
+}
+
+std::string HtmlFontFamily(const std::string& fontName) {
+  std::string family;
+  for (unsigned char c : fontName) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+    if (letter || (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '_') family += char(c);
+  }
+  return family;
+}
+
+namespace {
+
+platform::Colour ActiveLinkColour(const ColorSet& set, platform::Colour shaded) {
+  const platform::Colour first = set.fontHighlight != set.font ? set.fontHighlight : set.highlight;
+  for (platform::Colour c : {first, set.highlight, set.hover})
+    if (tccs::ColoursDiffer(c, set.background, 40) && tccs::ColoursDiffer(c, shaded, 40)) return c;
+  return tccs::ContrastingColour(set.border, set.background, 40);
+}
+
+}  // namespace
+
+ColorSetHtml BuildColorSetHtml(const ColorSet& set) {
+  auto html = [](platform::Colour c) { return tgeneral::ColourToHtml(c, true); };
+  const platform::Colour shaded = tgeneral::ShiftColour(set.background, 10);
+  ColorSetHtml h;
+  h.fontFamily = HtmlFontFamily(set.fontName);
+  h.border = html(set.border);
+  h.background = html(set.background);
+  h.shadedBackground = html(shaded);
+  h.font = html(set.font);
+  h.link = h.font;
+  h.visited = h.font;
+  h.active = html(ActiveLinkColour(set, shaded));
+  h.style = "<style><!--body {font-family:" + h.fontFamily + ",Tahoma,Arial,sans-serif;color:" + h.font +
+            ";background-color:" + h.background + ";} " + "a {color:" + h.link + "; text-decoration: none}" +
+            "a:visited {color:" + h.visited + ";}" + "a:active {color:" + h.active + ";}" + "a:hover {color:" +
+            h.active + ";}" + "a.name {color: " + h.link + ";} " + "--></style>";
+  h.body = "<body bgcolor=" + h.background + " text=" + h.font + " link=" + h.link + " vlink=" + h.visited +
+           " alink=" + h.active + ">";
+  return h;
+}

@@ -1,0 +1,46 @@
+// The two colour sets every control paints with (standard and title), each with its font and
+// width map, and the HTML style texts derived from them for generated help pages.
+#pragma once
+
+#include <string>
+
+#include "platform/geometry.h"
+#include "toolkit/fontmap.h"
+
+struct ColorSet {
+  platform::Colour border = 0;
+  platform::Colour background = 0;
+  platform::Colour highlight = 0;
+  platform::Colour hover = 0;
+  platform::Colour disable = 0;
+  platform::Colour disableBorder = 0;
+  platform::Colour fontDisable = 0;
+  platform::Colour font = 0;
+  platform::Colour fontHighlight = 0;
+  std::string fontName;
+  tfontmap* fontMap = nullptr;
+};
+
+// The HTML texts of one set: "#RRGGBB" colours, the style element and the body tag.
+struct ColorSetHtml {
+  std::string fontFamily;
+  std::string border, background, shadedBackground, font, link, visited, active;
+  std::string style;
+  std::string body;
+};
+
+ColorSet& StandardColorSet();
+ColorSet& TitleColorSet();
+ColorSetHtml& StandardColorSetHtml();
+ColorSetHtml& TitleColorSetHtml();
+// "</body>" CR LF "</html>" CR LF once a scheme was applied.
+std::string& HtmlPageEnd();
+
+// Reads the set's colours from the settings from `first` on (0 standard, 200 title) and makes
+// the pairs that must stay readable differ enough.
+void LoadColorSet(ColorSet& set, int32_t first);
+// The HTML texts of a set.
+ColorSetHtml BuildColorSetHtml(const ColorSet& set);
+// Only letters, digits, blanks, "-" and "_": the family goes into a style sheet, and a name
+// from an imported scheme must not be able to add rules to it.
+std::string HtmlFontFamily(const std::string& fontName);
