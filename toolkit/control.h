@@ -24,6 +24,7 @@
 #include "foundation/mt.h"
 #include "platform/canvas.h"
 #include "platform/geometry.h"
+#include "toolkit/colorsets.h"
 #include "toolkit/controllist.h"
 #include "toolkit/formlink.h"
 #include "toolkit/layoutmodes.h"
@@ -186,6 +187,8 @@ class tvirtualcontrol {
   void SetInteractionFlags(uint8_t flags);
   uint8_t GetCursorKind() const { return cursorKind_; }
   bool UsesStandardColors() const { return standardColours_; }
+  // The standard or the title colour set, as chosen.
+  const ColorSet& Colors() const { return standardColours_ ? StandardColorSet() : TitleColorSet(); }
   void SetStandardColors(bool standard);
   char HotLetter() const { return hotLetter_; }
   HeightMode GetHeightMode() const { return heightMode_; }

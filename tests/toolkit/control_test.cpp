@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/hook.h"
+#include "toolkit/scheme.h"
 #include "toolkit/hooks.h"
 #include "toolkit_fixture.h"
 
@@ -352,6 +353,16 @@ TEST_F(Control, TabTextsRoundTrip) {
   EXPECT_EQ(stop.position, 120);
   EXPECT_FALSE(c->GetTab(3, stop));
   EXPECT_FALSE(c->GetTab(-1, stop));
+
+  // Positions follow the font scale; the text written is the scaled one.
+  const double scale = Appearance().fontScale;
+  Appearance().fontScale = 1.5;
+  ASSERT_TRUE(c->GetTab(0, stop));
+  EXPECT_EQ(stop.position, 15);
+  EXPECT_EQ(c->GetTabs(), "TABS:S4,L15,R180,C90,");
+  c->SetTabs("TABS:L3,L5");
+  EXPECT_EQ(c->GetTabs(), "TABS:S0,L4,L8,") << "halves round to even";
+  Appearance().fontScale = scale;
 }
 
 // ---- The control list ------------------------------------------------------------------------
