@@ -111,6 +111,19 @@ TEST_F(SizeModes, FitChildrenIsTheLowestChildsPreferredHeightBelowItsTop) {
   EXPECT_EQ(box->PreferredHeight(), 35 + 25);
 }
 
+TEST_F(SizeModes, AFreedLowestChildIsForgotten) {
+  auto* box = Add<tvirtualpage>(nullptr, A::Row);
+  box->SetHeightMode(HeightMode::FitChildren);
+  auto* only = Add(box, A::Row);
+  only->autoHeight = 30;
+  EXPECT_EQ(box->PreferredHeight(), 30);
+  form->SuspendLayout(true);  // no placement run refreshes the result
+  delete only;
+  EXPECT_EQ(box->BottomChild(), nullptr);
+  EXPECT_EQ(box->PreferredHeight(), 0);
+  form->SuspendLayout(false);
+}
+
 // ---- The placement run ------------------------------------------------------------------------
 
 struct Child {
