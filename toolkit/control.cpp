@@ -119,7 +119,11 @@ void tvirtualcontrol::SetParent(tvirtualcontrol* parent) {
     if (p == this) return;
   }
   tvirtualcontrol* old = parent_;
-  if (old) old->children_.Remove(this);
+  if (old) {
+    old->children_.Remove(this);
+    // The last placement's result must not outlive the child it names.
+    if (old->bottomChild_ == this) old->bottomChild_ = nullptr;
+  }
   parent_ = parent && parent->children_.Add(this, true) >= 0 ? parent : nullptr;
   if (old) old->RequestLayout(true);
   if (parent_) parent_->RequestLayout(true);

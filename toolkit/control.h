@@ -24,6 +24,7 @@
 #include "foundation/mt.h"
 #include "platform/canvas.h"
 #include "platform/geometry.h"
+#include "toolkit/colorsets.h"
 #include "toolkit/controllist.h"
 #include "toolkit/formlink.h"
 #include "toolkit/layoutmodes.h"
@@ -186,6 +187,8 @@ class tvirtualcontrol {
   void SetInteractionFlags(uint8_t flags);
   uint8_t GetCursorKind() const { return cursorKind_; }
   bool UsesStandardColors() const { return standardColours_; }
+  // The standard or the title colour set, as chosen.
+  const ColorSet& Colors() const { return standardColours_ ? StandardColorSet() : TitleColorSet(); }
   void SetStandardColors(bool standard);
   char HotLetter() const { return hotLetter_; }
   HeightMode GetHeightMode() const { return heightMode_; }
@@ -214,6 +217,9 @@ class tvirtualcontrol {
   const platform::Rect& VisibleRect() const { return visibleRect_; }
   bool Unclipped() const { return unclipped_; }
   void SetPaintRects(const platform::Rect& form, const platform::Rect& visible);
+  // The off-screen bitmap while the control is painted through one; nullptr otherwise.
+  platform::Bitmap24* PaintBitmap() const { return paintBitmap_.get(); }
+  void SetPaintBitmap(std::unique_ptr<platform::Bitmap24> bitmap) { paintBitmap_ = std::move(bitmap); }
   // The grey-out filter while disabled, the lighten filter while hovered or focused.
   enum class GlyphFilterKind : uint8_t { None, Grey, Lighten };
   GlyphFilterKind GlyphFilter() const;
@@ -227,7 +233,7 @@ class tvirtualcontrol {
   int32_t TimerInterval() const;
 
   // ---- Tab stops ------------------------------------------------------------------------
-  void SetTabs(std::string_view spec);
+  void SetTabs(std::string_view text);
   std::string GetTabs() const;
   int TabCount() const { return static_cast<int>(tabStops_.size() / 3); }
   bool GetTab(int i, TabStop& stop) const;
@@ -270,8 +276,13 @@ class tvirtualcontrol {
   static int32_t DestroyedControls();
 
  protected:
+  // Events are the caller's code: what they throw ends there, not in the tree's walk.
   void Fire(const ControlEvent& event) {
-    if (event) event(this);
+    if (!event) return;
+    try {
+      event(this);
+    } catch (...) {
+    }
   }
   bool FreeingChildren() const { return freeingChildren_; }
   // The window went away before this control: forget it.
@@ -313,6 +324,7 @@ class tvirtualcontrol {
   int32_t left_ = 0, top_ = 0, width_ = 32, height_ = 32;
   platform::Point lastClick_;
   platform::Rect formRect_, visibleRect_;
+  std::unique_ptr<platform::Bitmap24> paintBitmap_;
   bool unclipped_ = false;
   bool detached_ = false;
   bool visible_ = false;

@@ -10,10 +10,10 @@ namespace {
 
 constexpr std::string_view kTabsPrefix = "TABS:";
 
-bool StartsWithTabs(std::string_view spec) {
-  if (spec.size() < kTabsPrefix.size()) return false;
+bool StartsWithTabs(std::string_view text) {
+  if (text.size() < kTabsPrefix.size()) return false;
   for (size_t i = 0; i < kTabsPrefix.size(); ++i) {
-    char c = spec[i];
+    char c = text[i];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (c != kTabsPrefix[i]) return false;
   }
@@ -22,11 +22,11 @@ bool StartsWithTabs(std::string_view spec) {
 
 }  // namespace
 
-void tvirtualcontrol::SetTabs(std::string_view spec) {
+void tvirtualcontrol::SetTabs(std::string_view text) {
   tabStops_.clear();
   tabSpacing_ = 0;
-  if (!StartsWithTabs(spec)) return;
-  std::string_view rest = spec.substr(kTabsPrefix.size());
+  if (!StartsWithTabs(text)) return;
+  std::string_view rest = text.substr(kTabsPrefix.size());
   while (!rest.empty()) {
     const size_t comma = rest.find(',');
     const std::string_view item = rest.substr(0, comma);

@@ -21,7 +21,8 @@ int32_t tvirtualgrid::HeightAuto() {
 }
 
 platform::Font tvirtualgrid::CaptionFont() {
-  platform::Font font = (UsesStandardColors() ? StandardFontMap() : TitleFontMap()).Font();
+  const tfontmap* map = Colors().fontMap;
+  platform::Font font = map ? map->Font() : platform::Font{};
   font.height = HeightLine();
   font.bold = true;
   return font;

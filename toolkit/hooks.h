@@ -1,5 +1,5 @@
 // What the toolkit's core asks of the controls, dialogs and tab controls built on top of it.
-// Each slot stays empty (and does nothing) until the part that serves it fills it at
+// Each slot stays empty (and does nothing) until the code that serves it fills it at
 // start-up.
 #pragma once
 

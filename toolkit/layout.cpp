@@ -160,7 +160,8 @@ void tvirtualcontrol::LayoutChildren(int32_t leftOffset) {
 }
 
 void tvirtualcontrol::PlaceRows(FlowState& s) {
-  for (int i = 0; i < children_.Count(); ++i) {
+  const std::shared_ptr<bool> alive = alive_;
+  for (int i = 0; i < children_.Count() && *alive; ++i) {
     tvirtualcontrol* c = children_.Item(i);
     if (!TakesPart(c, ControlAlignment::Row)) continue;
     const ControlPlacement& p = c->Placement();

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "foundation/misc.h"
+#include "foundation/storage.h"
 #include "platform/hook.h"
 #include "toolkit/hooks.h"
 #include "toolkit/managed.h"
+#include "toolkit/scheme.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -161,6 +163,18 @@ TEST_F(ScrollPage, TheBottomBarHoldsTheSystemButtons) {
   EXPECT_EQ(bar->Height(), 280);
   EXPECT_EQ(bar->maximum, 720);
   EXPECT_EQ(page->ContentPage(), page->InnerPage());
+}
+
+TEST_F(ScrollPage, ANewScrollBarSizeInTheAppearanceRealigns) {
+  Build(1000);
+  const int32_t was = Appearance().pageScrollBarSize;
+  Appearance().pageScrollBarSize = 24;
+  page->StorageEvent(StorageEventLoad);
+  EXPECT_EQ(bar->Width(), 16) << "not an appearance change";
+  page->StorageEvent(StorageEventAppearance);
+  EXPECT_EQ(Bounds(bar), (platform::Rect{176, 0, 200, 300}));
+  EXPECT_EQ(page->InnerPage()->Width(), 176);
+  Appearance().pageScrollBarSize = was;
 }
 
 TEST_F(ScrollPage, ASmallViewStillStepsAPage) {

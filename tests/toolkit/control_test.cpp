@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/hook.h"
+#include "toolkit/scheme.h"
 #include "toolkit/hooks.h"
 #include "toolkit_fixture.h"
 
@@ -327,9 +328,9 @@ TEST_F(Control, LinksComeFromTheLinkMakerAndSitOnEitherSide) {
 
 // ---- Tab stops -------------------------------------------------------------------------------
 
-TEST_F(Control, TabSpecsRoundTrip) {
+TEST_F(Control, TabTextsRoundTrip) {
   auto* c = Add(Root());
-  struct Case { const char* spec; const char* written; int count; uint16_t spacing; };
+  struct Case { const char* text; const char* written; int count; uint16_t spacing; };
   const Case cases[] = {
       {"TABS:S4,L10,R120,C60", "TABS:S4,L10,R120,C60,", 3, 4},
       {"tabs:s1,r5,,x7,", "TABS:S1,R5,L7,", 2, 1},
@@ -338,12 +339,12 @@ TEST_F(Control, TabSpecsRoundTrip) {
       {"", "TABS:S0,", 0, 0},
   };
   for (const Case& k : cases) {
-    c->SetTabs(k.spec);
-    EXPECT_EQ(c->GetTabs(), k.written) << k.spec;
-    EXPECT_EQ(c->TabCount(), k.count) << k.spec;
-    EXPECT_EQ(c->TabSpacing(), k.spacing) << k.spec;
+    c->SetTabs(k.text);
+    EXPECT_EQ(c->GetTabs(), k.written) << k.text;
+    EXPECT_EQ(c->TabCount(), k.count) << k.text;
+    EXPECT_EQ(c->TabSpacing(), k.spacing) << k.text;
     c->SetTabs(c->GetTabs());
-    EXPECT_EQ(c->GetTabs(), k.written) << "read back: " << k.spec;
+    EXPECT_EQ(c->GetTabs(), k.written) << "read back: " << k.text;
   }
   c->SetTabs("TABS:S4,L10,R120,C60");
   TabStop stop;
@@ -352,6 +353,16 @@ TEST_F(Control, TabSpecsRoundTrip) {
   EXPECT_EQ(stop.position, 120);
   EXPECT_FALSE(c->GetTab(3, stop));
   EXPECT_FALSE(c->GetTab(-1, stop));
+
+  // Positions follow the font scale; the text written is the scaled one.
+  const double scale = Appearance().fontScale;
+  Appearance().fontScale = 1.5;
+  ASSERT_TRUE(c->GetTab(0, stop));
+  EXPECT_EQ(stop.position, 15);
+  EXPECT_EQ(c->GetTabs(), "TABS:S4,L15,R180,C90,");
+  c->SetTabs("TABS:L3,L5");
+  EXPECT_EQ(c->GetTabs(), "TABS:S0,L4,L8,") << "halves round to even";
+  Appearance().fontScale = scale;
 }
 
 // ---- The control list ------------------------------------------------------------------------

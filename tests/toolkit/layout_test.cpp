@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "toolkit/scheme.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -42,8 +43,9 @@ class SizeModes : public ToolkitTest {
   }
 };
 
-// The line font height is 13.
+// The line font height of the default scheme is 13.
 TEST_F(SizeModes, WidthModes) {
+  ASSERT_EQ(Appearance().lineFontHeight, 13);
   const SizeCase cases[] = {
       {"line, border 0: 15 raised to 20", 2, 0, 2, 0, true, 20},
       {"line, border 3", 2, 3, 2, 0, true, 21},
@@ -59,6 +61,17 @@ TEST_F(SizeModes, WidthModes) {
     control->Placement().widthMode = static_cast<WidthMode>(c.mode);
     EXPECT_EQ(control->PreferredWidth(), c.expected) << c.name;
   }
+}
+
+TEST_F(SizeModes, TheLineSizesFollowTheLineFontHeight) {
+  auto* c = Add(Root());
+  c->SetBorderWidth(0);
+  const int32_t was = Appearance().lineFontHeight;
+  Appearance().lineFontHeight = 30;
+  EXPECT_EQ(c->WidthLine(), 32);
+  EXPECT_EQ(c->HeightLine(), 34);
+  EXPECT_EQ(c->HeightFont(), 30);
+  Appearance().lineFontHeight = was;
 }
 
 TEST_F(SizeModes, HeightModes) {
@@ -96,6 +109,19 @@ TEST_F(SizeModes, FitChildrenIsTheLowestChildsPreferredHeightBelowItsTop) {
   second->Placement().topGap = 5;
   // border 1: rows start at 0 in the client area; 30 + 5 gap, then 25.
   EXPECT_EQ(box->PreferredHeight(), 35 + 25);
+}
+
+TEST_F(SizeModes, AFreedLowestChildIsForgotten) {
+  auto* box = Add<tvirtualpage>(nullptr, A::Row);
+  box->SetHeightMode(HeightMode::FitChildren);
+  auto* only = Add(box, A::Row);
+  only->autoHeight = 30;
+  EXPECT_EQ(box->PreferredHeight(), 30);
+  form->SuspendLayout(true);  // no placement run refreshes the result
+  delete only;
+  EXPECT_EQ(box->BottomChild(), nullptr);
+  EXPECT_EQ(box->PreferredHeight(), 0);
+  form->SuspendLayout(false);
 }
 
 // ---- The placement run ------------------------------------------------------------------------
