@@ -8,6 +8,7 @@
 #include "foundation/general.h"
 #include "foundation/parseurl.h"
 #include "foundation/program.h"
+#include "translation/multilingual.h"
 #include "netserver/netsession.h"
 #include "platform/net.h"
 #include "platform/text.h"
@@ -527,10 +528,10 @@ void tnetwork::GetReport(bool withHeader, std::string_view separator, std::strin
   try {
     const std::string sep = separator.empty() ? std::string("\t") : std::string(separator);
     const std::string end = lineEnd.empty() ? std::string("\r\n") : std::string(lineEnd);
-    auto title = [](const char* word) { return TranslateTitleText(word); };
+    auto title = [](const char* word) { return TranslateTitle(word); };
     if (withHeader) {
       text += title("type") + sep + title("sent") + sep + title("recv") + sep + title("idle") + sep +
-              title("resource") + sep + platform::AsciiUpperCase(TranslateText("id")) + sep + title("url") + end;
+              title("resource") + sep + platform::AsciiUpperCase(Translate("id")) + sep + title("url") + end;
     }
     text += title("total") + sep + tgeneral::Fixed4ToStrGrouped(totalSent_) + sep +
             tgeneral::Fixed4ToStrGrouped(totalReceived_) + sep + "-" + sep + "-" + sep + "-" + sep + "-" + sep + end;
@@ -545,7 +546,7 @@ void tnetwork::GetReport(bool withHeader, std::string_view separator, std::strin
         case kClient: kind = title("client"); break;
         case kAccepted: kind = title("server thread"); break;
         case kTcpListener: kind = title("server"); break;
-        case kUdp: kind = title("server") + " " + platform::AsciiUpperCase(TranslateText("UDP")); break;
+        case kUdp: kind = title("server") + " " + platform::AsciiUpperCase(Translate("UDP")); break;
         default: kind = "-"; break;
       }
       std::string idle = "-";

@@ -10,6 +10,7 @@
 #include "foundation/io.h"
 #include "foundation/misc.h"
 #include "foundation/program.h"
+#include "translation/multilingual.h"
 #include "foundation/utils.h"
 #include "netserver/httpheader.h"
 #include "netserver/securityip.h"
@@ -59,7 +60,7 @@ int64_t WireLength(std::string_view text) {
   return n;
 }
 
-std::string Lower(const std::string& word) { return platform::AsciiLowerCase(TranslateText(word)); }
+std::string Lower(const std::string& word) { return platform::AsciiLowerCase(Translate(word)); }
 
 // Header lines that carry credentials, whatever their spacing.
 bool IsCredentialLine(std::string_view line) {

@@ -8,6 +8,7 @@
 #include "foundation/encoders.h"
 #include "foundation/general.h"
 #include "foundation/program.h"
+#include "translation/multilingual.h"
 #include "foundation/storage.h"
 #include "netserver/rawlog.h"
 
@@ -109,9 +110,9 @@ void tsecurityip::TrafficReport(bool withHeader, std::string_view separator, std
     const std::string sep = separator.empty() ? std::string("\t") : std::string(separator);
     const std::string end = lineEnd.empty() ? std::string("\r\n") : std::string(lineEnd);
     if (withHeader) {
-      text += TranslateText("IP") + sep + TranslateTitleText("errors") + "/" + TranslateTitleText("hits") + sep +
-              TranslateTitleText("bandwidth") + sep + TranslateTitleText("time") + sep +
-              TranslateTitleText("state") + sep + end;
+      text += Translate("IP") + sep + TranslateTitle("errors") + "/" + TranslateTitle("hits") + sep +
+              TranslateTitle("bandwidth") + sep + TranslateTitle("time") + sep +
+              TranslateTitle("state") + sep + end;
     }
     const Fixed4 cutOff = CutOff();
     std::vector<int32_t> banned, live;
@@ -126,7 +127,7 @@ void tsecurityip::TrafficReport(bool withHeader, std::string_view separator, std
                       [&](int32_t a, int32_t b) { return hits_[a] != hits_[b] ? hits_[a] > hits_[b] : a < b; });
     const Fixed4 now = TickTime();
     tdates* dates = GetDates();
-    const std::string bannedWord = TranslateTitleText("banned"), allowedWord = TranslateTitleText("allowed");
+    const std::string bannedWord = TranslateTitle("banned"), allowedWord = TranslateTitle("allowed");
     auto row = [&](int32_t i, bool isBanned) {
       std::string age;
       if (dates) dates->FormatDuration(true, " ", now - start_[i], age);

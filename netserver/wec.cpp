@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "foundation/program.h"
+#include "translation/multilingual.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ const char* HeadingReason(int main) {
   }
 }
 
-std::string Tr(const char* text) { return *text ? TranslateText(text) : std::string(); }
+std::string Tr(const char* text) { return *text ? Translate(text) : std::string(); }
 
 }  // namespace
 
@@ -84,7 +85,7 @@ void twec::RenderPage(int32_t code, const std::string& protocol, std::string& pa
   const std::string sub = digits.size() > 3 ? "." + digits.substr(3) : std::string();
   const std::string proto = protocol.empty() ? std::string() : protocol + " ";
   const std::string reason = Tr(HeadingReason(std::atoi(main.c_str())));
-  const std::string error = TranslateTitleText("Error");
+  const std::string error = TranslateTitle("Error");
 
   std::string heading = "<p><strong>" + main + sub + " " + reason;
   if (!detail.empty()) heading += ": " + detail;
