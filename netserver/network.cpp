@@ -31,6 +31,8 @@ constexpr int32_t kReceiveBuffer = 65535;
 constexpr int32_t kDatagramBuffer = 4096;
 }  // namespace
 
+tnetwork::tnetwork() = default;
+
 void tnetwork::Create() {
   trootobject::Create();
   net::RaiseDescriptorLimit();

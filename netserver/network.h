@@ -44,6 +44,7 @@ class tnetwork : public trootobject {
   enum Kind : uint8_t { kNone = 0, kClient = 1, kAccepted = 2, kTcpListener = 3, kUdp = 4 };
   enum Reason : uint8_t { kReasonNone = 0, kReasonOpenFailed = 2, kReasonIdle = 3 };
 
+  tnetwork();
   void Create() override;
   ~tnetwork() override;
 
