@@ -17,11 +17,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && platform::AsciiSameText(text.substr(0, prefix.size()), prefix);
 }
 
-std::string_view FirstLineOf(std::string_view text) {
-  const size_t end = text.find_first_of("\r\n");
-  return end == std::string_view::npos ? text : text.substr(0, end);
-}
-
 // Calls fn for each line of the text, without its line end.
 template <class Fn>
 void ForEachLine(std::string_view text, Fn fn) {
@@ -39,6 +34,11 @@ void ForEachLine(std::string_view text, Fn fn) {
 
 }  // namespace
 
+std::string_view FirstLine(std::string_view text) {
+  const size_t end = text.find_first_of("\r\n");
+  return end == std::string_view::npos ? text : text.substr(0, end);
+}
+
 bool HeaderValue(std::string_view header, std::string_view name, std::string& value) {
   value.clear();
   bool found = false;
@@ -55,8 +55,8 @@ bool HeaderValue(std::string_view header, std::string_view name, std::string& va
 
 void SetHeaderLine(std::string& header, std::string_view name, std::string_view value) {
   try {
-    name = FirstLineOf(name);
-    value = FirstLineOf(value);
+    name = FirstLine(name);
+    value = FirstLine(value);
     std::string result;
     result.reserve(header.size() + name.size() + value.size() + 4);
     bool replaced = false;
@@ -78,7 +78,7 @@ void SetHeaderLine(std::string& header, std::string_view name, std::string_view 
 
 int32_t ResponseStatusOr(std::string_view text, int32_t defaultStatus) {
   if (text.empty()) return defaultStatus;
-  const std::string_view line = FirstLineOf(text);
+  const std::string_view line = FirstLine(text);
   const size_t blank = line.find(' ');
   if (blank == std::string_view::npos) return defaultStatus;
   return StrToIntLoose(line.substr(blank + 1, 3));

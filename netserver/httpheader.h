@@ -9,6 +9,9 @@
 
 namespace httpheader {
 
+// The text up to its first CR or LF.
+std::string_view FirstLine(std::string_view text);
+
 // The rest of the last line that begins with name (compared without case; the name carries
 // its ": ") and has visible text after it.
 bool HeaderValue(std::string_view header, std::string_view name, std::string& value);

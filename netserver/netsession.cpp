@@ -6,6 +6,7 @@
 #include "foundation/encoders.h"
 #include "foundation/general.h"
 #include "foundation/io.h"
+#include "netserver/httpheader.h"
 #include "platform/net.h"
 #include "platform/text.h"
 
@@ -92,12 +93,6 @@ bool tnetsession::HeaderEndFrom(std::string_view text, int32_t from, int32_t& po
 
 namespace {
 
-// The first line of a header: it ends at CR or LF.
-std::string_view FirstLineOf(std::string_view header) {
-  const size_t end = header.find_first_of("\r\n");
-  return end == std::string_view::npos ? header : header.substr(0, end);
-}
-
 struct LineParts {
   std::string_view method, path, protocol, version;
 };
@@ -127,7 +122,7 @@ bool tnetsession::SplitRequestLine(std::string_view header, int32_t limit, std::
   protocol.clear();
   version.clear();
   LineParts parts;
-  if (!Split(FirstLineOf(header), limit, parts)) return false;
+  if (!Split(httpheader::FirstLine(header), limit, parts)) return false;
   method = parts.method;
   path = parts.path;
   protocol = parts.protocol;
@@ -139,7 +134,7 @@ bool tnetsession::RequestLineParts(std::string& header, int32_t limit, std::stri
                                    std::string& protocol, std::string& path, std::string& method, char mode) {
   try {
     if (mode == 's' || mode == 'S') {
-      const std::string_view line = FirstLineOf(header);
+      const std::string_view line = httpheader::FirstLine(header);
       LineParts parts;
       if (!Split(line, limit, parts)) return false;
       auto pick = [](const std::string& given, std::string_view old) {
@@ -161,7 +156,7 @@ bool tnetsession::RequestLineParts(std::string& header, int32_t limit, std::stri
 }
 
 void tnetsession::CleanAgentName(std::string_view text, std::string& result) {
-  result.assign(FirstLineOf(text));
+  result.assign(httpheader::FirstLine(text));
   for (char& c : result) {
     const bool keep = c == ' ' || (c >= '(' && c <= ';') || c == '@' || (c >= 'A' && c <= 'Z') || c == '[' ||
                       c == ']' || c == '_' || (c >= 'a' && c <= 'z');

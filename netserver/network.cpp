@@ -9,6 +9,7 @@
 #include "foundation/parseurl.h"
 #include "foundation/program.h"
 #include "translation/multilingual.h"
+#include "netserver/httpheader.h"
 #include "netserver/netsession.h"
 #include "platform/net.h"
 #include "platform/text.h"
@@ -434,10 +435,7 @@ void tnetwork::SetLookup(SocketTicket t, LookupTicket lookup) { if (Slot* s = Va
 void tnetwork::Force403Closure(SocketTicket t, std::string_view replyHeader) {
   Slot* s = Valid(t);
   if (!s) return;
-  const std::string_view line = replyHeader.substr(0, replyHeader.find_first_of("\r\n"));
-  int32_t status = 200;
-  if (!replyHeader.empty())
-    if (const size_t blank = line.find(' '); blank != std::string_view::npos) status = StrToIntLoose(line.substr(blank + 1, 3));
+  const int32_t status = httpheader::ResponseStatus(replyHeader);
   if (status == 403) s->ownTimeout = Fixed4::Ms(5000);
 }
 

@@ -28,15 +28,10 @@ std::string Two(int n) {
   return b;
 }
 
-std::string_view FirstLineOf(std::string_view text) {
-  const size_t end = text.find_first_of("\r\n");
-  return end == std::string_view::npos ? text : text.substr(0, end);
-}
-
 // A quoted field: its first line, "-" when empty; a quote inside is escaped so that a client
 // cannot end the field and forge the ones after it.
 std::string Quoted(std::string_view text) {
-  const std::string_view line = FirstLineOf(text);
+  const std::string_view line = httpheader::FirstLine(text);
   std::string out = "\"";
   if (line.empty()) out += '-';
   for (char c : line) {
@@ -139,7 +134,7 @@ std::string trawlog::AccessLine(std::string_view request, std::string_view reply
   const Fixed4 duration = std::max(Fixed4::Ms(1), TickTime() - startTime);
   std::string value;
   if (!request.empty()) {
-    requestLine = std::string(FirstLineOf(request));
+    requestLine = std::string(httpheader::FirstLine(request));
     if (httpheader::HeaderValue(request, "Referer: ", value)) referrer = value;
     if (httpheader::HeaderValue(request, "User-Agent: ", value)) agent = value;
   }

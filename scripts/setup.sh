@@ -8,7 +8,7 @@ VORANTIS_PACKAGES=(
   libx11-dev libxext-dev libxrender-dev
 )
 VORANTIS_TEST_PACKAGES=(
-  libgtest-dev libgmock-dev libbenchmark-dev fp-compiler python3
+  libgtest-dev libgmock-dev libbenchmark-dev fp-compiler python3 libboost-dev
 )
 
 vorantis_missing_packages() {
