@@ -20,6 +20,8 @@ void tsecurityip::Create() {
 
 void tsecurityip::SetSize(int32_t n) {
   const size_t size = static_cast<size_t>(std::max(n, 1));
+  for (size_t i = size; i < address_.size(); ++i)
+    if (address_[i] != 0) index_.erase(address_[i]);
   address_.resize(size);
   hits_.resize(size);
   errors_.resize(size);
@@ -39,6 +41,10 @@ void tsecurityip::LoadLimits(int32_t n) {
 Fixed4 tsecurityip::CutOff() const { return std::max(Fixed4(), TickTime() - window_); }
 
 void tsecurityip::ResetEntry(int32_t e, uint32_t address, Fixed4 now) {
+  if (address_[e] != address) {
+    if (address_[e] != 0) index_.erase(address_[e]);
+    index_[address] = e;
+  }
   address_[e] = address;
   hits_[e] = errors_[e] = 0;
   bytes_[e] = Fixed4();
@@ -54,13 +60,12 @@ int32_t tsecurityip::FindEntry(uint32_t address, bool allocate) {
     const Fixed4 now = TickTime();
     const int32_t n = Size();
     int32_t found = -1, freePlace = -1, fewest = -1;
-    for (int32_t i = 0; i < n; ++i) {
-      if (address_[i] == address) {
-        if (start_[i] < cutOff) ResetEntry(i, address, now);
-        found = i;
-        break;
-      }
-      if (allocate && freePlace < 0) {
+    if (auto it = index_.find(address); it != index_.end() && it->second < n) {
+      found = it->second;
+      if (start_[found] < cutOff) ResetEntry(found, address, now);
+    } else if (allocate) {
+      // The first empty or expired place; failing that, the live entry with the fewest hits.
+      for (int32_t i = 0; i < n && freePlace < 0; ++i) {
         if (address_[i] == 0 || start_[i] < cutOff) freePlace = i;
         else if (fewest < 0 || hits_[i] < hits_[fewest]) fewest = i;
       }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/fixed4.h"
@@ -55,6 +56,9 @@ class tsecurityip : public trootobject {
   std::vector<uint32_t> address_;
   std::vector<int32_t> hits_, errors_;
   std::vector<Fixed4> bytes_, start_;
+  // Where each address in the table is: a known address is found without the scan, which
+  // only a new address needs (to choose its place).
+  std::unordered_map<uint32_t, int32_t> index_;
 };
 
 inline ServiceSlot<tsecurityip> SecurityIpSlot;
