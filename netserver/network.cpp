@@ -129,7 +129,7 @@ SocketTicket tnetwork::Issue(int32_t slot, int32_t socket) {
 bool tnetwork::OpenBound(uint16_t port, bool stream, int32_t backlog, SocketTicket& ticket, SocketEvent onAccept) {
   ticket = {};
   if (tnetsession* session = GetNetSession(); session && !session->Started()) session->Startup();
-  if (stream && port < 1) return false;
+  if (port < 1) return false;
   if (backlog < 1) backlog = 5;
   const int32_t slot = Reserve();
   if (slot < 0) return false;

@@ -111,7 +111,8 @@ TEST_F(Lookups, MappedAddressesAndClosingDoNothingOnceTheProgramCloses) {
   // A socket slot that closes finishes its pending look-up.
   tnetwork* network = GetNetwork();
   SocketTicket listener;
-  ASSERT_TRUE(network->OpenUdp(0, listener));
+  EXPECT_FALSE(network->OpenUdp(0, listener));
+  ASSERT_TRUE(network->OpenUdp(FreePort(platform::net::SocketKind::Datagram), listener));
   const LookupTicket pending = Queue("example.invalid", 9);
   network->SetLookup(listener, pending);
   network->Close(listener);

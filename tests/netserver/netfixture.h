@@ -70,6 +70,15 @@ class NetWorld : public ::testing::Test {
   }
 };
 
+// A port nothing listens on now.
+inline uint16_t FreePort(platform::net::SocketKind kind = platform::net::SocketKind::Stream) {
+  const platform::net::SocketId probe = platform::net::Open(kind);
+  platform::net::Bind(probe, 0);
+  const uint16_t port = platform::net::LocalPort(probe);
+  platform::net::Close(probe);
+  return port;
+}
+
 // A blocking loopback client with a time limit on every call.
 class Client {
  public:

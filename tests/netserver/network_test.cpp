@@ -30,14 +30,6 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-uint16_t FreePort() {
-  const net::SocketId probe = net::Open(net::SocketKind::Stream);
-  net::Bind(probe, 0);
-  const uint16_t port = net::LocalPort(probe);
-  net::Close(probe);
-  return port;
-}
-
 class Sockets : public NetWorld {
  protected:
   Window window;
