@@ -314,10 +314,13 @@ TEST_F(Sockets, RunningOutOfDescriptorsRestsTheListenerInsteadOfSpinning) {
   }
   std::vector<std::unique_ptr<Client>> clients;
   for (int i = 0; i < 5; ++i) clients.push_back(std::make_unique<Client>(port));
-  // Room for two more descriptors only.
+  // Room for two more descriptors only; the socket table has already raised the soft limit
+  // it starts with, so it stays this low until the test puts it back.
   const int probe = dup(0);
   close(probe);
-  rlimit limit{static_cast<rlim_t>(probe + 2), static_cast<rlim_t>(probe + 2)};
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit limit{static_cast<rlim_t>(probe + 2), old.rlim_max};
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
   ASSERT_TRUE(PumpUntil([&] { return refusedAccepts > 0; }));
   EXPECT_EQ(accepted.size(), 2u);
@@ -329,8 +332,10 @@ TEST_F(Sockets, RunningOutOfDescriptorsRestsTheListenerInsteadOfSpinning) {
   for (SocketTicket t : accepted) network->Close(t);
   accepted.clear();
   network->SecondTick();  // the once-a-second tick wakes it
-  ASSERT_TRUE(PumpUntil([&] { return accepted.size() == 2; }));
+  const bool resumed = PumpUntil([&] { return accepted.size() == 2; });
   for (SocketTicket t : accepted) network->Close(t);
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_TRUE(resumed);
 }
 
 }  // namespace
