@@ -1,0 +1,293 @@
+// Building, buffering and writing the server's log lines.
+#include "netserver/rawlog.h"
+
+#include <algorithm>
+
+#include "foundation/datafolders.h"
+#include "foundation/dates.h"
+#include "foundation/encoders.h"
+#include "foundation/general.h"
+#include "foundation/io.h"
+#include "foundation/misc.h"
+#include "foundation/program.h"
+#include "translation/multilingual.h"
+#include "foundation/utils.h"
+#include "netserver/httpheader.h"
+#include "netserver/securityip.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::string Two(int n) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%02d", n);
+  return b;
+}
+
+// A quoted field: its first line, "-" when empty; a quote inside is escaped so that a client
+// cannot end the field and forge the ones after it.
+std::string Quoted(std::string_view text) {
+  const std::string_view line = httpheader::FirstLine(text);
+  std::string out = "\"";
+  if (line.empty()) out += '-';
+  for (char c : line) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+// A length the client wrote: digits only, negative as 0, capped far beyond any real body.
+int64_t WireLength(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i < text.size() && text[i] == '-') return 0;
+  int64_t n = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    n = n * 10 + (text[i] - '0');
+    if (n > 1000000000000000LL) return 1000000000000000LL;
+  }
+  return n;
+}
+
+std::string Lower(const std::string& word) { return platform::AsciiLowerCase(Translate(word)); }
+
+// Header lines that carry credentials, whatever their spacing.
+bool IsCredentialLine(std::string_view line) {
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string_view name = line.substr(0, colon);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+  while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+  return platform::AsciiSameText(name, "Authorization") || platform::AsciiSameText(name, "Proxy-Authorization") ||
+         platform::AsciiSameText(name, "Cookie");
+}
+
+}  // namespace
+
+void trawlog::Create() {
+  trootobject::Create();
+  interval_ = Fixed4::Ms(10000);
+  lastFlush_ = TickTime();
+  if (tmt* mt = GetMt()) timer_ = mt->AddTimer(true, Fixed4::Ms(1000), [this](void*) { OnTimer(); });
+}
+
+trawlog::~trawlog() {
+  try {
+    if (tmt* mt = MtSlot.Get()) mt->RemoveTimer(timer_);
+    Flush();
+  } catch (...) {
+  }
+}
+
+void trawlog::OnTimer() {
+  if (TickTime() - lastFlush_ >= interval_) Flush();
+}
+
+std::string trawlog::Stamp() {
+  const tdatetimeparts p = DecodeDateTime(DateTimeNow());
+  int32_t hours = 0, minutes = 0, sign = 1;
+  if (tdates* dates = GetDates()) dates->UtcOffset(hours, minutes, sign);
+  // "+0000" at UTC as well: readers of this format expect the sign.
+  return Two(p.Day) + "/" + kMonths[std::clamp(p.Month, 1, 12) - 1] + "/" + std::to_string(p.Year) + ":" +
+         Two(p.Hour) + ":" + Two(p.Minute) + ":" + Two(p.Second) + " " + (sign < 0 ? "-" : "+") + Two(hours) +
+         Two(minutes);
+}
+
+std::string trawlog::ScrubCredentials(std::string_view request) {
+  std::string out;
+  out.reserve(request.size());
+  size_t start = 0;
+  while (start < request.size()) {
+    size_t lf = request.find('\n', start);
+    const size_t end = lf == std::string_view::npos ? request.size() : lf + 1;
+    std::string_view line = request.substr(start, end - start);
+    std::string_view body = line;
+    while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.remove_suffix(1);
+    if (IsCredentialLine(body)) {
+      out.append(body.substr(0, body.find(':') + 1));
+      out.append(line.substr(body.size()));
+    } else {
+      out.append(line);
+    }
+    start = end;
+  }
+  return out;
+}
+
+std::string trawlog::AccessLine(std::string_view request, std::string_view replyHeader, bool raw, std::string info,
+                                Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status) {
+  std::string requestLine = "-", referrer = "-", agent = "-";
+  int64_t requestSize = 0, replySize = 0;
+  const int64_t body = std::max<int64_t>(0, bytes.Trunc());
+  if (raw) {
+    replySize = body;
+  } else {
+    requestSize = static_cast<int64_t>(request.size());
+    replySize = static_cast<int64_t>(replyHeader.size()) + body;
+  }
+  const Fixed4 duration = std::max(Fixed4::Ms(1), TickTime() - startTime);
+  std::string value;
+  if (!request.empty()) {
+    requestLine = std::string(httpheader::FirstLine(request));
+    if (httpheader::HeaderValue(request, "Referer: ", value)) referrer = value;
+    if (httpheader::HeaderValue(request, "User-Agent: ", value)) agent = value;
+  }
+  if (status == kNoStatus) status = replyHeader.empty() ? 900 : httpheader::ResponseStatusOr(replyHeader, 900);
+  if (requestLine.size() >= 5 && platform::AsciiSameText(std::string_view(requestLine).substr(0, 5), "HEAD "))
+    bytes = Fixed4::Count(-1);
+  if (httpheader::HeaderValue(replyHeader, "Content-Encoding: ", value) && platform::AsciiSameText(value, "gzip"))
+    info += (info.empty() ? "" : ", ") + Lower("gzipped");
+  std::string host = "-";
+  if (httpheader::HeaderValue(request, "host: ", value)) host = value;
+  if (httpheader::HeaderValue(request, "content-length: ", value)) requestSize += WireLength(value);
+
+  std::string duration_text;
+  if (tdates* dates = GetDates()) dates->FormatDuration(true, " ", duration, duration_text);
+  const long double seconds = duration.Value() / 1000.0L;
+  const int64_t rate = static_cast<int64_t>(static_cast<long double>(requestSize + replySize) / seconds);
+  if (!info.empty()) info += ", ";
+  info += Lower("transaction-time") + ": " + duration_text + ", " + Lower("client-host") + ": " + host + ", " +
+          Lower("recv") + ": " + std::to_string(requestSize) + ", " + Lower("sent") + ": " +
+          std::to_string(replySize) + ", " + Lower("rate") + ": " + std::to_string(rate);
+
+  uint32_t address = peer;
+  if (httpheader::HeaderValue(request, "proxy-sourceip: ", value) && httpheader::TrustsForwardedFor(peer)) {
+    const uint32_t client = httpheader::ProxySourceIp(request, peer);
+    info += ", " + Lower("client-ip") + ": " + IpToStr(client) + ", " + Lower("proxy-ip") + ": " + IpToStr(peer);
+    address = client;
+  }
+
+  std::string line = IpToStr(address) + " - - [" + Stamp() + "] " + Quoted(requestLine) + " " +
+                     std::to_string(status) + " " +
+                     (bytes < Fixed4() ? std::string("-") : std::to_string(bytes.Trunc())) + " " + Quoted(referrer) +
+                     " " + Quoted(agent);
+  if (!info.empty()) line += " " + Quoted(info);
+  return line;
+}
+
+void trawlog::LogAccess(std::string_view request, std::string_view replyHeader, bool raw, std::string_view extraLines,
+                        std::string info, Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status) {
+  try {
+    const std::string line = AccessLine(request, replyHeader, raw, std::move(info), startTime, bytes, peer, status);
+    AddLine(line);
+    bool any = false;
+    int32_t position = 1;
+    std::string extra;
+    while (tgeneral::NextLine(position, extraLines, extra)) {
+      if (extra.empty()) continue;
+      AddLine(extra);
+      any = true;
+    }
+    if (any) AddLine("");
+    const int32_t shown = status == kNoStatus
+                              ? (replyHeader.empty() ? 900 : httpheader::ResponseStatusOr(replyHeader, 900))
+                              : status;
+    if (headerDump_ && shown != 200 && shown != 206) {
+      const std::string scrubbed = ScrubCredentials(request);
+      std::string encoded;
+      if (tio* io = GetIo()) io->Base64Encode(scrubbed, 0, encoded);
+      AddLine(">-- input header --");
+      AddLine(">base64: " + encoded);
+      AddLine(">raw:");
+      int32_t pos = 1;
+      std::string each;
+      while (tgeneral::NextLine(pos, scrubbed, each)) AddLine(">" + each);
+      AddLine(">-- end --");
+      AddLine("");
+    }
+  } catch (...) {
+  }
+}
+
+void trawlog::LogBanned(uint32_t address, int32_t hits, Fixed4 bytes, int32_t errors) {
+  try {
+    std::string line = IpToStr(address) + " [" + Stamp() + "] " + tgeneral::IntToStrGrouped(errors) + " errors / " +
+                       tgeneral::IntToStrGrouped(hits) + " hits / " + tgeneral::Fixed4ToStrGrouped(bytes) + " bytes";
+    tgeneral::ReplaceChar(line, '\r', ' ');
+    tgeneral::ReplaceChar(line, '\n', ' ');
+    banned_ += line + "\r\n";
+  } catch (...) {
+  }
+}
+
+void trawlog::AddLine(std::string_view text) {
+  try {
+    std::string line(text);
+    tgeneral::ReplaceChar(line, '\r', ' ');
+    tgeneral::ReplaceChar(line, '\n', ' ');
+    activity_ += line;
+    activity_ += "\r\n";
+  } catch (...) {
+  }
+}
+
+std::string trawlog::LogFolder() { return GetDataFolderEx("Files/Logs/Vorantis/", true); }
+
+namespace {
+std::string Today() {
+  std::string date;
+  if (tdates* dates = GetDates()) dates->FormatDateText(false, 0, DateTimeNow(), date);
+  return date;
+}
+}  // namespace
+
+std::string trawlog::ActivityFileName() { return LogFolder() + "Vorantis#" + Today() + ".TXT"; }
+std::string trawlog::BannedFileName() { return LogFolder() + "Vorantis#" + Today() + "-BANNED.TXT"; }
+std::string trawlog::TrafficFileName() { return LogFolder() + "Vorantis#" + Today() + "-TRAFFIC.TXT"; }
+
+void trawlog::Flush() {
+  try {
+    tio* io = GetIo();
+    std::string error;
+    if (!activity_.empty()) {
+      std::string text;
+      text.swap(activity_);
+      const std::string name = tmisc::RotatedFileName(ActivityFileName(), kRotateBytes);
+      if (io) io->AppendToFile(name, text, error);
+      activityFile_.name = name;
+      activityFile_.everChecked = false;
+      if (tsecurityip* table = SecurityIpSlot.Get()) {
+        std::string report;
+        table->TrafficReport(true, "\t", report, "\r\n");
+        const std::string traffic = TrafficFileName();
+        if (io) io->SaveToFile(traffic, report, error);
+        trafficFile_.name = traffic;
+        trafficFile_.everChecked = false;
+      }
+    }
+    if (!banned_.empty()) {
+      std::string text;
+      text.swap(banned_);
+      const std::string name = tmisc::RotatedFileName(BannedFileName(), kRotateBytes);
+      if (io) io->AppendToFile(name, text, error);
+      bannedFile_.name = name;
+      bannedFile_.everChecked = false;
+    }
+  } catch (...) {
+  }
+  lastFlush_ = TickTime();
+}
+
+bool trawlog::Exists(Known& known) {
+  const Fixed4 now = TickTime();
+  if (!known.everChecked || now - known.checked >= Fixed4::Ms(2000)) {
+    known.exists = !known.name.empty() && platform::FileExists(known.name);
+    known.checked = now;
+    known.everChecked = true;
+  }
+  return known.exists;
+}
+
+bool trawlog::ActivityLogExists() { return Exists(activityFile_); }
+bool trawlog::BannedLogExists() { return Exists(bannedFile_); }
+bool trawlog::TrafficLogExists() { return Exists(trafficFile_); }
+void trawlog::OpenActivityLog() { if (ActivityLogExists()) RunFile(activityFile_.name, ""); }
+void trawlog::OpenBannedLog() { if (BannedLogExists()) RunFile(bannedFile_.name, ""); }
+void trawlog::OpenTrafficLog() { if (TrafficLogExists()) RunFile(trafficFile_.name, ""); }
+void trawlog::OpenLogFolder() { RunFile(LogFolder(), ""); }

@@ -1,0 +1,77 @@
+// trawlog, the server's three log files: the activity log (one access line per request in the
+// combined format of web servers, plus a quoted field of details), the banned-address log and
+// the traffic file (a snapshot of the per-address table). Lines are collected in memory and
+// written every 10 s and when the log goes; the activity and banned logs continue in files
+// numbered [001]..[100] once a file reaches 2,000,000,000 bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/fixed4.h"
+#include "foundation/mt.h"
+#include "foundation/rootobject.h"
+
+class trawlog : public trootobject {
+ public:
+  static constexpr int64_t kRotateBytes = 2000000000;
+  static constexpr int32_t kNoStatus = INT32_MIN;
+
+  void Create() override;
+  ~trawlog() override;
+
+  // raw: the connection speaks the length-prefixed raw mode, not HTTP.
+  void LogAccess(std::string_view request, std::string_view replyHeader, bool raw, std::string_view extraLines,
+                 std::string info, Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status);
+  void LogBanned(uint32_t address, int32_t hits, Fixed4 bytes, int32_t errors);
+  // CR and LF become blanks; the line is buffered with CR LF.
+  void AddLine(std::string_view text);
+  void Flush();
+  void SetHeaderDump(bool on) { headerDump_ = on; }
+
+  // The access line of one request (without the extra and dump lines).
+  static std::string AccessLine(std::string_view request, std::string_view replyHeader, bool raw,
+                                std::string info, Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status);
+  // "[14/Dec/2026:15:07:09 +0100]"'s inside: the local time now and its offset from UTC.
+  static std::string Stamp();
+  // The request as the header dump writes it: credential lines cut after their name.
+  static std::string ScrubCredentials(std::string_view request);
+
+  // The files for today (folder included).
+  static std::string LogFolder();
+  static std::string ActivityFileName();
+  static std::string BannedFileName();
+  static std::string TrafficFileName();
+
+  bool ActivityLogExists();
+  bool BannedLogExists();
+  bool TrafficLogExists();
+  void OpenActivityLog();
+  void OpenBannedLog();
+  void OpenTrafficLog();
+  void OpenLogFolder();
+
+  const std::string& PendingActivity() const { return activity_; }
+  const std::string& PendingBanned() const { return banned_; }
+
+ private:
+  struct Known {
+    std::string name;
+    bool exists = false;
+    Fixed4 checked;
+    bool everChecked = false;
+  };
+  bool Exists(Known& known);
+  void OnTimer();
+
+  Fixed4 interval_ = Fixed4::Ms(10000);
+  Fixed4 lastFlush_;
+  TimerHandle timer_ = 0;
+  std::string activity_, banned_;
+  Known activityFile_, bannedFile_, trafficFile_;
+  bool headerDump_ = false;
+};
+
+inline ServiceSlot<trawlog> RawLogSlot;
+inline trawlog* GetRawLog() { return GetSingleton(RawLogSlot); }

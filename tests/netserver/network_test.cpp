@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "netfixture.h"
+#include "netserver/network.h"
+
+namespace {
+
+namespace net = platform::net;
+
+// The program's hidden window, as far as sockets go.
+class Window : public platform::MessageTarget {
+ public:
+  intptr_t HandleMessage(const platform::Message& m) override {
+    tnetwork* network = NetworkSlot.Get();
+    return network ? network->HandleSocketMessage(m.message, m.wparam, m.lparam) : 0;
+  }
+};
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+class Sockets : public NetWorld {
+ protected:
+  Window window;
+  tnetwork* network = nullptr;
+  SocketTicket listener;
+  uint16_t port = 0;
+  std::vector<SocketTicket> accepted;
+  int refusedAccepts = 0;
+
+  void SetUp() override {
+    NetWorld::SetUp();
+    network = GetNetwork();
+    ASSERT_NE(network, nullptr);
+    network->SetMessageTarget(window.Id());
+    port = FreePort();
+    ASSERT_TRUE(network->Listen(port, 5, listener, [this](tnetwork* n, SocketTicket t) { Accept(n, t); }));
+  }
+  void Accept(tnetwork* n, SocketTicket t) {
+    const net::SocketId s = net::Accept(n->GetSocket(t));
+    if (s == net::kNoSocket) {
+      ++refusedAccepts;
+      return;
+    }
+    SocketTicket ticket;
+    if (n->Adopt(t, n->GetPort(t), ticket, s)) accepted.push_back(ticket);
+    else net::Close(s);
+  }
+  SocketTicket AcceptOne() {
+    const size_t before = accepted.size();
+    EXPECT_TRUE(PumpUntil([&] { return accepted.size() > before; }));
+    return accepted.size() > before ? accepted.back() : SocketTicket{};
+  }
+  // Sends the whole buffer as the pacing allows, refilling the allowance every round.
+  void SendAll(SocketTicket t, tsendbuffer& buffer, int rounds) {
+    for (int i = 0; i < rounds && !buffer.Empty(); ++i) {
+      network->Send(t, buffer);
+      network->SecondTick();
+    }
+  }
+};
+
+TEST_F(Sockets, AReusedSlotRefusesTheOldTicketEverywhere) {
+  Client a(port);
+  const SocketTicket first = AcceptOne();
+  ASSERT_TRUE(network->IsValid(first));
+  EXPECT_EQ(network->GetKind(first), tnetwork::kAccepted);
+  EXPECT_EQ(network->GetState(first), tnetwork::kEstablished);
+  EXPECT_EQ(network->GetPeerIp(first), net::kLoopback);
+  EXPECT_EQ(network->GetClientIp(first), net::kLoopback);
+  EXPECT_EQ(network->GetPort(first), port);
+  const int32_t oldSocket = network->GetSocket(first);
+  Client b(port);
+  network->Close(first);
+
+  const SocketTicket second = AcceptOne();
+  ASSERT_EQ(second.slot, first.slot);
+  EXPECT_NE(second.serial, first.serial);
+  EXPECT_EQ(network->GetSocket(second), oldSocket);  // the number came back too
+
+  EXPECT_FALSE(network->IsValid(first));
+  EXPECT_FALSE(network->HasSocket(first));
+  EXPECT_EQ(network->GetState(first), 0);
+  EXPECT_EQ(network->GetKind(first), 0);
+  EXPECT_EQ(network->GetSocket(first), -1);
+  EXPECT_EQ(network->GetPeerIp(first), 0u);
+  EXPECT_EQ(network->GetPort(first), 0);
+  EXPECT_EQ(network->Reason(first), 4);
+  EXPECT_EQ(network->ReasonCode(first), 904);
+  tsendbuffer buffer("to the old peer");
+  EXPECT_EQ(network->Send(first, buffer), 0);
+  EXPECT_EQ(buffer.Size(), 15u);
+  std::string text;
+  EXPECT_EQ(network->Receive(first, text), 0);
+  network->SetResource(first, "GET /old HTTP/1.0");
+  network->SetBusy(first, true);
+  network->Close(first);
+  EXPECT_TRUE(network->IsValid(second));
+  EXPECT_EQ(network->GetResource(second), "");
+  EXPECT_EQ(b.ReadSome(100), "");
+
+  // Messages for numbers beyond the map or for a slot that is gone change nothing.
+  EXPECT_EQ(network->HandleSocketMessage(tnetwork::kSocketMessage, 99999, net::kFdClose), 0);
+  EXPECT_EQ(network->HandleSocketMessage(tnetwork::kSocketMessage, static_cast<uintptr_t>(-1), net::kFdClose), 0);
+  EXPECT_EQ(network->GetState(second), tnetwork::kEstablished);
+  network->HandleSocketMessage(tnetwork::kSocketMessage, static_cast<uintptr_t>(network->GetSocket(second)),
+                               net::kFdClose);
+  EXPECT_TRUE(network->IsClosing(second));
+  network->Close(second);
+}
+
+TEST_F(Sockets, BandwidthIsClampedAndCapsBothDirectionsPerSecond) {
+  struct Case {
+    int32_t set, stored, chunk;
+  } cases[] = {{0, 1, 1}, {-5, 1, 1}, {4, 4, 1}, {196608, 196608, 39321}, {30000000, 20480000, 4096000}};
+  for (const Case& c : cases) {
+    network->SetBandwidth(c.set);
+    EXPECT_EQ(network->Bandwidth(), c.stored) << c.set;
+    EXPECT_EQ(network->SendChunk(), c.chunk) << c.set;
+  }
+  network->SetIdleTimeout(Fixed4::Ms(1000));
+  EXPECT_EQ(network->IdleTimeout(), Fixed4::Ms(8000));
+  network->SetIdleTimeout(Fixed4::Ms(90000));
+  EXPECT_EQ(network->IdleTimeout(), Fixed4::Ms(90000));
+
+  network->SetBandwidth(1000);
+  Client client(port);
+  const SocketTicket t = AcceptOne();
+  network->SecondTick();
+  tsendbuffer buffer(std::string(5000, 's'));
+  int32_t sent = 0;
+  for (int i = 0; i < 20; ++i) {
+    const int32_t n = network->Send(t, buffer);
+    EXPECT_LE(n, 200);  // a fifth of the allowance at a time
+    sent += n;
+  }
+  EXPECT_EQ(sent, 1000);  // nothing more this second
+  ASSERT_TRUE(client.SendAll(std::string(3000, 'r')));
+  std::string text;
+  PumpUntil([] { return false; }, 50);
+  EXPECT_EQ(network->Receive(t, text), 0);  // the allowance is used up by the sending
+  network->SecondTick();
+  EXPECT_EQ(network->Receive(t, text), 1000);
+  EXPECT_EQ(network->Send(t, buffer), 0);
+  network->SecondTick();
+  SendAll(t, buffer, 20);
+  EXPECT_TRUE(buffer.Empty());
+  EXPECT_EQ(network->GetBytesOut(t), Fixed4::Count(5000));
+  EXPECT_EQ(network->GetBytesIn(t), Fixed4::Count(1000));
+  EXPECT_EQ(network->GetBytesOut(listener), Fixed4::Count(5000));  // the listener counts its connections
+  EXPECT_EQ(network->TotalSent(), Fixed4::Count(5000));
+  std::string got;
+  for (int i = 0; i < 20 && got.size() < 5000; ++i) got += client.ReadSome(100);
+  EXPECT_EQ(got, std::string(5000, 's'));
+
+  // With the default allowance a receive makes at most two reads of 65,535 bytes.
+  network->SetBandwidth(tnetwork::kDefaultBandwidth);
+  network->SecondTick();
+  ASSERT_TRUE(client.SendAll(std::string(400000, 'r')));
+  PumpUntil([] { return false; }, 50);
+  text.clear();
+  EXPECT_LE(network->Receive(t, text), 131070);
+  network->Close(t);
+}
+
+TEST_F(Sockets, TimeOutsCloseWithTheirCodes) {
+  Client quiet(port), busy(port), forced(port), healthy(port);
+  std::vector<SocketTicket> t;
+  for (int i = 0; i < 4; ++i) t.push_back(AcceptOne());
+  ASSERT_EQ(t.size(), 4u);
+  network->SetBusy(t[1], true);
+  network->Force403Closure(t[2], "HTTP/1.0 403 Forbidden\r\n\r\n");
+  network->Force403Closure(t[3], "HTTP/1.0 200 OK\r\n\r\n");  // only a 403 shortens the time-out
+
+  clock.Advance(5000);
+  network->SecondTick();
+  EXPECT_TRUE(network->IsClosing(t[2]));
+  EXPECT_EQ(network->ReasonCode(t[2]), 903);
+  EXPECT_FALSE(network->IsClosing(t[0]));
+  clock.Advance(30000);
+  network->SetActivity(t[3], TickTime());
+  clock.Advance(25000);  // 60 s since the connections came
+  network->SecondTick();
+  EXPECT_TRUE(network->IsClosing(t[0]));
+  EXPECT_EQ(network->ReasonCode(t[0]), 903);
+  EXPECT_FALSE(network->IsClosing(t[1]));  // busy: renewed instead
+  EXPECT_EQ(network->ReasonCode(t[1]), 200);
+  EXPECT_FALSE(network->IsClosing(t[3]));
+  EXPECT_EQ(network->ReasonCode(t[3]), 200);
+  EXPECT_FALSE(network->IsClosing(listener));  // listeners never time out
+  std::string report;
+  network->GetReport(true, "", "", report);
+  EXPECT_EQ(report.substr(0, report.find("\r\n")), "Type\tSent\tRecv\tIdle\tResource\tID\tUrl");
+  EXPECT_NE(report.find("\r\nTotal\t0\t0\t-\t-\t-\t-\t\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\r\nServer\t0\t0\t-\t" + std::to_string(port) + "\t0\t-\t\r\n"), std::string::npos);
+  EXPECT_NE(report.find("\r\nServer Thread\t0\t0\t25s\t" + std::to_string(port) + "\t4\t-\t\r\n"), std::string::npos)
+      << report;
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 2 + network->SlotCount());
+
+  network->SetBusy(t[1], false);
+  clock.Advance(59999);
+  network->SecondTick();
+  EXPECT_FALSE(network->IsClosing(t[1]));
+  clock.Advance(1);
+  network->SecondTick();
+  EXPECT_EQ(network->ReasonCode(t[1]), 903);
+
+  // A slot in state 1 whose opening fails reports 902.
+  network->HandleSocketMessage(tnetwork::kSocketMessage, static_cast<uintptr_t>(network->GetSocket(listener)),
+                               net::kFdConnect | (net::kErrConnRefused << 16));
+  EXPECT_EQ(network->ReasonCode(listener), 902);
+  EXPECT_TRUE(network->IsClosing(listener));
+  for (SocketTicket each : t) network->Close(each);
+}
+
+TEST_F(Sockets, APeerThatResetsMidTransferEndsTheSendingWithoutHarm) {
+  network->SetBandwidth(tnetwork::kMaxBandwidth);
+  auto client = std::make_unique<Client>(port);
+  const SocketTicket t = AcceptOne();
+  tsendbuffer reply(std::string(10000000, 'x'));
+  network->Send(t, reply);
+  ASSERT_FALSE(client->ReadSome(500).empty());
+  client->Reset();
+  ASSERT_TRUE(PumpUntil([&] {
+    network->Send(t, reply);
+    network->SecondTick();
+    return network->IsClosing(t);
+  }));
+  EXPECT_TRUE(network->WasReset(t));
+  EXPECT_FALSE(network->CanSend(t, reply.Pending(), false));
+  EXPECT_FALSE(reply.Empty());
+  EXPECT_EQ(network->Send(t, reply), 0);
+  network->Close(t);
+}
+
+TEST_F(Sockets, APeerThatClosedItsSendingSideStillGetsTheReply) {
+  Client client(port);
+  const SocketTicket t = AcceptOne();
+  ASSERT_TRUE(client.SendAll("GET / HTTP/1.0\r\n\r\n"));
+  client.ShutdownWrite();
+  std::string request;
+  ASSERT_TRUE(PumpUntil([&] {
+    network->Receive(t, request);
+    return network->IsClosing(t);
+  }));
+  EXPECT_EQ(request, "GET / HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(network->ReasonCode(t), 200);
+  tsendbuffer reply("HTTP/1.0 200 OK\r\n\r\nok");
+  EXPECT_TRUE(network->CanSend(t, reply.Pending(), false));
+  EXPECT_EQ(network->Send(t, reply), 21);
+  EXPECT_EQ(client.ReadSome(1000), "HTTP/1.0 200 OK\r\n\r\nok");
+  network->Close(t);
+}
+
+TEST_F(Sockets, VanishedPeersCostNoCpuTime) {
+  network->AddListener([](void*) {});
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 30; ++i) {
+    clients.push_back(std::make_unique<Client>(port));
+    AcceptOne();
+  }
+  ASSERT_EQ(accepted.size(), 30u);
+  for (int i = 0; i < 30; ++i) {
+    switch (i % 3) {
+      case 0: clients[i]->Close(); break;                              // gone
+      case 1: clients[i]->SendAll("unread data"); clients[i]->Close(); break;  // gone, data unread
+      case 2: clients[i]->SendAll("x"); clients[i]->ShutdownWrite(); break;    // half-closed
+    }
+  }
+  PumpUntil([] { return false; }, 200);
+  const double before = CpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  PumpUntil([] { return false; }, 1000);
+  network->Poll();
+  const double spent = CpuSeconds() - before;
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_LT(spent, 0.25) << "the loop spins over closed peers";
+  for (SocketTicket t : accepted) network->Close(t);
+}
+
+// The descriptor limit is lowered in a child process, so the other tests keep theirs.
+TEST_F(Sockets, RunningOutOfDescriptorsRestsTheListenerInsteadOfSpinning) {
+  const char* child = std::getenv("VORANTIS_FD_LIMIT_CHILD");
+  if (!child) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("VORANTIS_FD_LIMIT_CHILD", "1", 1);
+      const std::string filter = "--gtest_filter=Sockets.RunningOutOfDescriptorsRestsTheListenerInsteadOfSpinning";
+      execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    for (int i = 0; i < 600 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(50000);
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "the child did not finish within 30 s";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    return;
+  }
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 5; ++i) clients.push_back(std::make_unique<Client>(port));
+  // Room for two more descriptors only; the socket table has already raised the soft limit
+  // it starts with, so it stays this low until the test puts it back.
+  const int probe = dup(0);
+  close(probe);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit limit{static_cast<rlim_t>(probe + 2), old.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  ASSERT_TRUE(PumpUntil([&] { return refusedAccepts > 0; }));
+  EXPECT_EQ(accepted.size(), 2u);
+  const int refusals = refusedAccepts;
+  const double before = CpuSeconds();
+  PumpUntil([] { return false; }, 1000);
+  EXPECT_LT(CpuSeconds() - before, 0.25);
+  EXPECT_EQ(refusedAccepts, refusals);  // the listener rests
+  for (SocketTicket t : accepted) network->Close(t);
+  accepted.clear();
+  network->SecondTick();  // the once-a-second tick wakes it
+  const bool resumed = PumpUntil([&] { return accepted.size() == 2; });
+  for (SocketTicket t : accepted) network->Close(t);
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_TRUE(resumed);
+}
+
+}  // namespace
