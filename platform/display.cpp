@@ -1,6 +1,7 @@
 // What every backend shares: nested paints, the back buffer's size, the current display and
 // the choice of backend.
 #include "platform/display.h"
+#include "platform/hooks.h"
 
 #include <cstdlib>
 
@@ -49,8 +50,16 @@ Display* CurrentDisplay() { return current; }
 
 void SetCurrentDisplay(Display* display) {
   current = display;
-  if (display) SetClipboardBackend({BackendHasText, BackendGetText, BackendSetText});
-  else SetClipboardBackend({});
+  PlatformHooks& slots = PlatformHooksSlots();
+  if (display) {
+    slots.ClipboardHasText.Set(BackendHasText);
+    slots.GetClipboardText.Set(BackendGetText);
+    slots.SetClipboardText.Set(BackendSetText);
+  } else {
+    slots.ClipboardHasText.Clear();
+    slots.GetClipboardText.Clear();
+    slots.SetClipboardText.Clear();
+  }
 }
 
 std::unique_ptr<Display> OpenDisplay(std::string& error) {

@@ -1,7 +1,7 @@
 // The lower layers' display slots, served by the current display.
 #include "toolkit/displayhooks.h"
 
-#include "foundation/utils.h"
+#include "foundation/hooks.h"
 #include "imaging/hooks.h"
 
 void InstallDisplayHooks(platform::Display* display) {
@@ -9,7 +9,10 @@ void InstallDisplayHooks(platform::Display* display) {
   ImagingHooks& h = ImagingHooksSlots();
   if (!display) {
     h = ImagingHooks();
-    SetScreenHooks({});
+    FoundationHooks& f = FoundationHooksSlots();
+    f.ScreenSize.Clear();
+    f.WorkArea.Clear();
+    f.Capture.Clear();
     return;
   }
   h.ScreenSize.Set([display] { return display->ScreenSize(); });
@@ -26,19 +29,17 @@ void InstallDisplayHooks(platform::Display* display) {
     if (redraw) w->PresentAll();
     return true;
   });
-  ScreenHooks screen;
-  screen.screenSize = [display](int32_t& width, int32_t& height) {
+  FoundationHooks& f = FoundationHooksSlots();
+  f.ScreenSize.Set([display](int32_t& width, int32_t& height) {
     const platform::Size s = display->ScreenSize();
     width = s.width;
     height = s.height;
     return true;
-  };
-  screen.workArea = [display](TRect& area) {
-    const platform::Rect r = display->WorkArea();
-    RectSet(r.left, r.top, r.right, r.bottom, area);
+  });
+  f.WorkArea.Set([display](platform::Rect& area) {
+    area = display->WorkArea();
     return true;
-  };
+  });
   // A held button keeps the pointer with its window on both backends.
-  screen.capture = [](void*) {};
-  SetScreenHooks(screen);
+  f.Capture.Set([](void*) {});
 }

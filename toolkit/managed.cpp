@@ -1,6 +1,8 @@
 // The page described by a text.
 #include "toolkit/managed.h"
 
+#include "foundation/hooks.h"
+
 #include <algorithm>
 
 #include "foundation/general.h"
@@ -19,7 +21,7 @@ bool tmanaged::Create(tformlink* form, std::string_view descriptor, int32_t inde
   SetSettingsIndex(index);
   if (index < 0) {
     std::string text = "Index out of range";
-    if (ProgramHooks.Translate) text = ProgramHooks.Translate(text);
+    if (FoundationHooksSlots().Translate) text = FoundationHooksSlots().Translate(text);
     ToolkitHooksSlots().ShowError(tgeneral::TitleCase(text));
   }
   std::string lines(descriptor);

@@ -1,6 +1,8 @@
 // Reading the scheme into the appearance globals, and the cursor slots.
 #include "toolkit/scheme.h"
 
+#include "foundation/hooks.h"
+
 #include <algorithm>
 #include <array>
 
@@ -147,4 +149,4 @@ void ApplyScheme() {
   RefreshServiceSettings();
 }
 
-void InstallSchemeHooks() { StorageHooks.ApplyScheme = [] { ApplyScheme(); }; }
+void InstallSchemeHooks() { FoundationHooksSlots().ApplyScheme.Set([] { ApplyScheme(); }); }

@@ -1,4 +1,5 @@
 // Strip animations and animated icons stepped by the scheduler on a test clock.
+#include "foundation/hooks.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,7 +46,7 @@ class Animations : public ::testing::Test {
     ResetTickTime();
     StartMarker = "#";
     InstallSchedulerHooks();
-    ProgramHooks.TerminateApplication = [this] { loop.Quit(); };
+    FoundationHooksSlots().TerminateApplication.Set([this] { loop.Quit(); });
     ASSERT_TRUE(loop.HandleSignals());
     PrimeSchedulerClock();
     mt = GetMt();

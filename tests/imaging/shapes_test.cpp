@@ -1,5 +1,6 @@
 // Rounded window regions, shaping host windows and reading the screen through the display's
 // hooks.
+#include "foundation/hooks.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,9 +60,7 @@ TEST(Shapes, ShapeWindowHandsTheRegionToTheDisplay) {
   tccs ccs;
   ccs.Create();
   int window = 0;
-  GeneralWindowHooks general;
-  general.usable = [&](void* w) { return w == &window; };
-  SetGeneralWindowHooks(general);
+  ScopedHook usable(FoundationHooksSlots().WindowUsable, [&](void* w) { return w == &window; });
   auto& hooks = ImagingHooksSlots();
   ScopedHook size(hooks.WindowSize, [](void*) { return platform::Size{50, 40}; });
   std::optional<platform::Region> applied;
@@ -79,7 +78,6 @@ TEST(Shapes, ShapeWindowHandsTheRegionToTheDisplay) {
   int other = 0;
   ccs.ShapeWindow(&other, true, true);  // not usable: left alone
   EXPECT_FALSE(applied);
-  SetGeneralWindowHooks({});
 }
 
 // A 4 x 3 screen whose pixel x, y has red x * 10 and green y * 10.

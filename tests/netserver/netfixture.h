@@ -3,6 +3,7 @@
 // and a blocking loopback client for the other end.
 #pragma once
 
+#include "foundation/hooks.h"
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -43,7 +44,7 @@ class NetWorld : public ::testing::Test {
     ResetSchedulerState();
     ResetTickTime();
     ProgramTitle = "Vorantis";
-    ProgramHooks.TerminateApplication = [this] { loop.Quit(); };
+    FoundationHooksSlots().TerminateApplication.Set([this] { loop.Quit(); });
     platform::net::SetBindAddress(platform::net::kLoopback);
     PrimeSchedulerClock();
     ASSERT_NE(GetMt(), nullptr);

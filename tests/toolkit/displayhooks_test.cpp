@@ -15,7 +15,7 @@ TEST(DisplayHooks, ScreenAndShapesReachTheDisplay) {
   EXPECT_EQ(ScreenHeight(), 600);
   TRect area;
   GetWorkArea(area);
-  EXPECT_EQ(area.Top, 24);
+  EXPECT_EQ(area.top, 24);
   display.SetBackground(platform::Bitmap24(800, 600, 0x336699));
   display.MouseMove({10, 20});
   EXPECT_EQ(ImagingHooksSlots().CursorPosition(), (std::optional<platform::Point>{{10, 20}}));

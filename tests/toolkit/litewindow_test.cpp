@@ -1,4 +1,5 @@
 // Light windows as message targets on the loop, and their routing table.
+#include "foundation/hooks.h"
 #include "toolkit/litewindow.h"
 
 #include <gtest/gtest.h>
@@ -64,18 +65,15 @@ TEST(LiteWindow, PostedMessagesReachOnMessageInOrderFromAnyThread) {
 }
 
 TEST(LiteWindow, PlacedOnTheMiddleOfTheScreen) {
-  ScreenHooks hooks;
-  hooks.screenSize = [](int32_t& w, int32_t& h) {
+  platform::ScopedHook screen(FoundationHooksSlots().ScreenSize, [](int32_t& w, int32_t& h) {
     w = 1024;
     h = 768;
     return true;
-  };
-  SetScreenHooks(hooks);
+  });
   tliteform form;
   form.Create(-1, -1, 0);
   EXPECT_EQ(form.Bounds(), (platform::Rect{256, 192, 768, 576}));
   EXPECT_EQ(uint32_t(form.Style()), 0x800A0000u);
-  SetScreenHooks({});
 }
 
 TEST(LiteWindow, CloseAndSessionEndNotifyButNeverDestroy) {

@@ -1,5 +1,6 @@
 // Applying the scheme: fonts and the font scale, colour sets and their HTML texts, options,
 // and the cursor slots with their safe path rules.
+#include "foundation/hooks.h"
 #include "toolkit/scheme.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@ class SchemeTest : public ::testing::Test {
   void SetUp() override {
     ResetProgramState();
     ResetRegistry();
-    StorageHooks = tstoragehooks();
     ASSERT_NE(GetStorage(), nullptr);
   }
   void TearDown() override {
@@ -238,7 +238,7 @@ TEST_F(SchemeTest, CursorSlotsFallBackToTheirShapes) {
 TEST_F(SchemeTest, TheStoreAppliesTheSchemeThroughItsHook) {
   InstallSchemeHooks();
   S().SetInteger(0, 0x010203);
-  ASSERT_TRUE(StorageHooks.ApplyScheme);
-  StorageHooks.ApplyScheme();
+  ASSERT_TRUE(FoundationHooksSlots().ApplyScheme);
+  FoundationHooksSlots().ApplyScheme();
   EXPECT_EQ(StandardColorSet().background, platform::Colour(0x010203));
 }
