@@ -35,7 +35,7 @@ class Server {
  public:
   Server() {
     name_ = ":" + std::to_string(6000 + getpid() % 3000);
-    const char* argv[] = {"Xvfb", name_.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", nullptr};
+    const char* argv[] = {"Xvfb", name_.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset", nullptr};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
