@@ -30,13 +30,17 @@ size_t InflateCapacity(double promised, size_t produced, size_t len, size_t cap)
   return next >= double(cap) ? cap : static_cast<size_t>(next);
 }
 
+// Reports a filled window; false when the callback stops the run.
+bool Continue(const ZlibStep& step, const z_stream& z, size_t produced) {
+  return !step || step(ZlibProgress{z.total_in, produced});
+}
+
 }  // namespace
 
 bool ZlibInflate(std::string_view input, std::string& output, size_t limit, const ZlibStep& step,
                  ZlibProgress* done) {
   output.clear();
-  ZlibProgress progress;
-  if (done) *done = progress;
+  if (done) *done = ZlibProgress{};
   const size_t len = input.size();
   if (len > UINT32_MAX) return false;
   // One byte of room beyond the limit tells a stream that ends at the limit from a longer one.
@@ -81,14 +85,10 @@ bool ZlibInflate(std::string_view input, std::string& output, size_t limit, cons
     // could ever make progress.
     if (rc != Z_OK && rc != Z_BUF_ERROR) break;
     if (!full) continue;
-    progress = {z.total_in, produced};
-    if (step && !step(progress)) {
-      stopped = true;
-      break;
-    }
+    stopped = !Continue(step, z, produced);
+    if (stopped) break;
   }
-  progress = {z.total_in, produced};
-  if (done) *done = progress;
+  if (done) *done = ZlibProgress{z.total_in, produced};
   const int end = inflateEnd(guard.release());
   if (rc != Z_STREAM_END || end < 0 || stopped || produced >= cap) return false;
   out.resize(produced);
@@ -102,8 +102,7 @@ bool ZlibInflate(std::string_view input, std::string& output, size_t limit, cons
 bool ZlibDeflate(std::string_view input, std::string& output, size_t front, const ZlibStep& step,
                  ZlibProgress* done) {
   output.clear();
-  ZlibProgress progress;
-  if (done) *done = progress;
+  if (done) *done = ZlibProgress{};
   const size_t len = input.size();
   if (len > UINT32_MAX) return false;
   z_stream z{};
@@ -131,14 +130,10 @@ bool ZlibDeflate(std::string_view input, std::string& output, size_t front, cons
     produced += offered - z.avail_out;
     if (rc == Z_STREAM_END) break;
     if (rc < 0 && !(rc == Z_BUF_ERROR && z.avail_out == 0)) break;
-    progress = {z.total_in, produced};
-    if (step && !step(progress)) {
-      stopped = true;
-      break;
-    }
+    stopped = !Continue(step, z, produced);
+    if (stopped) break;
   }
-  progress = {z.total_in, produced};
-  if (done) *done = progress;
+  if (done) *done = ZlibProgress{z.total_in, produced};
   const int end = deflateEnd(guard.release());
   if (rc != Z_STREAM_END || end < 0 || stopped) return false;
   out.resize(front + produced);

@@ -169,6 +169,16 @@ std::string TemporaryPrefix(const std::string& fileName) {
   return buf;
 }
 
+// The name an unnamed temporary takes first when it is linked in.
+constexpr const char* kFirstLinkName = "00000000";
+
+void RemoveIfStale(const std::string& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  struct stat st;
+  if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+}
+
 // Removes the temporaries of this target that no live save holds: a save keeps its temporary
 // locked from creation to rename, so one that can be locked belongs to a save that died.
 void SweepStaleTemporaries(const std::string& folder, const std::string& prefix) {
@@ -181,13 +191,7 @@ void SweepStaleTemporaries(const std::string& folder, const std::string& prefix)
       stale.emplace_back(name);
   }
   closedir(dir);
-  for (const std::string& name : stale) {
-    const std::string path = folder + name;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    struct stat st;
-    if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
-  }
+  for (const std::string& name : stale) RemoveIfStale(folder + name);
 }
 
 // Gives the unnamed temporary file a name in its folder.
@@ -238,9 +242,8 @@ FileStatus FileReplacer::Begin(const std::string& path, int64_t sizeHint, unsign
   }
   const std::string folder = FolderPart(target_);
   tmpPrefix_ = folder + TemporaryPrefix(FileNamePart(target_));
-  SweepStaleTemporaries(folder, TemporaryPrefix(FileNamePart(target_)));
   // An unnamed file, where the file system has them: a save killed before its end leaves
-  // nothing behind. Elsewhere a named temporary, locked while it lives, for the sweep above.
+  // nothing behind. Elsewhere a named temporary, locked while it lives, for the sweep below.
   tmpFd_ = internal::unnamedTemporaries
                ? ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode)
                : -1;
@@ -250,6 +253,10 @@ FileStatus FileReplacer::Begin(const std::string& path, int64_t sizeHint, unsign
     Close();
     return StatusFromErrno(err);
   }
+  // A kill can leave a named temporary behind only from the named kind, or in the moment
+  // between an unnamed one's link and its rename, when it has the first name of all.
+  if (tmpFd_ >= 0) RemoveIfStale(tmpPrefix_ + kFirstLinkName);
+  else SweepStaleTemporaries(folder, TemporaryPrefix(FileNamePart(target_)));
   if (tmpFd_ < 0) {
     for (int attempt = 0; attempt < 100; ++attempt) {
       tmpPath_ = tmpPrefix_ + RandomSuffix();
@@ -302,7 +309,7 @@ FileStatus FileReplacer::Commit() {
   // The unnamed file gets its name only now that it is complete; it keeps its lock until
   // the rename, so no sweep takes it for a dead save's.
   for (int attempt = 0; tmpPath_.empty() && attempt < 100; ++attempt) {
-    const std::string path = tmpPrefix_ + RandomSuffix();
+    const std::string path = tmpPrefix_ + (attempt == 0 ? std::string(kFirstLinkName) : RandomSuffix());
     if (LinkUnnamed(tmpFd_, path)) tmpPath_ = path;
     else if (errno != EEXIST) break;
   }
