@@ -9,7 +9,7 @@ VORANTIS_PACKAGES=(
 )
 VORANTIS_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev fp-compiler python3
-  libgif-dev imagemagick
+  libgif-dev imagemagick netpbm
   xvfb xdotool xclip
   libboost-dev
 )
