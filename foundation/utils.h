@@ -78,7 +78,7 @@ uint32_t ContrastColor(uint32_t colour, int mode);
 // p 0..100 mixes p % of a with the rest of b; 101..200 fades a towards white.
 uint32_t BlendColoursPercent(int32_t p, uint32_t a, uint32_t b);
 
-// The rectangle of the Parts is the platform's: left, top, right, bottom.
+// The framework's rectangle is the platform's: left, top, right, bottom.
 using TRect = platform::Rect;
 inline void RectSet(int32_t left, int32_t top, int32_t right, int32_t bottom, TRect& r) {
   r = TRect{left, top, right, bottom};
