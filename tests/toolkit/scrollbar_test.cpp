@@ -188,6 +188,7 @@ TEST_F(ScrollBarTest, ThumbRowsAreFilledAndFramed) {
   MakeVertical(100);
   bar->SetParams(0, 50, 100, false);
   form->SetFocusControl(nullptr);
+  bar->Look().roundedMode = 2;  // square boxes, whatever the scheme says
   platform::Bitmap24 picture(16, 100);
   platform::Canvas canvas(picture);
   canvas.brush.colour = 0x00FFFFFF;
