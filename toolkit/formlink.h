@@ -32,6 +32,8 @@ struct FormInput {
   bool held = false;        // a mouse button or an input key is down
   platform::Point pointer;  // client coordinates of the window
   platform::Point press;
+  // Wheel notches not yet consumed: a control takes the whole ones and leaves the fraction.
+  double wheelSteps = 0;
 };
 
 // One request to the control factory: the kind of control, its texts and where it goes.

@@ -8,6 +8,7 @@
 #include "platform/hook.h"
 
 class tformlink;
+struct ControlRequest;
 class tvirtualcontrol;
 
 struct ToolkitHooks {
@@ -16,6 +17,9 @@ struct ToolkitHooks {
   platform::Hook<void(const std::string& text)> ShowError;
   // A new, unattached link control of the form showing the text-coded glyph (may be empty).
   platform::Hook<tvirtualcontrol*(tformlink* form, const std::string& glyph)> MakeLink;
+  // The network server's factory: builds a kind the toolkit does not know into result (the
+  // request's caption and settings index it may change); whether it knew the kind.
+  platform::Hook<bool(tformlink* form, ControlRequest& request, tvirtualcontrol*& result)> MakeUnknownControl;
   // A new, unattached tab control of the form, and its set-up once attached.
   platform::Hook<tvirtualcontrol*(tformlink* form)> MakeTabs;
   platform::Hook<void(tvirtualcontrol* tabs)> InitTabs;
