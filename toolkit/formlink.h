@@ -32,6 +32,8 @@ struct FormInput {
   bool held = false;        // a mouse button or an input key is down
   platform::Point pointer;  // client coordinates of the window
   platform::Point press;
+  uint8_t shift = 0;        // platform::ShiftState bits at the latest event
+  int32_t wheelDelta = 0;   // wheel turned and not yet used, 120 a notch
 };
 
 // One request to the control factory: the kind of control, its texts and where it goes.
