@@ -70,7 +70,12 @@ void tvirtualbasetext::SelectLine(int32_t i) {
   Changed();
 }
 
-void tvirtualbasetext::ResetCaret() { lastCaretChange_ = TickTime(); }
+// An edit shows the caret at once and starts a new blink period. (Showing it for "500 ms
+// since the last change" as well would keep it lit for good, since every toggle is a change.)
+void tvirtualbasetext::ResetCaret() {
+  caretShown_ = true;
+  lastCaretChange_ = TickTime();
+}
 
 bool tvirtualbasetext::StoreOneLine(std::string& stored, const std::string& text) {
   std::string line = tgeneral::FirstLine(text);
@@ -167,7 +172,7 @@ void tvirtualbasetext::HandleInput(tformlink* form) {
 // ---- The caret and the one-line painter ---------------------------------------------------
 
 bool tvirtualbasetext::CaretVisible() const {
-  return IsFocused() && (caretShown_ || TickTime() - lastCaretChange_ < kCaretPeriod);
+  return IsFocused() && caretShown_;
 }
 
 void tvirtualbasetext::TimerTick() {
