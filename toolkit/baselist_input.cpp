@@ -121,8 +121,9 @@ void tvirtualbaselist::MouseWheel() {
   tvirtualcontrol::MouseWheel();
   if (!Form()) return;
   FormInput& in = Form()->EditInput();
-  const int32_t notches = static_cast<int32_t>(std::lround(in.wheelDelta / 120.0));
-  in.wheelDelta -= notches * 120;
+  const double whole = std::round(in.wheelSteps);
+  in.wheelSteps -= whole;
+  const int32_t notches = static_cast<int32_t>(whole);
   if (notches != 0) MoveWheel(notches);
 }
 

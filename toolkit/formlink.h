@@ -33,7 +33,8 @@ struct FormInput {
   platform::Point pointer;  // client coordinates of the window
   platform::Point press;
   uint8_t shift = 0;        // platform::ShiftState bits at the latest event
-  int32_t wheelDelta = 0;   // wheel turned and not yet used, 120 a notch
+  // Wheel notches not yet consumed: a control takes the whole ones and leaves the fraction.
+  double wheelSteps = 0;
 };
 
 // One request to the control factory: the kind of control, its texts and where it goes.

@@ -180,10 +180,10 @@ TEST_F(BaseList, WheelAndScrollBarMoveTheTop) {
   auto* list = MakeList(Numbered(20));
   auto* bar = dynamic_cast<RecordingScrollBar*>(list->ScrollBar());
   viewChanges = 0;
-  In().wheelDelta = -300;  // two and a half notches towards the user
+  In().wheelSteps = -2.6;  // towards the user
   list->MouseWheel();
   EXPECT_EQ(list->TopIndex(), 3) << "rounded to the nearest notch";
-  EXPECT_EQ(In().wheelDelta, 60);
+  EXPECT_NEAR(In().wheelSteps, 0.4, 1e-9) << "the fraction stays";
   EXPECT_EQ(viewChanges, 1);
   bar->MoveTo(7);
   EXPECT_EQ(list->TopIndex(), 7);
