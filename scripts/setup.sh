@@ -11,6 +11,7 @@ VORANTIS_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev fp-compiler python3
   libgif-dev imagemagick netpbm
   xvfb xdotool xclip
+  libpango1.0-dev
   libboost-dev
 )
 

@@ -32,6 +32,7 @@ struct FormInput {
   bool held = false;        // a mouse button or an input key is down
   platform::Point pointer;  // client coordinates of the window
   platform::Point press;
+  uint8_t shift = 0;        // platform::ShiftState bits at the latest event
   // Wheel notches not yet consumed: a control takes the whole ones and leaves the fraction.
   double wheelSteps = 0;
 };

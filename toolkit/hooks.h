@@ -3,6 +3,8 @@
 // start-up.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/hook.h"
@@ -10,6 +12,7 @@
 class tformlink;
 struct ControlRequest;
 class tvirtualcontrol;
+struct PopupListRequest;
 
 struct ToolkitHooks {
   // The information and error messages of the dialogs.
@@ -26,6 +29,28 @@ struct ToolkitHooks {
   // The program object's options from the applied scheme.
   platform::Hook<void(bool autoStart, bool trayIcon, bool stayOnTop, bool startMinimised, bool splash)>
       ApplyProgramOptions;
+  // The shared edit menu at the pointer for the control, the commands whose bit (1 << id) is
+  // set enabled; the chosen command id, 0 for none.
+  platform::Hook<int32_t(tvirtualcontrol* owner, uint16_t enabledCommands)> RunEditMenu;
+  // The text editor dialog; true when the user accepted the edited text.
+  platform::Hook<bool(std::string& text, bool wordWrap, uint8_t sizePreset)> EditTextDialog;
+  // A pop-up list under the owner (see PopupListRequest); true when a row was chosen.
+  platform::Hook<bool(tvirtualcontrol* owner, PopupListRequest& request)> RunPopupList;
+};
+
+// What a drop list hands its pop-up list, and what it gets back.
+struct PopupListRequest {
+  std::string title;
+  std::string itemsText;
+  std::string currentText;
+  std::string tabs;
+  std::string itemGlyph;
+  int32_t savedIndex = -1;
+  int32_t rowLimit = 10;
+  bool numbered = false;
+  // Called on every cursor move inside the pop-up with the row under the cursor.
+  std::function<void(int32_t index)> onSelect;
+  int32_t chosenIndex = -1;  // the answer
 };
 
 ToolkitHooks& ToolkitHooksSlots();

@@ -1,0 +1,191 @@
+// tvirtualbaselist: the toolkit's self-painted list of text rows it does not own. It asks for
+// row i's text when it paints or copies, keeps a cursor, an anchor for range selection and a
+// row height, and scrolls through a vertical scroll bar child at its right edge (the top row
+// is the bar's position). Every setter goes through SetState; after a cursor move only the
+// rows whose selection changed are repainted.
+//
+//   auto* list = NewControl<tvirtualbaselist>(form);
+//   list->Events().OnGetItemText = [&](auto*, int32_t i, std::string& t) { t = rows[i]; };
+//   list->SetCount(rows.size());
+//   list->SetItemIndex(3);          // cursor on row 3, scrolled into view, OnIndexChange
+//
+// The nine edit commands are each a test (CanCut) and an action (Cut) that repeats its test;
+// a command offered only when its bit of EditCommandMask is set.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/bitmap24.h"
+#include "toolkit/control.h"
+#include "toolkit/editcommands.h"
+
+class tvirtualbaselist;
+class tvirtualbitmap;
+class tscrolllink;
+class RowPicture;
+
+using ListEvent = std::function<void(tvirtualbaselist* sender)>;
+using ListItemPainter = std::function<void(tvirtualbaselist* sender, platform::Canvas& canvas, int32_t index,
+                                           const platform::Rect& row, bool selected)>;
+
+struct ListEvents {
+  ListEvent OnIndexChange, OnActivate, OnViewChange, OnEnterKey, OnEscapeKey;
+  ListItemPainter OnPaintItem, OnBeforePaintItem;
+  std::function<void(tvirtualbaselist*, platform::Canvas&, std::string& text, int32_t index)> OnGetRowText;
+  std::function<const RowPicture*(tvirtualbaselist*, int32_t index)> OnGetItemGlyph;
+  std::function<void(tvirtualbaselist*, int32_t index, std::string& text)> OnGetItemText;
+  std::function<void(tvirtualbaselist*, int32_t index)> OnDeleteItem;
+  std::function<void(tvirtualbaselist*, int32_t index, uint16_t& value)> OnGetItemFlags;
+  std::function<void(tvirtualbaselist*, uint16_t& key)> OnKeyFilter;
+};
+
+class tvirtualbaselist : public tvirtualcontrol {
+ public:
+  static constexpr uint8_t kExtendDrag = 1;
+  static constexpr uint8_t kExtendShift = 2;
+
+  tvirtualbaselist();
+  ~tvirtualbaselist() override;
+  bool Create(tformlink* form) override;
+
+  // ---- Rows (overridden by lists that own their rows) ------------------------------------
+  virtual void GetItemText(int32_t index, std::string& text);
+  virtual void PutItemText(int32_t /*index*/, const std::string& /*text*/) {}
+  virtual uint16_t GetItemFlags(int32_t index);
+  virtual void ReservedItemOperation() {}
+  virtual std::string GetAllText();
+  virtual void SetAllText(const std::string& text);
+  virtual void DeleteItem(int32_t index);
+
+  // ---- State ------------------------------------------------------------------------------
+  bool SetState(int32_t anchor, int32_t cursor, bool notify, int32_t rowHeight, int32_t count, int32_t top);
+  void SetCount(int32_t n);
+  void SetTopIndex(int32_t t);
+  void SetRowHeight(int32_t h);
+  void SetItemIndex(int32_t i);
+  void Refresh();
+  void SetMultiSelect(bool on);
+
+  int32_t ItemCount() const { return count_; }
+  int32_t ItemIndex() const { return cursor_; }
+  int32_t AnchorIndex() const { return anchor_; }
+  int32_t RowHeight() const { return rowHeight_; }
+  int32_t LineHeight() const { return lineHeight_; }
+  int32_t TopIndex() const;
+  int32_t FirstVisible() const { return std::max(TopIndex(), 0); }
+  int32_t VisibleRows() const { return lineHeight_ > 0 ? ClientHeight() / lineHeight_ : 0; }
+  int32_t LastVisible() const;
+  int32_t FirstSelected() const;
+  int32_t SelectedCount() const;
+  bool IsSelected(int32_t i) const;
+  bool MultiSelect() const { return multiSelect_; }
+  uint8_t ExtendFlags() const { return extend_; }
+
+  int32_t IndexOfText(const std::string& text);
+  int32_t FindPrefix(int32_t start, const std::string& text, bool wrap);
+  int32_t FindNext(const std::string& text) { return FindPrefix(cursor_ + 1, text, true); }
+  int32_t ItemAtPoint(int32_t x, int32_t y, bool clamp) const;
+  void SetItemGlyph(const std::string& pictureText);
+
+  // ---- Edit commands ----------------------------------------------------------------------
+  bool CanSelectAll();
+  bool SelectAll();
+  bool CanCut();
+  bool Cut();
+  bool CanCopy();
+  bool Copy();
+  bool CanCopyAll();
+  bool CopyAll();
+  bool CanPaste();
+  bool Paste();
+  bool CanDelete();
+  bool DeleteSelection();
+  bool CanUpperCase();
+  bool UpperCase();
+  bool CanLowerCase();
+  bool LowerCase();
+  bool CanEditText();
+  bool EditText();
+  bool CanShowMenu() const;
+  void PopupEditMenu();
+  // Runs the command by its menu id (EditMenuCommand); false when refused or failed.
+  bool RunEditCommand(int32_t id);
+
+  std::string TextBeforeSelection();
+  std::string SelectedText();
+  std::string TextAfterSelection();
+
+  // ---- Overridden control operations ------------------------------------------------------
+  void StorageEvent(uint8_t code) override;
+  void PaintContent(platform::Canvas& canvas) override;
+  void HandleInput(tformlink* form) override;
+  void MouseWheel() override;
+  void HeldRepeat() override;
+  void ModifiersChanged() override;
+  bool CanRealign() const override;
+  void Realign() override;
+  bool HandleShortcut(const std::string& text) override;
+  void BeginUpdate() override;
+  void EndUpdate() override;
+
+  // ---- Fields -----------------------------------------------------------------------------
+  ListEvents& ListEventSlots() { return listEvents_; }
+  uint16_t EditCommandMask = kEditMaskListDefault;
+  bool ReadOnly = true;
+  bool AutoHideScrollBar = true;
+  bool TypeAhead = true;
+  bool RowBuffered = true;
+  bool TitleCase = false;
+  bool IndentFlag = false;
+  uint8_t EditDialogSize = 0;
+  tvirtualcontrol* ScrollBar() const;
+  // Rows the painter drew in the last paint (the changed-rows test reads it).
+  int32_t RowsPainted() const { return rowsPainted_; }
+
+ protected:
+  void ScrollBarChanged();
+  void FireList(const ListEvent& event);
+  // Removes rows first..first+count-1; the base asks DeleteItem for each, the last first.
+  virtual void DeleteRows(int32_t first, int32_t count);
+  // Deletes the selected rows (last first) and returns the cursor adjusted for them.
+  int32_t DeleteSelectedRows();
+  const std::string& Snapshot() const { return snapshot_; }
+
+ private:
+  void TakeSnapshot();
+  void PaintRow(platform::Canvas& target, int32_t i, int32_t y, platform::Bitmap24* rowBitmap);
+  void ActOnKey(uint16_t key, bool typed);
+  void MoveWheel(int32_t rows);
+  bool SetTopQuiet(int32_t top);
+  bool ReplaceAll(const std::string& before, const std::string& middle, const std::string& after);
+
+  ListEvents listEvents_;
+  std::unique_ptr<tvirtualbitmap> itemGlyph_;
+  std::unique_ptr<RowPicture> itemGlyphPicture_;
+  std::string itemGlyphText_;
+  std::string snapshot_;
+  platform::Bitmap24 rowBitmap_;
+  tvirtualcontrol* scrollBar_ = nullptr;
+  bool editMenuOpen_ = false;
+  bool changedRowsOnly_ = false;
+  bool updating_ = false;
+  bool multiSelect_ = false;
+  bool dragging_ = false;
+  bool barCaptured_ = false;
+  int32_t lastClientHeight_ = -1;
+  int32_t anchor_ = 0;
+  int32_t count_ = 0;
+  int32_t cursor_ = -1;
+  int32_t rowHeight_ = 16;
+  int32_t lineHeight_ = 16;
+  int32_t fallbackTop_ = 0;   // the top row while no scroll bar serves it
+  int32_t barMaximum_ = 0;
+  int32_t rowsPainted_ = 0;
+  uint8_t extend_ = 0;
+  bool forceLayout_ = false;
+  bool deletingRows_ = false;
+};

@@ -1,0 +1,352 @@
+// The base list's input (mouse selection, keys, type-ahead, wheel, held repeat) and its edit
+// commands with their shortcuts and menu.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/display.h"
+#include "platform/text.h"
+#include "toolkit/baselist.h"
+#include "toolkit/hooks.h"
+
+namespace {
+
+enum Key : uint16_t {
+  kEnter = 13,
+  kEscape = 27,
+  kSpace = 32,
+  kPageUp = 33,
+  kPageDown = 34,
+  kEnd = 35,
+  kHome = 36,
+  kLeft = 37,
+  kUp = 38,
+  kRight = 39,
+  kDown = 40,
+  kDelete = 46,
+};
+
+}  // namespace
+
+void tvirtualbaselist::HandleInput(tformlink* form) {
+  if (!form) return;
+  const FormInput& in = form->Input();
+  const bool mouse = in.source == FormInput::Mouse;
+  const bool keyboard = in.source == FormInput::KeyDown || in.source == FormInput::KeyPress;
+  tvirtualcontrol* bar = ScrollBar();
+  const platform::Point p = PointerClient();
+  const bool overBar = bar && bar->Visible() && p.x >= bar->Left();
+  if (mouse && in.phase == FormInput::Press && overBar) barCaptured_ = true;
+  const bool wasCaptured = barCaptured_;
+  if (barCaptured_ && bar) {
+    bar->HandleInput(form);
+    ResetDoubleClick();
+  }
+  if (mouse && in.phase == FormInput::Release) barCaptured_ = false;
+
+  if (!wasCaptured && mouse && in.phase == FormInput::Press && in.buttonOrKey == 0) dragging_ = true;
+  if (dragging_ && !wasCaptured && mouse && in.buttonOrKey == 0) {
+    if (in.phase == FormInput::Press) {
+      SetItemIndex(ItemAtPoint(p.x, p.y, true));
+      extend_ |= kExtendDrag;
+    } else if (in.phase == FormInput::Move && in.held) {
+      SetItemIndex(ItemAtPoint(p.x, p.y, true));
+    }
+  }
+
+  if (keyboard && !wasCaptured) {
+    // The shift state of every key event decides, so a lost key-up cannot leave it stuck.
+    if (in.shift & platform::kShift) extend_ |= kExtendShift;
+    else extend_ &= uint8_t(~kExtendShift);
+    if (in.phase == FormInput::Press) {
+      uint16_t key = in.buttonOrKey;
+      if (listEvents_.OnKeyFilter) listEvents_.OnKeyFilter(this, key);
+      if (key != 0) ActOnKey(key, in.source == FormInput::KeyPress);
+    }
+  }
+
+  if (mouse && in.phase == FormInput::Release) {
+    const bool wasDragging = dragging_;
+    dragging_ = false;
+    extend_ &= uint8_t(~kExtendDrag);
+    if (wasDragging && in.buttonOrKey == 0) FireList(listEvents_.OnActivate);
+    if (in.buttonOrKey == 2 && !wasCaptured && CanShowMenu()) PopupEditMenu();
+  }
+  if (in.source == FormInput::KeyDown && in.phase == FormInput::Release) {
+    if (in.buttonOrKey == kEnter) FireList(listEvents_.OnEnterKey);
+    else if (in.buttonOrKey == kEscape) FireList(listEvents_.OnEscapeKey);
+  }
+  tvirtualcontrol::HandleInput(form);
+}
+
+// Navigation and Delete answer key codes only: a typed "." or "(" is a character for the
+// type-ahead, never the Delete or Down key that shares its number.
+void tvirtualbaselist::ActOnKey(uint16_t key, bool typed) {
+  if (typed) {
+    if (TypeAhead && key >= 32 && key != kSpace && key <= 255) {
+      const int32_t found = FindNext(std::string(1, char(key)));
+      if (found >= 0) SetItemIndex(found);
+    }
+    return;
+  }
+  const int32_t page = std::max(VisibleRows() - 1, 1);
+  switch (key) {
+    case kEnter:
+    case kSpace: FireList(listEvents_.OnActivate); break;
+    case kPageUp: SetItemIndex(std::max(cursor_ - page, 0)); break;
+    case kPageDown: SetItemIndex(std::min(cursor_ + page, count_ - 1)); break;
+    case kEnd: SetItemIndex(count_ - 1); break;
+    case kHome: SetItemIndex(0); break;
+    case kLeft:
+    case kUp: SetItemIndex(std::max(cursor_ - 1, 0)); break;
+    case kRight:
+    case kDown: SetItemIndex(std::min(cursor_ + 1, count_ - 1)); break;
+    case kDelete: DeleteSelection(); break;
+    default: break;
+  }
+}
+
+void tvirtualbaselist::HeldRepeat() {
+  if (barCaptured_) {
+    if (tvirtualcontrol* bar = ScrollBar()) bar->HeldRepeat();
+    return;
+  }
+  if (!dragging_ || !Form() || !Form()->Input().held) return;
+  const int32_t y = PointerClient().y;
+  const int32_t bottom = VisibleRows() * lineHeight_;
+  if (y < 0) SetItemIndex(std::max(cursor_ - (((-y) / lineHeight_) / 2 + 1), 0));
+  else if (y > bottom) SetItemIndex(std::min(cursor_ + (((y - bottom) / lineHeight_) / 2 + 1), count_ - 1));
+}
+
+void tvirtualbaselist::MouseWheel() {
+  tvirtualcontrol::MouseWheel();
+  if (!Form()) return;
+  FormInput& in = Form()->EditInput();
+  const double whole = std::round(in.wheelSteps);
+  in.wheelSteps -= whole;
+  const int32_t notches = static_cast<int32_t>(whole);
+  if (notches != 0) MoveWheel(notches);
+}
+
+void tvirtualbaselist::MoveWheel(int32_t notches) {
+  if (SetTopQuiet(TopIndex() - notches)) ScrollBarChanged();
+}
+
+void tvirtualbaselist::ModifiersChanged() {
+  if (!Form()) return;
+  if (Form()->Input().shift & platform::kShift) extend_ |= kExtendShift;
+  else extend_ &= uint8_t(~kExtendShift);
+}
+
+// ---- Edit commands ------------------------------------------------------------------------
+
+std::string tvirtualbaselist::TextBeforeSelection() {
+  const int32_t end = SelectedCount() == 0 ? count_ : FirstSelected();
+  std::string out, row;
+  for (int32_t i = 0; i < end; ++i) {
+    GetItemText(i, row);
+    out += row;
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string tvirtualbaselist::SelectedText() {
+  const int32_t first = FirstSelected(), n = SelectedCount();
+  std::string out, row;
+  for (int32_t i = first; i < first + n && i < count_; ++i) {
+    GetItemText(i, row);
+    out += row;
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string tvirtualbaselist::TextAfterSelection() {
+  if (SelectedCount() == 0) return {};
+  std::string out, row;
+  for (int32_t i = FirstSelected() + SelectedCount(); i < count_; ++i) {
+    GetItemText(i, row);
+    out += row;
+    out += "\r\n";
+  }
+  return out;
+}
+
+int32_t tvirtualbaselist::DeleteSelectedRows() {
+  const int32_t first = FirstSelected(), n = SelectedCount();
+  int32_t adjusted = cursor_;
+  for (int32_t j = first + n - 1; j >= first; --j)
+    if (adjusted > 0 && adjusted >= j) --adjusted;
+  const int32_t cursorBefore = cursor_;
+  deletingRows_ = true;
+  DeleteRows(first, n);
+  deletingRows_ = false;
+  // One notification for the whole deletion, not one a row.
+  Invalidate();
+  if (tvirtualcontrol* bar = ScrollBar()) bar->Invalidate();
+  FireList(listEvents_.OnViewChange);
+  if (cursor_ != cursorBefore) FireList(listEvents_.OnIndexChange);
+  return adjusted;
+}
+
+bool tvirtualbaselist::CanSelectAll() {
+  return (EditCommandMask & kEditSelectAll) && multiSelect_ && SelectedCount() != count_;
+}
+bool tvirtualbaselist::SelectAll() {
+  if (!CanSelectAll()) return false;
+  SetState(0, count_ - 1, true, rowHeight_, count_, count_ - 1);
+  return true;
+}
+
+bool tvirtualbaselist::CanCut() { return (EditCommandMask & kEditCut) && SelectedCount() > 0 && !ReadOnly; }
+bool tvirtualbaselist::Cut() {
+  if (!CanCut()) return false;
+  BeginUpdate();
+  const std::string before = TextBeforeSelection(), selected = SelectedText(), after = TextAfterSelection();
+  if (!WriteClipboardText(selected)) {
+    EndUpdate();
+    return false;
+  }
+  const int32_t adjusted = DeleteSelectedRows();
+  SetAllText(before + after);
+  SetItemIndex(adjusted);
+  EndUpdate();
+  return true;
+}
+
+bool tvirtualbaselist::CanCopy() { return (EditCommandMask & kEditCopy) && SelectedCount() > 0; }
+bool tvirtualbaselist::Copy() { return CanCopy() && WriteClipboardText(SelectedText()); }
+
+bool tvirtualbaselist::CanCopyAll() { return (EditCommandMask & kEditCopyAll) && count_ > 0; }
+bool tvirtualbaselist::CopyAll() { return CanCopyAll() && WriteClipboardText(GetAllText()); }
+
+bool tvirtualbaselist::CanPaste() { return (EditCommandMask & kEditPaste) && !ReadOnly && ClipboardOffersText(); }
+bool tvirtualbaselist::Paste() {
+  if (!CanPaste()) return false;
+  std::string clip;
+  if (!ReadClipboardText(clip)) return false;
+  if (!clip.empty() && clip.back() != '\n') clip += "\r\n";
+  BeginUpdate();
+  const std::string before = TextBeforeSelection(), selected = SelectedText(), after = TextAfterSelection();
+  const int32_t n = SelectedCount();
+  if (n == 0) {
+    SetAllText(before + selected + after + clip);
+  } else if (n == 1) {
+    SetAllText(before + selected + clip + after);
+  } else {
+    const int32_t adjusted = DeleteSelectedRows();
+    SetAllText(before + clip + after);
+    SetItemIndex(adjusted);
+  }
+  EndUpdate();
+  return true;
+}
+
+bool tvirtualbaselist::CanDelete() { return (EditCommandMask & kEditDelete) && SelectedCount() > 0 && !ReadOnly; }
+bool tvirtualbaselist::DeleteSelection() {
+  if (!CanDelete()) return false;
+  BeginUpdate();
+  const std::string before = TextBeforeSelection(), after = TextAfterSelection();
+  const int32_t adjusted = DeleteSelectedRows();
+  SetAllText(before + after);
+  SetItemIndex(adjusted);
+  EndUpdate();
+  return true;
+}
+
+bool tvirtualbaselist::CanUpperCase() {
+  return (EditCommandMask & kEditUpperCase) && SelectedCount() > 0 && !ReadOnly;
+}
+bool tvirtualbaselist::UpperCase() {
+  if (!CanUpperCase()) return false;
+  SetAllText(TextBeforeSelection() + platform::AsciiUpperCase(SelectedText()) + TextAfterSelection());
+  return true;
+}
+
+bool tvirtualbaselist::CanLowerCase() {
+  return (EditCommandMask & kEditLowerCase) && SelectedCount() > 0 && !ReadOnly;
+}
+bool tvirtualbaselist::LowerCase() {
+  if (!CanLowerCase()) return false;
+  SetAllText(TextBeforeSelection() + platform::AsciiLowerCase(SelectedText()) + TextAfterSelection());
+  return true;
+}
+
+bool tvirtualbaselist::CanEditText() { return (EditCommandMask & kEditText) && !ReadOnly; }
+bool tvirtualbaselist::EditText() {
+  if (!CanEditText()) return false;
+  std::string text = GetAllText();
+  if (ToolkitHooksSlots().EditTextDialog(text, false, EditDialogSize)) SetAllText(text);
+  return true;
+}
+
+bool tvirtualbaselist::CanShowMenu() const { return !editMenuOpen_ && Behaviour().editMenuAllowed; }
+
+bool tvirtualbaselist::RunEditCommand(int32_t id) {
+  switch (static_cast<EditMenuCommand>(id)) {
+    case EditMenuCommand::Cut: return Cut();
+    case EditMenuCommand::Copy: return Copy();
+    case EditMenuCommand::Paste: return Paste();
+    case EditMenuCommand::Delete: return DeleteSelection();
+    case EditMenuCommand::UpperCase: return UpperCase();
+    case EditMenuCommand::LowerCase: return LowerCase();
+    case EditMenuCommand::Edit: return EditText();
+    case EditMenuCommand::SelectAll: return SelectAll();
+    case EditMenuCommand::CopyAll: return CopyAll();
+    default: return true;
+  }
+}
+
+void tvirtualbaselist::PopupEditMenu() {
+  if (!CanShowMenu()) return;
+  uint16_t enabled = 0;
+  auto offer = [&](EditMenuCommand id, bool on) {
+    if (on) enabled |= EditMenuBit(id);
+  };
+  offer(EditMenuCommand::Cut, CanCut());
+  offer(EditMenuCommand::CopyAll, CanCopyAll());
+  offer(EditMenuCommand::Copy, CanCopy());
+  offer(EditMenuCommand::Paste, CanPaste());
+  offer(EditMenuCommand::Delete, CanDelete());
+  offer(EditMenuCommand::SelectAll, CanSelectAll());
+  offer(EditMenuCommand::UpperCase, CanUpperCase());
+  offer(EditMenuCommand::LowerCase, CanLowerCase());
+  offer(EditMenuCommand::Edit, CanEditText());
+  editMenuOpen_ = true;
+  const int32_t chosen = ToolkitHooksSlots().RunEditMenu(this, enabled);
+  editMenuOpen_ = false;
+  if (chosen != 0 && !RunEditCommand(chosen)) ReportTaskFailed();
+}
+
+bool tvirtualbaselist::HandleShortcut(const std::string& text) {
+  struct Entry {
+    const char* shortcut;
+    bool (tvirtualbaselist::*test)();
+    bool (tvirtualbaselist::*action)();
+    bool reportsFailure;
+  };
+  static const Entry table[] = {
+      {"CTRL+T", &tvirtualbaselist::CanCut, &tvirtualbaselist::Cut, true},
+      {"CTRL+C", &tvirtualbaselist::CanCopy, &tvirtualbaselist::Copy, true},
+      {"CTRL+A", &tvirtualbaselist::CanCopyAll, &tvirtualbaselist::CopyAll, true},
+      {"CTRL+P", &tvirtualbaselist::CanPaste, &tvirtualbaselist::Paste, true},
+      {"CTRL+D", &tvirtualbaselist::CanDelete, &tvirtualbaselist::DeleteSelection, true},
+      {"CTRL+S", &tvirtualbaselist::CanSelectAll, &tvirtualbaselist::SelectAll, true},
+      {"CTRL+U", &tvirtualbaselist::CanUpperCase, &tvirtualbaselist::UpperCase, false},
+      {"CTRL+L", &tvirtualbaselist::CanLowerCase, &tvirtualbaselist::LowerCase, false},
+  };
+  for (const Entry& e : table) {
+    if (text != e.shortcut || !(this->*e.test)()) continue;
+    if (!(this->*e.action)() && e.reportsFailure) ReportTaskFailed();
+    return true;
+  }
+  if (text == "CTRL+M" && CanShowMenu()) {
+    PopupEditMenu();
+    return true;
+  }
+  if (text == "CTRL+E" && CanEditText()) {
+    EditText();
+    return true;
+  }
+  return false;
+}
