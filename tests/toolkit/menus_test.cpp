@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/byteorder.h"
+#include "foundation/program.h"
+#include "toolkit/menuedit.h"
 #include "toolkit/menuitem.h"
 #include "toolkit/menus.h"
 #include "toolkit/popup.h"
@@ -147,6 +149,25 @@ TEST_F(Menus, RowsShareOneCaptionAndShortcutColumn) {
   items[0]->Click();
   EXPECT_EQ(chosen, 1);
   EXPECT_EQ(rows.width, 2 * f.RootPage()->BorderWidth() + 5 + rows.widestCaption + 10 + rows.widestShortcut + 9);
+}
+
+TEST_F(Menus, SharedEditMenuOrderAndShortcutsBuiltOnce) {
+  EditMenuString.clear();
+  BuildEditMenu();
+  const std::vector<int32_t> slots = tmenus::SlotsOf(EditMenuString);
+  ASSERT_EQ(slots.size(), 10u);
+  std::string order;
+  for (int32_t slot : slots) {
+    order += std::to_string(m().CommandOf(slot)) + ":" + m().Shortcut(slot) + " ";
+    EXPECT_EQ(m().Flag(slot), 0);
+  }
+  EXPECT_EQ(order, "1:CTRL+T 2:CTRL+C 9:CTRL+A 3:CTRL+P 4:CTRL+D 8:CTRL+S 0: 5:CTRL+U 6:CTRL+L 7:CTRL+E ");
+  EXPECT_EQ(m().Caption(slots[6]), "-");
+  EXPECT_EQ(m().Caption(slots[7]), "&Upper Case");
+  const std::string built = EditMenuString;
+  BuildEditMenu();
+  EXPECT_EQ(EditMenuString, built);
+  EditMenuString.clear();
 }
 
 }  // namespace
