@@ -18,3 +18,13 @@ platform::Rect PopupPlacement(platform::Size screen, int32_t x, int32_t y, int32
   }
   return {x, y, x + width, y + height};
 }
+
+int32_t PopListHeight(int32_t titleHeight, int32_t listBorder, int32_t rootBorder, int32_t rowLimit, int32_t count,
+                      int32_t lineHeight) {
+  return titleHeight + 2 * (listBorder + rootBorder) + std::max(std::min(rowLimit, count), 1) * lineHeight;
+}
+
+int32_t PopListTopRow(int32_t cursor, int32_t rowLimit, int32_t count) {
+  if (count <= 0) return 0;
+  return std::clamp(cursor - rowLimit / 2 + 1, 0, count - 1);
+}

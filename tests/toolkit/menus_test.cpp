@@ -106,6 +106,16 @@ TEST(PopupPlacement, KeptOnA1024By768Screen) {
   for (const Case& c : cases) EXPECT_EQ(PopupPlacement(screen, c.x, c.y, c.anchor, c.w, c.h), c.want) << c.name;
 }
 
+TEST(PopList, HeightFollowsTheRowsUpToTheLimitAndTheCursorSitsMidway) {
+  EXPECT_EQ(PopListHeight(0, 1, 0, 10, 3, 15), 2 + 3 * 15);
+  EXPECT_EQ(PopListHeight(0, 1, 0, 10, 25, 15), 2 + 10 * 15);
+  EXPECT_EQ(PopListHeight(20, 1, 3, 10, 0, 15), 20 + 8 + 15);
+  EXPECT_EQ(PopListTopRow(12, 10, 25), 8);
+  EXPECT_EQ(PopListTopRow(2, 10, 25), 0);
+  EXPECT_EQ(PopListTopRow(24, 10, 25), 20);
+  EXPECT_EQ(PopListTopRow(5, 10, 0), 0);
+}
+
 // A form whose factory builds menu rows.
 class MenuForm : public TestForm {
  public:
@@ -149,6 +159,45 @@ TEST_F(Menus, RowsShareOneCaptionAndShortcutColumn) {
   items[0]->Click();
   EXPECT_EQ(chosen, 1);
   EXPECT_EQ(rows.width, 2 * f.RootPage()->BorderWidth() + 5 + rows.widestCaption + 10 + rows.widestShortcut + 9);
+}
+
+// The leftmost column at or right of from holding a dark pixel; -1 when none.
+int FirstInk(const platform::Bitmap24& b, int from) {
+  for (int x = std::max(from, 0); x < b.Width(); ++x)
+    for (int y = 0; y < b.Height(); ++y)
+      if ((b.Pixel(x, y) & 0xFF) < 0x80) return x;
+  return -1;
+}
+
+TEST_F(Menus, CaptionAndShortcutPixelsStartInTheSameColumnsOnEveryRow) {
+  MenuForm f;
+  std::string menu;
+  m().AddItem(&menu, "Cu&t", 1, EditCut, "CTRL+T", "");
+  m().AddItem(&menu, "Copy &All Rows", 1, EditCopyAll, "CTRL+A", "");
+  const MenuRows rows = BuildMenuRows(*f.RootPage(), menu, nullptr);
+  std::vector<int> captionX, shortcutX;
+  for (int i = 0; i < f.RootPage()->Children().Count(); ++i) {
+    auto* item = dynamic_cast<tvirtualmenuitem*>(f.RootPage()->Children().Item(i));
+    ASSERT_NE(item, nullptr);
+    platform::Bitmap24 b(item->ClientWidth(), item->ClientHeight());
+    platform::Canvas c(b);
+    c.font.name = "DejaVu Sans";
+    c.font.height = -11;
+    c.font.colour = platform::kBlack;
+    item->PaintContent(c);
+    TabStop stop;
+    ASSERT_TRUE(item->GetTab(1, stop));
+    const int start = rows.column + 2;
+    captionX.push_back(FirstInk(b, 0));
+    shortcutX.push_back(FirstInk(b, start + rows.widestCaption + 1));
+    EXPECT_GE(captionX.back(), start);
+    EXPECT_LE(captionX.back(), start + 2);
+    EXPECT_GE(shortcutX.back(), start + stop.position);
+    EXPECT_LE(shortcutX.back(), start + stop.position + 2);
+  }
+  ASSERT_EQ(captionX.size(), 2u);
+  EXPECT_EQ(captionX[0], captionX[1]);
+  EXPECT_EQ(shortcutX[0], shortcutX[1]);
 }
 
 TEST_F(Menus, SharedEditMenuOrderAndShortcutsBuiltOnce) {
