@@ -274,8 +274,6 @@ int32_t tvirtualpages::TabStripHeight() const {
   return strip_->Top() + strip_->Height() + (gapBelowStrip ? 1 : 0);
 }
 
-bool tvirtualpages::CanRealign() const { return tvirtualcontrol::CanRealign(); }
-
 void tvirtualpages::Realign() {
   if (!CanRealign()) return;
   const int32_t top = (gapAboveStrip && TabStripHeight() != 0) ? 1 : 0;

@@ -28,7 +28,6 @@ class tvirtualpages : public tvirtualcontrol {
   ~tvirtualpages() override;
 
   bool Create(tformlink* form) override;
-  bool CanRealign() const override;
   void Realign() override;
   void TimerTick() override;
 
