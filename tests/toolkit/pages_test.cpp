@@ -161,6 +161,19 @@ TEST_F(Pages, GroupFollowsAndFullControlAddsNothing) {
   EXPECT_EQ(a->ActivePageIndex(), 99);
 }
 
+TEST_F(Pages, SplitPageWithItsTitleInTheFirstPane) {
+  tvirtualpages* p = Make(0);
+  auto* split = dynamic_cast<tvirtualpagevsplit*>(p->AddSplitPage("&Info", "", true, 30, true, ""));
+  ASSERT_NE(split, nullptr);
+  EXPECT_EQ(p->PageAt(0), split);
+  EXPECT_TRUE(split->SideBySide());
+  EXPECT_EQ(split->SplitPercent(), 30);
+  ASSERT_NE(split->Pane(0), nullptr);
+  ASSERT_EQ(split->Pane(0)->Children().Count(), 1);
+  EXPECT_EQ(split->Pane(0)->Children().Item(0)->GetCaption(), "&Info");
+  EXPECT_EQ(f.made.back(), "titlesmall");
+}
+
 constexpr uint64_t T0 = 1000;
 
 class PagesCycling : public Pages {
