@@ -202,16 +202,17 @@ void tvirtualpages::FollowGroup() {
 void tvirtualpages::StepPage(int direction) {
   const int32_t count = PageCount();
   if (count == 0) return;
-  int32_t i = active_ + direction;
+  // The last index tried is the active page's own: it stays when no other tab qualifies.
+  int32_t next = active_ + direction;
+  int32_t tried = next;
   for (int32_t tries = 0; tries < count; ++tries) {
-    if (i >= count) i = 0;
-    if (i < 0) i = count - 1;
-    if (TabUsable(i)) break;
-    i += direction;
+    if (next >= count) next = 0;
+    if (next < 0) next = count - 1;
+    tried = next;
+    if (TabUsable(next)) break;
+    next += direction;
   }
-  if (i >= count) i = 0;
-  if (i < 0) i = count - 1;
-  SetActivePage(i);
+  SetActivePage(tried);
 }
 
 void tvirtualpages::TabClicked(tvirtualcontrol* sender) {

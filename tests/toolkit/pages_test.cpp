@@ -113,6 +113,11 @@ TEST_F(Pages, ArrowsSkipHiddenAndDisabledTabsAndWrap) {
   p->TabButton(0)->SetVisible(false);
   ReleaseKey(p, 39);
   EXPECT_EQ(p->ActivePageIndex(), 3);
+  // Not even the active tab usable: the page still stays.
+  p->TabButton(3)->SetEnabled(false);
+  ReleaseKey(p, 37);
+  EXPECT_EQ(p->ActivePageIndex(), 3);
+  p->TabButton(3)->SetEnabled(true);
   // A key press, not a release, does nothing.
   f.EditInput().phase = FormInput::Press;
   f.EditInput().buttonOrKey = 36;
