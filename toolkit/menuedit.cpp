@@ -9,7 +9,7 @@
 void BuildEditMenu() {
   tmenus* menus = GetMenus();
   if (!menus || tmenus::IsMenu(EditMenuString)) return;
-  struct Item { const char* caption; EditMenuCommand id; const char* shortcut; };
+  struct Item { const char* caption; int32_t id; const char* shortcut; };
   const Item first[] = {
       {"Cu&t", EditCut, "CTRL+T"},         {"&Copy", EditCopy, "CTRL+C"},
       {"Copy &All", EditCopyAll, "CTRL+A"}, {"&Paste", EditPaste, "CTRL+P"},

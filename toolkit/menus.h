@@ -16,21 +16,20 @@
 
 #include "foundation/rootobject.h"
 #include "toolkit/accelchar.h"
+#include "toolkit/editcommands.h"
 
 using MenuString = std::string;
 
-// The command ids of the shared edit menu.
-enum EditMenuCommand : int32_t {
-  EditCut = 1,
-  EditCopy = 2,
-  EditPaste = 3,
-  EditDelete = 4,
-  EditUpperCase = 5,
-  EditLowerCase = 6,
-  EditEdit = 7,
-  EditSelectAll = 8,
-  EditCopyAll = 9,
-};
+// The shared edit menu's command ids as the registry stores them (one source: EditMenuCommand).
+inline constexpr int32_t EditCut = int32_t(EditMenuCommand::Cut);
+inline constexpr int32_t EditCopy = int32_t(EditMenuCommand::Copy);
+inline constexpr int32_t EditPaste = int32_t(EditMenuCommand::Paste);
+inline constexpr int32_t EditDelete = int32_t(EditMenuCommand::Delete);
+inline constexpr int32_t EditUpperCase = int32_t(EditMenuCommand::UpperCase);
+inline constexpr int32_t EditLowerCase = int32_t(EditMenuCommand::LowerCase);
+inline constexpr int32_t EditEdit = int32_t(EditMenuCommand::Edit);
+inline constexpr int32_t EditSelectAll = int32_t(EditMenuCommand::SelectAll);
+inline constexpr int32_t EditCopyAll = int32_t(EditMenuCommand::CopyAll);
 
 class tmenus : public trootobject {
  public:
