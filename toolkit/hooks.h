@@ -9,6 +9,7 @@
 
 class tformlink;
 class tvirtualcontrol;
+struct ControlRequest;
 
 struct ToolkitHooks {
   // The information and error messages of the dialogs.
@@ -22,6 +23,13 @@ struct ToolkitHooks {
   // The program object's options from the applied scheme.
   platform::Hook<void(bool autoStart, bool trayIcon, bool stayOnTop, bool startMinimised, bool splash)>
       ApplyProgramOptions;
+  // The control factory: builds and attaches the control a host window is asked for;
+  // nullptr for a kind it does not know.
+  platform::Hook<tvirtualcontrol*(tformlink* form, const ControlRequest& request)> CreateControl;
+  // The program object's help bar, after every input event (also with an empty text).
+  platform::Hook<void(const std::string& text)> SetHelpBarText;
+  // The program object's count of modal runs going on: +1 as one starts, -1 as it ends.
+  platform::Hook<void(int delta)> ModalLevel;
 };
 
 ToolkitHooks& ToolkitHooksSlots();
