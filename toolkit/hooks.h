@@ -13,6 +13,7 @@ class tformlink;
 struct ControlRequest;
 class tvirtualcontrol;
 struct PopupListRequest;
+struct ControlRequest;
 
 struct ToolkitHooks {
   // The information and error messages of the dialogs.
@@ -36,6 +37,13 @@ struct ToolkitHooks {
   platform::Hook<bool(std::string& text, bool wordWrap, uint8_t sizePreset)> EditTextDialog;
   // A pop-up list under the owner (see PopupListRequest); true when a row was chosen.
   platform::Hook<bool(tvirtualcontrol* owner, PopupListRequest& request)> RunPopupList;
+  // The control factory: builds and attaches the control a host window is asked for;
+  // nullptr for a kind it does not know.
+  platform::Hook<tvirtualcontrol*(tformlink* form, const ControlRequest& request)> CreateControl;
+  // The program object's help bar, after every input event (also with an empty text).
+  platform::Hook<void(const std::string& text)> SetHelpBarText;
+  // The program object's count of modal runs going on: +1 as one starts, -1 as it ends.
+  platform::Hook<void(int delta)> ModalLevel;
 };
 
 // What a drop list hands its pop-up list, and what it gets back.

@@ -1,0 +1,281 @@
+// Scripted input through the headless display into a host window: focus, capture, keys,
+// shortcuts and hot letters, the wheel, double clicks and the window resize from the frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "form_fixture.h"
+#include "platform/keyinput.h"
+
+namespace {
+
+class FormInputTest : public FormTest {
+ protected:
+  // A 200 x 150 window at (100, 100); its client area starts 5 pixels in.
+  void SetUp() override {
+    FormTest::SetUp();
+    form = MakeForm(100, 100, 200, 150);
+  }
+  void TearDown() override {
+    form.reset();
+    FormTest::TearDown();
+  }
+  // A screen point from form coordinates.
+  platform::Point At(int x, int y) const { return {100 + x, 100 + y}; }
+  FormChild* Button(platform::Rect r) {
+    auto* c = AddChild(*form, nullptr, r);
+    c->Events().OnClick = [this, c](tvirtualcontrol*) { clicks.push_back(c); };
+    return c;
+  }
+  void KeyDown(uint16_t key, uint8_t shift = 0) { form->OnKeyDown(key, shift); }
+  void KeyUp(uint16_t key, uint8_t shift = 0) { form->OnKeyUp(key, shift); }
+  void Type(char c) { form->OnKeyPress(c); }
+
+  std::unique_ptr<tvirtualform> form;
+  std::vector<tvirtualcontrol*> clicks;
+};
+
+// A control that takes letters itself, as text controls do.
+class tvirtualedit : public FormChild {
+ public:
+  std::vector<std::string> shortcuts;
+  bool HandleShortcut(const std::string& text) override {
+    shortcuts.push_back(text);
+    return true;
+  }
+};
+
+TEST_F(FormInputTest, PressFocusesCapturesAndClicksOnlyInside) {
+  auto* a = Button({10, 30, 50, 20});
+  auto* b = Button({80, 30, 50, 20});
+  struct Case {
+    const char* name;
+    platform::Point release;
+    bool clicked;
+  };
+  const Case cases[] = {{"released inside", At(5 + 20, 5 + 40), true},
+                        {"released over another control", At(5 + 90, 5 + 40), false},
+                        {"released outside the window", {20, 20}, false}};
+  for (const Case& c : cases) {
+    clicks.clear();
+    display.MouseDown(At(5 + 15, 5 + 35), platform::MouseButton::Left);
+    EXPECT_EQ(form->FocusControl(), a) << c.name;
+    EXPECT_TRUE(a->IsPressed()) << c.name;
+    display.MouseMove(c.release);
+    EXPECT_NE(form->HoverControl(), b) << c.name << ": the capture keeps the hover off others";
+    display.MouseUp(c.release, platform::MouseButton::Left);
+    EXPECT_EQ(clicks.size(), c.clicked ? 1u : 0u) << c.name;
+    EXPECT_FALSE(a->IsPressed()) << c.name;
+    a->ResetDoubleClick();
+  }
+}
+
+TEST_F(FormInputTest, DisabledControlIsNeitherFocusedNorPressed) {
+  auto* a = Button({10, 30, 50, 20});
+  a->SetEnabled(false);
+  display.Click(At(5 + 15, 5 + 35));
+  EXPECT_EQ(form->FocusControl(), nullptr);
+  EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(FormInputTest, AnotherButtonDoesNotEndTheHeldPress) {
+  auto* a = Button({10, 30, 50, 20});
+  display.MouseDown(At(5 + 15, 5 + 35), platform::MouseButton::Left);
+  form->OnMouseDown(platform::MouseButton::Right, {20, 40}, 0);
+  form->OnMouseUp(platform::MouseButton::Right, {20, 40}, 0);
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_TRUE(form->Input().held);
+  display.MouseUp(At(5 + 15, 5 + 35), platform::MouseButton::Left);
+  EXPECT_EQ(clicks, std::vector<tvirtualcontrol*>{a});
+}
+
+TEST_F(FormInputTest, TabAndShiftTabWrapAround) {
+  auto* a = Button({10, 30, 20, 20});
+  auto* skipped = Button({40, 30, 20, 20});
+  skipped->Behaviour().tabStop = false;
+  auto* c = Button({70, 30, 20, 20});
+  struct Step {
+    bool shift;
+    tvirtualcontrol* focus;
+  };
+  const Step steps[] = {{false, a}, {false, c}, {false, a}, {true, c}, {true, a}, {true, c}};
+  for (const Step& s : steps) {
+    form->OnKeyDown(9, s.shift ? platform::kShift : 0);
+    form->OnKeyPress('\t');
+    form->OnKeyUp(9, s.shift ? platform::kShift : 0);
+    EXPECT_EQ(form->FocusControl(), s.focus);
+  }
+}
+
+TEST_F(FormInputTest, ArrowsMoveFocusOnlyAsKeysNotAsTypedCharacters) {
+  form->Flags().arrowsMoveFocus = true;
+  auto* a = Button({10, 30, 20, 20});
+  auto* b = Button({40, 30, 20, 20});
+  form->SetFocusControl(a);
+  KeyDown(40);
+  EXPECT_EQ(form->FocusControl(), b);
+  KeyUp(40);
+  Type('(');  // the same code as the Down key
+  Type('%');
+  EXPECT_EQ(form->FocusControl(), b);
+}
+
+TEST_F(FormInputTest, HotLettersClickExceptInsideTextControls) {
+  form->Flags().hotLetters = true;
+  auto* save = Button({10, 30, 40, 20});
+  save->SetCaption("&Save");
+  auto* edit = AddChild<tvirtualedit>(*form, nullptr, {60, 30, 60, 20});
+  Type('s');
+  EXPECT_EQ(clicks, std::vector<tvirtualcontrol*>{save});
+  clicks.clear();
+  form->SetFocusControl(edit);
+  ASSERT_EQ(form->FocusControl(), edit);
+  Type('s');
+  EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(FormInputTest, CtrlLetterReachesTheFocusFirst) {
+  auto* edit = AddChild<tvirtualedit>(*form, nullptr, {60, 30, 60, 20});
+  auto* other = Button({10, 30, 40, 20});
+  other->Behaviour().shortcutText = "ctrl+t";
+  form->SetFocusControl(edit);
+  KeyDown(17, platform::kCtrl);
+  Type(20);  // Ctrl+T
+  EXPECT_EQ(edit->shortcuts, std::vector<std::string>{"CTRL+T"});
+  EXPECT_TRUE(clicks.empty()) << "the focus took it";
+  form->SetFocusControl(other);
+  Type(20);
+  EXPECT_EQ(clicks, std::vector<tvirtualcontrol*>{other});
+}
+
+TEST_F(FormInputTest, AcceptedKeyDowns) {
+  auto* a = Button({10, 30, 20, 20});
+  int inputs = 0;
+  a->Events().OnInput = [&](tvirtualcontrol*) { ++inputs; };
+  form->SetFocusControl(a);
+  const std::pair<uint16_t, bool> keys[] = {{124, true}, {65, false}, {46, true}, {45, false}, {8, true}};
+  for (auto [key, accepted] : keys) {
+    inputs = 0;
+    KeyDown(key);
+    KeyUp(key);
+    EXPECT_EQ(inputs > 0, accepted) << key;
+  }
+}
+
+TEST_F(FormInputTest, ActivationKeyPressesOnDownAndClicksOnUp) {
+  auto* a = Button({10, 30, 20, 20});
+  a->Behaviour().activationKey = 32;
+  form->SetFocusControl(a);
+  KeyDown(32);
+  EXPECT_TRUE(form->Busy());
+  EXPECT_TRUE(a->IsPressed());
+  Type(' ');
+  EXPECT_TRUE(clicks.empty());
+  KeyUp(32);
+  EXPECT_EQ(clicks, std::vector<tvirtualcontrol*>{a});
+  EXPECT_FALSE(form->Busy());
+}
+
+TEST_F(FormInputTest, WheelAccumulatesNotches) {
+  auto* a = Button({10, 30, 20, 20});
+  std::vector<float> seen;
+  a->Events().OnWheel = [&](tvirtualcontrol*) { seen.push_back(form->WheelSteps()); };
+  form->SetFocusControl(a);
+  form->OnMouseWheel(120, {}, 0);
+  form->OnMouseWheel(60, {}, 0);
+  form->OnMouseWheel(60, {}, 0);
+  EXPECT_EQ(seen, (std::vector<float>{1.0f, 1.5f, 2.0f}));
+  form->TakeWheelSteps(2);
+  form->OnMouseWheel(-60, {}, 0);
+  EXPECT_EQ(form->WheelSteps(), -0.5f);
+}
+
+TEST_F(FormInputTest, DoubleClickWithinTheTimeAndDistance) {
+  auto* a = Button({10, 30, 50, 20});
+  int doubles = 0;
+  a->Events().OnDoubleClick = [&](tvirtualcontrol*) { ++doubles; };
+  a->ResetDoubleClick();
+  display.Click(At(5 + 15, 5 + 35));
+  clock.Advance(300);
+  display.Click(At(5 + 18, 5 + 37));
+  EXPECT_EQ(doubles, 1);
+  clock.Advance(600);
+  display.Click(At(5 + 18, 5 + 37));
+  EXPECT_EQ(doubles, 1);
+}
+
+TEST_F(FormInputTest, FrameResizeCornerFormulas) {
+  struct Case {
+    const char* name;
+    platform::Point press;  // form coordinates on the ring
+    bool balanced;
+    uint8_t corner;
+    platform::Rect after;  // left, top, right, bottom on the screen after moving by (+10, +20)
+  };
+  const Case cases[] = {
+      {"top-left", {2, 10}, false, 0, {110, 120, 300, 250}},
+      {"bottom-left", {2, 140}, false, 1, {110, 100, 300, 270}},
+      {"top-right", {198, 10}, false, 2, {100, 120, 310, 250}},
+      {"bottom-right", {198, 140}, false, 3, {100, 100, 310, 270}},
+      {"bottom-right balanced", {198, 140}, true, 3, {90, 80, 310, 270}},
+      {"top-left balanced", {2, 10}, true, 0, {110, 120, 290, 230}},
+  };
+  for (const Case& c : cases) {
+    Appearance().balancedResize = c.balanced;
+    form->SetBounds(100, 100, 200, 150);
+    display.MouseDown(At(c.press.x, c.press.y), platform::MouseButton::Left);
+    ASSERT_TRUE(form->Resizing()) << c.name;
+    EXPECT_EQ(form->ResizeCorner(), c.corner) << c.name;
+    display.MouseMove(At(c.press.x + 10, c.press.y + 20));
+    EXPECT_EQ(form->Bounds(), c.after) << c.name;
+    display.MouseUp(At(c.press.x + 10, c.press.y + 20), platform::MouseButton::Left);
+  }
+}
+
+TEST_F(FormInputTest, RightClickOnTheFrameCentres) {
+  display.Click(At(2, 60), platform::MouseButton::Right);
+  EXPECT_EQ(form->Bounds(), (platform::Rect{300, 225, 500, 375}));
+}
+
+TEST_F(FormInputTest, DragMoveWaitsForFivePixels) {
+  ASSERT_NE(form->TitleBar(), nullptr);  // the caption row drags the window
+  const platform::Point p = At(50, 10);
+  display.MouseDown(p, platform::MouseButton::Left);
+  display.MouseMove({p.x + 5, p.y + 5});
+  EXPECT_FALSE(form->Moving());
+  EXPECT_EQ(form->Bounds().left, 100);
+  display.MouseMove({p.x + 30, p.y + 6});
+  EXPECT_TRUE(form->Moving());
+  EXPECT_EQ(form->Bounds().left, 130);
+  EXPECT_EQ(form->Bounds().top, 106);
+  display.MouseUp({p.x + 30, p.y + 6}, platform::MouseButton::Left);
+  EXPECT_FALSE(form->Moving());
+}
+
+TEST_F(FormInputTest, ReleaseWhileBusyIsDeferredToTheTick) {
+  auto* a = Button({10, 30, 50, 20});
+  bool once = false;
+  a->Events().OnInput = [&](tvirtualcontrol*) {
+    if (once || form->Input().phase != FormInput::Press) return;
+    once = true;
+    form->EndPress();  // a release arriving inside the press's own handling
+  };
+  display.MouseDown(At(5 + 15, 5 + 35), platform::MouseButton::Left);
+  EXPECT_TRUE(form->DeferredRelease());
+  EXPECT_TRUE(clicks.empty());
+  form->HousekeepingTick();
+  EXPECT_FALSE(form->DeferredRelease());
+  EXPECT_EQ(clicks, std::vector<tvirtualcontrol*>{a});
+}
+
+TEST_F(FormInputTest, FreedHoverControlIsForgotten) {
+  auto* a = Button({10, 30, 50, 20});
+  display.MouseMove(At(5 + 15, 5 + 35));
+  EXPECT_EQ(form->HoverControl(), a);
+  delete a;
+  EXPECT_EQ(form->HoverControl(), nullptr);
+  display.MouseMove(At(5 + 16, 5 + 36));
+}
+
+}  // namespace

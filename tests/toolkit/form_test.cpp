@@ -1,0 +1,196 @@
+// The host window's life: bounds with the minimum size and the safe area, display states,
+// the close protocol, and nested modal and pop-up runs on the test clock.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "foundation/hooks.h"
+#include "form_fixture.h"
+#include "platform/hook.h"
+
+namespace {
+
+class Form : public FormTest {};
+
+// Runs a step inside a nested loop: posted from outside, delivered by the loop the run pumps.
+class Later : public platform::MessageTarget {
+ public:
+  std::vector<std::function<void()>> steps;
+  intptr_t HandleMessage(const platform::Message& m) override {
+    if (m.wparam < steps.size()) steps[m.wparam]();
+    return 0;
+  }
+  void Post(size_t step) { platform::Post(Id(), platform::WM_USER, step); }
+};
+
+TEST_F(Form, ConstructionGivesTheRootPageItsFrameAndTitleRow) {
+  tvirtualform form;
+  ASSERT_NE(form.RootPage(), nullptr);
+  ASSERT_NE(form.TitleBar(), nullptr);
+  EXPECT_EQ(form.RootPage()->BorderWidth(), 5);
+  EXPECT_EQ(form.TitleBar()->GetCaption(), "Vorantis");
+  EXPECT_EQ(form.MinimumWidth(), 170);
+  EXPECT_EQ(form.MinimumHeight(), form.TitleBar()->Height() + 10);
+  EXPECT_FALSE(form.Visible());
+}
+
+TEST_F(Form, BoundsKeepTheMinimumAndTheScreen) {
+  tvirtualform form;
+  const int minH = form.MinimumHeight();
+  struct Case {
+    const char* name;
+    platform::Rect asked;  // left, top, width, height
+    platform::Rect got;
+  };
+  const Case cases[] = {
+      {"too narrow", {10, 10, 50, 100}, {10, 10, 170, 100}},
+      {"wider than the screen", {0, 0, 5000, 100}, {0, 0, 800, 100}},
+      {"too low", {10, 10, 300, 1}, {10, 10, 300, minH}},
+  };
+  for (const Case& c : cases) {
+    form.SetBounds(c.asked.left, c.asked.top, c.asked.right, c.asked.bottom);
+    const platform::Rect b = form.Bounds();
+    EXPECT_EQ((platform::Rect{b.left, b.top, b.Width(), b.Height()}), c.got) << c.name;
+  }
+}
+
+TEST_F(Form, SafeAreaKeepsFiftyPixelsOnTheWorkArea) {
+  Appearance().safeArea = true;
+  tvirtualform form;
+  struct Case {
+    const char* name;
+    int left, top;
+    int wantLeft, wantTop;
+  };
+  // Work area: (0, 20) to (800, 580); the window is 200 x 100.
+  const Case cases[] = {
+      {"10 pixels left on the right", 790, 100, 750, 100},
+      {"off to the left", -195, 100, -150, 100},
+      {"above the work area with the title showing", 100, -30, 100, 20},
+      {"below the bottom", 100, 570, 100, 530},
+      {"inside", 100, 100, 100, 100},
+  };
+  for (const Case& c : cases) {
+    form.SetBounds(c.left, c.top, 200, 100);
+    EXPECT_EQ(form.Bounds().left, c.wantLeft) << c.name;
+    EXPECT_EQ(form.Bounds().top, c.wantTop) << c.name;
+  }
+  form.Flags().keepOnScreen = false;
+  form.SetBounds(790, 100, 200, 100);
+  EXPECT_EQ(form.Bounds().left, 790);
+}
+
+TEST_F(Form, DraggedEdgesKeepTheMinimumSize) {
+  tvirtualform form;
+  const int minH = form.MinimumHeight();
+  struct Case {
+    int edge;
+    platform::Rect proposed, want;
+  };
+  const Case cases[] = {
+      {1, {180, 0, 300, 200}, {130, 0, 300, 200}},           // left edge dragged right
+      {2, {0, 0, 100, 200}, {0, 0, 170, 200}},               // right edge dragged left
+      {8, {0, 0, 50, 5}, {0, 0, 170, minH}},                 // bottom-right corner inwards
+      {4, {290, 195, 300, 200}, {130, 200 - minH, 300, 200}},  // top-left corner
+  };
+  for (const Case& c : cases) {
+    platform::Rect r = c.proposed;
+    EXPECT_TRUE(form.EnforceMinimumSize(c.edge, r)) << c.edge;
+    EXPECT_EQ(r, c.want) << c.edge;
+  }
+  platform::Rect fine{0, 0, 300, 200};
+  EXPECT_FALSE(form.EnforceMinimumSize(8, fine));
+}
+
+TEST_F(Form, MaximisedFollowsTheWorkAreaAndRestores) {
+  auto form = MakeForm(50, 60, 300, 200);
+  form->SetDisplayState(2);
+  EXPECT_EQ(form->Bounds(), (platform::Rect{0, 20, 800, 580}));
+  EXPECT_EQ(form->RootPage()->Width(), 800);
+  form->CenterOnScreen();  // only in the normal state
+  EXPECT_EQ(form->Bounds(), (platform::Rect{0, 20, 800, 580}));
+  form->SetDisplayState(0);
+  EXPECT_EQ(form->Bounds(), (platform::Rect{50, 60, 350, 260}));
+  form->SetDisplayState(1);
+  EXPECT_EQ(form->DisplayState(), 1);
+  EXPECT_FALSE(form->PaintingEnabled());
+  form->SetDisplayState(0);
+  EXPECT_TRUE(form->PaintingEnabled());
+}
+
+TEST_F(Form, CloseRequestsGoToTheCloseProtocol) {
+  int requests = 0;
+  platform::ScopedHook hook(FoundationHooksSlots().RequestClose, [&] { ++requests; });
+  auto form = MakeForm(50, 60, 300, 200);
+  display.RequestClose(*form->Window());
+  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(form->Visible()) << "the window is never closed here";
+  EXPECT_EQ(platform::Send(form->Id(), platform::WM_QUERYENDSESSION, 0), 1);
+  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(platform::Send(form->Id(), platform::WM_ENDSESSION, 1), 0);
+  EXPECT_EQ(requests, 2);
+  AppState = AppCloseRequested;
+  platform::Send(form->Id(), platform::WM_CLOSE);
+  EXPECT_EQ(requests, 2) << "a close already requested changes nothing";
+}
+
+TEST_F(Form, ClosingADialogEndsItsRunOnly) {
+  int requests = 0;
+  platform::ScopedHook hook(FoundationHooksSlots().RequestClose, [&] { ++requests; });
+  auto dialog = MakeForm(50, 60, 300, 200);
+  Later later;
+  later.steps = {[&] { display.RequestClose(*dialog->Window()); }};
+  later.Post(0);
+  EXPECT_EQ(dialog->ShowModal(), ModalCancel);
+  EXPECT_EQ(requests, 0);
+}
+
+TEST_F(Form, NestedModalRunsAndInputForOtherWindows) {
+  auto main = MakeForm(0, 30, 300, 200);
+  auto outer = std::make_unique<tvirtualform>(main.get());
+  outer->SetBounds(320, 30, 200, 150);
+  auto inner = std::make_unique<tvirtualform>(outer.get());
+  inner->SetBounds(540, 30, 200, 150);
+  auto* button = AddChild(*main, nullptr, {10, 30, 50, 20});
+  int mainClicks = 0;
+  button->Events().OnClick = [&](tvirtualcontrol*) { ++mainClicks; };
+  Later later;
+  int innerResult = -1, second = -1;
+  later.steps = {
+      [&] {
+        second = outer->ShowModal();  // already running
+        later.Post(1);
+        innerResult = inner->ShowModal();
+        outer->CloseModal(ModalYes);
+      },
+      [&] {
+        EXPECT_TRUE(outer->ChildPopupOpen());
+        display.Click({20, 70});  // the main window waits behind the dialogs
+        inner->Flags().escapeCloses = true;
+        inner->OnKeyDown(27, 0);
+      },
+  };
+  later.Post(0);
+  EXPECT_EQ(outer->ShowModal(), ModalYes);
+  EXPECT_TRUE(outer->Accepted());
+  EXPECT_EQ(second, ModalCancel);
+  EXPECT_EQ(innerResult, ModalCancel);
+  EXPECT_FALSE(inner->Accepted());
+  EXPECT_EQ(mainClicks, 0);
+  EXPECT_FALSE(outer->Visible());
+  display.Click({20, 70});
+  EXPECT_EQ(mainClicks, 1) << "input reaches the main window again";
+}
+
+TEST_F(Form, ClosedFormIgnoresEverything) {
+  auto form = MakeForm(50, 60, 300, 200);
+  form->CloseDown();
+  EXPECT_FALSE(form->Visible());
+  form->SetBounds(0, 0, 400, 400);
+  EXPECT_EQ(form->Bounds(), (platform::Rect{50, 60, 350, 260}));
+  EXPECT_EQ(form->ShowModal(), 0);
+  EXPECT_FALSE(form->ShowPopup());
+  EXPECT_FALSE(form->PaintControl(form->RootPage(), true));
+}
+
+}  // namespace

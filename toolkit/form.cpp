@@ -1,0 +1,489 @@
+// The host window's life: construction with its root page and title row, the close protocol,
+// bounds with the minimum size and the safe area, display states, modal and pop-up runs,
+// the frame painter and the tooltip hand-over.
+#include "toolkit/form.h"
+
+#include <algorithm>
+
+#include "foundation/general.h"
+#include "foundation/program.h"
+#include "imaging/ccs.h"
+#include "platform/clock.h"
+#include "platform/nothrow.h"
+#include "toolkit/control.h"
+#include "toolkit/controlscheme.h"
+#include "toolkit/hooks.h"
+#include "toolkit/page.h"
+#include "toolkit/scheme.h"
+
+namespace {
+
+constexpr Fixed4 kPopupPoll = Fixed4::Ms(20);
+// A managed window used as a pop-up gets this long to receive the focus it asked for before
+// a missing activation counts as lost.
+constexpr Fixed4 kActivationGrace = Fixed4::Ms(300);
+
+// The forms whose modal or pop-up run is going, oldest first: input reaches only the newest
+// modal form and what was opened after it.
+std::vector<const tvirtualform*>& RunStack() {
+  static std::vector<const tvirtualform*> stack;
+  return stack;
+}
+
+void PopRun(const tvirtualform* form) {
+  auto& s = RunStack();
+  s.erase(std::remove(s.begin(), s.end(), form), s.end());
+}
+
+}  // namespace
+
+tvirtualform::tvirtualform(tvirtualform* owner, platform::WindowKind kind) : owner_(owner) {
+  const Fixed4 now = TickTime();
+  lastActivity_ = now - Fixed4::Ms(60000);
+  lastClamp_ = lastFit_ = pressTime_ = lastPaintCheck_ = now;
+  if (platform::Display* display = platform::CurrentDisplay()) {
+    window_ = display->CreateWindow(kind, this);
+    if (window_) {
+      canvas_ = std::make_unique<platform::Canvas>(window_->BackBuffer());
+      window_->SetSkipTaskbar(owner != nullptr);
+      if (owner && owner->Window()) window_->SetOwner(owner->Window());
+      bounds_ = window_->Bounds();
+    }
+  }
+  root_ = NewControl<tvirtualpage>(this);
+  if (root_) {
+    root_->SetEnabled(true);
+    root_->SetHeld(false);
+    root_->SetBorderWidth(kRootBorder);
+    root_->SetVisible(true);
+    root_->Events().backgroundPainter = [this](tvirtualcontrol*, platform::Canvas& c) { PaintFrame(c); };
+  }
+  BuildTitleRow();
+  minHeight_ = (title_ ? title_->Height() : 0) + 2 * kRootBorder;
+  savedBounds_ = bounds_;
+  SetCursorKind(1);
+  SetCursorKind(0);
+  if (tmt* mt = GetMt())
+    timer_ = mt->AddTimer(true, Fixed4::Ms(200), [this](void*) { HousekeepingTick(); });
+}
+
+tvirtualform::~tvirtualform() {
+  CloseDown();
+  delete root_;
+  root_ = nullptr;
+  canvas_.reset();
+  window_.reset();
+}
+
+void tvirtualform::BuildTitleRow() {
+  if (!root_) return;
+  ControlRequest request;
+  request.kind = "head";
+  request.caption = "Vorantis";
+  request.alignment = ControlAlignment::Row;
+  request.parent = root_;
+  title_ = AddControl(request);
+  if (title_) return;
+  // Until a title bar control serves "head", the caption sits in a plain row.
+  title_ = NewControl<tvirtualcontrol>(this);
+  if (!title_) return;
+  title_->SetBorderWidth(0);
+  title_->SetStandardColors(false);
+  title_->SetCaption(request.caption);
+  title_->Behaviour().tabStop = false;
+  title_->Events().OnInput = [this](tvirtualcontrol*) {
+    if (Input().phase == FormInput::Move) DragMove();
+  };
+  title_->Attach(root_, ControlAlignment::Row);
+}
+
+tvirtualcontrol* tvirtualform::RootPage() const { return root_; }
+
+tvirtualcontrol* tvirtualform::AddControl(const ControlRequest& request) {
+  if (closing_) return nullptr;
+  return platform::NoThrow([&] { return ToolkitHooksSlots().CreateControl(this, request); },
+                           static_cast<tvirtualcontrol*>(nullptr));
+}
+
+void tvirtualform::CloseDown() {
+  if (closing_) return;
+  closing_ = true;
+  tformlink::SuspendLayout(true);
+  if (window_) window_->Show(false);
+  PopRun(this);
+  if (timer_ != 0) {
+    if (tmt* mt = MtSlot.Get()) mt->RemoveTimer(timer_);
+    timer_ = 0;
+  }
+  owner_ = nullptr;
+}
+
+void tvirtualform::ClearControls() {
+  if (closing_ || !root_) return;
+  root_->ClearChildrenExcept(title_);
+}
+
+void tvirtualform::SetCaption(const std::string& text) {
+  if (closing_) return;
+  if (title_ && title_->GetCaption() != text) title_->SetCaption(text);
+  if (window_) window_->SetTitle(text);
+}
+
+std::string tvirtualform::Caption() const { return title_ ? title_->GetCaption() : std::string(); }
+
+void tvirtualform::SuspendLayout(bool suspend) {
+  if (closing_) return;
+  tformlink::SuspendLayout(suspend);
+}
+
+void tvirtualform::Show(bool visible) {
+  if (closing_ || !window_) return;
+  if (visible && !window_->Visible()) {
+    window_->Show(true);
+    RefreshAll();
+    return;
+  }
+  window_->Show(visible);
+}
+
+bool tvirtualform::Visible() const { return window_ && window_->Visible() && !closing_; }
+
+platform::Point tvirtualform::ScreenOrigin() const { return {bounds_.left, bounds_.top}; }
+
+void tvirtualform::ControlGone(const tvirtualcontrol* control) {
+  if (control == title_) title_ = nullptr;
+}
+
+void tvirtualform::SetFocusControl(tvirtualcontrol* control) {
+  if (closing_) return;
+  if (control && !control->CanFocus()) control = nullptr;
+  tvirtualcontrol* old = FocusControl();
+  if (control == old) return;
+  tformlink::SetFocusControl(control);
+  RepaintWithInherit(old);
+  RepaintWithInherit(control);
+}
+
+void tvirtualform::SetHoverControl(tvirtualcontrol* control) {
+  if (closing_) return;
+  tformlink::SetHoverControl(control);
+}
+
+void tvirtualform::RepaintWithInherit(tvirtualcontrol* control) {
+  if (control) control->Repaint(control->Behaviour().inheritState);
+}
+
+// ---- The window procedure --------------------------------------------------------------
+
+intptr_t tvirtualform::HandleMessage(const platform::Message& message) {
+  try {
+    switch (message.message) {
+      case platform::WM_CLOSE:
+        if (AppState == AppRunning && BeginClose()) RequestProgramClose();
+        return 0;
+      case platform::WM_QUERYENDSESSION: {
+        const bool agreed = BeginClose();
+        if (message.wparam != 0) RequestProgramClose();
+        return agreed ? 1 : 0;
+      }
+      case platform::WM_ENDSESSION:
+        if (message.wparam != 0) RequestProgramClose();
+        return 0;
+      default:
+        return 0;
+    }
+  } catch (...) {
+    return 0;
+  }
+}
+
+void tvirtualform::OnCloseRequest() {
+  if (closing_) return;
+  // The window manager's close of a dialog or a pop-up ends that run as Cancel; only the
+  // close of a window that runs nothing asks the program to close.
+  if (RunningModalOrPopup()) {
+    CloseModal(ModalCancel);
+    return;
+  }
+  HandleMessage({platform::WM_CLOSE, 0, 0});
+}
+
+void tvirtualform::OnActivate(bool active) {
+  const bool changed = active != active_;
+  active_ = active;
+  if (changed && !closing_ && OnActivateChanged) {
+    try {
+      OnActivateChanged(nullptr);
+    } catch (...) {
+    }
+  }
+}
+
+void tvirtualform::OnMinimised(bool) { UpdatePaintEnabled(); }
+
+void tvirtualform::OnPopupDismissed() { popupDismissed_ = true; }
+
+void tvirtualform::OnBoundsChanged(const platform::Rect& screenBounds) {
+  if (closing_) return;
+  const bool resized = screenBounds.Width() != bounds_.Width() || screenBounds.Height() != bounds_.Height();
+  bounds_ = screenBounds;
+  if (resized) Resized();
+}
+
+// ---- Bounds ----------------------------------------------------------------------------
+
+bool tvirtualform::ClampBounds(int32_t& left, int32_t& top, int32_t& width, int32_t& height) const {
+  platform::Display* display = platform::CurrentDisplay();
+  const platform::Size screen = display ? display->ScreenSize() : platform::Size{1 << 16, 1 << 16};
+  width = std::clamp(width, minWidth_, std::max(screen.width, minWidth_));
+  height = std::clamp(height, minHeight_, std::max(screen.height, minHeight_));
+  if (!Appearance().safeArea || !flags_.keepOnScreen) return false;
+  const platform::Rect area = displayState_ == 2 || !display ? platform::Rect{0, 0, screen.width, screen.height}
+                                                             : display->WorkArea();
+  const int32_t m = safeMargin_;
+  const int32_t oldLeft = left, oldTop = top;
+  if (left + width < area.left + m) left = area.left - width + m;
+  else if (area.right - m < left) left = area.right - m;
+  const bool titleShows = title_ && title_->Visible();
+  // The title row stays below the desktop's top panels, so the window can still be grabbed.
+  if (top < area.top && titleShows) top = area.top;
+  else if (top + height < area.top + m) top = area.top - height + m;
+  else if (area.bottom - m < top) top = area.bottom - m;
+  return left != oldLeft || top != oldTop;
+}
+
+void tvirtualform::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+  if (closing_) return;
+  ClampBounds(left, top, width, height);
+  ApplyBounds({left, top, left + width, top + height});
+}
+
+void tvirtualform::ApplyBounds(const platform::Rect& r) {
+  if (r == bounds_) return;
+  const bool resized = r.Width() != bounds_.Width() || r.Height() != bounds_.Height();
+  bounds_ = r;
+  if (window_) window_->SetBounds(r);
+  if (resized) Resized();
+}
+
+void tvirtualform::Resized() {
+  if (closing_) return;
+  RefreshAll();
+}
+
+bool tvirtualform::EnforceMinimumSize(int edge, platform::Rect& r) const {
+  if (closing_) return false;
+  const platform::Rect before = r;
+  const bool left = edge == 1 || edge == 4 || edge == 7;
+  const bool right = edge == 2 || edge == 5 || edge == 8;
+  const bool topEdge = edge == 3 || edge == 4 || edge == 5;
+  const bool bottom = edge == 6 || edge == 7 || edge == 8;
+  if (left && r.right - r.left < minWidth_) r.left = r.right - minWidth_;
+  if (right && r.right - r.left < minWidth_) r.right = r.left + minWidth_;
+  if (topEdge && r.bottom - r.top < minHeight_) r.top = r.bottom - minHeight_;
+  if (bottom && r.bottom - r.top < minHeight_) r.bottom = r.top + minHeight_;
+  return !(r == before);
+}
+
+void tvirtualform::CenterOnScreen() {
+  if (closing_ || DisplayState() != 0) return;
+  platform::Display* display = platform::CurrentDisplay();
+  if (!display) return;
+  const platform::Rect area = display->WorkArea();
+  const int32_t w = bounds_.Width(), h = bounds_.Height();
+  const int32_t aw = std::max(area.Width(), 200), ah = std::max(area.Height(), 200);
+  SetBounds(area.left + (aw - w) / 2, area.top + (ah - h) / 2, w, h);
+}
+
+void tvirtualform::GrowBy(int32_t dx, int32_t dy) {
+  if (closing_ || DisplayState() != 0 || (dx == 0 && dy == 0)) return;
+  SetBounds(bounds_.left, bounds_.top, bounds_.Width() + dx, bounds_.Height() + dy);
+}
+
+void tvirtualform::ResizeCentered(int32_t width, int32_t height) {
+  if (closing_ || DisplayState() != 0) return;
+  if (width != bounds_.Width() || height != bounds_.Height()) SetBounds(bounds_.left, bounds_.top, width, height);
+  CenterOnScreen();
+}
+
+// ---- Display states --------------------------------------------------------------------
+
+void tvirtualform::SetDisplayState(uint8_t state) {
+  if (closing_ || state == DisplayState()) return;
+  const uint8_t old = displayState_;
+  displayState_ = state;
+  if (title_) title_->Invalidate();
+  if (state == 2) {
+    savedBounds_ = bounds_;
+    KeepMaximisedOnWorkArea();
+  } else if (state == 1) {
+    if (window_) window_->Minimise(true);
+    displayState_ = old == 2 ? 2 : 0;
+  } else if (state == 0) {
+    if (window_ && window_->Minimised()) window_->Minimise(false);
+    ApplyBounds(savedBounds_);
+  }
+  UpdatePaintEnabled();
+}
+
+uint8_t tvirtualform::DisplayState() const {
+  if (window_ && window_->Minimised()) return 1;
+  return displayState_;
+}
+
+void tvirtualform::KeepMaximisedOnWorkArea() {
+  if (closing_ || displayState_ != 2) return;
+  platform::Display* display = platform::CurrentDisplay();
+  if (!display) return;
+  const platform::Rect area = display->WorkArea();
+  if (!(area == bounds_)) ApplyBounds(area);
+}
+
+void tvirtualform::UpdatePaintEnabled() {
+  bool minimised = window_ && window_->Minimised();
+  if (tvirtualform* main = FoundationHooksSlots().MainForm(); main && main != this && main->Window())
+    minimised = minimised || main->Window()->Minimised();
+  paintingEnabled_ = !minimised;
+}
+
+// ---- Window shape and refresh ----------------------------------------------------------
+
+void tvirtualform::ApplyWindowShape() {
+  if (closing_ || !window_) return;
+  const int32_t w = ClientWidth(), h = ClientHeight();
+  if (w <= 0 || h <= 0) return;
+  tccs* ccs = GetCcs();
+  if (!ccs) return;
+  window_->SetShape(ccs->CreateWindowRegion(0, 0, w, h, ControlRoundedOption()));
+}
+
+void tvirtualform::RefreshAll() {
+  if (closing_) return;
+  ApplyWindowShape();
+  if (root_) root_->UpdateBounds(0, 0, ClientWidth(), ClientHeight(), true);
+  RecomputeRects(root_, true, false);
+}
+
+// ---- Modal and pop-up runs -------------------------------------------------------------
+
+bool tvirtualform::InputBlocked() const {
+  const auto& s = RunStack();
+  // The newest modal form and whatever opened after it take input; the rest wait.
+  for (size_t i = s.size(); i-- > 0;) {
+    if (s[i] == this) return false;
+    if (s[i]->modalRunning_) return true;
+  }
+  return false;
+}
+
+void tvirtualform::TellOwnerChildOpen(bool open) {
+  if (!owner_) return;
+  owner_->childPopupOpen_ = open;
+  if (!open && !restoreActivation_ && owner_->window_) owner_->window_->Activate();
+}
+
+int32_t tvirtualform::ShowModal() {
+  if (closing_) return 0;
+  if (modalRunning_) return ModalCancel;
+  restoreActivation_ = false;
+  modalRunning_ = true;
+  accepted_ = false;
+  modalResult_ = 0;
+  TellOwnerChildOpen(true);
+  platform::NoThrow([] { ToolkitHooksSlots().ModalLevel(1); });
+  if (window_ && Appearance().onTop) window_->SetStayOnTop(true);
+  RunStack().push_back(this);
+  Show(true);
+  if (window_) window_->Activate();
+  platform::NoThrow([&] {
+    platform::MainLoop().RunUntil([&] { return modalResult_ != 0 || closing_ || AppState != AppRunning; });
+  });
+  PopRun(this);
+  platform::NoThrow([] { ToolkitHooksSlots().ModalLevel(-1); });
+  if (!closing_ && window_) window_->Show(false);
+  TellOwnerChildOpen(false);
+  modalRunning_ = false;
+  return modalResult_;
+}
+
+bool tvirtualform::PopupStillActive() const {
+  if (active_ || childPopupOpen_) return true;
+  if (window_ && window_->Kind() == platform::WindowKind::Popup) return !popupDismissed_;
+  // A managed window gets its focus some time after it asked: it counts as active until
+  // the grace has passed.
+  return TickTime() - popupShownAt_ < kActivationGrace;
+}
+
+bool tvirtualform::ShowPopup() {
+  if (closing_ || popupRunning_) return false;
+  childPopupOpen_ = false;
+  restoreActivation_ = false;
+  accepted_ = false;
+  modalResult_ = 0;
+  popupDismissed_ = false;
+  popupRunning_ = true;
+  TellOwnerChildOpen(true);
+  RunStack().push_back(this);
+  if (window_) window_->SetStayOnTop(true);
+  popupShownAt_ = TickTime();
+  Show(true);
+  platform::NoThrow([] { platform::Pump(); });
+  if (window_) window_->Activate();
+  platform::NoThrow([] { platform::Pump(); });
+  const auto owned = [this] { return !owner_ || owner_->Visible(); };
+  while (Visible() && PopupStillActive() && popupRunning_ && AppState == AppRunning && owned()) {
+    platform::SleepMs(static_cast<uint32_t>(kPopupPoll.Trunc()));
+    platform::NoThrow([] { platform::Pump(); });
+  }
+  PopRun(this);
+  if (window_) window_->Show(false);
+  TellOwnerChildOpen(false);
+  owner_ = nullptr;  // a pop-up belongs to its owner for one run only
+  popupRunning_ = false;
+  childPopupOpen_ = false;
+  return accepted_;
+}
+
+void tvirtualform::CloseModal(int32_t code) {
+  if (closing_) return;
+  if (!modalRunning_ && !popupRunning_) return;
+  restoreActivation_ = active_;
+  modalResult_ = code;
+  accepted_ = code == ModalOk || code == ModalYes;
+  if (window_) window_->Show(false);
+  if (popupRunning_) popupRunning_ = false;
+}
+
+void tvirtualform::CloseModalAndPump(int32_t code) {
+  CloseModal(code);
+  platform::NoThrow([] { platform::Pump(); });
+}
+
+// ---- Frame and tooltip -----------------------------------------------------------------
+
+void tvirtualform::PaintFrame(platform::Canvas& canvas) const {
+  if (!root_) return;
+  const ColorSet& set = root_->Colors();
+  platform::Colour base = Appearance().borders ? canvas.pen.colour : set.border;
+  if (resizing_ || moving_) base = set.highlight;
+  const int32_t rings = root_->BorderWidth();
+  const platform::Rect whole = root_->GetRect();
+  canvas.brush.style = platform::BrushStyle::Solid;
+  for (int32_t i = 1; i <= rings; ++i) {
+    canvas.brush.colour = tgeneral::ShiftColour(base, (i - 1) * 5);
+    const platform::Rect r{whole.left + i - 1, whole.top + i - 1, whole.right - i + 1, whole.bottom - i + 1};
+    if (i < rings) canvas.FrameRect(r);
+    else canvas.FillRect(r);
+  }
+}
+
+void tvirtualform::SetHintControl(tvirtualcontrol* control) {
+  if (closing_ || control == TooltipControl()) return;
+  SetTooltipControl(control);
+  const bool shows = control && control->Visible();
+  const std::string text = shows ? control->Behaviour().hint : std::string();
+  const int32_t pause = shows ? control->Behaviour().hintPause : 3000;
+  if (text == hint_) return;
+  hint_ = text;
+  hintPause_ = pause;
+}
