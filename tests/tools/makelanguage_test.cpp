@@ -284,6 +284,27 @@ TEST_F(FreePascalReader, ReadsTheLanguageFile) {
   }
 }
 
+// A language the program carries, as the build made it from its work text.
+TEST_F(FreePascalReader, ReadsACarriedLanguage) {
+  const std::string llf = ReadFile(std::string(VORANTIS_CATALOGUE_DIR) + "/Deutsch.llf");
+  ASSERT_FALSE(llf.empty());
+  auto ours = Load(std::string(VORANTIS_CATALOGUE_DIR) + "/Deutsch.llf");
+  const std::vector<TextObject> outer = Convert(llf);
+  ASSERT_EQ(outer.size(), 1u);
+  EXPECT_EQ(outer[0].ClassName, "TLanguage");
+  EXPECT_EQ(DecodeLiteral(outer[0].Values.at("pC")), "Deutsch");
+  const std::vector<TextObject> items = Convert(DecodeLiteral(outer[0].Values.at("pI")));
+  ASSERT_EQ(static_cast<int>(items.size()), ours->ItemCount());
+  const std::string keyA = Unscramble(DecodeLiteral(outer[0].Values.at("pA")), languagekeys::kMasterKey1, kCipherAdd);
+  const std::string keyB = Unscramble(DecodeLiteral(outer[0].Values.at("pB")), languagekeys::kMasterKey2, kCipherAdd);
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(Unscramble(DecodeLiteral(items[i].Values.at("X")), keyA, kCipherSubtract),
+              ours->Item(static_cast<int>(i)).Original);
+    EXPECT_EQ(Unscramble(DecodeLiteral(items[i].Values.at("Y")), keyB, kCipherSubtract),
+              ours->Item(static_cast<int>(i)).Translation);
+  }
+}
+
 TEST_F(FreePascalReader, ReadsThePropertyStreams) {
   int32_t used = 0;
   std::string buffer;

@@ -1,0 +1,259 @@
+// The language page's logic: loading the carried languages and installing the chosen one.
+#include "app/vorlanguages.h"
+
+#include <utility>
+
+#include "app/catalogue.h"
+#include "foundation/datafolders.h"
+#include "foundation/general.h"
+#include "foundation/hooks.h"
+#include "foundation/io.h"
+#include "foundation/namevalue.h"
+#include "foundation/program.h"
+#include "foundation/rootobject.h"
+#include "imaging/virtualimage.h"
+#include "platform/strings.h"
+#include "platform/text.h"
+#include "translation/language.h"
+#include "translation/multilingual.h"
+
+tvoritem::tvoritem() = default;
+tvoritem::~tvoritem() = default;
+tvoritem::tvoritem(tvoritem&&) noexcept = default;
+tvoritem& tvoritem::operator=(tvoritem&&) noexcept = default;
+
+namespace {
+
+constexpr char kLlfName[] = "language.llf";
+constexpr char kLl2Name[] = "language.ll2";
+// Under the system-folder stand-in and the application data, as the family looks there.
+constexpr char kSettingsSubFolder[] = "Kestrum/Settings/";
+
+void ShowError(const std::string& text) { FoundationHooksSlots().ShowError(text); }
+
+bool LoadFlag(tvirtualbitmap& flag, const std::string& picture, std::string& error) {
+  return flag.Assign(nullptr, &picture, error);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+tvorlanguages::tvorlanguages() {
+  const std::string language = GetDataFolder("System\\Critical\\Language");
+  llfTargets_[0] = language + kLlfName;
+  ll2Targets_[0] = language + kLl2Name;
+  if (StandaloneRoot.empty()) {
+    const std::string folders[] = {GetWindowsFolder(), GetAppDataFolder()};
+    for (int i = 1; i < kTargetCount; ++i) {
+      const std::string& base = folders[i - 1];
+      if (base.empty()) continue;
+      const std::string folder = AddTrailingBackslash(base) + kSettingsSubFolder;
+      llfTargets_[i] = folder + kLlfName;
+      ll2Targets_[i] = folder + kLl2Name;
+    }
+  }
+}
+
+tvorlanguages::~tvorlanguages() {
+  if (LanguagePageSlot() == this) LanguagePageSlot() = nullptr;
+}
+
+bool tvorlanguages::LoadLanguages(const std::string& catalogue) {
+  items_.clear();
+  std::string error = "Unexpected error";
+  bool success = false;
+  try {
+    if (catalogue.empty()) {
+      ShowError(Translate(error));
+      return false;
+    }
+    tvoritem english;
+    english.Flag = std::make_unique<tvirtualbitmap>();
+    const std::string englishFlag = EnglishFlagTep();
+    if (!LoadFlag(*english.Flag, englishFlag, error)) {
+      ShowError(Translate(error));
+      return false;
+    }
+    english.Name = "English";
+    items_.push_back(std::move(english));
+
+    tnamevalue store;
+    if (!store.LoadFromData(LayerContainer, catalogue, error)) {
+      ShowError(Translate(error));
+      return false;
+    }
+    platform::TStringList names;
+    for (int i = 0; i < store.Count(); ++i) {
+      std::string name = store.NameAt(i);
+      if (!name.empty() && name[0] != '|') names.Add(std::move(name));
+    }
+    names.Sort();
+
+    // A language that does not load is left out; the others still come. The user hears of
+    // the first problem once.
+    std::string firstError;
+    for (int i = 0; i < names.Count(); ++i) {
+      if (Count() >= kMaxEntries) {
+        if (firstError.empty()) firstError = "Capacity reached";
+        break;
+      }
+      std::string entryError;
+      if (!LoadEntry(store.ValueByName(names[i]), entryError) && firstError.empty())
+        firstError = entryError;
+    }
+    success = firstError.empty();
+    error = firstError;
+  } catch (...) {
+    error = "Out of memory";
+    success = false;
+  }
+  if (!success) ShowError(Translate(error));
+  return success;
+}
+
+bool tvorlanguages::LoadEntry(const std::string& value, std::string& error) {
+  tio* codec = GetIo();
+  if (!codec) {
+    error = "Out of memory";
+    return false;
+  }
+  tvoritem item;
+  item.Llf = value;
+  // The codec names a broken stream "Out of memory"; to the user it is a damaged language.
+  if (!codec->UnpackCompressed(item.Llf, error)) {
+    error = "Data corrupt";
+    return false;
+  }
+
+  auto language = std::make_unique<TLanguage>();
+  if (!language->LoadFromData(item.Llf)) {
+    error = language->Error.empty() ? "Data corrupt" : language->Error;
+    return false;
+  }
+  item.Name = tgeneral::TitleCase(language->Name);
+  item.Notes = language->Notes;
+  item.Flag = std::make_unique<tvirtualbitmap>();
+  if (!LoadFlag(*item.Flag, language->Picture, error)) return false;
+
+  auto table = CreatePlain<tmultilingual>();
+  table->Reset();
+  table->Name = language->Name;
+  table->Notes = language->Notes;
+  table->Picture = language->Picture;
+  table->Spare1.clear();
+  table->Spare2.clear();
+  table->KeyA = language->KeyA;
+  table->KeyB = language->KeyB;
+  for (int i = 0; i < language->ItemCount(); ++i)
+    table->AddText(language->Item(i).Original, language->Item(i).Translation);
+  if (!table->SaveToText(item.Ll2, error)) return false;
+
+  items_.push_back(std::move(item));
+  return true;
+}
+
+std::string tvorlanguages::ItemCaption(int index) const {
+  if (index < 0 || index >= Count()) return "?";
+  return Item(index).Name;
+}
+
+const tvirtualbitmap* tvorlanguages::ItemPicture(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return Item(index).Flag.get();
+}
+
+int tvorlanguages::IndexOfCurrent() const {
+  const tmultilingual* shared = GetMultilingual();
+  if (!shared) return 0;
+  for (int i = 0; i < Count(); ++i) {
+    if (platform::AsciiSameText(Item(i).Name, shared->Name)) return i;
+  }
+  return 0;
+}
+
+int tvorlanguages::Start() {
+  const int current = IndexOfCurrent();
+  ShowNotes(current);
+  lastApplied_ = -1;
+  // An installed language the catalogue does not know is not English: applying "English" for
+  // it at the first tick would delete the user's files without being asked.
+  const tmultilingual* shared = GetMultilingual();
+  if (current == 0 && shared && !platform::AsciiSameText(shared->Name, "English"))
+    lastApplied_ = current;
+  return current;
+}
+
+void tvorlanguages::ShowNotes(int index) {
+  const std::string notes = index >= 0 && index < Count() ? Item(index).Notes : std::string();
+  if (OnNotes) OnNotes(notes);
+}
+
+void tvorlanguages::Tick(int listIndex, bool showing) {
+  if (!showing || listIndex == lastApplied_) return;
+  lastApplied_ = listIndex;
+  ApplyLanguage(listIndex);
+}
+
+bool tvorlanguages::ApplyLanguage(int index) {
+  error_.clear();
+  failedFolder_.clear();
+  if (index < 0 || index >= Count()) return true;
+  bool success = true;
+  try {
+    for (int i = 0; i < kTargetCount; ++i) {
+      if (!llfTargets_[i].empty()) DeleteFileForced(llfTargets_[i]);
+      if (!ll2Targets_[i].empty()) DeleteFileForced(ll2Targets_[i]);
+    }
+    ShowNotes(index);
+    const tvoritem& item = Item(index);
+    if (!item.Llf.empty()) {
+      tio* codec = GetIo();
+      for (int i = 0; i < kTargetCount; ++i) {
+        if (llfTargets_[i].empty()) continue;
+        ForceFolders(FolderOf(llfTargets_[i]));
+        std::string error = "Out of memory";
+        const bool written = codec && codec->SaveToFile(llfTargets_[i], item.Llf, error) &&
+                             codec->SaveToFile(ll2Targets_[i], item.Ll2, error);
+        if (written) continue;
+        // A folder holds both files or neither: the family must not find half a language.
+        DeleteFileForced(llfTargets_[i]);
+        DeleteFileForced(ll2Targets_[i]);
+        if (success) {
+          error_ = error;
+          failedFolder_ = FolderOf(llfTargets_[i]);
+        }
+        success = false;
+      }
+    }
+  } catch (...) {
+    error_ = "Out of memory";
+    success = false;
+  }
+  if (!success) {
+    ShowError(failedFolder_.empty() ? Translate(error_)
+                                    : Translate(error_) + "\r\n" + failedFolder_);
+  }
+  return success;
+}
+
+void tvorlanguages::AddOwnedFiles(platform::TStringList& list) const {
+  for (int i = 0; i < kTargetCount; ++i) {
+    if (!llfTargets_[i].empty()) list.Add(llfTargets_[i]);
+    if (!ll2Targets_[i].empty()) list.Add(ll2Targets_[i]);
+  }
+}
+
+tvorlanguages*& LanguagePageSlot() {
+  static tvorlanguages* slot = nullptr;
+  return slot;
+}
+
+void InstallLanguagePageHooks() {
+  FoundationHooksSlots().AddLanguageFiles.Set([](platform::TStringList& list) {
+    if (tvorlanguages* languages = LanguagePageSlot()) languages->AddOwnedFiles(list);
+  });
+}
