@@ -335,6 +335,9 @@ void tnetwork::Close(SocketTicket ticket) {
   Slot* s = Valid(ticket);
   if (!s) return;
   const int32_t socket = s->socket;
+  // A connection the peer did not reset is shut in good order, so a reply followed by input
+  // the server never read (a body past its limit) still reaches the peer.
+  const bool linger = s->kind == kAccepted && !s->reset;
   s->kind = kNone;
   s->drained = s->reset = false;
   s->resource.clear();
@@ -346,7 +349,10 @@ void tnetwork::Close(SocketTicket ticket) {
   s->state = kFree;
   if (!lookup.IsZero())
     if (tlookupmanagement* m = LookupManagementSlot.Get()) m->Finish(lookup);
-  if (socket >= 0) net::Close(socket);
+  if (socket >= 0) {
+    if (linger) net::CloseLingering(socket);
+    else net::Close(socket);
+  }
 }
 
 void tnetwork::CloseAll() {

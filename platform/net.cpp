@@ -2,12 +2,15 @@
 // one-per-event messages.
 #include "platform/net.h"
 
+#include "platform/clock.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::net {
 namespace {
@@ -456,7 +460,65 @@ bool AsyncSelect(SocketId socket, TargetId target, uint32_t message, uint32_t ev
   return true;
 }
 
-void ResumeListeners() { TheEngine().ResumeListeners(); }
+namespace {
+// Sockets closed with CloseLingering: our side is shut, what the peer still sends is read and
+// dropped until it closes or the time is up, so the reply is not lost to a reset.
+struct Lingering {
+  SocketId socket;
+  Loop::WatchId watch;
+  uint64_t until;
+};
+std::vector<Lingering> lingering;
+constexpr uint64_t kLingerMs = 2000;
+
+void EndLingering(SocketId socket) {
+  for (size_t i = 0; i < lingering.size(); ++i) {
+    if (lingering[i].socket != socket) continue;
+    MainLoop().RemoveWatch(lingering[i].watch);
+    close(socket);
+    lingering.erase(lingering.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
+void ExpireLingering() {
+  const uint64_t now = MonotonicMs();
+  std::vector<SocketId> due;
+  for (const Lingering& l : lingering)
+    if (now >= l.until) due.push_back(l.socket);
+  for (SocketId s : due) EndLingering(s);
+}
+}  // namespace
+
+void CloseLingering(SocketId socket) {
+  if (socket < 0) return;
+  TheEngine().Forget(socket);
+  ExpireLingering();
+  // Only unread input makes the close a reset; without it the plain close is orderly.
+  int unread = 0;
+  if (ioctl(socket, FIONREAD, &unread) != 0 || unread <= 0 || shutdown(socket, SHUT_WR) != 0) {
+    close(socket);
+    return;
+  }
+  const Loop::WatchId watch = MainLoop().AddWatch(socket, kWatchRead, [socket](WatchEvents) {
+    char scratch[16384];
+    for (;;) {
+      const ssize_t n = recv(socket, scratch, sizeof scratch, MSG_DONTWAIT);
+      if (n > 0) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+      EndLingering(socket);
+      return;
+    }
+  });
+  lingering.push_back({socket, watch, MonotonicMs() + kLingerMs});
+}
+
+int LingeringCount() { return static_cast<int>(lingering.size()); }
+
+void ResumeListeners() {
+  ExpireLingering();
+  TheEngine().ResumeListeners();
+}
 
 void SetBindAddress(Ipv4 address) { bindAddress.store(address); }
 Ipv4 BindAddress() { return bindAddress.load(); }

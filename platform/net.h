@@ -85,6 +85,13 @@ uint16_t LocalPort(SocketId socket);
 // Closes the socket and forgets its registration and queued notifications.
 void Close(SocketId socket);
 
+// Closes a connection without losing what it sent last to a reset: with input still unread,
+// the sending side is shut at once and what the peer sends is dropped for up to 2 s before
+// the close; without, it is the plain close.
+// Expired lingering sockets are closed on the next ResumeListeners or CloseLingering.
+void CloseLingering(SocketId socket);
+int LingeringCount();
+
 // Registers the socket's notifications for the target (main thread). events is a set of
 // NetEvent bits; 0 stops them.
 bool AsyncSelect(SocketId socket, TargetId target, uint32_t message, uint32_t events);

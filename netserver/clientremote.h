@@ -1,0 +1,109 @@
+// tclientremote, one connection slot of a TCP server: it takes an accepted socket, reads one
+// request (an HTTP/1.0 header and body, or in raw mode a body behind a 2-byte big-endian
+// length), hands it to the server's handler, sends the reply, closes, and writes the access
+// line and the per-address counts. It has no thread or timer of its own: the socket table's
+// poll calls Process, and all work happens there.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "foundation/fixed4.h"
+#include "foundation/rootobject.h"
+#include "netserver/network.h"
+#include "netserver/sendbuffer.h"
+
+class tserverbasic;
+class tclientremote;
+
+// The handler: header and body in, reply header and body out. handled (preset true) false
+// makes the connection reply at once; true means the handler calls BeginReply itself.
+using RequestEvent = std::function<bool(tclientremote* sender, std::string& header, std::string& body, bool& handled)>;
+// Asked for more reply body once the body has gone; keepOpen holds the connection.
+using MoreDataEvent = std::function<void(tclientremote* sender, std::string& body, bool& keepOpen)>;
+// Phase 1 when the header is complete, 0 for each later piece of body.
+using DataEvent = std::function<void(tclientremote* sender, std::string& header, std::string& body, uint8_t phase)>;
+
+class tclientremote : public trootobject {
+ public:
+  static constexpr int32_t kNoCode = INT32_MIN;
+  static constexpr int32_t kHeaderLimit = 32768;
+  static constexpr int32_t kHeaderTooLong = 913;
+  static constexpr int32_t kClosedIdle = 904;
+  static constexpr int32_t kTimedOut = 903;
+  static constexpr int32_t kTransferBroken = 917;
+  static constexpr char kDefaultServerName[] = "Vorantis/2.00.655";
+  enum Mode : uint8_t { kHttp = 0, kRaw = 1 };
+
+  void Create() override;
+  ~tclientremote() override;
+
+  bool IsIdle() override;
+  bool Attach(SocketTicket ticket);
+  bool IsActive() const;
+  void Process();
+  void Close(int32_t code = kNoCode);
+  void CloseIdle() { Close(kClosedIdle); }
+  void BeginReply();
+
+  void SetBodyLimit(int32_t n) { bodyLimit_ = n < 1 ? 1 : n; }
+  int32_t BodyLimit() const { return bodyLimit_; }
+  void SetMode(uint8_t mode) { mode_ = mode == kRaw ? kRaw : kHttp; }
+  uint8_t Mode() const { return mode_; }
+  void Set403Closure(bool on) { closure403_ = on; }
+  bool Closure403() const { return closure403_; }
+  void SetLogEnabled(bool on) { log_ = on; }
+  bool LogEnabled() const { return log_; }
+  void SetAutomaticLength(bool on) { automaticLength_ = on; }
+  void SetServerName(std::string name) { serverName_ = std::move(name); }
+  void SetServer(tserverbasic* server, int32_t poolIndex) { server_ = server; poolIndex_ = poolIndex; }
+  void SetTotals(Fixed4* sent, Fixed4* received) { totalSent_ = sent; totalReceived_ = received; }
+  // Longest wait for a complete header from the attach, however slowly bytes trickle in; 0
+  // leaves only the idle time-out.
+  void SetHeaderDeadline(Fixed4 ms) { headerDeadline_ = ms; }
+
+  RequestEvent OnRequest;
+  MoreDataEvent OnMoreData;
+  DataEvent OnData;
+  std::function<void(tclientremote*)> OnFinished;
+
+  // What a handler may read or fill.
+  SocketTicket Ticket() const { return ticket_; }
+  uint32_t PeerAddress() const { return peer_; }
+  uint32_t ClientAddress() const { return client_; }
+  int32_t PoolIndex() const { return poolIndex_; }
+  int32_t Status() const { return status_; }
+  std::string LogInfo, LogExtraLines;
+
+ private:
+  void Receive();
+  void HeaderComplete(std::string& rest);
+  void RequestComplete();
+  void SendSome();
+  void Finish();
+  void Reset();
+
+  Fixed4 start_;
+  std::string requestLog_, replyCopy_;
+  std::string header_, body_;
+  tsendbuffer outHeader_, outBody_;
+  int32_t explicitCode_ = kNoCode;
+  int32_t status_ = 200;
+  SocketTicket ticket_;
+  uint32_t peer_ = 0, client_ = 0;
+  int32_t poolIndex_ = 0, listener_ = -1;
+  int32_t bodyLimit_ = INT32_MAX;
+  int64_t expected_ = -1, used_ = 0;
+  int32_t searchFrom_ = 1;
+  std::string serverName_;
+  bool complete_ = false, replying_ = false, finished_ = false, attached_ = false, finishing_ = false,
+       headerDone_ = false, active_ = false, keepOpen_ = false, log_ = false, automaticLength_ = true,
+       closure403_ = false;
+  uint8_t mode_ = kHttp;
+  tserverbasic* server_ = nullptr;
+  Fixed4 bytesSent_, bytesReceived_;
+  Fixed4* totalSent_ = nullptr;
+  Fixed4* totalReceived_ = nullptr;
+  Fixed4 headerDeadline_;
+};

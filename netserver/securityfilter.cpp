@@ -1,0 +1,217 @@
+// Request filters: the rule parser and the decision.
+#include "netserver/securityfilter.h"
+
+#include <algorithm>
+
+#include "foundation/encoders.h"
+#include "foundation/parseurl.h"
+#include "foundation/storage.h"
+#include "netserver/httpheader.h"
+#include "netserver/netsession.h"
+#include "platform/strings.h"
+#include "platform/wildcard.h"
+
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A dotted quad's bytes in memory order to its value in address order.
+uint32_t Order(uint32_t address) {
+  return ((address & 0xFF) << 24) | ((address & 0xFF00) << 8) | ((address >> 8) & 0xFF00) | (address >> 24);
+}
+std::string OrderToText(uint32_t order) { return IpToStr(Order(order)); }
+
+bool AllDotted(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; });
+}
+
+bool ReadQuad(std::string_view text, uint32_t& order) {
+  int parts = 0;
+  size_t start = 0;
+  for (;;) {
+    const size_t dot = text.find('.', start);
+    const std::string_view part = text.substr(start, dot == std::string_view::npos ? text.npos : dot - start);
+    if (part.empty() || part.size() > 10 || !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+    ++parts;
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  if (parts != 4) return false;
+  uint32_t address = 0;
+  if (!ParseIp(text, address)) return false;
+  order = Order(address);
+  return true;
+}
+
+int Hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = Lower(c);
+  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+std::string PercentDecoded(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && Hex(s[i + 1]) >= 0 && Hex(s[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(Hex(s[i + 1]) * 16 + Hex(s[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void tsecurityfilter::Load(int32_t n) {
+  tvirtualstorage* storage = GetStorage();
+  if (!storage) return;
+  SetMode(storage->GetInteger(n));
+  Parse(storage->GetText(n + 1));
+}
+
+void tsecurityfilter::Clear() {
+  normalised_.clear();
+  addresses_.clear();
+  agents_.clear();
+  referrers_.clear();
+}
+
+void tsecurityfilter::Parse(std::string_view text) {
+  Clear();
+  try {
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t lf = text.find('\n', start);
+      std::string_view raw = text.substr(start, lf == text.npos ? text.npos : lf - start);
+      start = lf == text.npos ? text.size() + 1 : lf + 1;
+      while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+      if (raw.size() >= 2 && raw.substr(0, 2) == "//") {
+        normalised_.append(raw).append("\r\n");
+        continue;
+      }
+      std::string line;
+      for (char c : raw)
+        if (c != ' ' && c != '\t' && c != static_cast<char>(160)) line.push_back(c);
+      if (line.empty()) continue;
+      const size_t eq = line.find('=');
+      std::string name = line.substr(0, eq);
+      // A rule without "=" covers every path.
+      std::string masks = eq == std::string::npos ? std::string("*") : line.substr(eq + 1);
+      char type = 0;
+      if (name.size() >= 2 && name[1] == ':') {
+        type = Lower(name[0]);
+        name.erase(0, 2);
+        if (type != 'i' && type != 'u' && type != 'r') continue;
+      } else {
+        type = AllDotted(name) ? 'i' : 'u';
+      }
+      // The "=" stays even before empty masks (a rule that covers nothing): without it the
+      // stored rule would read back as covering every path.
+      const std::string tail = "=" + masks;
+      if (type == 'i') {
+        const size_t dash = name.find('-');
+        uint32_t a = 0, b = 0;
+        if (!ReadQuad(std::string_view(name).substr(0, dash), a)) continue;
+        b = a;
+        if (dash != std::string::npos && !ReadQuad(std::string_view(name).substr(dash + 1), b)) continue;
+        if (b < a) std::swap(a, b);
+        addresses_.push_back({a, b, masks});
+        normalised_ += "i:" + OrderToText(a) + (a != b ? "-" + OrderToText(b) : std::string()) + tail + "\r\n";
+      } else {
+        (type == 'u' ? agents_ : referrers_).push_back({name, masks});
+        normalised_ += std::string(1, type) + ":" + name + tail + "\r\n";
+      }
+    }
+  } catch (...) {
+  }
+}
+
+std::string tsecurityfilter::NormaliseText(std::string_view text) {
+  tsecurityfilter f;
+  f.Parse(text);
+  return f.NormalisedText();
+}
+
+bool tsecurityfilter::MatchesMaskList(std::string_view text, std::string_view masks) {
+  size_t start = 0;
+  while (start <= masks.size()) {
+    const size_t semi = masks.find(';', start);
+    const std::string_view mask = masks.substr(start, semi == masks.npos ? masks.npos : semi - start);
+    start = semi == masks.npos ? masks.size() + 1 : semi + 1;
+    if (mask.empty()) continue;
+    if (platform::WildcardMatch(text, mask, [](char c) { return c == '*'; }, [](char) { return false; },
+                                [](char p, char t) { return Lower(p) == Lower(t); }))
+      return true;
+  }
+  return false;
+}
+
+bool tsecurityfilter::RequestPath(const std::string& header, std::string& path) {
+  path.clear();
+  std::string copy = header, version, protocol, target, method;
+  if (!tnetsession::RequestLineParts(copy, static_cast<int32_t>(copy.size()), version, protocol, target, method, 'g') ||
+      target.empty())
+    return false;
+  // An absolute target names its path after the site.
+  std::string_view t = target;
+  if (const size_t scheme = t.find("://"); scheme != t.npos && scheme < t.find('/')) {
+    const size_t slash = t.find('/', scheme + 3);
+    t = slash == t.npos ? std::string_view("/") : t.substr(slash);
+  }
+  const size_t cut = t.find_first_of("?#");
+  path = PercentDecoded(t.substr(0, cut));
+  if (path.empty() || path[0] != '/') path.insert(0, "/");
+  if (path.back() == '/') path += "index.html";
+  return true;
+}
+
+const tsecurityfilter::AddressRule* tsecurityfilter::AddressRuleFor(uint32_t order) const {
+  for (const AddressRule& r : addresses_)
+    if (r.first <= order && order <= r.last) return &r;
+  return nullptr;
+}
+
+const tsecurityfilter::NameRule* tsecurityfilter::NameRuleFor(const std::vector<NameRule>& rules,
+                                                              std::string_view text) {
+  for (const NameRule& r : rules)
+    if (MatchesMaskList(text, r.name)) return &r;
+  return nullptr;
+}
+
+bool tsecurityfilter::Allows(uint32_t address, const std::string& header) const {
+  try {
+    if (mode_ == kOff || RuleCount() == 0) return true;
+    std::string value;
+    uint32_t proxy = 0;
+    if (httpheader::HeaderValue(header, "proxy-sourceip: ", value) && !ParseIp(value, proxy)) proxy = 0;
+    std::string agent = "-", referrer = "-";
+    if (httpheader::HeaderValue(header, "user-agent: ", value)) agent = value;
+    if (httpheader::HeaderValue(header, "referer: ", value)) referrer = value;
+    std::erase(agent, '*');
+    std::erase(referrer, '*');
+    std::string path;
+    // A request line that does not read cannot be matched, so a filter in force refuses it.
+    if (!RequestPath(header, path)) return false;
+    auto covers = [&](const std::string* masks) { return masks && MatchesMaskList(path, *masks); };
+    const AddressRule* client = AddressRuleFor(Order(address));
+    const AddressRule* proxied = proxy != 0 ? AddressRuleFor(Order(proxy)) : nullptr;
+    const NameRule* byAgent = NameRuleFor(agents_, agent);
+    const NameRule* byReferrer = NameRuleFor(referrers_, referrer);
+    const bool clientCovers = covers(client ? &client->masks : nullptr);
+    const bool proxyCovers = covers(proxied ? &proxied->masks : nullptr);
+    const bool agentCovers = covers(byAgent ? &byAgent->masks : nullptr);
+    const bool referrerCovers = covers(byReferrer ? &byReferrer->masks : nullptr);
+    if (mode_ == kDisallow) return !(clientCovers || (proxy != 0 && proxyCovers) || agentCovers || referrerCovers);
+    if (mode_ == kAllow) {
+      if (clientCovers) return proxy == 0 || proxyCovers;
+      return agentCovers || referrerCovers;
+    }
+    return false;
+  } catch (...) {
+    return false;
+  }
+}

@@ -1,0 +1,203 @@
+// The TCP server: listener checks, the pool, accepting, the per-address gate, relaying.
+#include "netserver/serverbasic.h"
+
+#include <algorithm>
+
+#include "foundation/program.h"
+#include "netserver/httpheader.h"
+#include "netserver/netsession.h"
+#include "netserver/securityip.h"
+#include "platform/net.h"
+
+namespace net = platform::net;
+
+void tserverbasic::Create() {
+  trootobject::Create();
+  lastCheck_ = TickTime();
+  SetPoolSize(20);
+  if (tmt* mt = GetMt()) timer_ = mt->AddTimer(true, Fixed4::Ms(1000), [this](void*) { Tick(); });
+}
+
+tserverbasic::~tserverbasic() {
+  try {
+    if (tmt* mt = MtSlot.Get()) mt->RemoveTimer(timer_);
+    CloseListener();
+    pool_.clear();
+  } catch (...) {
+  }
+}
+
+void tserverbasic::SetPort(const std::string& text) {
+  if (text == portText_) return;
+  portText_ = text;
+  CloseListener();
+  lastCheck_ = TickTime() - Fixed4::Ms(9999);
+}
+
+void tserverbasic::SetPoolSize(int32_t n) {
+  n = std::clamp(n, 1, kMaxPool);
+  while (static_cast<int32_t>(pool_.size()) > n) pool_.pop_back();
+  while (static_cast<int32_t>(pool_.size()) < n) {
+    std::unique_ptr<tclientremote> client = NewClient();
+    client->SetServer(this, static_cast<int32_t>(pool_.size()));
+    pool_.push_back(std::move(client));
+    WireClient(pool_.back().get());
+  }
+}
+
+void tserverbasic::SetBodyLimit(int32_t n) {
+  pool_[0]->SetBodyLimit(n);
+  CopySettings();
+}
+void tserverbasic::Set403Closure(bool on) {
+  pool_[0]->Set403Closure(on);
+  CopySettings();
+}
+void tserverbasic::SetLogEnabled(bool on) {
+  pool_[0]->SetLogEnabled(on);
+  CopySettings();
+}
+void tserverbasic::SetMode(uint8_t mode) {
+  for (auto& c : pool_) c->SetMode(mode);
+}
+void tserverbasic::SetHeaderDeadline(Fixed4 ms) {
+  headerDeadline_ = ms;
+  for (auto& c : pool_) c->SetHeaderDeadline(ms);
+}
+bool tserverbasic::LogEnabled() const { return pool_[0]->LogEnabled(); }
+uint8_t tserverbasic::Mode() const { return pool_[0]->Mode(); }
+
+void tserverbasic::CopySettings() {
+  const tclientremote& first = *pool_[0];
+  for (size_t i = 1; i < pool_.size(); ++i) {
+    pool_[i]->SetBodyLimit(first.BodyLimit());
+    pool_[i]->Set403Closure(first.Closure403());
+    pool_[i]->SetLogEnabled(first.LogEnabled());
+    pool_[i]->SetMode(first.Mode());
+  }
+}
+
+std::unique_ptr<tclientremote> tserverbasic::NewClient() { return CreatePlain<tclientremote>(); }
+
+void tserverbasic::WireClient(tclientremote* c) {
+  c->SetTotals(&bytesSent_, &bytesReceived_);
+  if (!pool_.empty() && pool_[0].get() != c) {
+    c->SetLogEnabled(pool_[0]->LogEnabled());
+    c->SetBodyLimit(pool_[0]->BodyLimit());
+    c->Set403Closure(pool_[0]->Closure403());
+    c->SetMode(pool_[0]->Mode());
+  }
+  c->SetHeaderDeadline(headerDeadline_);
+  c->OnRequest = [this](tclientremote* sender, std::string& header, std::string& body, bool& handled) {
+    sender->SetAutomaticLength(true);
+    if (OnRequest) return OnRequest(sender, header, body, handled);
+    header.clear();
+    body.clear();
+    handled = false;
+    return false;
+  };
+  c->OnMoreData = [this](tclientremote* sender, std::string& body, bool& keepOpen) {
+    if (OnMoreData) OnMoreData(sender, body, keepOpen);
+  };
+  c->OnFinished = [this](tclientremote*) {
+    if (OnFinished) OnFinished(this);
+    current_ = std::max(current_ - 1, 0);
+  };
+}
+
+tclientremote* tserverbasic::Client(int32_t index) const {
+  return index >= 0 && index < static_cast<int32_t>(pool_.size()) ? pool_[index].get() : nullptr;
+}
+
+int32_t tserverbasic::PeakConnections(bool reset) {
+  const int32_t peak = std::max(counted_, current_);
+  if (reset) counted_ = 0;
+  return peak;
+}
+
+void tserverbasic::Tick() {
+  try {
+    if (AppState.load() >= 2) return;
+    const Fixed4 now = TickTime();
+    if (now - lastCheck_ < Fixed4::Ms(5000)) return;
+    if (listener_.IsZero() && !portText_.empty()) OpenListener();
+    else if (!listener_.IsZero() && portText_.empty()) CloseListener();
+    lastCheck_ = now;
+  } catch (...) {
+  }
+}
+
+void tserverbasic::OpenListener() {
+  CloseListener();
+  if (portText_.empty()) return;
+  tnetsession* session = GetNetSession();
+  tnetwork* network = GetNetwork();
+  if (!session || !network) return;
+  const int32_t port = session->FindBindablePort(portText_, 0);
+  if (port < 1 || port > 65535) return;
+  SocketTicket ticket;
+  if (network->Listen(static_cast<uint16_t>(port), 0, ticket,
+                      [this](tnetwork* n, SocketTicket t) { Accept(n, t); })) {
+    listener_ = ticket;
+    boundPort_ = static_cast<uint16_t>(port);
+  }
+}
+
+void tserverbasic::CloseListener() {
+  if (listener_.IsZero()) return;
+  boundPort_ = 0;
+  if (tnetwork* network = NetworkSlot.Get()) network->Close(listener_);
+  listener_ = {};
+}
+
+void tserverbasic::Accept(tnetwork* network, SocketTicket ticket) {
+  try {
+    const int32_t listening = network->GetSocket(ticket);
+    if (listening < 0) return;
+    int32_t socket = net::Accept(listening);
+    if (socket == net::kNoSocket) return;
+    bool taken = false;
+    OnAccepted(socket, taken);
+    if (!taken && socket != net::kNoSocket) net::Close(socket);
+  } catch (...) {
+  }
+}
+
+void tserverbasic::OnAccepted(int32_t& socket, bool& taken) { taken = TakeSocket(socket) >= 0; }
+
+int32_t tserverbasic::TakeSocket(int32_t& socket) {
+  uint32_t address = 0;
+  if (!tnetsession::PeerAddress(socket, address) || address == 0) return -1;
+  if (Mode() == tclientremote::kRaw) {
+    std::string none;
+    if (!PerIpGate(address, none, Fixed4())) return -1;
+  }
+  tnetwork* network = GetNetwork();
+  auto idle = std::find_if(pool_.begin(), pool_.end(), [](const auto& c) { return c->IsIdle(); });
+  if (idle == pool_.end() || !network) return -1;
+  SocketTicket ticket;
+  if (!network->Adopt(listener_, boundPort_, ticket, socket)) return -1;
+  if ((*idle)->Attach(ticket)) {
+    ++current_;
+    ++counted_;
+    total_ += Fixed4::Count(1);
+    return static_cast<int32_t>(idle - pool_.begin());
+  }
+  network->Close(ticket);
+  socket = net::kNoSocket;
+  return -1;
+}
+
+bool tserverbasic::PerIpGate(uint32_t address, std::string& header, Fixed4 bytes) {
+  if (address == 0) return false;
+  address = httpheader::ProxySourceIp(header, address);
+  if (perIpLimit_ > 0) {
+    tnetwork* network = GetNetwork();
+    int32_t count = 0;
+    for (const auto& c : pool_)
+      if (!c->Ticket().IsZero() && network && network->ClientIpOfSlot(c->Ticket().slot) == address) ++count;
+    if (count > perIpLimit_) return false;
+  }
+  if (tsecurityip* limits = GetSecurityIp()) return limits->Count(address, tsecurityip::kNoStatus, bytes, true, LogEnabled());
+  return true;
+}

@@ -1,0 +1,77 @@
+// tserverbasic, a TCP server on one port: a listener kept open through the socket table (a
+// port that cannot be bound is tried again every 5 s), a fixed pool of connection slots, a
+// limit on the connections one client address may hold, the relay of every request to the
+// server's handler, and counts of connections and bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/fixed4.h"
+#include "foundation/mt.h"
+#include "foundation/rootobject.h"
+#include "netserver/clientremote.h"
+#include "netserver/network.h"
+
+class tserverbasic : public trootobject {
+ public:
+  static constexpr int32_t kMaxPool = 1024;
+
+  void Create() override;
+  ~tserverbasic() override;
+
+  void SetPort(const std::string& text);
+  const std::string& PortText() const { return portText_; }
+  uint16_t BoundPort() const { return boundPort_; }
+  void SetPoolSize(int32_t n);
+  int32_t PoolSize() const { return static_cast<int32_t>(pool_.size()); }
+  void SetPerIpLimit(int32_t n) { perIpLimit_ = n < 0 ? 0 : n; }
+  int32_t PerIpLimit() const { return perIpLimit_; }
+  void SetBodyLimit(int32_t n);
+  void Set403Closure(bool on);
+  void SetLogEnabled(bool on);
+  // The server has no other way to switch its connections to the length-prefixed raw mode.
+  void SetMode(uint8_t mode);
+  void SetHeaderDeadline(Fixed4 ms);
+  bool LogEnabled() const;
+  uint8_t Mode() const;
+  tclientremote* Client(int32_t index) const;
+  bool IsListening() const { return !listener_.IsZero() && boundPort_ != 0; }
+  int32_t PeakConnections(bool reset);
+  int32_t CurrentConnections() const { return current_; }
+  Fixed4 ConnectionsTotal() const { return total_; }
+  Fixed4 BytesSent() const { return bytesSent_; }
+  Fixed4 BytesReceived() const { return bytesReceived_; }
+  bool PerIpGate(uint32_t address, std::string& header, Fixed4 bytes);
+
+  RequestEvent OnRequest;
+  MoreDataEvent OnMoreData;
+  std::function<void(tserverbasic*)> OnFinished;
+
+  void Tick();
+  void OpenListener();
+  void CloseListener();
+
+ protected:
+  virtual void CopySettings();
+  virtual void WireClient(tclientremote* client);
+  virtual std::unique_ptr<tclientremote> NewClient();
+  virtual void OnAccepted(int32_t& socket, bool& taken);
+  virtual int32_t TakeSocket(int32_t& socket);
+
+ private:
+  void Accept(tnetwork* network, SocketTicket ticket);
+
+  std::vector<std::unique_ptr<tclientremote>> pool_;
+  SocketTicket listener_;
+  uint16_t boundPort_ = 0;
+  std::string portText_;
+  Fixed4 lastCheck_;
+  int32_t perIpLimit_ = 0;
+  int32_t current_ = 0, counted_ = 0;
+  TimerHandle timer_ = 0;
+  Fixed4 bytesSent_, bytesReceived_, total_;
+  Fixed4 headerDeadline_;
+};

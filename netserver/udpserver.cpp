@@ -1,0 +1,129 @@
+// The UDP request/reply server.
+#include "netserver/udpserver.h"
+
+#include <algorithm>
+
+#include "foundation/program.h"
+#include "netserver/netsession.h"
+#include "netserver/rawlog.h"
+#include "platform/text.h"
+#include "translation/multilingual.h"
+
+namespace {
+constexpr size_t kReplyLimit = 4096;
+constexpr int kDatagramsPerPoll = 20;
+constexpr int kSendAttempts = 12;
+}  // namespace
+
+void tserverudp::Create() {
+  trootobject::Create();
+  tmt* mt = GetMt();
+  lastActivity_ = TickTime() - Fixed4::Ms(60000);
+  lastCheck_ = TickTime() - Fixed4::Ms(60000);
+  if (mt) {
+    timer_ = mt->AddTimer(true, Fixed4::Ms(1000), [this](void*) { Tick(); });
+    pollTimer_ = mt->AddTimer(true, Fixed4::Ms(200), [this](void*) { Poll(); });
+  }
+}
+
+tserverudp::~tserverudp() {
+  try {
+    if (tmt* mt = MtSlot.Get()) {
+      mt->RemoveTimer(timer_);
+      mt->RemoveTimer(pollTimer_);
+    }
+    Close();
+  } catch (...) {
+  }
+}
+
+void tserverudp::SetPort(const std::string& text) {
+  if (text == portText_) return;
+  portText_ = text;
+  Close();
+  lastCheck_ = TickTime() - Fixed4::Ms(9999);
+}
+
+void tserverudp::Open() {
+  Close();
+  tnetsession* session = GetNetSession();
+  tnetwork* network = GetNetwork();
+  if (!session || !network || portText_.empty()) return;
+  const int32_t port = session->FindBindablePort(portText_, 1);
+  if (port < 1 || port > 65535) return;
+  SocketTicket t;
+  if (network->OpenUdp(static_cast<uint16_t>(port), t)) {
+    ticket_ = t;
+    boundPort_ = static_cast<uint16_t>(port);
+  }
+}
+
+void tserverudp::Close() {
+  if (ticket_.IsZero()) return;
+  if (tnetwork* network = NetworkSlot.Get()) network->Close(ticket_);
+  ticket_ = {};
+  boundPort_ = 0;
+}
+
+void tserverudp::Tick() {
+  try {
+    if (AppState.load() >= 2) return;
+    const Fixed4 now = TickTime();
+    if (now - lastCheck_ < Fixed4::Ms(5000)) return;
+    if (ticket_.IsZero() && !portText_.empty()) Open();
+    else if (!ticket_.IsZero() && portText_.empty()) Close();
+    lastCheck_ = now;
+  } catch (...) {
+  }
+}
+
+void tserverudp::Poll() {
+  try {
+    tnetwork* network = NetworkSlot.Get();
+    if (!network || ticket_.IsZero() || AppState.load() >= 2) return;
+    bool served = false;
+    for (int i = 0; i < kDatagramsPerPoll && network->HasSocket(ticket_); ++i) {
+      const Fixed4 start = TickTime();
+      uint32_t address = 0;
+      uint16_t port = 0;
+      std::string datagram;
+      if (network->ReceiveFrom(ticket_, address, port, datagram) < 1) break;
+      served = true;
+      const size_t received = datagram.size();
+      bytesReceived_ += Fixed4::Count(static_cast<int64_t>(received));
+      requests_ += Fixed4::Count(1);
+      int32_t status = 200;
+      std::string info;
+      if (OnRequest) OnRequest(this, status, info, datagram, port, address);
+      else datagram.clear();
+      ReplyTo(address, port, datagram, start, status, std::move(info), received);
+    }
+    if (served) lastActivity_ = TickTime();
+    if (tmt* mt = MtSlot.Get(); mt && pollTimer_)
+      mt->SetInterval(pollTimer_, mt->AdaptInterval(lastActivity_, Fixed4::Ms(20)));
+  } catch (...) {
+  }
+}
+
+void tserverudp::ReplyTo(uint32_t address, uint16_t port, const std::string& reply, Fixed4 start, int32_t status,
+                         std::string info, size_t received) {
+  tnetwork* network = GetNetwork();
+  const std::string_view out = std::string_view(reply).substr(0, std::min(reply.size(), kReplyLimit));
+  int32_t sent = 0;
+  // The socket table's send already waits for room (pumping), so the attempts here stay few
+  // and never block the loop for long.
+  for (int attempt = 0; !out.empty() && attempt < kSendAttempts && sent < 1; ++attempt)
+    sent = network->SendTo(ticket_, address, port, out);
+  bytesSent_ += Fixed4::Count(sent);
+  if (!log_) return;
+  trawlog* log = GetRawLog();
+  if (!log) return;
+  const long double seconds = std::max<long double>((TickTime() - start).Value() / 1000.0L, 0.001L);
+  auto word = [](const char* w) { return platform::AsciiLowerCase(Translate(w)); };
+  if (!info.empty()) info += ", ";
+  info += word("transaction-time") + ": " + std::to_string((TickTime() - start).Trunc()) + ", " + word("recv") +
+          ": " + std::to_string(received) + ", " + word("sent") + ": " + std::to_string(sent) + ", " +
+          word("rate") + ": " + std::to_string(static_cast<int64_t>(static_cast<long double>(sent) / seconds));
+  log->LogAccess("GET / UDP\r\n", "UDP " + std::to_string(status) + " -\r\n", true, "", info, start,
+                 Fixed4::Count(sent), address, status);
+}

@@ -1,0 +1,47 @@
+// tserverudp, a UDP request/reply server: each datagram goes to the request event, whose
+// answer goes back to the sender at once, with an access line. Its socket opens and closes
+// from a port text checked every 5 s.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "foundation/fixed4.h"
+#include "foundation/mt.h"
+#include "foundation/rootobject.h"
+#include "netserver/network.h"
+
+class tserverudp;
+using UdpRequestEvent = std::function<void(tserverudp* sender, int32_t& status, std::string& info,
+                                           std::string& datagram, uint16_t port, uint32_t address)>;
+
+class tserverudp : public trootobject {
+ public:
+  void Create() override;
+  ~tserverudp() override;
+
+  void SetPort(const std::string& text);
+  void SetLogEnabled(bool on) { log_ = on; }
+  void Open();
+  void Close();
+  bool IsOpen() const { return !ticket_.IsZero() && boundPort_ != 0; }
+  uint16_t BoundPort() const { return boundPort_; }
+  Fixed4 Requests() const { return requests_; }
+  virtual void Poll();
+  void Tick();
+
+  UdpRequestEvent OnRequest;
+
+ private:
+  void ReplyTo(uint32_t address, uint16_t port, const std::string& reply, Fixed4 start, int32_t status,
+               std::string info, size_t received);
+
+  SocketTicket ticket_;
+  uint16_t boundPort_ = 0;
+  std::string portText_;
+  Fixed4 lastActivity_, lastCheck_;
+  TimerHandle timer_ = 0, pollTimer_ = 0;
+  Fixed4 bytesReceived_, bytesSent_, requests_;
+  bool log_ = false;
+};

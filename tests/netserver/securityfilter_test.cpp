@@ -1,0 +1,58 @@
+#include "netserver/securityfilter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr uint32_t kClient = 0x0100007Fu;  // 127.0.0.1
+
+std::string Request(const std::string& line, const std::string& more = "") { return line + "\r\n" + more + "\r\n"; }
+
+TEST(SecurityFilter, NormalisingTwiceChangesNothingAndKeepsTheMeaning) {
+  const char* cases[] = {"u:bot=", "u:bot", "10.0.0.9-10.0.0.1=*.mp3;", " r : *ex ample* = *.zip ;", "1.2.3.4",
+                         "x:dropped=*", "1.2.3=*", "// a comment\r\nmozilla*=*.exe"};
+  for (const char* text : cases) {
+    const std::string once = tsecurityfilter::NormaliseText(text);
+    EXPECT_EQ(tsecurityfilter::NormaliseText(once), once) << text;
+  }
+  EXPECT_EQ(tsecurityfilter::NormaliseText("u:bot="), "u:bot=\r\n");
+  EXPECT_EQ(tsecurityfilter::NormaliseText("u:bot"), "u:bot=*\r\n");
+  EXPECT_EQ(tsecurityfilter::NormaliseText("10.0.0.9-10.0.0.1=*.mp3;"), "i:10.0.0.1-10.0.0.9=*.mp3;\r\n");
+  EXPECT_EQ(tsecurityfilter::NormaliseText("x:dropped=*\r\n1.2.3=*"), "");
+
+  // An empty mask list covers nothing, even after the rule was stored and read back.
+  tsecurityfilter f;
+  f.SetMode(tsecurityfilter::kDisallow);
+  f.Parse(tsecurityfilter::NormaliseText("u:bot="));
+  EXPECT_TRUE(f.Allows(kClient, Request("GET /a HTTP/1.0", "User-Agent: bot\r\n")));
+}
+
+TEST(SecurityFilter, DisallowRulesCannotBeSteppedAround) {
+  tsecurityfilter f;
+  f.SetMode(tsecurityfilter::kDisallow);
+  f.Parse("i:127.0.0.1=*.mp3");
+  for (const char* line : {"GET /a.mp3 HTTP/1.0", "GET /a.mp3?x HTTP/1.0", "GET /a.mp3#f HTTP/1.0",
+                           "GET /a%2Emp3 HTTP/1.0", "GET /a.mp%33 HTTP/1.0", "GET /a.mp3.d/b.mp3 HTTP/1.0",
+                           "GET http://host/a.mp3 HTTP/1.0", "GET /a.mp3", "GET  /a.mp3 HTTP/1.0"})
+    EXPECT_FALSE(f.Allows(kClient, Request(line))) << line;
+  EXPECT_TRUE(f.Allows(kClient, Request("GET /a.txt HTTP/1.0")));
+  EXPECT_TRUE(f.Allows(0x0200007Fu, Request("GET /a.mp3 HTTP/1.0")));  // another client
+}
+
+TEST(SecurityFilter, AllowModeAdmitsOnlyCoveredRequests) {
+  tsecurityfilter f;
+  f.SetMode(tsecurityfilter::kAllow);
+  f.Parse("u:good*=*.html\r\ni:127.0.0.1=/pub/*");
+  EXPECT_TRUE(f.Allows(0x0900000Au, Request("GET / HTTP/1.0", "User-Agent: good/1\r\n")));  // as /index.html
+  EXPECT_FALSE(f.Allows(0x0900000Au, Request("GET /a.txt HTTP/1.0", "User-Agent: good/1\r\n")));
+  EXPECT_FALSE(f.Allows(0x0900000Au, Request("GET /a.html HTTP/1.0", "User-Agent: bad\r\n")));
+  EXPECT_TRUE(f.Allows(kClient, Request("GET /pub/x HTTP/1.0")));
+  // A forwarded address must be covered as well.
+  EXPECT_FALSE(f.Allows(kClient, Request("GET /pub/x HTTP/1.0", "proxy-sourceip: 192.0.2.1\r\n")));
+  tsecurityfilter off;
+  EXPECT_TRUE(off.Allows(kClient, Request("nonsense")));
+}
+
+}  // namespace
