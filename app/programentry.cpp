@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "app/programfiles.h"
 #include "foundation/labels.h"
 #include "foundation/mt.h"
 #include "foundation/program.h"
 #include "foundation/storage.h"
 #include "platform/loop.h"
 #include "platform/nothrow.h"
+#include "toolkit/hooks.h"
 #include "translation/multilingual.h"
 
 namespace {
@@ -26,6 +28,9 @@ void InstallApplicationHooks() {
   InstallSchedulerHooks();
   InstallTranslationHooks();
   InstallStorageHooks();
+  // Until the program object serves the scheme's options, the autostart entry follows its one.
+  ToolkitHooks& t = ToolkitHooksSlots();
+  if (!t.ApplyProgramOptions) t.ApplyProgramOptions.Set([](bool autoStart, bool, bool, bool, bool) { CreateShortcut(autoStart); });
   if (!h.Halt) {
     h.Halt.Set([] {
       FinaliseProgramUnits();

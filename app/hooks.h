@@ -1,0 +1,23 @@
+// What the application's own routines ask of the windows and dialogs that are built on top of
+// them later: one struct of slots (see platform/hook.h for the rule). An empty slot answers the
+// neutral value: a question or a prompt is cancelled, a message is not shown.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/hook.h"
+
+struct AppHooks {
+  // A question with Yes and Cancel; seconds below 0 count down on Cancel. True for Yes.
+  platform::Hook<bool(const std::string& caption, const std::string& text, int32_t seconds)> QueryDialog;
+  // A prompt for a line of text; true (and text replaced) when confirmed.
+  platform::Hook<bool(std::string& text, const std::string& caption, const std::string& label,
+                      const std::string& okCaption)>
+      InputText;
+  platform::Hook<bool(const std::string& text)> Inform;
+  // The program object's instance lock file, for the program's own files. Empty: none.
+  platform::Hook<std::string()> LockFileName;
+};
+
+AppHooks& AppHooksSlots();
