@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     gate->Server()->OnMoreData = MoreData;
   }
   udp = CreatePlain<tserverudp>();
-  udp->OnRequest = [](tserverudp*, int32_t&, std::string&, std::string& datagram, uint16_t, uint32_t) {};
+  udp->OnRequest = [](tserverudp*, int32_t&, std::string&, std::string&, uint16_t, uint32_t) {};
   gate->Apply(3);
   GetRawLog();
 
