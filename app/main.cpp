@@ -5,6 +5,7 @@
 #include "app/programentry.h"
 #include "platform/display.h"
 #include "toolkit/displayhooks.h"
+#include "toolkit/menuedit.h"
 #include "toolkit/scheme.h"
 
 int main() {
@@ -16,6 +17,7 @@ int main() {
   }
   InstallDisplayHooks(display.get());
   InstallSchemeHooks();
+  InstallEditMenuHook();
   const int code = ProgramEntry();
   InstallDisplayHooks(nullptr);
   return code;
