@@ -299,23 +299,17 @@ bool tvirtualbaselist::RunEditCommand(int32_t id) {
 
 void tvirtualbaselist::PopupEditMenu() {
   if (!CanShowMenu()) return;
-  uint16_t enabled = 0;
-  auto offer = [&](EditMenuCommand id, bool on) {
-    if (on) enabled |= EditMenuBit(id);
-  };
-  offer(EditMenuCommand::Cut, CanCut());
-  offer(EditMenuCommand::CopyAll, CanCopyAll());
-  offer(EditMenuCommand::Copy, CanCopy());
-  offer(EditMenuCommand::Paste, CanPaste());
-  offer(EditMenuCommand::Delete, CanDelete());
-  offer(EditMenuCommand::SelectAll, CanSelectAll());
-  offer(EditMenuCommand::UpperCase, CanUpperCase());
-  offer(EditMenuCommand::LowerCase, CanLowerCase());
-  offer(EditMenuCommand::Edit, CanEditText());
-  editMenuOpen_ = true;
-  const int32_t chosen = ToolkitHooksSlots().RunEditMenu(this, enabled);
-  editMenuOpen_ = false;
-  if (chosen != 0 && !RunEditCommand(chosen)) ReportTaskFailed();
+  RunSharedEditMenu(this,
+                    {{EditMenuCommand::Cut, CanCut()},
+                     {EditMenuCommand::CopyAll, CanCopyAll()},
+                     {EditMenuCommand::Copy, CanCopy()},
+                     {EditMenuCommand::Paste, CanPaste()},
+                     {EditMenuCommand::Delete, CanDelete()},
+                     {EditMenuCommand::SelectAll, CanSelectAll()},
+                     {EditMenuCommand::UpperCase, CanUpperCase()},
+                     {EditMenuCommand::LowerCase, CanLowerCase()},
+                     {EditMenuCommand::Edit, CanEditText()}},
+                    editMenuOpen_, [this](int32_t id) { return RunEditCommand(id); });
 }
 
 bool tvirtualbaselist::HandleShortcut(const std::string& text) {

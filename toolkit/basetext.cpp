@@ -302,22 +302,16 @@ bool tvirtualbasetext::RunEditCommand(int32_t id) {
 
 void tvirtualbasetext::PopupEditMenu() {
   if (!CanShowMenu()) return;
-  uint16_t enabled = 0;
-  auto offer = [&](EditMenuCommand id, bool on) {
-    if (on) enabled |= EditMenuBit(id);
-  };
-  offer(EditMenuCommand::Cut, CanCut());
-  offer(EditMenuCommand::Copy, CanCopy());
-  offer(EditMenuCommand::CopyAll, CanCopyAll());
-  offer(EditMenuCommand::Paste, CanPaste());
-  offer(EditMenuCommand::Delete, CanDelete());
-  offer(EditMenuCommand::UpperCase, CanUpperCase());
-  offer(EditMenuCommand::LowerCase, CanLowerCase());
-  offer(EditMenuCommand::Edit, CanEditCommand());
-  editMenuOpen_ = true;
-  const int32_t chosen = ToolkitHooksSlots().RunEditMenu(this, enabled);
-  editMenuOpen_ = false;
-  if (chosen != 0 && !RunEditCommand(chosen)) ReportTaskFailed();
+  RunSharedEditMenu(this,
+                    {{EditMenuCommand::Cut, CanCut()},
+                     {EditMenuCommand::Copy, CanCopy()},
+                     {EditMenuCommand::CopyAll, CanCopyAll()},
+                     {EditMenuCommand::Paste, CanPaste()},
+                     {EditMenuCommand::Delete, CanDelete()},
+                     {EditMenuCommand::UpperCase, CanUpperCase()},
+                     {EditMenuCommand::LowerCase, CanLowerCase()},
+                     {EditMenuCommand::Edit, CanEditCommand()}},
+                    editMenuOpen_, [this](int32_t id) { return RunEditCommand(id); });
 }
 
 bool tvirtualbasetext::HandleShortcut(const std::string& text) {

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
+
+class tvirtualcontrol;
 
 enum EditCommandBit : uint16_t {
   kEditSelectAll = 0x01,
@@ -40,6 +44,18 @@ inline constexpr uint16_t EditMenuBit(EditMenuCommand id) { return uint16_t(1u <
 
 // The translated "Task failed" in the error dialog.
 void ReportTaskFailed();
+
+// One command the edit menu offers, and whether it is enabled now.
+struct EditMenuOffer {
+  EditMenuCommand id;
+  bool enabled;
+};
+
+// Shows the shared edit menu for owner with the enabled offers, and runs the chosen command
+// through run; a command that fails reports "Task failed". menuOpen is held while the menu
+// shows, so the owner does not open a second one from inside it.
+void RunSharedEditMenu(tvirtualcontrol* owner, std::initializer_list<EditMenuOffer> offers, bool& menuOpen,
+                       const std::function<bool(int32_t id)>& run);
 
 // The clipboard's text, false when it holds none or cannot be read.
 bool ReadClipboardText(std::string& text);
