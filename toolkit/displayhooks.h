@@ -1,6 +1,7 @@
 // Connects the layers below to the display the program opened: the screen size, work area,
 // screen reads, pointer position and window shapes that the foundation and the image services
-// ask for. A window they name is the platform window of a host window.
+// ask for, and the host windows those layers place, centre and shape. A window they name is a
+// host window (tvirtualform) or the platform window of one.
 #pragma once
 
 #include "platform/display.h"

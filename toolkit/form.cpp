@@ -35,9 +35,17 @@ void PopRun(const tvirtualform* form) {
   s.erase(std::remove(s.begin(), s.end(), form), s.end());
 }
 
+// Every host window from its construction to its destruction, so that an untyped pointer
+// from a lower layer is taken for a form only while that form exists.
+std::vector<tvirtualform*>& LiveForms() {
+  static std::vector<tvirtualform*> forms;
+  return forms;
+}
+
 }  // namespace
 
 tvirtualform::tvirtualform(tvirtualform* owner, platform::WindowKind kind) : owner_(owner) {
+  LiveForms().push_back(this);
   const Fixed4 now = TickTime();
   lastActivity_ = now - Fixed4::Ms(60000);
   lastClamp_ = lastFit_ = pressTime_ = lastPaintCheck_ = now;
@@ -73,6 +81,20 @@ tvirtualform::~tvirtualform() {
   root_ = nullptr;
   canvas_.reset();
   window_.reset();
+  std::erase(LiveForms(), this);
+}
+
+tvirtualform* tvirtualform::FromObject(const void* object) {
+  if (!object) return nullptr;
+  for (tvirtualform* f : LiveForms())
+    if (f == object) return f;
+  return nullptr;
+}
+
+tvirtualform* tvirtualform::ActiveForm() {
+  for (tvirtualform* f : LiveForms())
+    if (f->Active() && !f->Closing()) return f;
+  return nullptr;
 }
 
 void tvirtualform::BuildTitleRow() {
@@ -225,6 +247,14 @@ void tvirtualform::OnPopupDismissed() { popupDismissed_ = true; }
 
 void tvirtualform::OnBoundsChanged(const platform::Rect& screenBounds) {
   if (closing_) return;
+  platform::Rect kept = screenBounds;
+  // The window manager may size the window below its minimum; it gets the minimum back as if
+  // its bottom-right corner had been dragged.
+  if (EnforceMinimumSize(8, kept)) {
+    bounds_ = screenBounds;
+    ApplyBounds(kept);
+    return;
+  }
   const bool resized = screenBounds.Width() != bounds_.Width() || screenBounds.Height() != bounds_.Height();
   bounds_ = screenBounds;
   if (resized) Resized();
@@ -350,11 +380,7 @@ void tvirtualform::UpdatePaintEnabled() {
 
 void tvirtualform::ApplyWindowShape() {
   if (closing_ || !window_) return;
-  const int32_t w = ClientWidth(), h = ClientHeight();
-  if (w <= 0 || h <= 0) return;
-  tccs* ccs = GetCcs();
-  if (!ccs) return;
-  window_->SetShape(ccs->CreateWindowRegion(0, 0, w, h, ControlRoundedOption()));
+  if (tccs* ccs = GetCcs()) ccs->ShapeWindow(this, ControlRoundedOption(), false);
 }
 
 void tvirtualform::RefreshAll() {
@@ -407,8 +433,12 @@ int32_t tvirtualform::ShowModal() {
 }
 
 bool tvirtualform::PopupStillActive() const {
-  if (active_ || childPopupOpen_) return true;
-  if (window_ && window_->Kind() == platform::WindowKind::Popup) return !popupDismissed_;
+  if (childPopupOpen_) return true;
+  // A click outside or a broken grab ends the run even though the pop-up still holds the
+  // focus it took when shown: nothing else would take it away again.
+  if (popupDismissed_) return false;
+  if (active_) return true;
+  if (window_ && window_->Kind() == platform::WindowKind::Popup) return true;
   // A managed window gets its focus some time after it asked: it counts as active until
   // the grace has passed.
   return TickTime() - popupShownAt_ < kActivationGrace;
@@ -485,5 +515,6 @@ void tvirtualform::SetHintControl(tvirtualcontrol* control) {
   const int32_t pause = shows ? control->Behaviour().hintPause : 3000;
   if (text == hint_) return;
   hint_ = text;
+  showHint_ = !text.empty();
   hintPause_ = pause;
 }

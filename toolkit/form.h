@@ -86,6 +86,10 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   void SetHoverControl(tvirtualcontrol* control) override;
 
   // ---- Life ------------------------------------------------------------------------------
+  // The host window an untyped object of the lower layers names, while it lives; else null.
+  static tvirtualform* FromObject(const void* object);
+  // The host window that has the focus, or null.
+  static tvirtualform* ActiveForm();
   void CloseDown();
   bool Closing() const { return closing_; }
   // Frees every child of the root page but the title bar.
@@ -141,6 +145,8 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   // ---- Tooltip ---------------------------------------------------------------------------
   void SetHintControl(tvirtualcontrol* control);
   const std::string& Hint() const { return hint_; }
+  // Hints show only while the tooltip control has a text.
+  bool ShowsHint() const { return showHint_; }
   int32_t HintPause() const { return hintPause_; }
 
   // ---- Input (form_input.cpp) ------------------------------------------------------------
@@ -287,6 +293,7 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
 
   // Tooltip.
   std::string hint_;
+  bool showHint_ = false;
   int32_t hintPause_ = 3000;
 };
 

@@ -18,6 +18,7 @@
 #include "support/testenv.h"
 #include "toolkit/colorsets.h"
 #include "toolkit/control.h"
+#include "toolkit/displayhooks.h"
 #include "toolkit/form.h"
 #include "toolkit/scheme.h"
 
@@ -50,7 +51,7 @@ class FormTest : public ::testing::Test {
     ResetSchedulerState();
     ResetProgramState();
     ResetRegistry();
-    platform::SetCurrentDisplay(&display);
+    InstallDisplayHooks(&display);
     driver = std::make_unique<ClockDriver>(clock, loop);
     ApplyScheme();
     savedOptions = Appearance();
@@ -76,7 +77,7 @@ class FormTest : public ::testing::Test {
     Appearance() = savedOptions;
     StandardColorSet() = savedStandard;
     TitleColorSet() = savedTitle;
-    platform::SetCurrentDisplay(nullptr);
+    InstallDisplayHooks(nullptr);
     ResetRegistry();
     ResetProgramState();
     ResetSchedulerState();

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "form_fixture.h"
+#include "platform/hook.h"
 #include "platform/keyinput.h"
+#include "toolkit/hooks.h"
 
 namespace {
 
@@ -267,6 +269,39 @@ TEST_F(FormInputTest, ReleaseWhileBusyIsDeferredToTheTick) {
   form->HousekeepingTick();
   EXPECT_FALSE(form->DeferredRelease());
   EXPECT_EQ(clicks, std::vector<tvirtualcontrol*>{a});
+}
+
+TEST_F(FormInputTest, PointerHandsTheHintAndTheHelpLinesOver) {
+  std::string helpBar = "unset";
+  platform::ScopedHook bar(ToolkitHooksSlots().SetHelpBarText, [&](const std::string& t) { helpBar = t; });
+  auto* group = Button({10, 30, 100, 60});
+  group->Behaviour().inheritState = true;
+  group->Behaviour().helpLine2 = "Group";
+  auto* item = AddChild(*form, group, {5, 5, 40, 20});
+  item->Behaviour().inheritState = true;
+  item->Behaviour().helpLine1 = "Item";
+  item->Behaviour().hint = "Tip";
+  item->Behaviour().hintPause = 700;
+  Button({120, 30, 40, 20});
+  form->RefreshAll();
+  struct Step {
+    platform::Point at;
+    const char* hint;
+    int pause;
+    const char* help;
+  };
+  const Step steps[] = {
+      {At(5 + 10 + 1 + 10, 5 + 30 + 1 + 10), "Tip", 700, "Group\r\nItem"},  // the item inside the group
+      {At(5 + 130, 5 + 40), "", 3000, ""},                                 // a control without a hint
+      {At(5 + 10 + 1 + 10, 5 + 30 + 1 + 10), "Tip", 700, "Group\r\nItem"},
+  };
+  for (const Step& st : steps) {
+    display.MouseMove(st.at);
+    EXPECT_EQ(form->Hint(), st.hint);
+    EXPECT_EQ(form->ShowsHint(), *st.hint != 0);
+    EXPECT_EQ(form->HintPause(), st.pause);
+    EXPECT_EQ(helpBar, st.help);
+  }
 }
 
 TEST_F(FormInputTest, FreedHoverControlIsForgotten) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "foundation/general.h"
 #include "foundation/hooks.h"
 #include "form_fixture.h"
 #include "platform/hook.h"
@@ -118,6 +119,32 @@ TEST_F(Form, MaximisedFollowsTheWorkAreaAndRestores) {
   EXPECT_TRUE(form->PaintingEnabled());
 }
 
+TEST_F(Form, WindowShapeFollowsTheRoundedOptionAndTheSize) {
+  Appearance().rounded = true;
+  auto form = MakeForm(50, 60, 300, 200);
+  const auto& shape = form->Window()->Shape();
+  ASSERT_TRUE(shape.has_value());
+  EXPECT_FALSE(shape->Contains(0, 0)) << "the corner is cut";
+  EXPECT_TRUE(shape->Contains(150, 0));
+  form->SetBounds(50, 60, 400, 250);
+  EXPECT_EQ(form->Window()->Shape()->Bounds(), (platform::Rect{0, 0, 400, 250})) << "a resize reshapes";
+  Appearance().rounded = false;
+  form->RefreshAll();
+  EXPECT_TRUE(form->Window()->Shape()->Contains(0, 0));
+}
+
+TEST_F(Form, LowerLayersPlaceAndShapeTheFormItself) {
+  auto form = MakeForm(50, 60, 300, 200);
+  int other = 0;
+  EXPECT_TRUE(tgeneral::FormUsable(form.get()));
+  EXPECT_FALSE(tgeneral::FormUsable(&other)) << "only a live host window counts";
+  tgeneral::CentreControl(form.get(), 200, false, 100);
+  EXPECT_EQ(form->Bounds(), (platform::Rect{300, 250, 500, 350})) << "centred on the work area";
+  EXPECT_EQ(FoundationHooksSlots().ActiveForm(), form.get());
+  form->CloseDown();
+  EXPECT_FALSE(tgeneral::FormUsable(form.get()));
+}
+
 TEST_F(Form, CloseRequestsGoToTheCloseProtocol) {
   int requests = 0;
   platform::ScopedHook hook(FoundationHooksSlots().RequestClose, [&] { ++requests; });
@@ -180,6 +207,54 @@ TEST_F(Form, NestedModalRunsAndInputForOtherWindows) {
   EXPECT_FALSE(outer->Visible());
   display.Click({20, 70});
   EXPECT_EQ(mainClicks, 1) << "input reaches the main window again";
+}
+
+TEST_F(Form, PopupRunsNestInsideAModalRunOnTheTestClock) {
+  auto main = MakeForm(0, 30, 300, 200);
+  auto dialog = std::make_unique<tvirtualform>(main.get());
+  dialog->SetBounds(320, 30, 250, 200);
+  auto menu = std::make_unique<tvirtualform>(dialog.get(), platform::WindowKind::Popup);
+  menu->SetBounds(340, 60, 180, 100);
+  auto submenu = std::make_unique<tvirtualform>(menu.get(), platform::WindowKind::Popup);
+  submenu->SetBounds(520, 60, 180, 100);
+  Later later;
+  bool menuResult = true, submenuResult = false, again = true;
+  bool childKeptOwnerOpen = false;
+  uint64_t dismissedAt = 0, menuEndedAt = 0;
+  later.steps = {
+      [&] {  // inside the dialog's modal run
+        later.Post(1);
+        menuResult = menu->ShowPopup();
+        menuEndedAt = clock.NowMs();
+        dialog->CloseModal(ModalOk);
+      },
+      [&] {  // inside the menu's pop-up run
+        again = menu->ShowPopup();  // already running
+        later.Post(2);
+        submenuResult = submenu->ShowPopup();
+        EXPECT_TRUE(menu->PopupRunning()) << "the menu outlives its submenu";
+        EXPECT_FALSE(menu->ChildPopupOpen());
+        later.Post(3);
+      },
+      [&] {  // inside the submenu's run, after the menu lost activation to it
+        childKeptOwnerOpen = menu->ChildPopupOpen() && !menu->Active() && menu->PopupRunning();
+        submenu->CloseModal(ModalOk);
+      },
+      [&] {  // a click on the desktop, outside every window: the menu keeps the focus
+        dismissedAt = clock.NowMs();
+        display.Click({700, 500});
+      },
+  };
+  later.Post(0);
+  EXPECT_EQ(dialog->ShowModal(), ModalOk);
+  EXPECT_FALSE(again);
+  EXPECT_TRUE(childKeptOwnerOpen);
+  EXPECT_TRUE(submenuResult) << "closed with OK";
+  EXPECT_FALSE(menuResult) << "a pop-up that loses activation is not accepted";
+  EXPECT_LE(menuEndedAt - dismissedAt, 20u) << "it ends within one poll";
+  EXPECT_FALSE(menu->Visible());
+  EXPECT_FALSE(submenu->Visible());
+  EXPECT_EQ(menu->OwnerForm(), nullptr) << "a pop-up belongs to its owner for one run";
 }
 
 TEST_F(Form, ClosedFormIgnoresEverything) {

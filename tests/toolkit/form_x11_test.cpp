@@ -1,0 +1,139 @@
+// A host window on a private Xvfb: it opens and paints, follows xdotool's moves and resizes
+// (keeping its minimum size), and the close button's WM_DELETE_WINDOW runs the close protocol
+// until the shutdown frees the window.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "foundation/hooks.h"
+#include "foundation/mt.h"
+#include "foundation/program.h"
+#include "foundation/rootobject.h"
+#include "form_x11_peer.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/hook.h"
+#include "platform/loop.h"
+#include "platform/xserver.h"
+#include "support/testenv.h"
+#include "toolkit/colorsets.h"
+#include "toolkit/control.h"
+#include "toolkit/displayhooks.h"
+#include "toolkit/form.h"
+#include "toolkit/scheme.h"
+
+namespace {
+
+constexpr const char* kTitle = "Vorantis host window";
+
+class FormX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server.Running()) GTEST_SKIP() << "Xvfb is not installed: the host window is not tested on X11";
+    if (!displaytest::OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ResetTickTime();
+    ResetSchedulerState();
+    ResetProgramState();
+    ResetRegistry();
+    InstallSchedulerHooks();  // as the program's start-up does: a close request reaches the scheduler
+    std::string error;
+    display = platform::OpenX11Display(server.Name(), error);
+    ASSERT_TRUE(display) << error;
+    InstallDisplayHooks(display.get());
+    ApplyScheme();
+    saved = Appearance();
+    savedStandard = StandardColorSet();
+    Appearance().rounded = false;
+    Appearance().borders = false;
+    Appearance().safeArea = false;
+    StandardColorSet().border = 0x202020;
+    StandardColorSet().background = 0xE0E0E0;
+  }
+  void TearDown() override {
+    form.reset();
+    FreeRegisteredServices();
+    Appearance() = saved;
+    StandardColorSet() = savedStandard;
+    InstallDisplayHooks(nullptr);
+    display.reset();
+    ResetRegistry();
+    ResetProgramState();
+    ResetSchedulerState();
+    FoundationHooksSlots().RequestClose.Clear();
+    FoundationHooksSlots().PrimeSchedulerClock.Clear();
+    ResetTickTime();
+  }
+
+  // Serves the display and the scheduler until done() holds.
+  bool Eventually(const std::function<bool()>& done, int timeoutMs = 5000) {
+    for (int waited = 0; waited < timeoutMs; waited += 20)
+      if (loop.RunUntil(done, 20)) return true;
+    return done();
+  }
+  // xdotool on the window, in the background while the loop keeps serving the display.
+  bool Xdotool(const std::string& command) {
+    const std::string done = tmp / "xdotool-done";
+    std::remove(done.c_str());
+    server.Run("sh -c \"xdotool search --name '^" + std::string(kTitle) + "$' " + command + "; touch " + done + "\" &");
+    return Eventually([&] { return std::ifstream(done).good(); });
+  }
+  platform::Colour ScreenPixel(int x, int y) {
+    platform::Bitmap24 shot;
+    if (!display->GrabScreen({x, y, x + 1, y + 1}, shot)) return platform::kNoColour;
+    return shot.Pixel(0, 0);
+  }
+  // The outer ring of the frame shows on all four edges of the window's bounds.
+  bool FrameShowsAt(const platform::Rect& b) {
+    const platform::Colour ring = 0x202020;
+    const int mx = (b.left + b.right) / 2, my = (b.top + b.bottom) / 2;
+    return ScreenPixel(b.left, my) == ring && ScreenPixel(b.right - 1, my) == ring && ScreenPixel(mx, b.bottom - 1) == ring;
+  }
+
+  platform::Loop loop;
+  platform::ScopedMainLoop useLoop{loop};
+  displaytest::PrivateXServer server;
+  testenv::ScopedHome home;
+  testenv::TempDir tmp;
+  std::unique_ptr<platform::Display> display;
+  std::unique_ptr<tvirtualform> form;
+  AppearanceOptions saved;
+  ColorSet savedStandard;
+};
+
+TEST_F(FormX11, OpensPaintsFollowsTheWindowManagerAndClosesThroughTheProtocol) {
+  form = std::make_unique<tvirtualform>();
+  form->SetCaption(kTitle);
+  form->SetBounds(100, 80, 300, 200);
+  form->Show(true);
+  ASSERT_TRUE(Eventually([&] { return FrameShowsAt(form->Bounds()); })) << "the frame never showed";
+
+  ASSERT_TRUE(Xdotool("windowmove 200 150"));
+  EXPECT_TRUE(Eventually([&] { return form->Bounds().left == 200 && form->Bounds().top == 150; }))
+      << "at " << form->Bounds().left << ", " << form->Bounds().top;
+  EXPECT_TRUE(Eventually([&] { return FrameShowsAt(form->Bounds()); }));
+
+  ASSERT_TRUE(Xdotool("windowsize 360 240"));
+  EXPECT_TRUE(Eventually([&] { return form->Bounds() == platform::Rect{200, 150, 560, 390}; }));
+  EXPECT_EQ(form->RootPage()->Width(), 360) << "the tree follows the new size";
+  EXPECT_TRUE(Eventually([&] { return FrameShowsAt(form->Bounds()); })) << "repainted at the new size";
+
+  ASSERT_TRUE(Xdotool("windowsize 60 20"));
+  EXPECT_TRUE(Eventually([&] {
+    return form->Bounds().Width() == form->MinimumWidth() && form->Bounds().Height() == form->MinimumHeight();
+  })) << "a resize below the minimum is undone: " << form->Bounds().Width() << " x " << form->Bounds().Height();
+
+  int freed = 0;
+  platform::ScopedHook freeMain(FoundationHooksSlots().FreeMainForm, [&] {
+    ++freed;
+    form.reset();
+  });
+  ASSERT_NE(GetMt(), nullptr);
+  ASSERT_TRUE(formx11::SendDeleteWindow(server.Name(), kTitle));
+  EXPECT_TRUE(Eventually([&] { return AppState != AppRunning; })) << "the close was never requested";
+  EXPECT_TRUE(Eventually([&] { return freed == 1; })) << "the shutdown never freed the window";
+  EXPECT_EQ(AppState, AppShutDown);
+  EXPECT_TRUE(Eventually([&] { return !formx11::WindowMapped(server.Name(), kTitle); }));
+}
+
+}  // namespace
