@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 
 namespace {
 
+constexpr double kPi = std::numbers::pi;
 constexpr int kWidth = 580, kHeight = 450, kControls = 300, kDepth = 8;
 
 // One control of the tree in form coordinates, as both painters see it.
@@ -153,22 +155,22 @@ void Shape(cairo_t* cr, const platform::Rect& r, bool rounded) {
   cairo_save(cr);
   cairo_translate(cr, r.right - rx, r.top + ry);
   cairo_scale(cr, rx, ry);
-  cairo_arc(cr, 0, 0, 1, -M_PI / 2, 0);
+  cairo_arc(cr, 0, 0, 1, -kPi / 2, 0);
   cairo_restore(cr);
   cairo_save(cr);
   cairo_translate(cr, r.right - rx, r.bottom - ry);
   cairo_scale(cr, rx, ry);
-  cairo_arc(cr, 0, 0, 1, 0, M_PI / 2);
+  cairo_arc(cr, 0, 0, 1, 0, kPi / 2);
   cairo_restore(cr);
   cairo_save(cr);
   cairo_translate(cr, r.left + rx, r.bottom - ry);
   cairo_scale(cr, rx, ry);
-  cairo_arc(cr, 0, 0, 1, M_PI / 2, M_PI);
+  cairo_arc(cr, 0, 0, 1, kPi / 2, kPi);
   cairo_restore(cr);
   cairo_save(cr);
   cairo_translate(cr, r.left + rx, r.top + ry);
   cairo_scale(cr, rx, ry);
-  cairo_arc(cr, 0, 0, 1, M_PI, 3 * M_PI / 2);
+  cairo_arc(cr, 0, 0, 1, kPi, 3 * kPi / 2);
   cairo_restore(cr);
   cairo_close_path(cr);
 }
