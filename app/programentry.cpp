@@ -12,6 +12,7 @@
 #include "platform/loop.h"
 #include "platform/nothrow.h"
 #include "toolkit/hooks.h"
+#include "toolkit/factory.h"
 #include "translation/multilingual.h"
 
 namespace {
@@ -37,6 +38,7 @@ void InstallApplicationHooks() {
       std::exit(0);
     });
   }
+  if (!t.CreateControl) InstallFactoryHooks();
 }
 
 // The program's units in their initialisation order. Every unit begins with the global
