@@ -5,13 +5,14 @@
 //
 //   platform::ScriptedDialogs dialogs;
 //   platform::ScopedDialogs use(dialogs);
-//   dialogs.script.push_back({.ok = true, .path = "/tmp/a.gif", .filterIndex = 2});
+//   dialogs.script.push_back(platform::ScriptedDialogs::Chosen("/tmp/a.gif", 2));
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -68,6 +69,19 @@ class ScriptedDialogs : public Dialogs {
     std::string title, start;
     FileDialogRequest file;
   };
+  static Answer Chosen(std::string path, int32_t filterIndex = 0) {
+    Answer a;
+    a.ok = true;
+    a.path = std::move(path);
+    a.filterIndex = filterIndex;
+    return a;
+  }
+  static Answer ChosenColour(Colour colour) {
+    Answer a;
+    a.ok = true;
+    a.colour = colour;
+    return a;
+  }
   // An empty script answers "cancelled".
   std::deque<Answer> script;
   std::vector<Request> requests;

@@ -12,10 +12,11 @@
 
 namespace {
 
-// The pictures of the three settings tabs: a gear, two overlapping frames, and an "i".
-constexpr char kOptariumPicture[] = "T1900900))))0000~uW8wglzjlwY8uu#";
-constexpr char kSchemesPicture[] = "T1900900))))0000~uW8wglzjlwY8uu#";
-constexpr char kInformationPicture[] = "T1900900))))0000~uW8wglzjlwY8uu#";
+// The pictures of the three settings tabs, 12 x 12: three sliders, two overlapping frames,
+// and an "i" in a circle.
+constexpr char kOptariumPicture[] = "T1C00C00))))0000~00C0))C0000C))0C00W1))W1#";
+constexpr char kSchemesPicture[] = "T1C00C000000))))~0(((((EWkkkk0kllllFW))))#";
+constexpr char kInformationPicture[] = "T1C00C00))))0000~m3CCYH2GXXXXXXXXYH2GCCm3#";
 
 struct ColourRow {
   const char* caption;
@@ -175,15 +176,16 @@ tvirtualcontrol* BuildOptarium(FactoryCall& call) {
       "changes to take effect");
   int32_t index = -1;
   tvirtualcontrol* page = tabs->AddPage(TranslateTitle("&Optarium"), kOptariumPicture, index, 1, help);
-  if (page) {
-    Add(call, page, "title", TranslateTitle("Optarium"), help, ControlAlignment::Row);
-    if (auto* scroll = dynamic_cast<tvirtualpagescroll*>(page)) scroll->AddSystemButtons();
-    Add(call, page, "label", TranslateTitle("options"), "", ControlAlignment::Row);
-    AddTicks(call, page);
-    AddFontAndScrollRows(call, page);
+  if (auto* scroll = dynamic_cast<tvirtualpagescroll*>(page)) {
+    tvirtualcontrol* content = scroll->ContentPage();
+    Add(call, content, "title", TranslateTitle("Optarium"), help, ControlAlignment::Row);
+    scroll->AddSystemButtons();
+    Add(call, content, "label", TranslateTitle("options"), "", ControlAlignment::Row);
+    AddTicks(call, content);
+    AddFontAndScrollRows(call, content);
     ControlRequest groups;
     groups.alignment = ControlAlignment::Row;
-    FactoryCall groupCall{form, groups, page};
+    FactoryCall groupCall{form, groups, content};
     BuildCursorGroup(groupCall);
     BuildColourGroups(groupCall);
   }

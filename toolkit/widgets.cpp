@@ -85,6 +85,8 @@ void tvirtualtitle::PaintContent(platform::Canvas& canvas) {
     Events().contentPainter(this, canvas);
     return;
   }
+  // The canvas goes on to paint other controls: the title's font stays with the title.
+  const platform::Font font = canvas.font;
   ApplyTitleFont(canvas);
   canvas.FillRect(GetClientRect());
   int32_t x = 0;
@@ -98,6 +100,7 @@ void tvirtualtitle::PaintContent(platform::Canvas& canvas) {
   format.verticalCentre = true;
   canvas.DrawText({x + 2, 0, ClientWidth(), ClientHeight()}, DisplayCaption(), format);
   canvas.brush.style = platform::BrushStyle::Solid;
+  canvas.font = font;
 }
 
 void tvirtualtitleb::PaintContent(platform::Canvas& canvas) {
@@ -105,11 +108,13 @@ void tvirtualtitleb::PaintContent(platform::Canvas& canvas) {
     Events().contentPainter(this, canvas);
     return;
   }
+  const platform::Font font = canvas.font;
   ApplyTitleFont(canvas);
   canvas.FillRect(GetClientRect());
   canvas.brush.style = platform::BrushStyle::Clear;
   DrawCaptionTabbed(*this, canvas, DisplayCaption(), textInset + 2);
   canvas.brush.style = platform::BrushStyle::Solid;
+  canvas.font = font;
 }
 
 tvirtuallink::tvirtuallink() {
