@@ -3,6 +3,7 @@
 // contrast repair, the flash phases on the test clock, the separator and the cursor chooser.
 #include <gtest/gtest.h>
 
+#include "appearance_keeper.h"
 #include "foundation/general.h"
 #include "foundation/storage.h"
 #include "form_fixture.h"
@@ -43,7 +44,7 @@ int CountOf(const platform::Bitmap24& shown, platform::Rect r, platform::Colour 
   return n;
 }
 
-class Buttons : public FormTest {
+class Buttons : public KeepAppearance, public FormTest {
  protected:
   std::unique_ptr<tvirtualform> form;
   void SetUp() override {

@@ -3,6 +3,7 @@
 // and the page's picture on the headless display.
 #include <gtest/gtest.h>
 
+#include "appearance_keeper.h"
 #include "factory_fixture.h"
 #include "foundation/encoders.h"
 #include "foundation/hooks.h"
@@ -169,7 +170,7 @@ TEST_F(Optarium, WithoutSettingsTabsItIsAnErrorAndTheProgramCloses) {
   EXPECT_EQ(closes, 1);
 }
 
-class OptariumPicture : public FormTest {
+class OptariumPicture : public KeepAppearance, public FormTest {
  protected:
   StandIns standIns;
 };
