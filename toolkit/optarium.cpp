@@ -74,15 +74,7 @@ tvirtualcontrol* Add(FactoryCall& call, tvirtualcontrol* parent, const std::stri
                      ControlEvent onClick = {}) {
   // Kinds that other parts of the toolkit serve join the page once they are registered.
   if (!FindControlKind(kind)) return nullptr;
-  ControlRequest request;
-  request.kind = kind;
-  request.caption = caption;
-  request.extra = extra;
-  request.hint = hint;
-  request.alignment = alignment;
-  request.parent = parent;
-  request.onClick = std::move(onClick);
-  return CreateControl(call.form, std::move(request));
+  return AddControl(call.form, kind, caption, extra, hint, alignment, parent, std::move(onClick));
 }
 
 // A small title over a grid: the grid the group's rows go into.

@@ -89,6 +89,12 @@ void tvirtualtitle::PaintContent(platform::Canvas& canvas) {
   const platform::Font font = canvas.font;
   ApplyTitleFont(canvas);
   canvas.FillRect(GetClientRect());
+  PaintTitle(canvas);
+  canvas.brush.style = platform::BrushStyle::Solid;
+  canvas.font = font;
+}
+
+void tvirtualtitle::PaintTitle(platform::Canvas& canvas) {
   int32_t x = 0;
   if (ShowsGlyph() && Glyph()->Info().CellCount > 0) {
     const platform::Size picture = GlyphSize();
@@ -99,22 +105,11 @@ void tvirtualtitle::PaintContent(platform::Canvas& canvas) {
   platform::TextFormat format;
   format.verticalCentre = true;
   canvas.DrawText({x + 2, 0, ClientWidth(), ClientHeight()}, DisplayCaption(), format);
-  canvas.brush.style = platform::BrushStyle::Solid;
-  canvas.font = font;
 }
 
-void tvirtualtitleb::PaintContent(platform::Canvas& canvas) {
-  if (Events().contentPainter) {
-    Events().contentPainter(this, canvas);
-    return;
-  }
-  const platform::Font font = canvas.font;
-  ApplyTitleFont(canvas);
-  canvas.FillRect(GetClientRect());
+void tvirtualtitleb::PaintTitle(platform::Canvas& canvas) {
   canvas.brush.style = platform::BrushStyle::Clear;
   DrawCaptionTabbed(*this, canvas, DisplayCaption(), textInset + 2);
-  canvas.brush.style = platform::BrushStyle::Solid;
-  canvas.font = font;
 }
 
 tvirtuallink::tvirtuallink() {

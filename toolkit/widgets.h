@@ -57,11 +57,14 @@ class tvirtualtitle : public tvirtuallabel {
 
  protected:
   void ApplyTitleFont(platform::Canvas& canvas) const;
+  // The picture and caption on the filled client area, in the title's font.
+  virtual void PaintTitle(platform::Canvas& canvas);
 };
 
+// A title without picture: its caption in columns at its tab stops.
 class tvirtualtitleb : public tvirtualtitle {
- public:
-  void PaintContent(platform::Canvas& canvas) override;
+ protected:
+  void PaintTitle(platform::Canvas& canvas) override;
 };
 
 class tvirtuallink : public tvirtualbutton {

@@ -141,6 +141,40 @@ TEST_F(Buttons, PicturePlacementPerLayoutAndPressOffset) {
   }
 }
 
+TEST_F(Buttons, DownButtonsShowTheirState) {
+  auto* plain = Make("OK", {10, 10, 60, 24});
+  plain->SetDown(true);
+  const platform::Rect client = ClientInWindow(plain);
+  EXPECT_EQ(Shown(*form).Pixel(client.left + 1, client.top + 1), 0xC0C000u) << "the hover colour while down";
+  plain->SetDown(false);
+  EXPECT_EQ(Shown(*form).Pixel(client.left + 1, client.top + 1), 0xE0E0E0u);
+
+  // A tab shows down by its caption: underlined, in the font highlight colour.
+  StandardColorSet().fontHighlight = 0x00C000;
+  auto* tab = Make("Tab", {10, 40, 60, 24});
+  tab->SetTabStyle(true);
+  EXPECT_EQ(tab->Placement().alignment, ControlAlignment::Right);
+  EXPECT_EQ(tab->BorderWidth(), 0);
+  auto greenPixels = [&] {
+    const platform::Rect r = ClientInWindow(tab);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) {
+        const platform::Colour p = Shown(*form).Pixel(x, y);
+        const int red = p & 0xFF, green = (p >> 8) & 0xFF, blue = (p >> 16) & 0xFF;
+        n += green > red + 60 && green > blue + 60;
+      }
+    }
+    return n;
+  };
+  tab->Repaint(false);
+  EXPECT_EQ(greenPixels(), 0);
+  tab->SetDown(true);
+  EXPECT_GT(greenPixels(), 0);
+  EXPECT_EQ(Shown(*form).Pixel(ClientInWindow(tab).left + 1, ClientInWindow(tab).top + 1), 0xE0E0E0u)
+      << "no state background on a tab";
+}
+
 TEST_F(Buttons, FontTooCloseToTheBackgroundIsShiftedAway) {
   StandardColorSet().font = 0xD0D0D0;  // background E0E0E0
   auto* b = Make("OK");

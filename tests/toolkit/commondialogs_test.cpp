@@ -6,6 +6,7 @@
 #include "foundation/hooks.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "imaging/bitmap.h"
 #include "toolkit/commondialogs.h"
 #include "toolkit/hooks.h"
 #include "toolkit_fixture.h"
@@ -196,6 +197,25 @@ TEST_F(CommonDialogs, CursorDialogRemembersItsFolderAndFilter) {
   EXPECT_FALSE(CursorFileDialog(again));
   EXPECT_EQ(dialogs.requests.back().file.initialFolder, "/cursors/");
   EXPECT_EQ(dialogs.requests.back().file.filterIndex, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommonDialogs, OpenImageDialogStartsAtTheEntryOfTheCurrentFile) {
+  TBitmap picture;
+  std::string name = "/p/old.gif";
+  EXPECT_FALSE(OpenImageDialog(&picture, "/p/", name)) << "cancelled";
+  EXPECT_EQ(name, "/p/old.gif");
+  EXPECT_EQ(dialogs.requests.back().file.filterIndex, 7);
+  EXPECT_EQ(dialogs.requests.back().file.defaultExtension, "gif");
+  EXPECT_EQ(dialogs.requests.back().file.title, "Open Image");
+  name = "/p/old.abc";
+  OpenImageDialog(&picture, "/p/", name);
+  EXPECT_EQ(dialogs.requests.back().file.filterIndex, 1) << "not loadable: the first entry";
+  EXPECT_FALSE(OpenImageDialog(nullptr, "/p/", name));
+  EXPECT_EQ(dialogs.requests.size(), 2u) << "no dialog without a picture";
 }
 
 }  // namespace
