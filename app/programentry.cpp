@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "app/mainwindow.h"
 #include "app/programfiles.h"
+#include "app/vorlanguages.h"
 #include "foundation/labels.h"
 #include "foundation/mt.h"
 #include "foundation/program.h"
@@ -28,6 +30,8 @@ void InstallApplicationHooks() {
   InstallSchedulerHooks();
   InstallTranslationHooks();
   InstallStorageHooks();
+  InstallMainWindowHooks();
+  InstallLanguagePageHooks();
   // Until the program object serves the scheme's options, the autostart entry follows its one.
   ToolkitHooks& t = ToolkitHooksSlots();
   if (!t.ApplyProgramOptions) t.ApplyProgramOptions.Set([](bool autoStart, bool, bool, bool, bool) { CreateShortcut(autoStart); });
