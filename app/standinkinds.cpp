@@ -1,8 +1,12 @@
 // Stand-ins for control kinds not served yet.
 #include "app/standinkinds.h"
 
+#include <algorithm>
+#include <string>
+
 #include "toolkit/baselist.h"
 #include "toolkit/factory.h"
+#include "toolkit/fontmap.h"
 #include "toolkit/page.h"
 #include "toolkit/pages.h"
 #include "toolkit/wraptext.h"
@@ -14,10 +18,20 @@ ControlKind Plain() {
   return {[](FactoryCall& call) -> tvirtualcontrol* { return NewControl<T>(call.form); }};
 }
 
-// A row that shows its caption; as a tab button it is clicked like any control.
+// A control as wide as its caption; as a tab button it is clicked like any control.
+class CaptionControl : public tvirtualcontrol {
+ public:
+  int32_t WidthAuto() override {
+    const std::string caption = DisplayCaption();
+    const tfontmap& map = UsesStandardColors() ? StandardFontMap() : TitleFontMap();
+    const int32_t text = tfontmap::CaptionWidth(map, caption, '&', 1, static_cast<int32_t>(caption.size()));
+    return std::max(WidthLine(), text + 2 * BorderWidth() + 8);
+  }
+};
+
 ControlKind CaptionRow(bool tabStop) {
   return {[tabStop](FactoryCall& call) -> tvirtualcontrol* {
-    auto* c = NewControl<tvirtualcontrol>(call.form);
+    auto* c = NewControl<CaptionControl>(call.form);
     if (c) c->Behaviour().tabStop = tabStop;
     return c;
   }};

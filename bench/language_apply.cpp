@@ -1,7 +1,8 @@
 // Highlight to files on disk: the language page installs a language (language.llf and
 // language.ll2 into each of the three folders, each file replaced whole) against the floor of
-// writing the same six files with plain open/write/close, as a copy tool does. The page's
-// 500 ms tick comes on top; the goal is at most 10 ms above it.
+// writing the same six files with plain open/write/close, as a copy tool does, and with each
+// file flushed and renamed into place. The page's 500 ms tick comes on top; the goal is at
+// most 10 ms above it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -54,18 +55,24 @@ void BM_ApplyLanguage(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t(languages.Item(1).Llf.size() + languages.Item(1).Ll2.size()) * 3);
 }
 
+// The floor: the six files written in place (sync 0), or each written beside its target,
+// flushed to disk and renamed over it (sync 1), which is what replacing a file whole costs.
 void BM_PlainWriteOfTheSixFiles(benchmark::State& state) {
   TheHome();
   FoundationHooksSlots().ShowError.Set([](const std::string&) {});
   tvorlanguages languages;
   if (!languages.LoadLanguages(DecodedCatalogue()) || languages.Count() < 3) return state.SkipWithError("no catalogue");
   languages.ApplyLanguage(1);  // the folders exist
+  const bool sync = state.range(0) != 0;
   int next = 1;
-  auto write = [](const std::string& path, const std::string& data) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  auto write = [sync](const std::string& path, const std::string& data) {
+    const std::string target = sync ? path + ".new" : path;
+    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    const bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
-    return close(fd) == 0 && ok;
+    bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+    if (sync) ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    return ok && (!sync || std::rename(target.c_str(), path.c_str()) == 0);
   };
   for (auto _ : state) {
     const tvoritem& item = languages.Item(next);
@@ -79,7 +86,7 @@ void BM_PlainWriteOfTheSixFiles(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ApplyLanguage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainWriteOfTheSixFiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWriteOfTheSixFiles)->Arg(0)->Arg(1)->ArgName("sync")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
