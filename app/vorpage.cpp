@@ -12,6 +12,9 @@
 
 namespace {
 
+// The tab's glyph: a speech bubble.
+constexpr char kTabGlyph[] = "T1E00C00))))0000~y)80Ksc10cxP0W20nz3K0m001000#";
+
 constexpr char kHelpSentence[] =
     "Highlight the desired language, start any program of the Kestrum family to see its interface "
     "in that language, then close this program";
@@ -60,7 +63,7 @@ bool tvor::Create(tformlink* form) {
   const std::string hint = RecordHelpText("Select target language");
   if (pages) {
     int32_t index = -1;
-    pages->InsertPage(Translate("&Languages"), "", hint, 2, this, index);
+    pages->InsertPage(Translate("&Languages"), kTabGlyph, hint, 2, this, index);
   }
 
   CreatePanes(false, false);
