@@ -13,19 +13,14 @@
 
 #include "app/hooks.h"
 #include "app/vorpage.h"
-#include "foundation/clockdriver.h"
 #include "foundation/hooks.h"
 #include "foundation/mt.h"
 #include "foundation/program.h"
-#include "foundation/rootobject.h"
-#include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/headless.h"
-#include "platform/loop.h"
-#include "support/testenv.h"
 #include "toolkit/baselist.h"
 #include "toolkit/factory.h"
 #include "toolkit/form.h"
+#include "toolkit/form_fixture.h"
 #include "toolkit/hooks.h"
 #include "toolkit/pages.h"
 #include "toolkit/wraptext.h"
@@ -33,36 +28,19 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public FormTest {
  protected:
-  testenv::ScopedHome home;
-  platform::Loop loop;
-  platform::ScopedMainLoop useLoop{loop};
-  platform::TestClock clock{100000};
-  platform::ScopedClock useClock{clock};
-  platform::HeadlessDisplay display{{1024, 768}, {0, 0, 1024, 738}};
-  std::unique_ptr<ClockDriver> driver;
   std::vector<std::string> errors;
 
   void SetUp() override {
-    ResetTickTime();
-    ResetSchedulerState();
-    ResetProgramState();
-    ResetRegistry();
-    platform::SetCurrentDisplay(&display);
-    driver = std::make_unique<ClockDriver>(clock, loop);
+    FormTest::SetUp();
     InstallMainWindowHooks();
     FoundationHooksSlots().ShowError.Set([this](const std::string& text) { errors.push_back(text); });
   }
   void TearDown() override {
     FreeMainWindow();
-    FreeRegisteredServices();
-    EXPECT_TRUE(driver->AwaitTasksEnded());
-    platform::SetCurrentDisplay(nullptr);
-    ResetRegistry();
-    ResetProgramState();
-    ResetSchedulerState();
     ToolkitHooksSlots().CreateControl.Clear();
+    FormTest::TearDown();
   }
   tvirtualpages* Pages() { return dynamic_cast<tvirtualpages*>(MainWindow()->MainTabs()); }
   tvor* LanguagePage() { return dynamic_cast<tvor*>(Pages()->PageAt(0)); }
@@ -81,8 +59,9 @@ TEST_F(MainWindowTest, TheWindowHoldsTheLanguagePageThenTheSettingsAt580By450Cen
   const platform::Rect b = form->Bounds();
   EXPECT_EQ(b.Width(), 580);
   EXPECT_EQ(b.Height(), 450);
-  EXPECT_EQ(b.left, (1024 - 580) / 2);
-  EXPECT_EQ(b.top, (738 - 450) / 2);
+  const platform::Rect area = display.WorkArea();
+  EXPECT_EQ(b.left, area.left + (area.Width() - 580) / 2);
+  EXPECT_EQ(b.top, area.top + (area.Height() - 450) / 2);
 
   ASSERT_NE(Pages(), nullptr);
   ASSERT_EQ(Pages()->PageCount(), 2);
