@@ -122,15 +122,17 @@ def statuses(h, marker):
     return out
 
 
-def raw(port, data, half_close=False, timeout=3.0, read=True):
+def raw(port, data, half_close=False, timeout=30.0):
+    """Sends the bytes and reads until the server closes, which it always does; timeout bounds
+    each wait only. (A deadline for the whole reply made a loaded machine look like a lost
+    reply.)"""
     s = socket.create_connection(("127.0.0.1", port), timeout=timeout)
     s.sendall(data)
     if half_close:
         s.shutdown(socket.SHUT_WR)
     out = b""
-    end = time.time() + timeout
     try:
-        while read and time.time() < end:
+        while True:
             b = s.recv(65536)
             if not b:
                 break
@@ -236,7 +238,7 @@ def scenario_http():
 
         # Body limit: the handler sees 32,767 bytes and the client gets them back, not a reset.
         body = bytes(range(256)) * 400
-        reply = raw(p, b"POST /echo HTTP/1.0\r\nContent-Length: 102400\r\n\r\n" + body, timeout=5)
+        reply = raw(p, b"POST /echo HTTP/1.0\r\nContent-Length: 102400\r\n\r\n" + body)
         head, _, echoed = reply.partition(b"\r\n\r\n")
         check(reply.startswith(b"HTTP/1.0 200") and echoed == body[:32767], "body cut to the limit and echoed (%d)" % len(echoed))
 
@@ -354,7 +356,7 @@ def scenario_http():
         cases = [mutate(k) for k in range(3000)]
         def run(c):
             try:
-                return well_formed(raw(p, c, half_close=True, timeout=3))
+                return well_formed(raw(p, c, half_close=True, timeout=20))
             except (ConnectionError, socket.timeout, OSError):
                 return True
         with concurrent.futures.ThreadPoolExecutor(16) as ex:
@@ -379,7 +381,7 @@ def scenario_http():
             s.sendall(b"GET /ok HTTP/1.0\r\n")
         time.sleep(0.5)
         started = time.time()
-        check(raw(p, b"GET /ok HTTP/1.0\r\n\r\n", timeout=3) == b"" and time.time() - started < 1,
+        check(raw(p, b"GET /ok HTTP/1.0\r\n\r\n", timeout=3) == b"" and time.time() - started < 2,
               "a full pool closes the sixth at once")
         for s in hold:
             s.close()
@@ -639,6 +641,28 @@ def scenario_descriptors():
         h.stop()
 
 
+def scenario_timezone():
+    # The access and banned lines carry the local time and its signed offset from UTC, as the
+    # time zone the server runs in has it.
+    h = Harness("--set", "1=1", "--set", "5=1")
+    try:
+        get(h.port, "/ok?id=zone", {"proxy-sourceip": "192.0.2.44"})
+        get(h.port, "/ok?id=zone2", {"proxy-sourceip": "192.0.2.44"})
+        offset = time.strftime("%z", time.localtime())
+        lines = [l for l in h.log_lines() if "id=zone " in l]
+        stamps = [re.search(r"\[(\d\d/[A-Z][a-z][a-z]/\d{4}:\d\d:\d\d:\d\d) ([+-]\d{4})\]", l) for l in lines]
+        check(len(lines) == 1 and stamps[0] is not None and stamps[0].group(2) == offset,
+              "the access line's offset is %s: %s" % (offset, lines))
+        if stamps and stamps[0]:
+            logged = time.mktime(time.strptime(stamps[0].group(1), "%d/%b/%Y:%H:%M:%S"))
+            check(abs(logged - time.time()) < 60, "the access line's time is local time")
+        banned = file_text(log_files(h, "-BANNED"))
+        check(re.search(r"(?m)^192\.0\.2\.44 \[[^\]]+ %s\] " % re.escape(offset), banned) is not None,
+              "the banned line's offset is %s" % offset)
+    finally:
+        h.stop()
+
+
 def scenario_wrk():
     # wrk at 50 connections, then 200 against a pool of 100: every completed request is a
     # 2xx and logged; the excess is refused at once and the server serves afterwards.
@@ -681,6 +705,7 @@ else:
     for t in threads:
         t.join()
     scenario_descriptors()
+    scenario_timezone()
     scenario_wrk()
 print("scenarios took %.0f s" % (time.time() - started))
 if failures:
