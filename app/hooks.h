@@ -18,6 +18,10 @@ struct AppHooks {
   platform::Hook<bool(const std::string& text)> Inform;
   // The program object's instance lock file, for the program's own files. Empty: none.
   platform::Hook<std::string()> LockFileName;
+  // The program object's start-up phases around the main window's pages: the first (instance
+  // lock, help line, splash) and the completion at a width and height (size, centre, show).
+  platform::Hook<void()> StartProgramObject;
+  platform::Hook<void(int32_t width, int32_t height)> CompleteProgramStart;
 };
 
 AppHooks& AppHooksSlots();

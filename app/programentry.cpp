@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "app/mainwindow.h"
 #include "app/programfiles.h"
+#include "app/vorlanguages.h"
 #include "foundation/labels.h"
 #include "foundation/mt.h"
 #include "foundation/program.h"
@@ -12,6 +14,7 @@
 #include "platform/loop.h"
 #include "platform/nothrow.h"
 #include "toolkit/hooks.h"
+#include "toolkit/factory.h"
 #include "translation/multilingual.h"
 
 namespace {
@@ -28,6 +31,8 @@ void InstallApplicationHooks() {
   InstallSchedulerHooks();
   InstallTranslationHooks();
   InstallStorageHooks();
+  InstallMainWindowHooks();
+  InstallLanguagePageHooks();
   // Until the program object serves the scheme's options, the autostart entry follows its one.
   ToolkitHooks& t = ToolkitHooksSlots();
   if (!t.ApplyProgramOptions) t.ApplyProgramOptions.Set([](bool autoStart, bool, bool, bool, bool) { CreateShortcut(autoStart); });
@@ -37,6 +42,7 @@ void InstallApplicationHooks() {
       std::exit(0);
     });
   }
+  if (!t.CreateControl) InstallFactoryHooks();
 }
 
 // The program's units in their initialisation order. Every unit begins with the global

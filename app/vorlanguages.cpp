@@ -178,12 +178,10 @@ int tvorlanguages::IndexOfCurrent() const {
 int tvorlanguages::Start() {
   const int current = IndexOfCurrent();
   ShowNotes(current);
-  lastApplied_ = -1;
-  // An installed language the catalogue does not know is not English: applying "English" for
-  // it at the first tick would delete the user's files without being asked.
-  const tmultilingual* shared = GetMultilingual();
-  if (current == 0 && shared && !platform::AsciiSameText(shared->Name, "English"))
-    lastApplied_ = current;
+  // English here may only mean that the installed language is one the catalogue does not
+  // know, or a file that could not be read: applying "English" for it at the first tick would
+  // delete the user's files without being asked. Only a language the user picks is applied.
+  lastApplied_ = current == 0 ? 0 : -1;
   return current;
 }
 
@@ -204,12 +202,16 @@ bool tvorlanguages::ApplyLanguage(int index) {
   if (index < 0 || index >= Count()) return true;
   bool success = true;
   try {
-    for (int i = 0; i < kTargetCount; ++i) {
-      if (!llfTargets_[i].empty()) DeleteFileForced(llfTargets_[i]);
-      if (!ll2Targets_[i].empty()) DeleteFileForced(ll2Targets_[i]);
+    const tvoritem& item = Item(index);
+    // A language is written over the old one, each file replaced whole, so a program of the
+    // family that starts meanwhile finds the old language or the new one, never none.
+    if (item.Llf.empty()) {
+      for (int i = 0; i < kTargetCount; ++i) {
+        if (!llfTargets_[i].empty()) DeleteFileForced(llfTargets_[i]);
+        if (!ll2Targets_[i].empty()) DeleteFileForced(ll2Targets_[i]);
+      }
     }
     ShowNotes(index);
-    const tvoritem& item = Item(index);
     if (!item.Llf.empty()) {
       tio* codec = GetIo();
       for (int i = 0; i < kTargetCount; ++i) {

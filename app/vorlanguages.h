@@ -67,8 +67,8 @@ class tvorlanguages {
   // The entry named like the shared translation table's language; 0 (English) when none is.
   int IndexOfCurrent() const;
   // Shows the current language's notes and returns its index for the list. The first tick
-  // then applies it again, unless the installed language is one the catalogue does not know:
-  // its files are left alone until the user picks a language.
+  // then writes a catalogue language again; English (also what an unknown or unreadable
+  // installed language shows as) is left alone until the user picks a language.
   int Start();
   // Hands the entry's notes (empty outside the table) to OnNotes.
   void ShowNotes(int index);
@@ -77,8 +77,8 @@ class tvorlanguages {
   // The page timer's work: while the page shows, a highlight other than the last applied one
   // is applied.
   void Tick(int listIndex, bool showing);
-  // Deletes the six files and, unless the entry is English, writes language.llf and then
-  // language.ll2 into each target folder. A folder where either file cannot be written is
+  // English deletes the six files; any other entry writes language.llf and then language.ll2
+  // into each target folder, each replacing the old file whole. A folder where either file cannot be written is
   // left without both, the others are still written, and the failure is shown. False with
   // Error when a file could not be written; an index outside the table does nothing.
   bool ApplyLanguage(int index);

@@ -44,18 +44,21 @@ void tserverudp::SetPort(const std::string& text) {
   lastCheck_ = TickTime() - Fixed4::Ms(9999);
 }
 
-void tserverudp::Open() {
-  Close();
+void OpenUdpOnPortText(const std::string& portText, SocketTicket& ticket, uint16_t& port) {
+  ticket = {};
+  port = 0;
   tnetsession* session = GetNetSession();
   tnetwork* network = GetNetwork();
-  if (!session || !network || portText_.empty()) return;
-  const int32_t port = session->FindBindablePort(portText_, 1);
-  if (port < 1 || port > 65535) return;
-  SocketTicket t;
-  if (network->OpenUdp(static_cast<uint16_t>(port), t)) {
-    ticket_ = t;
-    boundPort_ = static_cast<uint16_t>(port);
-  }
+  if (!session || !network || portText.empty()) return;
+  const int32_t found = session->FindBindablePort(portText, 1);
+  if (found < 1 || found > 65535) return;
+  if (network->OpenUdp(static_cast<uint16_t>(found), ticket)) port = static_cast<uint16_t>(found);
+  else ticket = {};
+}
+
+void tserverudp::Open() {
+  Close();
+  OpenUdpOnPortText(portText_, ticket_, boundPort_);
 }
 
 void tserverudp::Close() {

@@ -12,6 +12,10 @@
 #include "foundation/rootobject.h"
 #include "netserver/network.h"
 
+// Opens a UDP socket on the first bindable port of the port text; ticket and port stay zero
+// when none binds.
+void OpenUdpOnPortText(const std::string& portText, SocketTicket& ticket, uint16_t& port);
+
 class tserverudp;
 using UdpRequestEvent = std::function<void(tserverudp* sender, int32_t& status, std::string& info,
                                            std::string& datagram, uint16_t port, uint32_t address)>;

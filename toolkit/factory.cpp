@@ -12,6 +12,12 @@
 #include "toolkit/pagescroll.h"
 #include "toolkit/pagevsplit.h"
 #include "toolkit/scrollbar.h"
+#include "toolkit/button.h"
+#include "toolkit/droplist.h"
+#include "toolkit/fontmap.h"
+#include "toolkit/optarium.h"
+#include "toolkit/widgets.h"
+#include "imaging/formats.h"
 #include "translation/multilingual.h"
 
 namespace {
@@ -26,6 +32,146 @@ std::string Upper(std::string text) {
 template <class T>
 ControlKind Plain(bool clearsCaption) {
   return {[](FactoryCall& call) -> tvirtualcontrol* { return NewControl<T>(call.form); }, clearsCaption, false};
+}
+
+std::string CommasToLines(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ',') out += "\r\n";
+    else out += c;
+  }
+  return out;
+}
+
+bool IsPicture(const std::string& extra) { return !extra.empty() && imaging::IsPictureData(extra); }
+
+// A label or title: with picture data in extra the picture kind, else the text-only kind.
+template <class WithPicture, class TextOnly>
+tvirtualbutton* PictureOrText(FactoryCall& call) {
+  if (!IsPicture(call.request.extra)) return NewControl<TextOnly>(call.form);
+  auto* c = NewControl<WithPicture>(call.form);
+  if (c) c->SetGlyph(call.request.extra);
+  return c;
+}
+
+ControlKind Label() {
+  return {[](FactoryCall& call) -> tvirtualcontrol* { return PictureOrText<tvirtuallabel, tvirtuallabelb>(call); }};
+}
+
+ControlKind Title(bool small) {
+  return {[small](FactoryCall& call) -> tvirtualcontrol* {
+    tvirtualbutton* title = PictureOrText<tvirtualtitle, tvirtualtitleb>(call);
+    if (!title) return nullptr;
+    if (small) title->SetHeightMode(HeightMode::Line);
+    call.form->SetCurrentTitle(title);
+    return title;
+  }};
+}
+
+ControlKind TitleGrid() {
+  return {[](FactoryCall& call) -> tvirtualcontrol* {
+    auto* grid = NewControl<tvirtualgrid>(call.form);
+    if (!grid) return nullptr;
+    grid->SetStandardColors(false);
+    grid->SetChildMargin(0);
+    grid->Look().disabledColours = false;
+    grid->SetBorderWidth(1);
+    call.form->SetCurrentTitle(grid);
+    return grid;
+  }};
+}
+
+ControlKind Button(bool toolButton) {
+  return {[toolButton](FactoryCall& call) -> tvirtualcontrol* {
+    auto* button = NewControl<tvirtualbutton>(call.form);
+    if (!button) return nullptr;
+    const std::string& extra = call.request.extra;
+    if (toolButton) {
+      button->SetGlyph(extra);
+      button->glyphLayout = tvirtualbutton::Above;
+    } else if (!extra.empty()) {
+      button->SetGlyph(extra);
+      button->glyphGap = 6;
+    } else {
+      button->glyphLayout = tvirtualbutton::Row;
+      button->glyphGap = 20;
+    }
+    return button;
+  }};
+}
+
+ControlKind Link() {
+  return {[](FactoryCall& call) -> tvirtualcontrol* {
+    if (tvirtualcontrol* title = call.form->CurrentTitle()) {
+      call.finished = true;
+      return title->AddLinkRight(call.request.caption, call.request.extra, call.request.onClick, "");
+    }
+    auto* link = NewControl<tvirtuallink>(call.form);
+    if (link) link->SetGlyph(call.request.extra);
+    return link;
+  }};
+}
+
+ControlKind LabelLink() {
+  return {[](FactoryCall& call) -> tvirtualcontrol* {
+    auto* link = NewControl<tvirtuallink>(call.form);
+    if (link) link->SetHeightMode(HeightMode::Font);
+    return link;
+  }};
+}
+
+ControlKind Glyph() {
+  return {[](FactoryCall& call) -> tvirtualcontrol* {
+    auto* glyph = NewControl<tvirtualglyph>(call.form);
+    if (!glyph) return nullptr;
+    if (!call.request.extra.empty()) glyph->SetGlyph(call.request.extra);
+    if (tvirtualcontrol* title = call.form->CurrentTitle()) {
+      call.parent = title;
+      glyph->SetStandardColors(title->UsesStandardColors());
+    }
+    return glyph;
+  }};
+}
+
+ControlKind FontList(bool sizes) {
+  return {[sizes](FactoryCall& call) -> tvirtualcontrol* {
+            auto* list = NewControl<tvirtualdroplist>(call.form);
+            if (!list) return nullptr;
+            if (sizes) {
+              list->SetItemsText(CommasToLines("6,7,8,9,10,11,12,14,16,18,20,22,24,26,28,36,48,72"));
+            } else if (tfonts* fonts = GetFonts()) {
+              list->SetItemsText(fonts->GetNamesText());
+            }
+            return list;
+          },
+          true, false};
+}
+
+// The system buttons and links: the kind's suffix names their action.
+ControlKind SystemControl(bool button) {
+  return {[button](FactoryCall& call) -> tvirtualcontrol* {
+            tvirtualbutton* c = nullptr;
+            if (button) {
+              c = NewControl<tvirtualbutton>(call.form);
+              if (!c) return nullptr;
+              c->SetGlyph(call.request.extra);
+              c->glyphLayout = tvirtualbutton::Row;
+              c->Placement().afterGap = 5;
+              c->glyphGap = 6;
+            } else {
+              c = NewControl<tvirtuallink>(call.form);
+            }
+            return c;
+          },
+          false, true};
+}
+
+ControlKind Group(tvirtualcontrol* (*build)(FactoryCall& call)) {
+  return {[build](FactoryCall& call) -> tvirtualcontrol* {
+            call.finished = true;
+            return build(call);
+          },
+          true, false};
 }
 
 std::map<std::string, ControlKind> BuiltInKinds() {
@@ -53,6 +199,29 @@ std::map<std::string, ControlKind> BuiltInKinds() {
                           return bar;
                         },
                         false, false};
+  kinds["LABEL"] = Label();
+  kinds["LABELSMALL"] = Label();
+  kinds["LABELLINK"] = LabelLink();
+  kinds["TITLE"] = Title(false);
+  kinds["TITLESMALL"] = Title(true);
+  kinds["TITLEGRID"] = TitleGrid();
+  kinds["BUTTON"] = Button(false);
+  kinds["TOOLBUT"] = Button(true);
+  kinds["TICK"] = Plain<tvirtualtick>(false);
+  kinds["PANEL"] = Plain<tvirtualpanel>(true);
+  kinds["FLASH"] = Plain<tvirtualflash>(true);
+  kinds["LINK"] = Link();
+  kinds["LLINK"] = Link();
+  kinds["GLYPH"] = Glyph();
+  kinds["SEP"] = Plain<tvirtualsep>(false);
+  kinds["FONTS"] = FontList(false);
+  kinds["FONTSIZE"] = FontList(true);
+  kinds["CURSOR"] = Plain<tvirtualmousecursor>(true);
+  kinds["CURSORS"] = Group(BuildCursorGroup);
+  kinds["COLORS"] = Group(BuildColourGroups);
+  kinds["OPTARIUM"] = Group(BuildOptarium);
+  kinds["SB-"] = SystemControl(true);
+  kinds["SL-"] = SystemControl(false);
   return kinds;
 }
 
@@ -66,8 +235,26 @@ std::map<std::string, ControlKind>& Registry() {
 void RegisterControlKind(const std::string& kind, ControlKind entry) { Registry()[Upper(kind)] = std::move(entry); }
 
 const ControlKind* FindControlKind(const std::string& kind) {
-  const auto it = Registry().find(Upper(kind));
-  return it == Registry().end() ? nullptr : &it->second;
+  const std::string upper = Upper(kind);
+  const auto& registry = Registry();
+  if (const auto it = registry.find(upper); it != registry.end()) return &it->second;
+  // A key ending in "-" stands for every kind that starts with it ("SB-APPLY").
+  const auto dash = upper.find('-');
+  if (dash == std::string::npos) return nullptr;
+  const auto it = registry.find(upper.substr(0, dash + 1));
+  return it == registry.end() ? nullptr : &it->second;
+}
+
+void UnregisterControlKind(const std::string& kind) { Registry().erase(Upper(kind)); }
+
+uint8_t SystemActionOfKind(const std::string& kind) {
+  const std::string upper = Upper(kind);
+  if (upper.size() < 3 || (upper.rfind("SB-", 0) != 0 && upper.rfind("SL-", 0) != 0)) return 0;
+  const std::string action = upper.substr(3);
+  if (action == "APPLY") return 1;
+  if (action == "DEFAULTS") return 2;
+  if (action == "DEFAULTAPPEARANCE") return 3;
+  return 4;
 }
 
 bool KindHasHeader(const std::string& kind) {
@@ -149,4 +336,14 @@ tvirtualcontrol* AddControl(tformlink* form, const std::string& kind, const std:
 tvirtualcontrol* AddLink(tformlink* form, const std::string& caption, const std::string& glyph, ControlEvent onClick,
                          const std::string& hint) {
   return AddControl(form, "LINK", caption, glyph, hint, ControlAlignment::None, nullptr, std::move(onClick));
+}
+
+void InstallFactoryHooks() {
+  ToolkitHooksSlots().CreateControl.Set(
+      [](tformlink* form, const ControlRequest& request) { return CreateControl(form, request); });
+  ToolkitHooksSlots().MakeLink.Set([](tformlink* form, const std::string& glyph) -> tvirtualcontrol* {
+    auto* link = NewControl<tvirtuallink>(form);
+    if (link && !glyph.empty()) link->SetGlyph(glyph);
+    return link;
+  });
 }

@@ -35,9 +35,14 @@ struct ControlKind {
   bool setsNoCaption = false;  // the caption is not even set on the control
 };
 
-// Kinds are upper-cased; registering a kind again replaces it.
+// Kinds are upper-cased; registering a kind again replaces it. A kind ending in "-" stands
+// for every kind that starts with it and is not registered itself ("SB-" for "SB-APPLY").
 void RegisterControlKind(const std::string& kind, ControlKind entry);
+void UnregisterControlKind(const std::string& kind);
 const ControlKind* FindControlKind(const std::string& kind);
+// The action of a system button or link kind: "SB-APPLY" 1, "SB-DEFAULTS" 2,
+// "SB-DEFAULTAPPEARANCE" 3, any other "SB-" or "SL-" kind 4 (exit); 0 for other kinds.
+uint8_t SystemActionOfKind(const std::string& kind);
 // Whether a captioned control of the kind gets a bold header label above it.
 bool KindHasHeader(const std::string& kind);
 
@@ -47,3 +52,6 @@ tvirtualcontrol* AddControl(tformlink* form, const std::string& kind, const std:
                             tvirtualcontrol* parent = nullptr, ControlEvent onClick = {});
 tvirtualcontrol* AddLink(tformlink* form, const std::string& caption, const std::string& glyph, ControlEvent onClick,
                          const std::string& hint);
+
+// Fills the toolkit's CreateControl and MakeLink slots with this factory (at start-up).
+void InstallFactoryHooks();

@@ -44,6 +44,14 @@ struct ToolkitHooks {
   platform::Hook<void(const std::string& text)> SetHelpBarText;
   // The program object's count of modal runs going on: +1 as one starts, -1 as it ends.
   platform::Hook<void(int delta)> ModalLevel;
+  // A question with Yes and No that answers itself after |seconds| (negative: No); true on Yes.
+  platform::Hook<bool(const std::string& text, int32_t seconds)> QueryTimed;
+  // Whether the existing file may be replaced; true on Yes.
+  platform::Hook<bool(const std::string& fileName)> QueryReplace;
+  // The program object: whether it runs under a clone name, and whether it carries an icon
+  // animation (the settings page offers the matching options only then).
+  platform::Hook<bool()> RunsUnderCloneName;
+  platform::Hook<bool()> CarriesIconAnimation;
 };
 
 // What a drop list hands its pop-up list, and what it gets back.

@@ -286,6 +286,18 @@ TEST_F(Languages, StartSelectsTheInstalledLanguageAndLeavesAnUnknownOneAlone) {
   EXPECT_EQ(languages.Start(), 0);
   languages.Tick(0, true);
   EXPECT_TRUE(fs::exists(ll2));
+
+  // Nor a language file that cannot be read: the shared table stays English.
+  FreeRegisteredServices();
+  ASSERT_TRUE(GetIo()->SaveToFile(ll2, "LLF2.0 damaged", error));
+  GetMultilingual();
+  EXPECT_EQ(languages.Start(), 0);
+  languages.Tick(0, true);
+  EXPECT_TRUE(fs::exists(ll2));
+  EXPECT_TRUE(fs::exists(Targets(languages)[0]));
+  languages.Tick(3, true);
+  languages.Tick(0, true);  // English picked by the user
+  EXPECT_FALSE(fs::exists(ll2));
 }
 
 TEST_F(Languages, TheSlotHandsTheSixFilesToTheSelfDelete) {

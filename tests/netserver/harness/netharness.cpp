@@ -7,7 +7,9 @@
 // --max-life seconds (default 300) it ends by itself. SIGTERM and SIGINT end it as "close" does.
 //
 // Commands: set <offset> <value> | apply | pool <n> | mode raw|http | bodylimit <n> | flush |
-//           report | logfile | close
+//           report | logfile | udp <port> | packets <port> <capacity> | close
+// "udp" opens the request/reply server (it echoes), "packets" the datagram exchange (it
+// queues every datagram it hands out back to its sender).
 // Content: /ok, /size/N, /echo, /status/N, /nolen, /empty, /stream/K, /hang; anything else 404.
 #include <unistd.h>
 
@@ -31,6 +33,7 @@
 #include "netserver/rawlog.h"
 #include "netserver/securityip.h"
 #include "netserver/servergate.h"
+#include "netserver/udppackets.h"
 #include "netserver/udpserver.h"
 #include "platform/loop.h"
 #include "platform/net.h"
@@ -40,6 +43,7 @@ namespace {
 bool stopping = false;
 std::unique_ptr<tservergate> gate;
 std::unique_ptr<tserverudp> udp;
+std::unique_ptr<tudppackets> packets;
 
 std::string Pattern(size_t n) {
   std::string s(n, '\0');
@@ -140,6 +144,19 @@ void Command(const std::string& line) {
     in >> port;
     udp->SetPort(port);
     udp->SetLogEnabled(true);
+  } else if (verb == "packets") {
+    std::string port;
+    int32_t capacity = 0;
+    in >> port >> capacity;
+    if (!packets) {
+      packets = CreatePlain<tudppackets>();
+      packets->OnPacket = [](tudppackets* p, uint32_t address, std::string& datagram, uint16_t from) {
+        p->Queue(address, from, datagram);
+      };
+    }
+    packets->SetCapacity(capacity);
+    packets->SetPort(port);
+    packets->SetLogEnabled(true);
   } else if (verb == "close") {
     stopping = true;
   }
@@ -227,6 +244,7 @@ int main(int argc, char** argv) {
   }
   const int code = stopping ? 0 : 3;
   if (trawlog* log = GetRawLog()) log->Flush();
+  packets.reset();
   udp.reset();
   gate.reset();
   std::cout << "EXIT " << code << std::endl;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Loopback scenarios against the headless server harness: every client talks to 127.0.0.1,
 every loop is bounded in count and time, and the harness ends by itself if left alone."""
-import base64, concurrent.futures, glob, os, re, signal, socket, subprocess, sys, tempfile, threading, time, http.client
+import base64, concurrent.futures, glob, os, re, resource, shutil, signal, socket, struct, subprocess, sys, tempfile, threading, time, http.client
 
 HARNESS = sys.argv[1]
 ACCESS = re.compile(r'^(\S+) - - \[[^\]]+\] "([^"]*)" (\d{3}) (\S+) "([^"]*)" "([^"]*)" "([^"]*)"$')
@@ -23,11 +23,19 @@ def free_port():
 
 
 class Harness:
-    def __init__(self, *args, life=120):
+    def __init__(self, *args, life=120, limit_fds=0):
         self.data = tempfile.mkdtemp(prefix="harness~")
         self.port = free_port()
+        def limit():
+            if limit_fds:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (limit_fds, limit_fds))
+        env = dict(os.environ)
+        # A bounded quarantine, so the memory figures mean what they say under the address
+        # sanitizer too.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=32"
         self.p = subprocess.Popen([HARNESS, "--port", str(self.port), "--data", self.data, "--max-life", str(life)] + list(args),
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1, preexec_fn=limit,
+                                  env=env)
         self.lines = []
         self.cv = threading.Condition()
         threading.Thread(target=self._read, daemon=True).start()
@@ -81,15 +89,50 @@ class Harness:
                 self.p.kill()
 
 
-def raw(port, data, half_close=False, timeout=3.0, read=True):
+def log_files(h, kind):
+    h.cmd("flush")
+    return glob.glob(os.path.join(h.data, "*", "Files", "Logs", "Vorantis", "Vorantis#*%s.TXT" % kind))
+
+
+def file_text(files):
+    return "".join(open(f, encoding="latin-1").read() for f in files)
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def rss_mb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0
+
+
+def statuses(h, marker):
+    """The statuses of the access lines whose request holds the marker."""
+    out = []
+    for l in h.log_lines():
+        m = ACCESS.match(l)
+        if m and marker in m.group(2):
+            out.append(m.group(3))
+    return out
+
+
+def raw(port, data, half_close=False, timeout=30.0):
+    """Sends the bytes and reads until the server closes, which it always does; timeout bounds
+    each wait only. (A deadline for the whole reply made a loaded machine look like a lost
+    reply.)"""
     s = socket.create_connection(("127.0.0.1", port), timeout=timeout)
     s.sendall(data)
     if half_close:
         s.shutdown(socket.SHUT_WR)
     out = b""
-    end = time.time() + timeout
     try:
-        while read and time.time() < end:
+        while True:
             b = s.recv(65536)
             if not b:
                 break
@@ -132,12 +175,19 @@ def scenario_http():
         check(reply.startswith(b"HTTP/1.0 403 ") and b"HTTP Error 403" in reply and well_formed(reply), "403 page")
         reply = raw(p, b"GET /nolen HTTP/1.0\r\n\r\n")
         check(b"Content-Length: 15\r\n" in reply and well_formed(reply), "a missing length is added")
+        out = subprocess.run(["curl", "-sS", "-I", "--http1.0", "http://127.0.0.1:%d/ok?id=head" % p],
+                             capture_output=True, timeout=10).stdout
+        check(out.startswith(b"HTTP/1.0 200 OK\r\n") and b"Content-Length: 2\r\n" in out, "curl HEAD /ok: %r" % out[:80])
+        time.sleep(0.3)
+        heads = [l for l in h.log_lines() if "id=head" in l]
+        check(len(heads) == 1 and ACCESS.match(heads[0]) and ACCESS.match(heads[0]).group(4) == "-",
+              "HEAD is logged with - for its bytes: %s" % heads)
 
         # Accounted load: 2,000 requests, 32 at a time, each logged once with its id.
         ids = ["n%05d" % i for i in range(2000)]
         def one(i):
             try:
-                s, _, d = get(p, "/ok?id=" + i)
+                s, _, d = get(p, "/ok?id=" + i, {"proxy-sourceip": "198.51.100.2"})
                 return i, s, d
             except Exception as e:
                 return i, 0, repr(e).encode()
@@ -152,6 +202,12 @@ def scenario_http():
                 i = m.group(2).split("id=")[1].split()[0]
                 seen.setdefault(i, []).append(m.group(3))
         check(len(seen) == 2000 and all(v == ["200"] for v in seen.values()), "exactly 2000 access lines by id (%d)" % len(seen))
+        traffic = file_text(log_files(h, "-TRAFFIC"))
+        check(re.search(r"(?m)^198\.51\.100\.2\t0/2,000\t", traffic) is not None, "the traffic row counts 2,000 hits")
+        time.sleep(1)
+        before = cpu_seconds(h.p.pid)
+        time.sleep(3)
+        check(cpu_seconds(h.p.pid) - before < 0.3, "the server is quiet after the load")
 
         # Endless header line: closed without a byte, logged 913.
         s = socket.create_connection(("127.0.0.1", p), timeout=3)
@@ -165,9 +221,24 @@ def scenario_http():
         time.sleep(0.3)
         check(any(ACCESS.match(l) and ACCESS.match(l).group(3) == "913" for l in h.log_lines()), "913 logged")
 
+        # Per-address connections: two partial headers held from this address, a third
+        # request is refused by its own count; one that comes through the local proxy for
+        # another address is counted under that one.
+        h.cmd("set 10 2"); h.cmd("apply")
+        hold = [socket.create_connection(("127.0.0.1", p), timeout=3) for _ in range(2)]
+        for s_ in hold:
+            s_.sendall(b"GET /ok HTTP/1.0\r\n")
+        time.sleep(0.5)
+        s_, _, _ = get(p, "/ok?id=third")
+        check(s_ == 403, "a third connection from one address gets 403 (%d)" % s_)
+        check(get(p, "/ok", {"proxy-sourceip": "203.0.113.6"})[0] == 200, "another address still passes")
+        for s_ in hold:
+            s_.close()
+        h.cmd("set 10 0"); h.cmd("apply")
+
         # Body limit: the handler sees 32,767 bytes and the client gets them back, not a reset.
         body = bytes(range(256)) * 400
-        reply = raw(p, b"POST /echo HTTP/1.0\r\nContent-Length: 102400\r\n\r\n" + body, timeout=5)
+        reply = raw(p, b"POST /echo HTTP/1.0\r\nContent-Length: 102400\r\n\r\n" + body)
         head, _, echoed = reply.partition(b"\r\n\r\n")
         check(reply.startswith(b"HTTP/1.0 200") and echoed == body[:32767], "body cut to the limit and echoed (%d)" % len(echoed))
 
@@ -190,13 +261,38 @@ def scenario_http():
         text = h.log_text()
         check(token not in text and base64.b64encode(token.encode()).decode()[:20] not in text and "secret=1" not in text,
               "credentials never logged")
-        h.cmd("set 2 0"); h.cmd("apply")
+        # The endless header line again, with the header dump on: a dump block, and the server
+        # stays healthy.
+        s_ = socket.create_connection(("127.0.0.1", p), timeout=3)
+        try:
+            s_.sendall(b"GET /dumped" + b"D" * 40000)
+            s_.recv(100)
+        except (ConnectionResetError, socket.timeout, BrokenPipeError):
+            pass
+        s_.close()
+        time.sleep(0.3)
+        text = h.log_text()
+        check(">base64: " in text and ">GET /dumped" in text, "a 913 request is dumped")
+
+        # Filter A refuses before authorisation is asked: a 403, never a 401.
+        h.cmd("set 13 1"); h.cmd("set 14 i:127.0.0.1=*.mp3"); h.cmd("apply")
+        check(get(p, "/a.mp3")[0] == 403, "a filter refusal comes before authorisation")
+        h.cmd("set 13 0"); h.cmd("apply")
+
+        # Authorisation on with empty credentials: "-u :" passes (as documented).
+        h.cmd("set 3 "); h.cmd("set 4 "); h.cmd("apply")
+        out = subprocess.run(["curl", "-sS", "-o", "/dev/null", "-w", "%{http_code}", "--http1.0", "-u", ":",
+                              "http://127.0.0.1:%d/ok" % p], capture_output=True, timeout=10).stdout
+        check(out == b"200", "-u : passes empty credentials (%r)" % out)
+        h.cmd("set 21 0"); h.cmd("set 2 0"); h.cmd("apply")
 
         # Filters: A refuses *.mp3 for this client (before authorisation), B allows good agents.
         h.cmd("set 13 1"); h.cmd("set 14 i:127.0.0.1=*.mp3"); h.cmd("apply")
         check(get(p, "/a.mp3")[0] == 403, "filter A refuses /a.mp3")
         check(get(p, "/a.mp3?x")[0] == 403 and get(p, "/a%2Emp3")[0] == 403, "no bypass by query or escapes")
         check(get(p, "/ok")[0] == 200, "filter A passes /ok")
+        h.cmd("set 14 i:127.0.0.1=/index.html"); h.cmd("apply")
+        check(get(p, "/")[0] == 403 and get(p, "/ok")[0] == 200, "/ is matched as /index.html")
         h.cmd("set 13 0"); h.cmd("set 15 2"); h.cmd("set 16 u:good*=*"); h.cmd("apply")
         check(get(p, "/ok", {"User-Agent": "good/1"})[0] == 200, "filter B allows a good agent")
         check(get(p, "/ok", {"User-Agent": "bad"})[0] == 403, "filter B refuses others")
@@ -206,9 +302,43 @@ def scenario_http():
         h.cmd("set 5 3"); h.cmd("apply")
         st = [get(p, "/ok", {"proxy-sourceip": "192.0.2.7"})[0] for _ in range(5)]
         check(st == [200, 200, 200, 403, 403], "hit limit bans the fourth request: %s" % st)
-        h.cmd("set 5 0"); h.cmd("apply")
+        h.cmd("set 5 0"); h.cmd("set 6 5"); h.cmd("apply")
+        st = [get(p, "/status/404", {"proxy-sourceip": "192.0.2.8"})[0] for _ in range(6)]
+        st.append(get(p, "/ok", {"proxy-sourceip": "192.0.2.8"})[0])
+        check(st == [404] * 6 + [403], "six errors, then the error limit refuses: %s" % st)
+        h.cmd("set 6 0"); h.cmd("set 7 1000"); h.cmd("apply")
+        st = [get(p, "/size/600", {"proxy-sourceip": "192.0.2.9"})[0] for _ in range(3)]
+        check(st == [200, 200, 403], "1,200 bytes sent, then the byte limit refuses: %s" % st)
+        h.cmd("set 7 0"); h.cmd("apply")
+        banned = file_text(log_files(h, "-BANNED"))
+        for address, count in (("192.0.2.7", 2), ("192.0.2.8", 1), ("192.0.2.9", 1)):
+            n = len(re.findall(r"(?m)^%s \[" % re.escape(address), banned))
+            check(n == count, "%s has %d banned lines (%d)" % (address, count, n))
 
-        # Bad input: a few hundred mutated requests each end in a well-formed reply or a close.
+        # A reset in the middle of a long reply: logged as broken, and the server serves on.
+        s_ = socket.create_connection(("127.0.0.1", p), timeout=3)
+        s_.sendall(b"GET /size/10000000?id=reset HTTP/1.0\r\n\r\n")
+        s_.recv(1024)
+        s_.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        s_.close()
+        time.sleep(1)
+        check(h.p.poll() is None and get(p, "/ok")[0] == 200, "serves after a reset mid-transfer")
+        check(statuses(h, "id=reset") == ["917"], "a reset reply is logged as broken: %s" % statuses(h, "id=reset"))
+
+        # The log folder is gone (a file stands in its way): flushing fails quietly, requests
+        # are still served, and logging resumes once the folder can be made again.
+        folder = os.path.dirname(log_files(h, "")[0])
+        shutil.rmtree(folder)
+        open(folder, "w").close()
+        check(get(p, "/ok?id=lost")[0] == 200, "served while the log cannot be written")
+        h.cmd("flush")
+        check(get(p, "/ok")[0] == 200 and h.p.poll() is None, "a failed flush harms nothing")
+        os.remove(folder)
+        get(p, "/ok?id=after")
+        check(statuses(h, "id=after") == ["200"], "the log resumes once the folder is back")
+
+        # Bad input: 3,000 mutated requests each end in a well-formed reply or a close.
+        logged = sum(1 for l in h.log_lines() if ACCESS.match(l))
         import random
         rnd = random.Random(26)
         seeds = [b"GET /ok HTTP/1.0\r\n\r\n", b"POST /echo HTTP/1.0\r\nContent-Length: 5\r\n\r\nhello",
@@ -226,13 +356,16 @@ def scenario_http():
         cases = [mutate(k) for k in range(3000)]
         def run(c):
             try:
-                return well_formed(raw(p, c, half_close=True, timeout=3))
+                return well_formed(raw(p, c, half_close=True, timeout=20))
             except (ConnectionError, socket.timeout, OSError):
                 return True
         with concurrent.futures.ThreadPoolExecutor(16) as ex:
             bad = [c for c, good in zip(cases, ex.map(run, cases, timeout=150)) if not good]
         check(not bad, "every bad-input case ends well (%d not)" % len(bad))
         check(get(p, "/ok")[0] == 200, "/ok after the bad input")
+        check(rss_mb(h.p.pid) < 300, "memory stays bounded (%.0f MB)" % rss_mb(h.p.pid))
+        logged = sum(1 for l in h.log_lines() if ACCESS.match(l)) - logged
+        check(logged <= len(cases) + 1, "no more access lines than cases (%d)" % logged)
 
         # Raw mode: a length-prefixed echo; a zero prefix is complete at once.
         h.cmd("mode raw")
@@ -247,7 +380,9 @@ def scenario_http():
         for s in hold:
             s.sendall(b"GET /ok HTTP/1.0\r\n")
         time.sleep(0.5)
-        check(raw(p, b"GET /ok HTTP/1.0\r\n\r\n", timeout=2) == b"", "a full pool closes the sixth at once")
+        started = time.time()
+        check(raw(p, b"GET /ok HTTP/1.0\r\n\r\n", timeout=3) == b"" and time.time() - started < 2,
+              "a full pool closes the sixth at once")
         for s in hold:
             s.close()
         time.sleep(0.5)
@@ -270,6 +405,51 @@ def scenario_http():
         u.close()
         check(echoed == b"ping", "a datagram is echoed (%r)" % echoed)
         check('"GET / UDP"' in h.log_text(), "the datagram is logged as GET / UDP")
+        u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        u.settimeout(2)
+        u.sendto(b"x" * 5000, ("127.0.0.1", up))
+        try:
+            echoed = u.recv(8192)
+        except socket.timeout:
+            echoed = b""
+        check(echoed == b"x" * 4096, "a long reply is cut to 4,096 bytes (%d)" % len(echoed))
+        u.close()
+
+        # The datagram exchange, echoing what it hands out: 600 bytes come back as 512, and
+        # after a flood a fresh datagram still gets through.
+        xp = free_port()
+        h.cmd("packets %d 10" % xp)
+        u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        u.settimeout(0.5)
+        echoed = b""
+        end = time.time() + 4
+        while time.time() < end and not echoed:
+            u.sendto(b"y" * 600, ("127.0.0.1", xp))
+            try:
+                echoed = u.recv(2048)
+            except socket.timeout:
+                pass
+        check(echoed == b"y" * 512, "the exchange keeps the first 512 bytes (%d)" % len(echoed))
+        flood = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        for _ in range(20000):
+            flood.sendto(b"f" * 64, ("127.0.0.1", xp))
+        flood.close()
+        while True:  # drop the echoes of the first tries
+            try:
+                u.recv(2048)
+            except socket.timeout:
+                break
+        got = b""
+        end = time.time() + 20
+        u.settimeout(0.2)
+        while time.time() < end and got != b"fresh":
+            u.sendto(b"fresh", ("127.0.0.1", xp))
+            try:
+                got = u.recv(2048)
+            except socket.timeout:
+                pass
+        check(got == b"fresh", "a fresh datagram gets through after a flood")
+        u.close()
 
         # Shutdown on SIGTERM: the buffered lines are on disk.
         raw(p, b"GET /ok?id=last HTTP/1.0\r\n\r\n")
@@ -284,35 +464,249 @@ def scenario_http():
 
 
 def scenario_slow():
-    # Slow clients: a header trickling a byte a second is closed by the header deadline.
-    h = Harness("--set", "12=10")
+    # Slow clients under a 10 s time-out: a header trickling a byte a second is closed by the
+    # header deadline, a connection that sends nothing by the idle time-out (logged 903), and
+    # 100 slow connections that fill the pool are all gone after the time-out.
+    h = Harness("--set", "12=10", "--set", "1=1")
     try:
-        s = socket.create_connection(("127.0.0.1", h.port), timeout=20)
-        start = time.time()
-        closed = False
-        for b in b"GET /ok HTTP/1.0\r\nX-Slow: " + b"a" * 30:
-            try:
-                s.sendall(bytes([b]))
-                s.settimeout(1)
-                if s.recv(1) == b"":
+        results = {}
+
+        def trickle():
+            s = socket.create_connection(("127.0.0.1", h.port), timeout=20)
+            start, closed = time.time(), False
+            for b in b"GET /ok HTTP/1.0\r\nX-Slow: " + b"a" * 30:
+                try:
+                    s.sendall(bytes([b]))
+                    s.settimeout(1)
+                    if s.recv(1) == b"":
+                        closed = True
+                        break
+                except socket.timeout:
+                    continue
+                except (ConnectionResetError, BrokenPipeError):
                     closed = True
                     break
-            except socket.timeout:
-                continue
-            except (ConnectionResetError, BrokenPipeError):
-                closed = True
-                break
-        elapsed = time.time() - start
-        s.close()
+            results["trickle"] = (closed, time.time() - start)
+            s.close()
+
+        def idle():
+            s = socket.create_connection(("127.0.0.1", h.port), timeout=20)
+            start = time.time()
+            s.settimeout(20)
+            try:
+                got = s.recv(1)
+            except (socket.timeout, ConnectionResetError):
+                got = None
+            results["idle"] = (got, time.time() - start)
+            s.close()
+
+        before = cpu_seconds(h.p.pid)
+        threads = [threading.Thread(target=trickle), threading.Thread(target=idle)]
+        for t in threads:
+            t.start()
+        time.sleep(0.5)
+        loris = []
+        for _ in range(100):  # more than the pool has room for: the excess is refused at once
+            try:
+                c = socket.create_connection(("127.0.0.1", h.port), timeout=5)
+                c.sendall(b"G")
+                loris.append(c)
+            except OSError:
+                pass
+        for t in threads:
+            t.join()
+        closed, elapsed = results["trickle"]
         check(closed and 9 <= elapsed <= 14, "slow header closed after 10-12 s (%.1f)" % elapsed)
-        check(get(h.port, "/ok")[0] == 200, "serves after a slow client")
+        got, elapsed = results["idle"]
+        check(got == b"" and 9 <= elapsed <= 14, "an idle connection is closed without a reply after 10-12 s (%r, %.1f)" % (got, elapsed))
+        ended = 0
+        for c in loris:
+            c.settimeout(15)
+            try:
+                ended += c.recv(1) == b""
+            except ConnectionResetError:
+                ended += 1
+            except socket.timeout:
+                pass
+            c.close()
+        check(ended == len(loris), "every slow connection is gone after the time-out (%d of %d)" % (ended, len(loris)))
+        used = cpu_seconds(h.p.pid) - before
+        check(used < 3.0, "slow clients cost little CPU (%.2f s)" % used)
+        check(get(h.port, "/ok")[0] == 200, "serves after slow clients")
+        check("903" in [ACCESS.match(l).group(3) for l in h.log_lines() if ACCESS.match(l)], "the idle close is logged 903")
+    finally:
+        h.stop()
+
+
+def scenario_rate():
+    # 65,536 bytes a second: 655,360 bytes take about ten seconds, and arrive whole.
+    h = Harness("--set", "11=65536")
+    try:
+        start = time.time()
+        status, _, body = get(h.port, "/size/655360", None)
+        elapsed = time.time() - start
+        check(status == 200 and body == bytes(ord("a") + i % 26 for i in range(655360)), "a paced reply arrives whole")
+        check(8.5 <= elapsed <= 30, "a paced reply keeps its rate (%.1f s)" % elapsed)
+    finally:
+        h.stop()
+
+
+def scenario_ports():
+    # Port moves: a new port text closes the old listener at once and opens the new one
+    # within about a second; a taken port is tried again until it is free.
+    h = Harness()
+    try:
+        p1, p2 = h.port, free_port()
+        h.cmd("set 0 %d" % p2); h.cmd("apply")
+        time.sleep(1)
+        try:
+            socket.create_connection(("127.0.0.1", p1), timeout=1).close()
+            refused = False
+        except OSError:
+            refused = True
+        check(refused, "the old port refuses connections")
+        end, ok = time.time() + 2.5, False
+        while time.time() < end and not ok:
+            try:
+                ok = get(p2, "/ok")[0] == 200
+            except OSError:
+                time.sleep(0.1)
+        check(ok, "the new port serves within 2 s")
+        foreign = socket.socket()
+        foreign.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        p3 = free_port()
+        foreign.bind(("127.0.0.1", p3))
+        foreign.listen(1)
+        h.cmd("set 0 %d" % p3); h.cmd("apply")
+        time.sleep(2)
+        h.cmd("report")
+        foreign.close()
+        end, ok = time.time() + 7, False
+        released = time.time()
+        while time.time() < end and not ok:
+            try:
+                ok = get(p3, "/ok")[0] == 200
+            except OSError:
+                time.sleep(0.2)
+        check(ok and time.time() - released <= 6.5, "a taken port is listened on once it is free")
+        # Shutdown by command: the buffered lines are on disk.
+        get(p3, "/ok?id=closing")
+        h.p.stdin.write("close\n")
+        h.p.stdin.flush()
+        started = time.time()
+        check(h.wait_for("EXIT 0", 2) is not None and time.time() - started <= 2, "close ends within 2 s")
+        h.p.wait(5)
+        files = glob.glob(os.path.join(h.data, "*", "Files", "Logs", "Vorantis", "Vorantis#*[0-9].TXT"))
+        check(files and "id=closing" in open(files[0], encoding="latin-1").read(), "lines written at close")
+    finally:
+        h.stop()
+
+
+def scenario_descriptors():
+    # Only 64 descriptors and 80 clients: no crash, no spinning, and service once they go.
+    h = Harness("--set", "1=1", limit_fds=64)
+    try:
+        # One request and a flush first: the undefined-behaviour sanitizer needs a pipe the
+        # first time it checks an object's type, and with every descriptor taken it would
+        # take any object it meets for the first time for a foreign one.
+        check(get(h.port, "/ok")[0] == 200, "serves before the clients come")
+        h.cmd("flush")
+        h.cmd("report")
+        clients = []
+        for _ in range(80):
+            try:
+                c = socket.create_connection(("127.0.0.1", h.port), timeout=2)
+                c.sendall(b"GET /ok HTTP/1.0\r\n")
+                clients.append(c)
+            except OSError:
+                pass
+        time.sleep(0.5)
+        before = cpu_seconds(h.p.pid)
+        time.sleep(5)
+        check(cpu_seconds(h.p.pid) - before < 0.5, "out of descriptors, the server does not spin")
+        for c in clients:
+            c.close()
+        end, ok = time.time() + 8, False
+        while time.time() < end and not ok:
+            try:
+                ok = get(h.port, "/ok")[0] == 200
+            except OSError:
+                time.sleep(0.2)
+        if not ok:
+            h.cmd("report")
+            time.sleep(0.5)
+            print("\n".join(h.lines[:120]))
+        check(ok and h.p.poll() is None, "serves again once the clients are gone (%d clients held)" % len(clients))
+    finally:
+        h.stop()
+
+
+def scenario_timezone():
+    # The access and banned lines carry the local time and its signed offset from UTC, as the
+    # time zone the server runs in has it.
+    h = Harness("--set", "1=1", "--set", "5=1")
+    try:
+        get(h.port, "/ok?id=zone", {"proxy-sourceip": "192.0.2.44"})
+        get(h.port, "/ok?id=zone2", {"proxy-sourceip": "192.0.2.44"})
+        offset = time.strftime("%z", time.localtime())
+        lines = [l for l in h.log_lines() if "id=zone " in l]
+        stamps = [re.search(r"\[(\d\d/[A-Z][a-z][a-z]/\d{4}:\d\d:\d\d:\d\d) ([+-]\d{4})\]", l) for l in lines]
+        check(len(lines) == 1 and stamps[0] is not None and stamps[0].group(2) == offset,
+              "the access line's offset is %s: %s" % (offset, lines))
+        if stamps and stamps[0]:
+            logged = time.mktime(time.strptime(stamps[0].group(1), "%d/%b/%Y:%H:%M:%S"))
+            check(abs(logged - time.time()) < 60, "the access line's time is local time")
+        banned = file_text(log_files(h, "-BANNED"))
+        check(re.search(r"(?m)^192\.0\.2\.44 \[[^\]]+ %s\] " % re.escape(offset), banned) is not None,
+              "the banned line's offset is %s" % offset)
+    finally:
+        h.stop()
+
+
+def scenario_wrk():
+    # wrk at 50 connections, then 200 against a pool of 100: every completed request is a
+    # 2xx and logged; the excess is refused at once and the server serves afterwards.
+    if not shutil.which("wrk"):
+        print("wrk is not installed; its scenario is left out")
+        return
+    h = Harness("--set", "1=1")
+    try:
+        def run(c):
+            out = subprocess.run(["wrk", "-t2", "-c%d" % c, "-d5s", "--latency", "http://127.0.0.1:%d/ok" % h.port],
+                                 capture_output=True, text=True, timeout=60).stdout
+            done = re.search(r"(\d+) requests in", out)
+            non2xx = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
+            timeouts = re.search(r"timeout (\d+)", out)
+            return (int(done.group(1)) if done else -1, int(non2xx.group(1)) if non2xx else 0,
+                    int(timeouts.group(1)) if timeouts else 0, out)
+        logged_before = sum(1 for l in h.log_lines() if ACCESS.match(l))
+        done, non2xx, timeouts, out = run(50)
+        check(done > 0 and non2xx == 0 and timeouts == 0, "wrk -c50: all 2xx, no time-outs\n" + out)
+        logged = sum(1 for l in h.log_lines() if ACCESS.match(l)) - logged_before
+        check(abs(logged - done) <= 50, "access lines match wrk's requests (%d against %d)" % (logged, done))
+        done, non2xx, _, out = run(200)
+        check(done > 0 and non2xx == 0, "wrk -c200: what completes is 2xx\n" + out)
+        check(h.p.poll() is None and get(h.port, "/ok")[0] == 200, "serves after the overload")
     finally:
         h.stop()
 
 
 started = time.time()
-scenario_http()
-scenario_slow()
+chosen = sys.argv[2:]  # names of scenarios to run alone, e.g. "slow rate"
+if chosen:
+    for name in chosen:
+        globals()["scenario_" + name]()
+else:
+    scenario_http()
+    # The slow ones mostly wait: they run side by side.
+    threads = [threading.Thread(target=f) for f in (scenario_slow, scenario_rate, scenario_ports)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    scenario_descriptors()
+    scenario_timezone()
+    scenario_wrk()
 print("scenarios took %.0f s" % (time.time() - started))
 if failures:
     print("%d failure(s)" % len(failures))

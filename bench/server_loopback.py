@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""End-to-end server figures on the loopback address, on demand (bench/server_loopback.sh runs it).
+
+  server_loopback.py HARNESS [--seconds S]
+
+- wrk at 1, 10, 50 and 100 connections against the harness and against nginx serving the
+  same 1 KB body in the same run: requests per second, p50 and p99 latency, non-2xx
+  answers, and the server's CPU share over the run (from /proc);
+- the server's CPU with 100 idle connections held open;
+- one 100 MB reply at the highest allowance (20,480,000 B/s: about 5 s), against nginx;
+- rate accuracy: 655,360 bytes at 65,536 B/s (about 10 s).
+The pacing ceiling a slot allows follows from the 20 ms poll and three polls a request, so
+the harness is measured against that ceiling, nginx only gives the machine's baseline.
+"""
+import os, re, shutil, socket, subprocess, sys, tempfile, time
+
+HARNESS = sys.argv[1]
+SECONDS = int(sys.argv[sys.argv.index("--seconds") + 1]) if "--seconds" in sys.argv else 15
+BODY = 1024
+POOL = 100
+
+
+def free_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    p = s.getsockname()[1]
+    s.close()
+    return p
+
+
+def cpu(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_of(pids):
+    return sum(cpu(p) for p in pids)
+
+
+def wait_port(port, seconds=10):
+    end = time.time() + seconds
+    while time.time() < end:
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=0.5).close()
+            return True
+        except OSError:
+            time.sleep(0.1)
+    return False
+
+
+def start_harness(*sets):
+    data = tempfile.mkdtemp(prefix="bench~")
+    port = free_port()
+    args = [HARNESS, "--port", str(port), "--data", data, "--pool", str(POOL), "--max-life", "900"]
+    for s in sets:
+        args += ["--set", s]
+    p = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    for line in p.stdout:
+        if line.startswith("LISTENING"):
+            break
+    return p, port, data
+
+
+def stop_harness(p, data):
+    try:
+        p.stdin.write("close\n")
+        p.stdin.flush()
+        p.wait(5)
+    except Exception:
+        p.kill()
+    shutil.rmtree(data, ignore_errors=True)
+
+
+def start_nginx(root):
+    port = free_port()
+    conf = os.path.join(root, "nginx.conf")
+    with open(conf, "w") as f:
+        f.write("""worker_processes 1; daemon off; pid %(r)s/nginx.pid; error_log %(r)s/error.log;
+events { worker_connections 1024; }
+http { access_log off; sendfile on; keepalive_timeout 0;
+  client_body_temp_path %(r)s; proxy_temp_path %(r)s; fastcgi_temp_path %(r)s;
+  uwsgi_temp_path %(r)s; scgi_temp_path %(r)s;
+  server { listen 127.0.0.1:%(p)d; root %(r)s/www; } }
+""" % {"r": root, "p": port})
+    p = subprocess.Popen(["nginx", "-c", conf, "-p", root], stderr=subprocess.DEVNULL)
+    wait_port(port)
+    return p, port
+
+
+def children(pid):
+    out = [pid]
+    try:
+        out += [int(c) for c in open("/proc/%d/task/%d/children" % (pid, pid)).read().split()]
+    except OSError:
+        pass
+    return out
+
+
+def ms(text):
+    m = re.match(r"([\d.]+)(us|ms|s)", text)
+    if not m:
+        return float("nan")
+    v = float(m.group(1))
+    return v / 1000 if m.group(2) == "us" else v * 1000 if m.group(2) == "s" else v
+
+
+def wrk(url, c, pids):
+    before, t0 = cpu_of(pids), time.time()
+    out = subprocess.run(["wrk", "-t2", "-c%d" % c, "-d%ds" % SECONDS, "--latency", "-H", "Connection: close", url],
+                         capture_output=True, text=True).stdout
+    share = (cpu_of(pids) - before) / (time.time() - t0) * 100
+    rps = re.search(r"Requests/sec:\s+([\d.]+)", out)
+    p50 = re.search(r"\n\s+50%\s+(\S+)", out)
+    p99 = re.search(r"\n\s+99%\s+(\S+)", out)
+    non = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
+    err = re.search(r"Socket errors: (.*)", out)
+    return (float(rps.group(1)) if rps else 0, ms(p50.group(1)) if p50 else float("nan"),
+            ms(p99.group(1)) if p99 else float("nan"), int(non.group(1)) if non else 0, share,
+            err.group(1).strip() if err else "none")
+
+
+def fetch_seconds(url):
+    t0 = time.time()
+    out = subprocess.run(["curl", "-sS", "-o", "/dev/null", "-w", "%{size_download}", "--http1.0", url],
+                         capture_output=True, text=True).stdout
+    return time.time() - t0, int(out or 0)
+
+
+def main():
+    root = tempfile.mkdtemp(prefix="bench-nginx-")
+    os.makedirs(os.path.join(root, "www"))
+    pattern = bytes(ord("a") + i % 26 for i in range(BODY))
+    open(os.path.join(root, "www", "1k"), "wb").write(pattern)
+    with open(os.path.join(root, "www", "100m"), "wb") as f:
+        f.truncate(100 * 1024 * 1024)
+    nginx, nport = start_nginx(root)
+    harness, hport, data = start_harness("11=20480000")
+    print("wrk -t2 -d%ds, Connection: close, %d-byte body; harness pool %d" % (SECONDS, BODY, POOL))
+    print("%-8s %4s %10s %9s %9s %7s %7s  %s" % ("server", "c", "req/s", "p50 ms", "p99 ms", "non2xx", "cpu %", "socket errors"))
+    for c in (1, 10, 50, 100):
+        for name, url, pids in (("harness", "http://127.0.0.1:%d/size/%d" % (hport, BODY), [harness.pid]),
+                                ("nginx", "http://127.0.0.1:%d/1k" % nport, children(nginx.pid))):
+            r = wrk(url, c, pids)
+            print("%-8s %4d %10.0f %9.2f %9.2f %7d %7.1f  %s" % ((name, c) + r))
+            sys.stdout.flush()
+
+    held = [socket.create_connection(("127.0.0.1", hport)) for _ in range(POOL)]
+    time.sleep(2)
+    before = cpu(harness.pid)
+    time.sleep(10)
+    print("harness CPU with %d idle connections: %.2f %%" % (POOL, (cpu(harness.pid) - before) / 10 * 100))
+    for s in held:
+        s.close()
+    time.sleep(1)
+
+    t, n = fetch_seconds("http://127.0.0.1:%d/size/104857600" % hport)
+    tn, nn = fetch_seconds("http://127.0.0.1:%d/100m" % nport)
+    print("100 MB at 20,480,000 B/s: harness %.2f s (%d bytes), nginx %.2f s (%d bytes)" % (t, n, tn, nn))
+    stop_harness(harness, data)
+
+    harness, hport, data = start_harness("11=65536")
+    t, n = fetch_seconds("http://127.0.0.1:%d/size/655360" % hport)
+    print("655,360 bytes at 65,536 B/s: %.2f s (%d bytes; 10 s expected)" % (t, n))
+    stop_harness(harness, data)
+    nginx.terminate()
+    nginx.wait(5)
+    shutil.rmtree(root, ignore_errors=True)
+
+
+main()

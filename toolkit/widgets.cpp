@@ -1,0 +1,169 @@
+// The glyph, tick, labels, titles, links, panels, the flashing panel and the separator.
+#include "toolkit/widgets.h"
+
+#include <algorithm>
+
+#include "foundation/general.h"
+#include "foundation/storage.h"
+#include "toolkit/textpaint.h"
+
+const char tvirtualtick::kTickedPicture[] = "T1900900))))0000~uW8wglzjlwY8uu#";
+const char tvirtualtick::kEmptyPicture[] = "T1900900))))0000~uW82AW1CW2Y8uu#";
+
+tvirtualglyph::tvirtualglyph() { glyphLayout = Above; }
+
+int32_t tvirtualglyph::WidthAuto() {
+  if (!ShowsGlyph()) return HeightAuto();
+  return std::max(GlyphSize().width + 2, 2);
+}
+
+tvirtualtick::tvirtualtick() {
+  SetBorderWidth(0);
+  glyphLayout = Left;
+  SetGlyph(kEmptyPicture);
+}
+
+void tvirtualtick::SetChecked(bool checked) {
+  if (checked == checked_) return;
+  checked_ = checked;
+  SetGlyph(checked ? kTickedPicture : kEmptyPicture);
+  Fire(OnCheck);
+}
+
+void tvirtualtick::Click() {
+  // A disabled tick refuses the click as every control does, and keeps its state.
+  if (!IsEnabled()) return;
+  SetChecked(!checked_);
+  tvirtualbutton::Click();
+}
+
+void tvirtualtick::StorageEvent(uint8_t code) {
+  tvirtualstorage* store = StorageSlot.Get();
+  if (!store || SettingsIndex() < 0) return;
+  if (code == StorageEventSave) {
+    store->SetBoolean(SettingsIndex(), checked_);
+  } else if (code == StorageEventLoad) {
+    const bool stored = store->GetBoolean(SettingsIndex());
+    if (stored != checked_) SetChecked(stored);
+  }
+}
+
+tvirtuallabel::tvirtuallabel() {
+  SetHeightMode(HeightMode::Font);
+  SetInteractionFlags(0);
+  SetBorderWidth(0);
+  SetCursorKind(0);
+}
+
+void tvirtuallabelb::PaintContent(platform::Canvas& canvas) {
+  if (Events().contentPainter) {
+    Events().contentPainter(this, canvas);
+    return;
+  }
+  canvas.FillRect(GetClientRect());
+  canvas.brush.style = platform::BrushStyle::Clear;
+  DrawCaptionTabbed(*this, canvas, DisplayCaption(), textInset + 2);
+  canvas.brush.style = platform::BrushStyle::Solid;
+}
+
+tvirtualtitle::tvirtualtitle() {
+  SetHeightMode(HeightMode::Tall);
+  SetInteractionFlags(0);
+  SetCursorKind(0);
+  SetBorderWidth(1);
+  SetStandardColors(false);
+}
+
+void tvirtualtitle::ApplyTitleFont(platform::Canvas& canvas) const {
+  canvas.font.height = std::max(ClientHeight() - 2, 1);
+  canvas.font.bold = bold;
+  canvas.font.underline = (IsFocused() || IsHovered()) && !Look().stateBorder && !Look().stateBackground;
+}
+
+void tvirtualtitle::PaintContent(platform::Canvas& canvas) {
+  if (Events().contentPainter) {
+    Events().contentPainter(this, canvas);
+    return;
+  }
+  // The canvas goes on to paint other controls: the title's font stays with the title.
+  const platform::Font font = canvas.font;
+  ApplyTitleFont(canvas);
+  canvas.FillRect(GetClientRect());
+  PaintTitle(canvas);
+  canvas.brush.style = platform::BrushStyle::Solid;
+  canvas.font = font;
+}
+
+void tvirtualtitle::PaintTitle(platform::Canvas& canvas) {
+  int32_t x = 0;
+  if (ShowsGlyph() && Glyph()->Info().CellCount > 0) {
+    const platform::Size picture = GlyphSize();
+    DrawGlyph(canvas, 2, (ClientHeight() - picture.height) / 2, canvas.font.colour);
+    x = 2 + picture.width;
+  }
+  canvas.brush.style = platform::BrushStyle::Clear;
+  platform::TextFormat format;
+  format.verticalCentre = true;
+  canvas.DrawText({x + 2, 0, ClientWidth(), ClientHeight()}, DisplayCaption(), format);
+}
+
+void tvirtualtitleb::PaintTitle(platform::Canvas& canvas) {
+  canvas.brush.style = platform::BrushStyle::Clear;
+  DrawCaptionTabbed(*this, canvas, DisplayCaption(), textInset + 2);
+}
+
+tvirtuallink::tvirtuallink() {
+  SetBorderWidth(0);
+  SetCursorKind(1);
+  Placement().alignment = ControlAlignment::Right;
+  Look().stateBorder = false;
+  Look().stateBackground = false;
+  Look().pressOffset = true;
+  Behaviour().activationKey = 13;
+}
+
+int32_t tvirtuallink::WidthAuto() {
+  if (!DisplayCaption().empty()) return tvirtualbutton::WidthAuto();
+  if (ShowsGlyph()) return std::max(GlyphSize().width + 2, 2);
+  return 2;
+}
+
+tvirtualpanel::tvirtualpanel() {
+  SetInteractionFlags(0);
+  SetCursorKind(0);
+}
+
+void tvirtualflash::SetTimer(int32_t ms) {
+  if (ms == TimerInterval()) return;
+  tvirtualpanel::SetTimer(ms);
+  phase_ = false;
+  Invalidate();
+}
+
+void tvirtualflash::TimerTick() {
+  phase_ = TimerInterval() != 0 && !phase_;
+  Invalidate();
+}
+
+void tvirtualflash::PaintContent(platform::Canvas& canvas) {
+  if (phase_ && (IsEnabled() || !Look().disabledColours)) {
+    if (Look().pressColour) canvas.font.colour = Colors().fontHighlight;
+    if (Look().stateBackground) canvas.brush.colour = Colors().highlight;
+  }
+  tvirtualpanel::PaintContent(canvas);
+}
+
+tvirtualsep::tvirtualsep() {
+  SetHeightMode(HeightMode::Fixed);
+  SetBoundsNoRepaint(Left(), Top(), Width(), 1);
+  SetInteractionFlags(0);
+  SetCursorKind(0);
+}
+
+void tvirtualsep::PaintContent(platform::Canvas& canvas) {
+  const ColorSet& colours = Colors();
+  const bool disabled = !IsEnabled() && Look().disabledColours;
+  canvas.brush.colour = tgeneral::ShiftColour(disabled ? colours.disableBorder : colours.border, 20);
+  canvas.brush.style = platform::BrushStyle::Solid;
+  canvas.FillRect(GetClientRect());
+}

@@ -1,0 +1,66 @@
+// The cursor chooser: one cursor kind's custom cursor, chosen from a file or reverted to the
+// default, kept in the kind's cursor setting.
+#include "foundation/io.h"
+#include "foundation/storage.h"
+#include "toolkit/commondialogs.h"
+#include "toolkit/hooks.h"
+#include "toolkit/scheme.h"
+#include "toolkit/widgets.h"
+#include "translation/multilingual.h"
+
+tvirtualmousecursor::tvirtualmousecursor() {
+  glyphLayout = Row;
+  tvirtualcontrol::SetCursorKind(0);
+  glyphGap = 6;
+  Behaviour().helpLine2 = RecordHelpText(
+      "Bullet: Custom cursor selected - click to restore default. No bullet: Default cursor selected - click to "
+      "customise. An \"Open\" window will display, select cursor and click \"Open\" button. Note: Button displays "
+      "current cursor");
+}
+
+bool tvirtualmousecursor::Customised() const {
+  const tvirtualstorage* store = StorageSlot.Get();
+  return store && SettingsIndex() >= 0 && data_ != store->GetDefaultText(SettingsIndex());
+}
+
+void tvirtualmousecursor::SetCursorKind(uint8_t kind) {
+  tvirtualcontrol::SetCursorKind(kind);
+  SetSettingsIndex(CursorSettingId(kind));
+  SetCaption(CursorKindName(kind));
+  SetGlyph(Customised() ? tvirtualtick::kTickedPicture : tvirtualtick::kEmptyPicture);
+}
+
+void tvirtualmousecursor::Click() {
+  tvirtualbutton::Click();
+  if (!IsEnabled()) return;
+  tvirtualstorage* store = GetStorage();
+  const std::string defaultData = store && SettingsIndex() >= 0 ? store->GetDefaultText(SettingsIndex()) : "";
+  if (Customised()) {
+    if (ToolkitHooksSlots().QueryTimed(Translate("Revert to default") + " " + Translate("cursor") + "?", -60))
+      data_ = defaultData;
+  } else if (std::string file; CursorFileDialog(file)) {
+    std::string content, error;
+    tio* io = GetIo();
+    if (io && io->LoadFromFile(file, content, error)) {
+      data_ = content;
+    } else {
+      ToolkitHooksSlots().ShowError(Translate(io ? error : "Out of memory"));
+      data_ = defaultData;
+    }
+  }
+  SetCursorKind(GetCursorKind());
+  tvirtualbutton::Click();
+}
+
+void tvirtualmousecursor::StorageEvent(uint8_t code) {
+  tvirtualstorage* store = StorageSlot.Get();
+  if (!store || SettingsIndex() < 0) return;
+  if (code == StorageEventSave) {
+    store->SetText(SettingsIndex(), data_);
+  } else if (code == StorageEventLoad) {
+    const std::string stored = store->GetText(SettingsIndex());
+    if (stored == data_) return;
+    data_ = stored;
+    SetCursorKind(GetCursorKind());
+  }
+}
