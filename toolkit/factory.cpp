@@ -13,6 +13,7 @@
 #include "toolkit/pagevsplit.h"
 #include "toolkit/scrollbar.h"
 #include "translation/multilingual.h"
+#include "toolkit/listtextkinds.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ std::map<std::string, ControlKind> BuiltInKinds() {
                           return bar;
                         },
                         false, false};
+  AddListAndTextKinds(kinds);
   return kinds;
 }
 
