@@ -161,7 +161,6 @@ class tvirtualbaselist : public tvirtualcontrol {
   void ActOnKey(uint16_t key, bool typed);
   void MoveWheel(int32_t rows);
   bool SetTopQuiet(int32_t top);
-  bool ReplaceAll(const std::string& before, const std::string& middle, const std::string& after);
 
   ListEvents listEvents_;
   std::unique_ptr<tvirtualbitmap> itemGlyph_;

@@ -223,7 +223,9 @@ void tvirtualbasetext::StorageEvent(uint8_t code) {
       fontHeightSeen_ = fontHeight;
       scrollBarSizeSeen_ = barSize;
       ForceBoundsOnce();
+      relayoutForced_ = true;
       Realign();
+      relayoutForced_ = false;
     }
   }
 }

@@ -103,6 +103,8 @@ class tvirtualbasetext : public tvirtualcontrol {
   void SetLineCount(int32_t n) { lineCount_ = n; }
   void SetSelectedLineQuiet(int32_t i) { selectedLine_ = i; }
   void SetMargin(int32_t m) { margin_ = m; }
+  // Set while the re-layout after a change of font or scroll bar size runs.
+  bool RelayoutForced() const { return relayoutForced_; }
   bool editMenuOpen_ = false;
 
  private:
@@ -114,4 +116,5 @@ class tvirtualbasetext : public tvirtualcontrol {
   int32_t maxLength_ = 0;
   int32_t margin_ = 2;
   bool caretShown_ = false;
+  bool relayoutForced_ = false;
 };

@@ -19,6 +19,7 @@
 #include "toolkit/widgets.h"
 #include "imaging/formats.h"
 #include "translation/multilingual.h"
+#include "toolkit/listtextkinds.h"
 
 namespace {
 
@@ -222,6 +223,7 @@ std::map<std::string, ControlKind> BuiltInKinds() {
   kinds["OPTARIUM"] = Group(BuildOptarium);
   kinds["SB-"] = SystemControl(true);
   kinds["SL-"] = SystemControl(false);
+  AddListAndTextKinds(kinds);
   return kinds;
 }
 

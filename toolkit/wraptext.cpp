@@ -90,7 +90,8 @@ void tvirtualtextwrap::Realign() {
     bar->SetBoundsNoRepaint(ClientWidth() - s, 0, s, ClientHeight());
     if (auto* link = dynamic_cast<tscrolllink*>(bar)) link->SetScrollSteps(1, std::max(VisibleLines() - 1, 1), 1);
   }
-  if (Width() != wrappedWidth_) {
+  // A new font measures the same text anew.
+  if (Width() != wrappedWidth_ || RelayoutForced()) {
     rewrapNeeded_ = true;
     wrappedWidth_ = Width();
   }

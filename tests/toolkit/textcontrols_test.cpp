@@ -13,10 +13,13 @@
 #include "toolkit/dropliststatic.h"
 #include "toolkit/droplist.h"
 #include "toolkit/edit.h"
+#include "toolkit/factory.h"
 #include "toolkit/fontmap.h"
 #include "toolkit/hooks.h"
+#include "toolkit/list.h"
 #include "toolkit/multiline.h"
 #include "toolkit/password.h"
+#include "toolkit/scheme.h"
 #include "toolkit/wraptext.h"
 #include "listtext_fixture.h"
 
@@ -309,6 +312,13 @@ TEST_F(TextControls, WrapFollowsWidthChangesOnly) {
   EXPECT_GT(text->WrapCount(), wraps);
   EXPECT_GT(text->DisplayLines().Count(), lines);
   EXPECT_EQ(text->Length(), 1) << "one source line";
+  // A wider scroll bar leaves less room at the same width.
+  const int32_t before = text->WrapCount();
+  const int32_t bar = Appearance().controlScrollBarSize;
+  Appearance().controlScrollBarSize = bar + 20;
+  text->StorageEvent(StorageEventAppearance);
+  Appearance().controlScrollBarSize = bar;
+  EXPECT_GT(text->WrapCount(), before) << "the scroll bar size changed";
 }
 
 TEST_F(TextControls, StaticDropListCaptionKeysAndCancelledPreview) {
@@ -381,6 +391,45 @@ TEST_F(TextControls, DropListEnterOpensThePopupAndTakesTheChoice) {
   drop->EnterAlwaysOpens = false;
   Key(drop, 13);
   EXPECT_EQ(opened, 1) << "holding text, Enter does not open";
+}
+
+TEST_F(TextControls, FactoryBuildsTheListAndTextKinds) {
+  auto make = [&](const char* kind, const std::string& extra) {
+    return AddControl(form.get(), kind, "Caption", extra, "", ControlAlignment::Row);
+  };
+  auto* list = dynamic_cast<tvirtuallist*>(make("list", "|red|green"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetAllText(), "red\r\ngreen\r\n");
+  EXPECT_EQ(list->GetCaption(), "") << "the caption goes to the header";
+  auto* tabbed = dynamic_cast<tvirtuallist*>(make("LIST", "TABS:40"));
+  ASSERT_NE(tabbed, nullptr);
+  EXPECT_EQ(tabbed->ItemCount(), 0) << "a tab spec is no item";
+  auto* tight = dynamic_cast<tvirtuallist*>(make("LISTB", "|a|b|c"));
+  ASSERT_NE(tight, nullptr);
+  EXPECT_EQ(tight->Height(), 3 * tight->LineHeight() + 2 * tight->BorderWidth());
+  EXPECT_NE(dynamic_cast<tvirtualbaselist*>(make("BASELIST", "")), nullptr);
+
+  auto* drop = dynamic_cast<tvirtualdroplist*>(make("DROPLIST", "|x|y"));
+  ASSERT_NE(drop, nullptr);
+  EXPECT_EQ(drop->GetItemsText(), "x\r\ny\r\n");
+  auto* sizes = dynamic_cast<tvirtualdroplist*>(make("FONTSIZE", ""));
+  ASSERT_NE(sizes, nullptr);
+  ASSERT_EQ(sizes->Items().Count(), 18);
+  EXPECT_EQ(sizes->Items()[0], "6");
+  EXPECT_EQ(sizes->Items()[17], "72");
+  auto* choice = dynamic_cast<tvirtualdropliststatic*>(make("DROPLISTSTATIC", "|one|two"));
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->GetCaption(), "1. one") << "its own caption stays";
+  EXPECT_EQ(choice->Placement().topGap, 2);
+
+  EXPECT_NE(dynamic_cast<tvirtualedit*>(make("EDIT", "")), nullptr);
+  EXPECT_NE(dynamic_cast<tvirtualpassword*>(make("PASSWORD", "")), nullptr);
+  auto* text = dynamic_cast<tvirtualtext*>(make("TEXT", "one\r\ntwo"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Length(), 2);
+  auto* wrapped = dynamic_cast<tvirtualtextwrap*>(make("TEXTWRAP", "one"));
+  ASSERT_NE(wrapped, nullptr);
+  EXPECT_EQ(wrapped->GetText(), "one\r\n");
 }
 
 }  // namespace
