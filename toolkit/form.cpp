@@ -407,8 +407,11 @@ int32_t tvirtualform::ShowModal() {
 }
 
 bool tvirtualform::PopupStillActive() const {
-  if (active_ || childPopupOpen_) return true;
+  if (childPopupOpen_) return true;
+  // A grabbing pop-up counts as active while it holds the grab, whatever the focus says: a
+  // click outside it or a broken grab is its loss of activation.
   if (window_ && window_->Kind() == platform::WindowKind::Popup) return !popupDismissed_;
+  if (active_) return true;
   // A managed window gets its focus some time after it asked: it counts as active until
   // the grace has passed.
   return TickTime() - popupShownAt_ < kActivationGrace;

@@ -220,3 +220,158 @@ TEST_F(Menus, SharedEditMenuOrderAndShortcutsBuiltOnce) {
 }
 
 }  // namespace
+
+#include "popup_fixture.h"
+#include "toolkit/popmenu.h"
+#include "toolkit/poplist.h"
+
+namespace {
+
+class PopMenus : public PopupTest {
+ protected:
+  std::string menu;
+  void SetUp() override {
+    PopupTest::SetUp();
+    GetMenus()->AddItem(&menu, "&Open", 1, 11, "CTRL+O", "");
+    GetMenus()->AddSeparator(&menu);
+    GetMenus()->AddItem(&menu, "&Save", 0, 12, "CTRL+S", "");
+    GetMenus()->AddItem(&menu, "E&xit", 1, 13, "", "");
+  }
+};
+
+platform::KeyStroke KeyOf(uint16_t key, const char* text = "") { return {key, text}; }
+
+TEST_F(PopMenus, KeysAndLostActivationGiveTheCommandAndTheAcceptedFlag) {
+  auto owner = MakeForm(0, 0, 300, 200);
+  struct Case {
+    const char* name;
+    std::function<void(tpopmenu&)> act;
+    int32_t id;
+    bool accepted;
+    int32_t slot;
+    bool endsLater = false;
+  };
+  const Case cases[] = {
+      {"Down, Enter: the first item", [&](tpopmenu&) { display.Key(KeyOf(40)); display.Key(KeyOf(13, "\r")); },
+       11, true, 1},
+      {"Down skips the separator and the disabled item",
+       [&](tpopmenu&) { for (int i = 0; i < 2; ++i) display.Key(KeyOf(40)); display.Key(KeyOf(13, "\r")); }, 13,
+       true, 4},
+      {"Escape", [&](tpopmenu&) { display.Key(KeyOf(27, "\x1b")); }, 0, false, 0},
+      {"a click outside", [&](tpopmenu&) { display.Click({150, 100}); }, 0, false, 0, true},
+      {"a hot letter", [&](tpopmenu&) { display.Key(KeyOf('X', "x")); }, 13, true, 4},
+  };
+  for (const Case& c : cases) {
+    tpopmenu pop(owner.get());
+    pop.SetMenu(&menu);
+    later.steps = {[&] {
+      EXPECT_TRUE(pop.PopupRunning()) << c.name;
+      EXPECT_EQ(display.ActiveWindow(), pop.Window()) << c.name << ": the menu takes the keyboard";
+      c.act(pop);
+      // Keys end the run at once; a lost activation ends it at the loop's next look.
+      if (pop.PopupRunning() && !c.endsLater) {
+        ADD_FAILURE() << c.name << ": still running";
+        pop.CloseModal(ModalCancel);
+      }
+    }};
+    later.Post(0);
+    EXPECT_EQ(pop.PopupAt(owner.get(), 400, 300, 0), c.id) << c.name;
+    EXPECT_EQ(pop.Accepted(), c.accepted) << c.name;
+    EXPECT_EQ(pop.ChosenSlot(), c.slot) << c.name;
+    EXPECT_FALSE(pop.Visible()) << c.name;
+    EXPECT_EQ(pop.RootPage()->Children().Count(), 1) << c.name << ": only the hidden title row is left";
+  }
+  EXPECT_TRUE(tmenus::IsMenu(menu)) << "a caller's menu stays the caller's";
+}
+
+TEST_F(PopMenus, OpensAtTheScreensEdgesAndSizesToItsRows) {
+  auto owner = MakeForm(0, 0, 300, 200);
+  tpopmenu pop(owner.get());
+  pop.SetMenu(&menu);
+  platform::Rect shown;
+  later.steps = {[&] {
+    shown = pop.Bounds();
+    display.Key(KeyOf(27, "\x1b"));
+  }};
+  later.Post(0);
+  pop.PopupAt(owner.get(), 790, 590, 0);
+  EXPECT_EQ(shown.right, 800);
+  EXPECT_EQ(shown.bottom, 600);
+  EXPECT_GT(shown.Width(), 16);
+  // Rows: three items and a separator, each at least a line high.
+  EXPECT_GE(shown.Height(), 3 * 20);
+}
+
+TEST_F(PopMenus, OwnMenuIsReleasedWithTheWindow) {
+  int32_t slot = 0;
+  {
+    tpopmenu pop;
+    slot = GetMenus()->AddItem(&pop.Menu(), "x", 1, 5, "", "");
+    EXPECT_TRUE(pop.OwnsMenu());
+    EXPECT_TRUE(GetMenus()->IsValidSlot(slot));
+  }
+  EXPECT_FALSE(GetMenus()->IsValidSlot(slot));
+}
+
+TEST_F(PopMenus, SharedEditMenuShowsOnlyTheOfferedCommands) {
+  BuildEditMenu();
+  auto owner = MakeForm(0, 0, 300, 200);
+  auto* target = AddChild(*owner, nullptr, {10, 40, 50, 20});
+  display.MouseMove({500, 100});
+  later.steps = {[&] {
+    for (int i = 0; i < 2; ++i) display.Key(KeyOf(40));
+    display.Key(KeyOf(13, "\r"));
+  }};
+  later.Post(0);
+  // Copy and Paste offered: the second usable row is Paste.
+  const uint16_t offered = EditMenuBit(EditMenuCommand::Copy) | EditMenuBit(EditMenuCommand::Paste);
+  EXPECT_EQ(RunEditMenuFor(target, offered), EditPaste);
+  EditMenuString.clear();
+}
+
+class PopLists : public PopupTest {};
+
+TEST_F(PopLists, HeightFollowsTheRowsAndTheChosenRowIsRecorded) {
+  auto owner = MakeForm(0, 0, 300, 200);
+  struct Case { int rows; int visibleRows; };
+  for (const Case c : {Case{3, 3}, Case{25, 10}}) {
+    tpoplist pop(owner.get());
+    for (int i = 0; i < c.rows; ++i) pop.itemsText += "row" + std::to_string(i) + "\r\n";
+    pop.currentText = "row1";
+    int selects = 0;
+    pop.OnSelect = [&](tvirtualcontrol*) { ++selects; };
+    platform::Rect shown;
+    later.steps = {[&] {
+      shown = pop.Bounds();
+      display.Key(KeyOf(40));
+      display.Key(KeyOf(13, "\r"));
+    }};
+    later.Post(0);
+    EXPECT_TRUE(pop.PlaceAndShow(owner.get(), 20, 50, 20, 120, 999));
+    const int line = pop.List()->LineHeight();
+    EXPECT_EQ(shown.Height(), 2 * pop.List()->BorderWidth() + c.visibleRows * line) << c.rows;
+    EXPECT_EQ(shown.Width(), 120);
+    EXPECT_EQ(pop.currentText, "row2");
+    EXPECT_EQ(pop.savedIndex, 2);
+    EXPECT_GE(selects, 1);
+  }
+}
+
+TEST_F(PopLists, DropsAboveItsAnchorNearTheBottomAndEscapeKeepsTheRow) {
+  auto owner = MakeForm(0, 0, 300, 200);
+  tpoplist pop(owner.get());
+  pop.itemsText = "a\r\nb\r\nc\r\nd\r\n";
+  pop.savedIndex = 2;
+  platform::Rect shown;
+  later.steps = {[&] {
+    shown = pop.Bounds();
+    display.Key(KeyOf(27, "\x1b"));
+  }};
+  later.Post(0);
+  EXPECT_FALSE(pop.PlaceAndShow(owner.get(), 100, 590, 20, 80, 0));
+  EXPECT_EQ(shown.bottom, 570) << "the list ends at the anchor's top";
+  EXPECT_EQ(pop.savedIndex, 2);
+  EXPECT_EQ(pop.List()->ItemIndex(), 2) << "a current text not found falls back to the saved index";
+}
+
+}  // namespace
