@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "foundation/datafolders.h"
+#include "platform/files.h"
+#include "platform/process.h"
 #include "popup_fixture.h"
 #include "toolkit/head.h"
 #include "toolkit/headstate.h"
@@ -111,8 +114,56 @@ TEST_F(Head, CloseEndsTheProgramOnlyFromTheMainWindow) {
 TEST_F(Head, CaptionStartsRightOfTheIconPlace) {
   auto form = MakeForm(100, 100, 400, 300);
   tvirtualhead* head = HeadOf(*form);
-  EXPECT_EQ(head->TextLeft(), 37);
   EXPECT_EQ(head->Height(), 2 * head->BorderWidth() + 32);
+  platform::Bitmap24 b(head->ClientWidth(), head->ClientHeight());
+  platform::Canvas c(b);
+  c.font.name = "DejaVu Sans";
+  c.brush.colour = 0x804000;
+  head->PaintContent(c);
+  // The background may be a vertical gradient: ink is what differs from its row's start.
+  int first = -1;
+  for (int x = 0; x < b.Width() && first < 0; ++x)
+    for (int y = 0; y < b.Height(); ++y)
+      if (b.Pixel(x, y) != b.Pixel(0, y)) {
+        first = x;
+        break;
+      }
+  EXPECT_GE(first, 37);
+  EXPECT_LE(first, 39) << "the caption starts at x = 37 while no icon is set";
+}
+
+TEST_F(Head, DraggingTheBarMovesTheWindow) {
+  auto form = MakeForm(100, 100, 400, 300);
+  tvirtualhead* head = HeadOf(*form);
+  const platform::Point p = head->ScreenPosition();
+  const platform::Point at{p.x + 60, p.y + 10};
+  display.MouseDown(at, platform::MouseButton::Left);
+  display.MouseMove({at.x + 15, at.y + 5});
+  display.MouseMove({at.x + 30, at.y + 20});
+  display.MouseUp({at.x + 30, at.y + 20}, platform::MouseButton::Left);
+  EXPECT_EQ(form->Bounds(), (platform::Rect{130, 120, 530, 420}));
+}
+
+TEST_F(Head, CategoryListOpensTheChosenFileOfTheSystemFolder) {
+  const std::string folder = GetSystemDataFolder();
+  ASSERT_TRUE(EnsureFolder(folder));
+  for (const char* name : {"b.txt", "a.txt"}) ASSERT_EQ(platform::ReplaceFile(folder + name, "x"), platform::FileStatus::Ok);
+  std::vector<std::string> opened;
+  platform::SetSpawner([&](const std::string&, const std::vector<std::string>& args) {
+    opened.insert(opened.end(), args.begin(), args.end());
+    return true;
+  });
+  auto form = MakeForm(100, 100, 400, 300);
+  tvirtualhead* head = HeadOf(*form);
+  later.steps = {[&] {
+    display.Key({40, ""});
+    display.Key({13, "\r"});
+  }};
+  later.Post(0);
+  head->ToolClick(head->CategoryGlyph());
+  platform::SetSpawner(nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{folder + "b.txt"});
+  EXPECT_EQ(head->LastCategoryFile(), "b.txt");
 }
 
 }  // namespace

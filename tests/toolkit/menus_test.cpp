@@ -9,6 +9,10 @@
 #include "toolkit/menus.h"
 #include "toolkit/popup.h"
 #include "toolkit_fixture.h"
+#include "popup_fixture.h"
+#include "toolkit/popmenu.h"
+#include "toolkit/poplist.h"
+#include "toolkit/headglyphs.h"
 
 namespace {
 
@@ -213,19 +217,18 @@ TEST_F(Menus, SharedEditMenuOrderAndShortcutsBuiltOnce) {
   EXPECT_EQ(order, "1:CTRL+T 2:CTRL+C 9:CTRL+A 3:CTRL+P 4:CTRL+D 8:CTRL+S 0: 5:CTRL+U 6:CTRL+L 7:CTRL+E ");
   EXPECT_EQ(m().Caption(slots[6]), "-");
   EXPECT_EQ(m().Caption(slots[7]), "&Upper Case");
+  // Every item but the separator and Edit keeps a picture; Copy and Copy All share one.
+  std::string glyphs;
+  for (int32_t slot : slots) glyphs += m().Glyph(slot).empty() ? '-' : 'G';
+  EXPECT_EQ(glyphs, "GGGGGG-GG-");
+  EXPECT_EQ(m().Glyph(slots[1]), m().Glyph(slots[2]));
+  EXPECT_NE(m().Glyph(slots[0]), m().Glyph(slots[1]));
   const std::string built = EditMenuString;
   BuildEditMenu();
   EXPECT_EQ(EditMenuString, built);
   EditMenuString.clear();
 }
 
-}  // namespace
-
-#include "popup_fixture.h"
-#include "toolkit/popmenu.h"
-#include "toolkit/poplist.h"
-
-namespace {
 
 class PopMenus : public PopupTest {
  protected:
@@ -372,6 +375,38 @@ TEST_F(PopLists, DropsAboveItsAnchorNearTheBottomAndEscapeKeepsTheRow) {
   EXPECT_EQ(shown.bottom, 570) << "the list ends at the anchor's top";
   EXPECT_EQ(pop.savedIndex, 2);
   EXPECT_EQ(pop.List()->ItemIndex(), 2) << "a current text not found falls back to the saved index";
+}
+
+
+TEST_F(Menus, GlyphsWidenTheColumnAndPaintLeftOfTheCaption) {
+  MenuForm f;
+  std::string menu;
+  const std::string& glyph = HeadPictureText(HeadPicture::Close);
+  m().AddItem(&menu, "Close", 1, 1, "", glyph);
+  m().AddItem(&menu, "Other", 1, 2, "", "");
+  const MenuRows rows = BuildMenuRows(*f.RootPage(), menu, nullptr);
+  EXPECT_EQ(rows.column, 16 + 5);
+  auto* item = dynamic_cast<tvirtualmenuitem*>(f.RootPage()->Children().Item(0));
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->HasGlyph());
+  platform::Bitmap24 b(item->ClientWidth(), item->ClientHeight());
+  platform::Canvas c(b);
+  c.font.name = "DejaVu Sans";
+  c.font.height = -11;
+  c.font.colour = platform::kBlack;
+  c.brush.colour = platform::kWhite;
+  item->PaintContent(c);
+  const int ink = FirstInk(b, 0);
+  EXPECT_GE(ink, 2);
+  EXPECT_LT(ink, 2 + item->GlyphWidth()) << "the glyph is drawn from x = 2";
+  EXPECT_GE(FirstInk(b, 2 + item->GlyphWidth()), rows.column + 2) << "the caption starts at the column";
+
+  ControlRequest r;
+  r.kind = "menuitem";
+  r.extra = glyph;
+  auto* made = dynamic_cast<tvirtualmenuitem*>(CreateControl(&f, r));
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->HasGlyph()) << "the factory's extra is the glyph";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "toolkit/grid.h"
 #include "toolkit/pages.h"
 #include "toolkit_fixture.h"
+#include "toolkit/factory.h"
 
 namespace {
 
@@ -244,6 +245,22 @@ TEST_F(PagesCycling, FocusLeavingTheTabsStopsTheCycle) {
   RunTo(1100);
   EXPECT_EQ(p->CycleInterval(), 0);
   EXPECT_EQ(p->ActivePageIndex(), 2);
+}
+
+
+TEST_F(Pages, FactoryKindsAndTheSettingsTabs) {
+  ControlRequest r;
+  r.kind = "pages_";
+  r.caption = "Inner";
+  auto* inner = dynamic_cast<tvirtualpages*>(CreateControl(&f, r));
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(f.SettingsTabs(), nullptr);
+  EXPECT_EQ(inner->GetCaption(), "") << "the caption goes to the header";
+  r.kind = "PAGES";
+  auto* tabs = dynamic_cast<tvirtualpages*>(CreateControl(&f, r));
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(f.SettingsTabs(), tabs);
+  EXPECT_EQ(f.MainTabs(), inner) << "the first pages control of a form stays its main one";
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // through posted steps.
 #pragma once
 
+#include <cctype>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "form_fixture.h"
@@ -38,17 +40,21 @@ inline tvirtualcontrol* StandInControl(tformlink* form, const ControlRequest& r)
   return c;
 }
 
+// The factory of these tests: the registered kinds, the stand-ins for the rest, and the
+// title bar only when withHead holds (else the plain caption row).
+inline tvirtualcontrol* TestFactory(tformlink* form, const ControlRequest& r, bool withHead) {
+  std::string kind = r.kind;
+  for (char& ch : kind) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (kind == "HEAD" && !withHead) return nullptr;
+  if (FindControlKind(kind) && kind != "LIST") return CreateControl(form, r);
+  return StandInControl(form, r);
+}
+
 class PopupTest : public FormTest {
  protected:
-  // withHead: forms get the real title bar; otherwise the plain caption row.
   bool withHead = false;
   platform::ScopedHook<decltype(ToolkitHooks::CreateControl)> factory{
-      ToolkitHooksSlots().CreateControl, [this](tformlink* form, const ControlRequest& r) -> tvirtualcontrol* {
-        std::string kind = r.kind;
-        for (char& ch : kind) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        if (kind == "HEAD" && !withHead) return nullptr;
-        if (FindControlKind(kind) && kind != "LIST") return CreateControl(form, r);
-        return StandInControl(form, r);
-      }};
+      ToolkitHooksSlots().CreateControl,
+      [this](tformlink* form, const ControlRequest& r) { return TestFactory(form, r, withHead); }};
   Steps later;
 };

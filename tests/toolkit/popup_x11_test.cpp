@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -30,13 +29,8 @@ class X11Popup : public ::testing::Test {
   displaytest::PrivateXServer server;
   std::unique_ptr<platform::Display> display;
   platform::ScopedHook<decltype(ToolkitHooks::CreateControl)> factory{
-      ToolkitHooksSlots().CreateControl, [](tformlink* form, const ControlRequest& r) -> tvirtualcontrol* {
-        std::string kind = r.kind;
-        for (char& ch : kind) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        if (kind == "HEAD") return nullptr;
-        if (FindControlKind(kind)) return CreateControl(form, r);
-        return StandInControl(form, r);
-      }};
+      ToolkitHooksSlots().CreateControl,
+      [](tformlink* form, const ControlRequest& r) { return TestFactory(form, r, false); }};
   Steps later;
   std::string menu;
 
