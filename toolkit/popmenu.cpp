@@ -27,9 +27,8 @@ int32_t tpopmenu::PopupAt(tvirtualform* owner, int32_t x, int32_t y, int32_t anc
   chosenSlot_ = chosenId_ = 0;
   if (!CanShow() || !RootPage()) return 0;
   Flags().arrowsMoveFocus = true;
-  const MenuRows rows =
-      BuildMenuRows(*RootPage(), *menu_, [this](tvirtualcontrol* sender) { ItemChosen(sender); });
-  if (rows.width > 0) SetBounds(Bounds().left, Bounds().top, rows.width, rows.height);
+  tmenus* menus = GetMenus();
+  const MenuRows rows = menus ? menus->BuildRows(*this, *menu_) : MenuRows{};
   const bool accepted = rows.rows > 0 && PlaceAt(owner, x, y, anchorHeight);
   ClearControls();
   return accepted ? chosenId_ : 0;
@@ -41,6 +40,14 @@ void tpopmenu::ItemChosen(tvirtualcontrol* control) {
   tmenus* menus = GetMenus();
   chosenId_ = menus ? menus->CommandOf(chosenSlot_) : 0;
   CloseModalAndPump(ModalOk);
+}
+
+MenuRows tmenus::BuildRows(tpopmenu& popup, const MenuString& menu) {
+  if (!popup.RootPage()) return {};
+  const MenuRows rows =
+      BuildMenuRows(*popup.RootPage(), menu, [&popup](tvirtualcontrol* sender) { popup.ItemChosen(sender); });
+  if (rows.width > 0) popup.SetBounds(popup.Bounds().left, popup.Bounds().top, rows.width, rows.height);
+  return rows;
 }
 
 int32_t RunEditMenuFor(tvirtualcontrol* owner, uint16_t enabledCommands) {
