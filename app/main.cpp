@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "toolkit/displayhooks.h"
 #include "toolkit/menuedit.h"
+#include "toolkit/poplist.h"
 #include "toolkit/scheme.h"
 
 int main() {
@@ -18,6 +19,7 @@ int main() {
   InstallDisplayHooks(display.get());
   InstallSchemeHooks();
   InstallEditMenuHook();
+  InstallPopupHooks();
   const int code = ProgramEntry();
   InstallDisplayHooks(nullptr);
   return code;

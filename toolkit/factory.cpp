@@ -9,6 +9,9 @@
 #include "toolkit/hooks.h"
 #include "toolkit/page.h"
 #include "toolkit/grid.h"
+#include "toolkit/head.h"
+#include "toolkit/menuitem.h"
+#include "toolkit/pages.h"
 #include "toolkit/pagescroll.h"
 #include "toolkit/pagevsplit.h"
 #include "toolkit/scrollbar.h"
@@ -224,6 +227,10 @@ std::map<std::string, ControlKind> BuiltInKinds() {
   kinds["SB-"] = SystemControl(true);
   kinds["SL-"] = SystemControl(false);
   AddListAndTextKinds(kinds);
+  kinds["PAGES"] = PagesControlKind(true);
+  kinds["PAGES_"] = PagesControlKind(false);
+  kinds["MENUITEM"] = MenuItemControlKind();
+  kinds["HEAD"] = HeadControlKind();
   return kinds;
 }
 

@@ -116,6 +116,8 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   int32_t ClientHeight() const { return bounds_.Height(); }
   int32_t MinimumWidth() const { return minWidth_; }
   int32_t MinimumHeight() const { return minHeight_; }
+  // Pop-ups are smaller than a window the user handles.
+  void SetMinimumSize(int32_t width, int32_t height) { minWidth_ = width; minHeight_ = height; }
   int32_t SafeMargin() const { return safeMargin_; }
   // ClampBounds, then the window's bounds.
   void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);

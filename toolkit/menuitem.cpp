@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "imaging/formats.h"
+#include "imaging/stripanimation.h"
 #include "toolkit/fontmap.h"
 #include "toolkit/textpaint.h"
 #include "translation/multilingual.h"
@@ -22,12 +24,37 @@ tvirtualmenuitem::tvirtualmenuitem() {
   Behaviour().helpLine2 = RecordHelpText("Click option to perform action/task");
 }
 
+tvirtualmenuitem::~tvirtualmenuitem() = default;
+
+void tvirtualmenuitem::SetGlyph(const std::string& pictureText) {
+  glyph_.reset();
+  if (pictureText.empty()) return;
+  auto glyph = std::make_unique<tvirtualbitmapanimated>(static_cast<tvirtualcontrol*>(this));
+  std::string error;
+  if (glyph->LoadFromText(pictureText, error) && !glyph->IsEmpty()) glyph_ = std::move(glyph);
+  Invalidate();
+}
+
+bool tvirtualmenuitem::HasGlyph() const { return glyph_ != nullptr; }
+
+int32_t tvirtualmenuitem::GlyphWidth() const { return glyph_ ? glyph_->Info().CellWidth : 0; }
+
 void tvirtualmenuitem::PaintContent(platform::Canvas& canvas) {
   const int32_t offset = (Look().pressOffset && IsPressed()) ? 2 : 0;
   canvas.font.underline = (IsFocused() || IsHovered()) && !Look().stateBackground && !Look().stateBorder;
   canvas.FillRect(GetClientRect());
+  if (glyph_) {
+    const tanimationinformation& info = glyph_->Info();
+    const int32_t y = (ClientHeight() - info.CellHeight) / 2;
+    tpixelfilter filter = nullptr;
+    if (GlyphFilter() == GlyphFilterKind::Grey) filter = GreyOutPixel;
+    if (GlyphFilter() == GlyphFilterKind::Lighten) filter = LightenPixel;
+    const platform::Colour key = Look().glyphMode == 0 ? canvas.font.colour : platform::kNoColour;
+    glyph_->Draw(&canvas, {2 + offset, y, 2 + offset + info.CellWidth, y + info.CellHeight}, key,
+                 canvas.brush.colour, filter, false);
+  }
   canvas.brush.style = platform::BrushStyle::Clear;
-  const int32_t start = (column > 0 ? column : (glyph.empty() ? 0 : kGlyphColumn + 5)) + offset + 2;
+  const int32_t start = (column > 0 ? column : (glyph_ ? GlyphWidth() + 5 : 0)) + offset + 2;
   DrawCaptionTabbed(*this, canvas, DisplayCaption(), start);
 }
 
@@ -38,6 +65,7 @@ MenuRows BuildMenuRows(tvirtualcontrol& root, const MenuString& menu, const Cont
   const tfontmap& map = root.UsesStandardColors() ? StandardFontMap() : TitleFontMap();
   std::vector<tvirtualmenuitem*> items;
   bool anyGlyph = false;
+  int32_t widestGlyph = 0;
   for (int32_t slot : tmenus::SlotsOf(menu)) {
     if (!menus->IsValidSlot(slot)) continue;
     const std::string caption = menus->Caption(slot);
@@ -55,18 +83,19 @@ MenuRows BuildMenuRows(tvirtualcontrol& root, const MenuString& menu, const Cont
     auto* item = dynamic_cast<tvirtualmenuitem*>(root.AddChild(request));
     if (!item) continue;
     ++out.rows;
-    item->glyph = menus->Glyph(slot);
+    item->SetGlyph(menus->Glyph(slot));
     item->SetEnabled(menus->Flag(slot) != 0);
     item->tag = slot;
     item->Behaviour().shortcutText = menus->Shortcut(slot);
     item->Look().stateBorder = false;
     item->SetBorderWidth(0);
-    anyGlyph = anyGlyph || !item->glyph.empty();
+    anyGlyph = anyGlyph || item->HasGlyph();
+    widestGlyph = std::max(widestGlyph, item->GlyphWidth());
     out.widestCaption = std::max(out.widestCaption, tfontmap::CaptionWidth(map, caption, '&', 1, 1 << 30));
     out.widestShortcut = std::max(out.widestShortcut, map.TextWidth(shortcut));
     items.push_back(item);
   }
-  out.column = anyGlyph ? kGlyphColumn + 5 : 5;
+  out.column = anyGlyph ? std::max(widestGlyph, kGlyphColumn) + 5 : 5;
   const std::string tabs = "TABS:S1,L0,L" + std::to_string(out.widestCaption + 10);
   for (tvirtualmenuitem* item : items) {
     item->SetTabs(tabs);
@@ -84,4 +113,14 @@ MenuRows BuildMenuRows(tvirtualcontrol& root, const MenuString& menu, const Cont
     out.height = bottom + 2 * border;
   }
   return out;
+}
+
+ControlKind MenuItemControlKind() {
+  return {[](FactoryCall& call) -> tvirtualcontrol* {
+            auto* item = NewControl<tvirtualmenuitem>(call.form);
+            const std::string& extra = call.request.extra;
+            if (item && !extra.empty() && imaging::IsPictureData(extra)) item->SetGlyph(extra);
+            return item;
+          },
+          false, false};
 }

@@ -4,22 +4,32 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "toolkit/control.h"
+#include "toolkit/factory.h"
 #include "toolkit/menus.h"
+
+class tvirtualbitmapanimated;
 
 class tvirtualmenuitem : public tvirtualcontrol {
  public:
   tvirtualmenuitem();
+  ~tvirtualmenuitem() override;
 
   void PaintContent(platform::Canvas& canvas) override;
 
   // Where the caption starts; 0: right after the glyph.
   int32_t column = 0;
-  // The item's text-coded picture; empty for none.
-  std::string glyph;
+  // The item's picture or animation from its text; an empty or unreadable text shows none.
+  void SetGlyph(const std::string& pictureText);
+  bool HasGlyph() const;
+  int32_t GlyphWidth() const;
   int32_t tag = 0;
+
+ private:
+  std::unique_ptr<tvirtualbitmapanimated> glyph_;
 };
 
 // What BuildMenuRows made.
@@ -38,3 +48,6 @@ struct MenuRows {
 // "menuitem" row otherwise, clicking onChosen) and measures them; nothing for a text that is
 // not a menu.
 MenuRows BuildMenuRows(tvirtualcontrol& root, const MenuString& menu, const ControlEvent& onChosen);
+
+// The factory's "MENUITEM" kind: the request's extra is the glyph when it is a picture.
+ControlKind MenuItemControlKind();

@@ -20,6 +20,9 @@
 
 using MenuString = std::string;
 
+class tpopmenu;
+struct MenuRows;
+
 // The shared edit menu's command ids as the registry stores them (one source: EditMenuCommand).
 inline constexpr int32_t EditCut = int32_t(EditMenuCommand::Cut);
 inline constexpr int32_t EditCopy = int32_t(EditMenuCommand::Copy);
@@ -65,6 +68,10 @@ class tmenus : public trootobject {
   std::string Shortcut(int32_t slot) const;
   uint8_t Flag(int32_t slot) const;
   int32_t Length() const { return static_cast<int32_t>(used_.size()); }
+
+  // The menu's rows in the pop-up menu, each choosing through the pop-up, and the window
+  // sized to them at its position; nothing for a text that is not a menu.
+  MenuRows BuildRows(tpopmenu& popup, const MenuString& menu);
 
   static char KeyChar(std::string_view text) { return ::KeyChar(text); }
   static char AccelChar(std::string_view caption) { return ::AccelChar(caption); }

@@ -286,3 +286,12 @@ void tvirtualpages::Realign() {
   if (tvirtualcontrol* page = PageAt(active_); page && page->Visible())
     page->UpdateBounds(0, h, ClientWidth(), ClientHeight() - h, true);
 }
+
+ControlKind PagesControlKind(bool settingsTabs) {
+  return {[settingsTabs](FactoryCall& call) -> tvirtualcontrol* {
+            auto* pages = NewControl<tvirtualpages>(call.form);
+            if (pages && settingsTabs) call.form->SetSettingsTabs(pages);
+            return pages;
+          },
+          true, false};
+}

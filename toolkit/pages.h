@@ -17,6 +17,7 @@
 #include <string>
 
 #include "toolkit/control.h"
+#include "toolkit/factory.h"
 
 class tvirtualgrid;
 
@@ -93,3 +94,7 @@ class tvirtualpages : public tvirtualcontrol {
   int32_t cycle_ = 0;
   int32_t active_ = -1;
 };
+
+// The factory's "PAGES" kind (settingsTabs: the control becomes the form's settings tabs) and
+// "PAGES_" kind.
+ControlKind PagesControlKind(bool settingsTabs);

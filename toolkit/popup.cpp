@@ -1,7 +1,13 @@
-// Pop-up placement.
+// Pop-up placement and the pop-up window.
 #include "toolkit/popup.h"
 
 #include <algorithm>
+
+#include "platform/display.h"
+#include "platform/loop.h"
+#include "platform/nothrow.h"
+#include "toolkit/control.h"
+#include "toolkit/controlscheme.h"
 
 platform::Rect PopupPlacement(platform::Size screen, int32_t x, int32_t y, int32_t anchorHeight, int32_t width,
                               int32_t height) {
@@ -27,4 +33,42 @@ int32_t PopListHeight(int32_t titleHeight, int32_t listBorder, int32_t rootBorde
 int32_t PopListTopRow(int32_t cursor, int32_t rowLimit, int32_t count) {
   if (count <= 0) return 0;
   return std::clamp(cursor - rowLimit / 2 + 1, 0, count - 1);
+}
+
+tpop::tpop(tvirtualform* owner) : tvirtualform(owner, platform::WindowKind::Popup) {
+  constexpr int32_t kBorder = 1;
+  if (tvirtualcontrol* root = RootPage()) root->SetBorderWidth(kBorder);
+  if (tvirtualcontrol* title = TitleBar()) title->SetVisible(false);
+  Flags().resizable = false;
+  // A pop-up places itself; the safe-area rule is for windows the user moves.
+  Flags().keepOnScreen = false;
+  Flags().escapeCloses = true;
+  Flags().enterCloses = true;
+  const int32_t minimum = ControlLineFontHeight() + 2 * kBorder;
+  SetMinimumSize(minimum, minimum);
+  SetBounds(Bounds().left, Bounds().top, 100, 100);
+}
+
+bool tpop::CanShow() const { return !PopupRunning() && !ModalRunning() && !Visible(); }
+
+bool tpop::PlaceAt(tvirtualform* owner, int32_t x, int32_t y, int32_t anchorHeight) {
+  return PlaceAndShow(owner, x, y, anchorHeight, Bounds().Width(), Bounds().Height());
+}
+
+bool tpop::PlaceAndShow(tvirtualform* owner, int32_t x, int32_t y, int32_t anchorHeight, int32_t width,
+                        int32_t height) {
+  if (!CanShow()) return false;
+  platform::Display* display = platform::CurrentDisplay();
+  const platform::Size screen = display ? display->ScreenSize() : platform::Size{width, height};
+  const platform::Rect r = PopupPlacement(screen, x, y, anchorHeight, width, height);
+  SetBounds(r.left, r.top, r.Width(), r.Height());
+  SetOwnerForm(owner);
+  Flags().hotLetters = true;
+  return ShowPopup();
+}
+
+void tpop::ItemChosen(tvirtualcontrol* control) {
+  CloseModal(ModalOk);
+  platform::NoThrow([] { platform::Pump(); });
+  if (OnItemChosen) platform::NoThrow([&] { OnItemChosen(control); });
 }

@@ -9,6 +9,10 @@
 #include "toolkit/menus.h"
 #include "toolkit/popup.h"
 #include "toolkit_fixture.h"
+#include "popup_fixture.h"
+#include "toolkit/popmenu.h"
+#include "toolkit/poplist.h"
+#include "toolkit/headglyphs.h"
 
 namespace {
 
@@ -213,10 +217,196 @@ TEST_F(Menus, SharedEditMenuOrderAndShortcutsBuiltOnce) {
   EXPECT_EQ(order, "1:CTRL+T 2:CTRL+C 9:CTRL+A 3:CTRL+P 4:CTRL+D 8:CTRL+S 0: 5:CTRL+U 6:CTRL+L 7:CTRL+E ");
   EXPECT_EQ(m().Caption(slots[6]), "-");
   EXPECT_EQ(m().Caption(slots[7]), "&Upper Case");
+  // Every item but the separator and Edit keeps a picture; Copy and Copy All share one.
+  std::string glyphs;
+  for (int32_t slot : slots) glyphs += m().Glyph(slot).empty() ? '-' : 'G';
+  EXPECT_EQ(glyphs, "GGGGGG-GG-");
+  EXPECT_EQ(m().Glyph(slots[1]), m().Glyph(slots[2]));
+  EXPECT_NE(m().Glyph(slots[0]), m().Glyph(slots[1]));
   const std::string built = EditMenuString;
   BuildEditMenu();
   EXPECT_EQ(EditMenuString, built);
   EditMenuString.clear();
+}
+
+
+class PopMenus : public PopupTest {
+ protected:
+  std::string menu;
+  void SetUp() override {
+    PopupTest::SetUp();
+    GetMenus()->AddItem(&menu, "&Open", 1, 11, "CTRL+O", "");
+    GetMenus()->AddSeparator(&menu);
+    GetMenus()->AddItem(&menu, "&Save", 0, 12, "CTRL+S", "");
+    GetMenus()->AddItem(&menu, "E&xit", 1, 13, "", "");
+  }
+};
+
+platform::KeyStroke KeyOf(uint16_t key, const char* text = "") { return {key, text}; }
+
+TEST_F(PopMenus, KeysAndLostActivationGiveTheCommandAndTheAcceptedFlag) {
+  auto owner = MakeForm(0, 0, 300, 200);
+  struct Case {
+    const char* name;
+    std::function<void(tpopmenu&)> act;
+    int32_t id;
+    bool accepted;
+    int32_t slot;
+    bool endsLater = false;
+  };
+  const Case cases[] = {
+      {"Down, Enter: the first item", [&](tpopmenu&) { display.Key(KeyOf(40)); display.Key(KeyOf(13, "\r")); },
+       11, true, 1},
+      {"Down skips the separator and the disabled item",
+       [&](tpopmenu&) { for (int i = 0; i < 2; ++i) display.Key(KeyOf(40)); display.Key(KeyOf(13, "\r")); }, 13,
+       true, 4},
+      {"Escape", [&](tpopmenu&) { display.Key(KeyOf(27, "\x1b")); }, 0, false, 0},
+      {"a click outside", [&](tpopmenu&) { display.Click({150, 100}); }, 0, false, 0, true},
+      {"a hot letter", [&](tpopmenu&) { display.Key(KeyOf('X', "x")); }, 13, true, 4},
+  };
+  for (const Case& c : cases) {
+    tpopmenu pop(owner.get());
+    pop.SetMenu(&menu);
+    later.steps = {[&] {
+      EXPECT_TRUE(pop.PopupRunning()) << c.name;
+      EXPECT_EQ(display.ActiveWindow(), pop.Window()) << c.name << ": the menu takes the keyboard";
+      c.act(pop);
+      // Keys end the run at once; a lost activation ends it at the loop's next look.
+      if (pop.PopupRunning() && !c.endsLater) {
+        ADD_FAILURE() << c.name << ": still running";
+        pop.CloseModal(ModalCancel);
+      }
+    }};
+    later.Post(0);
+    EXPECT_EQ(pop.PopupAt(owner.get(), 400, 300, 0), c.id) << c.name;
+    EXPECT_EQ(pop.Accepted(), c.accepted) << c.name;
+    EXPECT_EQ(pop.ChosenSlot(), c.slot) << c.name;
+    EXPECT_FALSE(pop.Visible()) << c.name;
+    EXPECT_EQ(pop.RootPage()->Children().Count(), 1) << c.name << ": only the hidden title row is left";
+  }
+  EXPECT_TRUE(tmenus::IsMenu(menu)) << "a caller's menu stays the caller's";
+}
+
+TEST_F(PopMenus, OpensAtTheScreensEdgesAndSizesToItsRows) {
+  auto owner = MakeForm(0, 0, 300, 200);
+  tpopmenu pop(owner.get());
+  pop.SetMenu(&menu);
+  platform::Rect shown;
+  later.steps = {[&] {
+    shown = pop.Bounds();
+    display.Key(KeyOf(27, "\x1b"));
+  }};
+  later.Post(0);
+  pop.PopupAt(owner.get(), 790, 590, 0);
+  EXPECT_EQ(shown.right, 800);
+  EXPECT_EQ(shown.bottom, 600);
+  EXPECT_GT(shown.Width(), 16);
+  // Rows: three items and a separator, each at least a line high.
+  EXPECT_GE(shown.Height(), 3 * 20);
+}
+
+TEST_F(PopMenus, OwnMenuIsReleasedWithTheWindow) {
+  int32_t slot = 0;
+  {
+    tpopmenu pop;
+    slot = GetMenus()->AddItem(&pop.Menu(), "x", 1, 5, "", "");
+    EXPECT_TRUE(pop.OwnsMenu());
+    EXPECT_TRUE(GetMenus()->IsValidSlot(slot));
+  }
+  EXPECT_FALSE(GetMenus()->IsValidSlot(slot));
+}
+
+TEST_F(PopMenus, SharedEditMenuShowsOnlyTheOfferedCommands) {
+  BuildEditMenu();
+  auto owner = MakeForm(0, 0, 300, 200);
+  auto* target = AddChild(*owner, nullptr, {10, 40, 50, 20});
+  display.MouseMove({500, 100});
+  later.steps = {[&] {
+    for (int i = 0; i < 2; ++i) display.Key(KeyOf(40));
+    display.Key(KeyOf(13, "\r"));
+  }};
+  later.Post(0);
+  // Copy and Paste offered: the second usable row is Paste.
+  const uint16_t offered = EditMenuBit(EditMenuCommand::Copy) | EditMenuBit(EditMenuCommand::Paste);
+  EXPECT_EQ(RunEditMenuFor(target, offered), EditPaste);
+  EditMenuString.clear();
+}
+
+class PopLists : public PopupTest {};
+
+TEST_F(PopLists, HeightFollowsTheRowsAndTheChosenRowIsRecorded) {
+  auto owner = MakeForm(0, 0, 300, 200);
+  struct Case { int rows; int visibleRows; };
+  for (const Case c : {Case{3, 3}, Case{25, 10}}) {
+    tpoplist pop(owner.get());
+    for (int i = 0; i < c.rows; ++i) pop.itemsText += "row" + std::to_string(i) + "\r\n";
+    pop.currentText = "row1";
+    int selects = 0;
+    pop.OnSelect = [&](tvirtualcontrol*) { ++selects; };
+    platform::Rect shown;
+    later.steps = {[&] {
+      shown = pop.Bounds();
+      display.Key(KeyOf(40));
+      display.Key(KeyOf(13, "\r"));
+    }};
+    later.Post(0);
+    EXPECT_TRUE(pop.PlaceAndShow(owner.get(), 20, 50, 20, 120, 999));
+    const int line = pop.List()->LineHeight();
+    EXPECT_EQ(shown.Height(), 2 * pop.List()->BorderWidth() + c.visibleRows * line) << c.rows;
+    EXPECT_EQ(shown.Width(), 120);
+    EXPECT_EQ(pop.currentText, "row2");
+    EXPECT_EQ(pop.savedIndex, 2);
+    EXPECT_GE(selects, 1);
+  }
+}
+
+TEST_F(PopLists, DropsAboveItsAnchorNearTheBottomAndEscapeKeepsTheRow) {
+  auto owner = MakeForm(0, 0, 300, 200);
+  tpoplist pop(owner.get());
+  pop.itemsText = "a\r\nb\r\nc\r\nd\r\n";
+  pop.savedIndex = 2;
+  platform::Rect shown;
+  later.steps = {[&] {
+    shown = pop.Bounds();
+    display.Key(KeyOf(27, "\x1b"));
+  }};
+  later.Post(0);
+  EXPECT_FALSE(pop.PlaceAndShow(owner.get(), 100, 590, 20, 80, 0));
+  EXPECT_EQ(shown.bottom, 570) << "the list ends at the anchor's top";
+  EXPECT_EQ(pop.savedIndex, 2);
+  EXPECT_EQ(pop.List()->ItemIndex(), 2) << "a current text not found falls back to the saved index";
+}
+
+
+TEST_F(Menus, GlyphsWidenTheColumnAndPaintLeftOfTheCaption) {
+  MenuForm f;
+  std::string menu;
+  const std::string& glyph = HeadPictureText(HeadPicture::Close);
+  m().AddItem(&menu, "Close", 1, 1, "", glyph);
+  m().AddItem(&menu, "Other", 1, 2, "", "");
+  const MenuRows rows = BuildMenuRows(*f.RootPage(), menu, nullptr);
+  EXPECT_EQ(rows.column, 16 + 5);
+  auto* item = dynamic_cast<tvirtualmenuitem*>(f.RootPage()->Children().Item(0));
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->HasGlyph());
+  platform::Bitmap24 b(item->ClientWidth(), item->ClientHeight());
+  platform::Canvas c(b);
+  c.font.name = "DejaVu Sans";
+  c.font.height = -11;
+  c.font.colour = platform::kBlack;
+  c.brush.colour = platform::kWhite;
+  item->PaintContent(c);
+  const int ink = FirstInk(b, 0);
+  EXPECT_GE(ink, 2);
+  EXPECT_LT(ink, 2 + item->GlyphWidth()) << "the glyph is drawn from x = 2";
+  EXPECT_GE(FirstInk(b, 2 + item->GlyphWidth()), rows.column + 2) << "the caption starts at the column";
+
+  ControlRequest r;
+  r.kind = "menuitem";
+  r.extra = glyph;
+  auto* made = dynamic_cast<tvirtualmenuitem*>(CreateControl(&f, r));
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->HasGlyph()) << "the factory's extra is the glyph";
 }
 
 }  // namespace

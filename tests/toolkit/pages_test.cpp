@@ -8,6 +8,8 @@
 #include "toolkit/grid.h"
 #include "toolkit/pages.h"
 #include "toolkit_fixture.h"
+#include "popup_fixture.h"
+#include "toolkit/factory.h"
 
 namespace {
 
@@ -244,6 +246,51 @@ TEST_F(PagesCycling, FocusLeavingTheTabsStopsTheCycle) {
   RunTo(1100);
   EXPECT_EQ(p->CycleInterval(), 0);
   EXPECT_EQ(p->ActivePageIndex(), 2);
+}
+
+
+TEST_F(Pages, FactoryKindsAndTheSettingsTabs) {
+  ControlRequest r;
+  r.kind = "pages_";
+  r.caption = "Inner";
+  auto* inner = dynamic_cast<tvirtualpages*>(CreateControl(&f, r));
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(f.SettingsTabs(), nullptr);
+  EXPECT_EQ(inner->GetCaption(), "") << "the caption goes to the header";
+  r.kind = "PAGES";
+  auto* tabs = dynamic_cast<tvirtualpages*>(CreateControl(&f, r));
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(f.SettingsTabs(), tabs);
+  EXPECT_EQ(f.MainTabs(), inner) << "the first pages control of a form stays its main one";
+}
+
+class PagesOnAWindow : public PopupTest {};
+
+TEST_F(PagesOnAWindow, AltLetterAndArrowKeysReachTheTabsThroughTheWindow) {
+  auto form = MakeForm(50, 50, 400, 300);
+  ControlRequest r;
+  r.kind = "PAGES_";
+  r.alignment = ControlAlignment::Row;
+  auto* pages = dynamic_cast<tvirtualpages*>(form->AddControl(r));
+  ASSERT_NE(pages, nullptr);
+  int32_t index = -1;
+  for (const char* caption : {"&One", "&Two", "Th&ree"}) pages->AddPage(caption, "", index, 0, "");
+  form->RefreshAll();
+  platform::KeyStroke alt{18, ""};
+  alt.alt = true;
+  platform::KeyStroke altT{'T', ""};
+  altT.alt = true;
+  display.KeyDown(alt);
+  display.Key(altT);
+  display.KeyUp(alt);
+  EXPECT_EQ(pages->ActivePageIndex(), 1);
+  EXPECT_EQ(form->FocusControl(), pages->TabButton(1));
+  display.Key({39, ""});
+  EXPECT_EQ(pages->ActivePageIndex(), 2);
+  display.Key({39, ""});
+  EXPECT_EQ(pages->ActivePageIndex(), 0) << "Right wraps to the first tab";
+  display.Key({35, ""});
+  EXPECT_EQ(pages->ActivePageIndex(), 2);
 }
 
 }  // namespace

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/datafolders.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "popup_fixture.h"
+#include "toolkit/head.h"
+#include "toolkit/headstate.h"
+
+namespace {
+
+class Head : public PopupTest {
+ protected:
+  void SetUp() override {
+    PopupTest::SetUp();
+    withHead = true;
+  }
+  tvirtualhead* HeadOf(tvirtualform& f) {
+    auto* head = dynamic_cast<tvirtualhead*>(f.TitleBar());
+    EXPECT_NE(head, nullptr);
+    return head;
+  }
+  // One letter per tool, left to right as the table lists them: V visible and enabled, v
+  // visible and disabled, - hidden.
+  static std::string Tools(tvirtualhead* h) {
+    std::string s;
+    for (const tvirtualcontrol* c : {h->CategoryGlyph(), h->ResizeGrip(), h->ToolColumn(),
+                                     h->ToolButton(tvirtualhead::DefaultAppearance), h->ToolButton(tvirtualhead::Hide),
+                                     h->ToolButton(tvirtualhead::Floating), h->ToolButton(tvirtualhead::FullScreen),
+                                     h->ToolButton(tvirtualhead::Close)})
+      s += !c ? '?' : !c->Visible() ? '-' : c->Enabled() ? 'V' : 'v';
+    return s;
+  }
+  void PressKey(tvirtualform& f, uint16_t key, bool shift = false) {
+    f.SetFocusControl(HeadOf(f));
+    platform::KeyStroke k{key, key == 13 ? "\r" : ""};
+    k.shift = shift;
+    display.Key(k);
+  }
+};
+
+TEST_F(Head, ButtonsFollowTheWindowAndTheProgram) {
+  auto form = MakeForm(100, 100, 400, 300);
+  tvirtualhead* head = HeadOf(*form);
+  ASSERT_NE(head, nullptr);
+  head->RefreshButtons();
+  EXPECT_EQ(Tools(head), "VVVVVvVV") << "a floating window offers hide and full screen";
+  EXPECT_NE(head->Behaviour().helpLine2.find("drag to position Window"), std::string::npos);
+
+  form->Flags().toolButtonsHidden = true;
+  head->RefreshButtons();
+  EXPECT_EQ(Tools(head), "-------V") << "a dialog shows only its close button";
+
+  form->Flags().toolButtonsHidden = false;
+  AppState = AppCloseRequested;
+  head->RefreshButtons();
+  EXPECT_EQ(Tools(head), "vvVVvvvv") << "while closing nothing can be used";
+}
+
+TEST_F(Head, KeysMoveMaximiseAndRestoreTheWindow) {
+  auto form = MakeForm(100, 100, 400, 300);
+  PressKey(*form, 39, true);
+  EXPECT_EQ(form->Bounds().left, 101);
+  PressKey(*form, 34);
+  EXPECT_EQ(form->Bounds().top, 150);
+  PressKey(*form, 13);
+  EXPECT_EQ(form->DisplayState(), DisplayMaximised);
+  EXPECT_EQ(form->Bounds(), display.WorkArea());
+  PressKey(*form, 39);
+  EXPECT_EQ(form->Bounds(), display.WorkArea()) << "a maximised window does not move";
+  PressKey(*form, 13);
+  EXPECT_EQ(form->DisplayState(), DisplayNormal);
+  EXPECT_EQ(form->Bounds(), (platform::Rect{101, 150, 501, 450}));
+}
+
+TEST_F(Head, WheelMovesUpTenPixelsANotch) {
+  auto form = MakeForm(100, 100, 400, 300);
+  tvirtualhead* head = HeadOf(*form);
+  form->SetFocusControl(head);
+  const platform::Point over = head->ScreenPosition();
+  display.Wheel({over.x + 60, over.y + 10}, 2);
+  EXPECT_EQ(form->Bounds().top, 80);
+}
+
+TEST_F(Head, DoubleClickTogglesOnlyWhereBothModesAreOffered) {
+  auto dialog = MakeForm(100, 100, 400, 300);
+  dialog->Flags().toolButtonsHidden = true;
+  HeadOf(*dialog)->RefreshButtons();
+  HeadOf(*dialog)->ToggleFullScreen();
+  EXPECT_EQ(dialog->DisplayState(), DisplayNormal);
+
+  auto form = MakeForm(100, 100, 400, 300);
+  HeadOf(*form)->RefreshButtons();
+  HeadOf(*form)->ToggleFullScreen();
+  EXPECT_EQ(form->DisplayState(), DisplayMaximised);
+  EXPECT_EQ(Tools(HeadOf(*form)), "VvVVVVvV");
+}
+
+TEST_F(Head, CloseEndsTheProgramOnlyFromTheMainWindow) {
+  int requests = 0;
+  platform::ScopedHook close(FoundationHooksSlots().RequestClose, [&] { ++requests; });
+  auto main = MakeForm(100, 100, 400, 300);
+  auto other = MakeForm(150, 150, 300, 200);
+  platform::ScopedHook mainForm(FoundationHooksSlots().MainForm, [&] { return main.get(); });
+  HeadOf(*other)->ToolClick(HeadOf(*other)->ToolButton(tvirtualhead::Close));
+  EXPECT_EQ(requests, 0);
+  EXPECT_FALSE(other->Visible());
+  HeadOf(*main)->ToolClick(HeadOf(*main)->ToolButton(tvirtualhead::Close));
+  EXPECT_EQ(requests, 1);
+}
+
+TEST_F(Head, CaptionStartsRightOfTheIconPlace) {
+  auto form = MakeForm(100, 100, 400, 300);
+  tvirtualhead* head = HeadOf(*form);
+  EXPECT_EQ(head->Height(), 2 * head->BorderWidth() + 32);
+  platform::Bitmap24 b(head->ClientWidth(), head->ClientHeight());
+  platform::Canvas c(b);
+  c.font.name = "DejaVu Sans";
+  c.brush.colour = 0x804000;
+  head->PaintContent(c);
+  // The background may be a vertical gradient: ink is what differs from its row's start.
+  int first = -1;
+  for (int x = 0; x < b.Width() && first < 0; ++x)
+    for (int y = 0; y < b.Height(); ++y)
+      if (b.Pixel(x, y) != b.Pixel(0, y)) {
+        first = x;
+        break;
+      }
+  EXPECT_GE(first, 37);
+  EXPECT_LE(first, 39) << "the caption starts at x = 37 while no icon is set";
+}
+
+TEST_F(Head, DraggingTheBarMovesTheWindow) {
+  auto form = MakeForm(100, 100, 400, 300);
+  tvirtualhead* head = HeadOf(*form);
+  const platform::Point p = head->ScreenPosition();
+  const platform::Point at{p.x + 60, p.y + 10};
+  display.MouseDown(at, platform::MouseButton::Left);
+  display.MouseMove({at.x + 15, at.y + 5});
+  display.MouseMove({at.x + 30, at.y + 20});
+  display.MouseUp({at.x + 30, at.y + 20}, platform::MouseButton::Left);
+  EXPECT_EQ(form->Bounds(), (platform::Rect{130, 120, 530, 420}));
+}
+
+TEST_F(Head, CategoryListOpensTheChosenFileOfTheSystemFolder) {
+  const std::string folder = GetSystemDataFolder();
+  ASSERT_TRUE(EnsureFolder(folder));
+  for (const char* name : {"b.txt", "a.txt"}) ASSERT_EQ(platform::ReplaceFile(folder + name, "x"), platform::FileStatus::Ok);
+  std::vector<std::string> opened;
+  platform::SetSpawner([&](const std::string&, const std::vector<std::string>& args) {
+    opened.insert(opened.end(), args.begin(), args.end());
+    return true;
+  });
+  auto form = MakeForm(100, 100, 400, 300);
+  tvirtualhead* head = HeadOf(*form);
+  later.steps = {[&] {
+    display.Key({40, ""});
+    display.Key({13, "\r"});
+  }};
+  later.Post(0);
+  head->ToolClick(head->CategoryGlyph());
+  platform::SetSpawner(nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{folder + "b.txt"});
+  EXPECT_EQ(head->LastCategoryFile(), "b.txt");
+}
+
+}  // namespace
