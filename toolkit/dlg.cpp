@@ -6,7 +6,7 @@
 #include "foundation/hooks.h"
 #include "foundation/program.h"
 #include "foundation/utils.h"
-#include "platform/dialogs.h"
+#include "platform/messagebox.h"
 #include "platform/files.h"
 #include "platform/nothrow.h"
 #include "toolkit/controlscheme.h"

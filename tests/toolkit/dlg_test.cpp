@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "form_fixture.h"
-#include "platform/dialogs.h"
+#include "platform/messagebox.h"
 #include "toolkit/dlg.h"
 #include "toolkit/dlgmemo.h"
 #include "toolkit/droplist.h"

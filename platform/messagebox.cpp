@@ -1,5 +1,5 @@
-// The plain message window and the current choosers.
-#include "platform/dialogs.h"
+// The plain message window.
+#include "platform/messagebox.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,11 +19,6 @@ namespace {
 std::vector<MessageBoxEntry>& Log() {
   static std::vector<MessageBoxEntry> log;
   return log;
-}
-
-CommonDialogs*& Current() {
-  static CommonDialogs* dialogs = nullptr;
-  return dialogs;
 }
 
 constexpr int kPadding = 14;
@@ -179,8 +174,5 @@ void ShowMessageBox(const std::string& caption, const std::string& text, Message
 
 const std::vector<MessageBoxEntry>& MessageBoxLog() { return Log(); }
 void ClearMessageBoxLog() { Log().clear(); }
-
-CommonDialogs* CurrentDialogs() { return Current(); }
-void SetCurrentDialogs(CommonDialogs* dialogs) { Current() = dialogs; }
 
 }  // namespace platform
