@@ -12,6 +12,9 @@
 #include "toolkit/pagescroll.h"
 #include "toolkit/pagevsplit.h"
 #include "toolkit/scrollbar.h"
+#include "toolkit/colorswatch.h"
+#include "toolkit/infobars.h"
+#include "toolkit/webedit.h"
 #include "translation/multilingual.h"
 
 namespace {
@@ -53,6 +56,16 @@ std::map<std::string, ControlKind> BuiltInKinds() {
                           return bar;
                         },
                         false, false};
+  kinds["PROGRESS"] = Plain<tvirtualprogress>(true);
+  kinds["CHART"] = Plain<tvirtualchart>(true);
+  kinds["ROWS"] = Plain<tvirtualrows>(true);
+  kinds["COLOR"] = {[](FactoryCall& call) -> tvirtualcontrol* { return NewControl<tvirtualcolor>(call.form); }, false, false};
+  kinds["WEBEDIT"] = {[](FactoryCall& call) -> tvirtualcontrol* {
+                        auto* web = NewControl<tvirtualwebedit>(call.form);
+                        if (web) web->AddressTemplate = call.request.caption;
+                        if (web) web->SetButtonGlyph(call.request.extra);
+                        return web;
+                      }, true, false};
   return kinds;
 }
 
