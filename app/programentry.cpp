@@ -15,6 +15,8 @@
 #include "platform/nothrow.h"
 #include "toolkit/hooks.h"
 #include "toolkit/factory.h"
+#include "app/hooks.h"
+#include "toolkit/dlg.h"
 #include "translation/multilingual.h"
 
 namespace {
@@ -36,6 +38,12 @@ void InstallApplicationHooks() {
   // Until the program object serves the scheme's options, the autostart entry follows its one.
   ToolkitHooks& t = ToolkitHooksSlots();
   if (!t.ApplyProgramOptions) t.ApplyProgramOptions.Set([](bool autoStart, bool, bool, bool, bool) { CreateShortcut(autoStart); });
+  // The message, question and prompt dialogs.
+  InstallDialogHooks();
+  AppHooks& a = AppHooksSlots();
+  if (!a.QueryDialog) a.QueryDialog.Set([](const std::string& c, const std::string& t, int32_t s) { return QueryWithCaption(c, t, s); });
+  if (!a.InputText) a.InputText.Set([](std::string& t, const std::string& c, const std::string& l, const std::string& ok) { return InputText(t, c, l, ok); });
+  if (!a.Inform) a.Inform.Set([](const std::string& t) { return Inform(t); });
   if (!h.Halt) {
     h.Halt.Set([] {
       FinaliseProgramUnits();

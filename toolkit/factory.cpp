@@ -21,6 +21,9 @@
 #include "toolkit/optarium.h"
 #include "toolkit/widgets.h"
 #include "imaging/formats.h"
+#include "toolkit/colorswatch.h"
+#include "toolkit/infobars.h"
+#include "toolkit/webedit.h"
 #include "translation/multilingual.h"
 #include "toolkit/listtextkinds.h"
 
@@ -231,6 +234,16 @@ std::map<std::string, ControlKind> BuiltInKinds() {
   kinds["PAGES_"] = PagesControlKind(false);
   kinds["MENUITEM"] = MenuItemControlKind();
   kinds["HEAD"] = HeadControlKind();
+  kinds["PROGRESS"] = Plain<tvirtualprogress>(true);
+  kinds["CHART"] = Plain<tvirtualchart>(true);
+  kinds["ROWS"] = Plain<tvirtualrows>(true);
+  kinds["COLOR"] = {[](FactoryCall& call) -> tvirtualcontrol* { return NewControl<tvirtualcolor>(call.form); }, false, false};
+  kinds["WEBEDIT"] = {[](FactoryCall& call) -> tvirtualcontrol* {
+                        auto* web = NewControl<tvirtualwebedit>(call.form);
+                        if (web) web->AddressTemplate = call.request.caption;
+                        if (web) web->SetButtonGlyph(call.request.extra);
+                        return web;
+                      }, true, false};
   return kinds;
 }
 

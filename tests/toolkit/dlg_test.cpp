@@ -1,0 +1,354 @@
+// The message, question and prompt dialogs run headless: scripted clicks, keys and the test
+// clock act inside their nested loops, and the results, captions and bounds are checked.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "form_fixture.h"
+#include "platform/messagebox.h"
+#include "toolkit/dlg.h"
+#include "toolkit/dlgmemo.h"
+#include "toolkit/droplist.h"
+#include "toolkit/edit.h"
+#include "toolkit/wraptext.h"
+
+namespace {
+
+// Runs the queued steps, one per message, inside whatever loop is running when it arrives.
+class Script : public platform::MessageTarget {
+ public:
+  std::vector<std::function<void()>> steps;
+  size_t next = 0;
+  intptr_t HandleMessage(const platform::Message&) override {
+    if (next < steps.size()) {
+      const size_t i = next++;
+      steps[i]();
+    }
+    return 0;
+  }
+  void Post() { platform::Post(Id(), platform::WM_USER, 0); }
+  // Queues a step and posts it now (it runs once a nested loop pumps).
+  void Then(std::function<void()> step) {
+    steps.push_back(std::move(step));
+    Post();
+  }
+};
+
+class Dialogs : public FormTest {
+ protected:
+  Script script;
+
+  void SetUp() override {
+    FormTest::SetUp();
+    SetDialogFontsReady(true);
+    platform::ClearMessageBoxLog();
+    Appearance().softCloseDialogs = false;
+  }
+  void TearDown() override {
+    SetDialogFontsReady(false);
+    FormTest::TearDown();
+  }
+
+  tvirtualform* Active() {
+    platform::Window* w = display.ActiveWindow();
+    return w ? dynamic_cast<tvirtualform*>(w->Handler()) : nullptr;
+  }
+  tvirtualdlg* ActiveDialog() { return dynamic_cast<tvirtualdlg*>(Active()); }
+  // The button of the active dialog whose caption starts with the text.
+  tvirtualcontrol* Button(const std::string& caption) {
+    tvirtualdlg* d = ActiveDialog();
+    if (!d) return nullptr;
+    for (int i = 0; i < d->ButtonBar()->Children().Count(); ++i) {
+      tvirtualcontrol* b = d->ButtonBar()->Children().Item(i);
+      if (b->GetCaption().rfind(caption, 0) == 0) return b;
+    }
+    return nullptr;
+  }
+  // A click in the middle of the active dialog's button, through the display.
+  void Click(const std::string& caption) {
+    tvirtualcontrol* b = Button(caption);
+    ASSERT_NE(b, nullptr) << caption;
+    const platform::Rect r = b->FormRect();
+    const platform::Rect at = Active()->Bounds();
+    display.Click({at.left + (r.left + r.right) / 2, at.top + (r.top + r.bottom) / 2});
+  }
+  void Key(uint16_t key) { display.Key({key, ""}); }
+  void Type(const std::string& text) {
+    for (const char c : text) {
+      const char upper = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+      display.Key({uint16_t(static_cast<unsigned char>(upper)), std::string(1, c)});
+    }
+  }
+  // The text the active dialog shows.
+  std::string Message() {
+    tvirtualdlg* d = ActiveDialog();
+    if (!d || d->Container()->Children().Count() == 0) return {};
+    auto* t = dynamic_cast<tvirtualbasetext*>(d->Container()->Children().Item(0));
+    return t ? t->GetText() : std::string();
+  }
+};
+
+TEST_F(Dialogs, ErrorsAndInformationFallBackToThePlainBoxWithoutAWindow) {
+  struct Case {
+    const char* name;
+    uint8_t state;
+    bool fonts;
+  };
+  const Case cases[] = {{"closing", AppCloseRequested, true}, {"before the fonts", AppRunning, false}};
+  for (const Case& c : cases) {
+    platform::ClearMessageBoxLog();
+    AppState = c.state;
+    SetDialogFontsReady(c.fonts);
+    EXPECT_TRUE(ShowError("disk full")) << c.name;
+    EXPECT_TRUE(ShowInformation("done")) << c.name;
+    EXPECT_TRUE(display.Stack().empty()) << c.name << ": no host window was built";
+    const auto& log = platform::MessageBoxLog();
+    ASSERT_EQ(log.size(), 2u) << c.name;
+    EXPECT_EQ(log[0].caption, "Error!");
+    EXPECT_EQ(log[0].text, "disk full");
+    EXPECT_EQ(log[0].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(log[1].caption, "Information");
+    EXPECT_EQ(log[1].icon, platform::MessageIcon::Information);
+  }
+  AppState = AppRunning;
+  ShowErrorBox("could not delete");
+  EXPECT_EQ(platform::MessageBoxLog().back().caption, "Error!");
+}
+
+TEST_F(Dialogs, UnattendedDialogsPressTheirDefaultAfterSixtySeconds) {
+  std::vector<std::string> captions;
+  const auto wait = [&](const std::string& button) {
+    script.Then([&, button] {
+      tvirtualcontrol* b = Button(button);
+      ASSERT_NE(b, nullptr);
+      for (int s = 0; s < 60 && Button(button); ++s) {
+        captions.push_back(b->DisplayCaption());
+        driver->Advance(1000);
+      }
+    });
+  };
+  wait("&Cancel");
+  EXPECT_FALSE(Query("Delete?")) << "Cancel pressed itself";
+  ASSERT_EQ(captions.size(), 60u);
+  EXPECT_EQ(captions.front(), "&Cancel [60]");
+  EXPECT_EQ(captions[1], "&Cancel [59]");
+  EXPECT_EQ(captions.back(), "&Cancel [1]");
+  captions.clear();
+  wait("&OK");
+  EXPECT_TRUE(ShowInformation("Saved")) << "OK pressed itself";
+  EXPECT_EQ(captions.front(), "&OK [60]");
+  captions.clear();
+  wait("&Yes");
+  EXPECT_TRUE(QueryTimed("Go on?", 60)) << "a positive count runs on Yes";
+}
+
+TEST_F(Dialogs, YesNoCancelAnswersByButtonAndKey) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {"Yes", [&] { Click("&Yes"); }, 1},
+      {"No", [&] { Click("&No"); }, 7},
+      {"Cancel", [&] { Click("&Cancel"); }, 2},
+      {"Escape", [&] { Key(27); }, 2},
+      {"Enter", [&] { Key(13); }, 1},
+  };
+  for (const Case& c : cases) {
+    script.Then(c.act);
+    EXPECT_EQ(QueryYesNoCancel("Save the changes?", -60), c.want) << c.name;
+  }
+}
+
+TEST_F(Dialogs, ConfirmTwiceNeedsTwoYes) {
+  std::vector<std::string> asked;
+  const auto answer = [&](bool yes) {
+    script.Then([&, yes] {
+      asked.push_back(Active()->Caption() + " / " + Message());
+      if (yes) Click("&Yes");
+      else Key(27);
+    });
+  };
+  answer(true);
+  answer(false);
+  EXPECT_FALSE(ConfirmTwice("Delete everything"));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0], "Confirm - 1 of 2 / Delete everything");
+  EXPECT_EQ(asked[1], "Confirm - 2 of 2 / Confirm: Delete everything");
+
+  asked.clear();
+  answer(false);
+  EXPECT_FALSE(ConfirmTwice("Delete everything"));
+  EXPECT_EQ(asked.size(), 1u) << "a first Cancel asks nothing more";
+
+  asked.clear();
+  answer(true);
+  answer(true);
+  EXPECT_TRUE(ConfirmTwice("Delete everything"));
+}
+
+TEST_F(Dialogs, ReplaceAsksOnlyForAnExistingFile) {
+  const std::string path = home.path() + "/blue.scheme";
+  int dialogs = 0;
+  script.Then([&] { ++dialogs; });
+  EXPECT_TRUE(QueryReplace(path, "scheme", false)) << "a missing file is replaced without asking";
+  std::ofstream(path) << "x";
+  std::string shown;
+  script.steps.clear();
+  script.next = 0;
+  script.Then([&] {
+    shown = Message();
+    Click("&Yes");
+  });
+  EXPECT_TRUE(QueryReplace(path, "scheme", false));
+  EXPECT_EQ(shown, "Replace existing scheme:\r\nblue.scheme?");
+  script.Then([&] {
+    shown = Message();
+    Click("&Cancel");
+  });
+  EXPECT_FALSE(QueryReplaceFile(path, true));
+  EXPECT_EQ(shown, "Replace existing file:\r\n" + path + "?");
+}
+
+TEST_F(Dialogs, BoundsFitTheButtonsAndKeepTheMinimumWidth) {
+  {
+    tvirtualdlg dialog;
+    dialog.AddButton("&OK", "", 1);
+    dialog.AddText("", std::string(300, 'w'), true);
+    dialog.AutoSize();
+    EXPECT_EQ(dialog.Bounds().Width(), 450) << "a long one-line message keeps the minimum width";
+    EXPECT_GT(dialog.Bounds().Height(), dialog.ButtonBar()->Height() + dialog.Gap());
+    EXPECT_EQ(dialog.ButtonBar()->Top() + dialog.ButtonBar()->Height(), dialog.RootPage()->ClientHeight());
+  }
+  tvirtualdlg dialog;
+  int32_t buttons = 0;
+  for (int i = 0; i < 6; ++i) {
+    tvirtualcontrol* b = dialog.AddButton("A rather long caption " + std::to_string(i), "", 1);
+    ASSERT_NE(b, nullptr);
+    buttons += b->PreferredWidth() + 5;
+  }
+  dialog.AutoSize();
+  EXPECT_GE(dialog.Bounds().Width(), buttons) << "never narrower than the buttons";
+  tvirtualcontrol* leftmost = dialog.ButtonBar()->Children().Item(5);
+  EXPECT_GE(leftmost->Left(), 0) << "every button shows";
+}
+
+TEST_F(Dialogs, PromptsReplaceTheTextOnlyWhenConfirmed) {
+  std::string text = "old";
+  script.Then([&] {
+    Type("er");
+    Key(13);
+  });
+  EXPECT_TRUE(InputText(text, "", "Name", ""));
+  EXPECT_EQ(text, "older");
+
+  script.Then([&] {
+    Type("x");
+    Key(27);
+  });
+  EXPECT_FALSE(InputText(text, "", "Name", ""));
+  EXPECT_EQ(text, "older");
+
+  script.Then([&] { driver->Advance(60000); });
+  EXPECT_FALSE(InputText(text, "", "Name", "")) << "Cancel presses itself";
+
+  std::string choice = "two";
+  std::string items;
+  script.Then([&] {
+    auto* list = dynamic_cast<tvirtualdroplist*>(ActiveDialog()->Container()->Children().Item(0));
+    ASSERT_NE(list, nullptr);
+    items = list->GetItemsText();
+    list->SetText("three");
+    Click("&Take");
+  });
+  EXPECT_TRUE(InputChoice(choice, "one\r\ntwo\r\nthree", "", "&Take", "Pick", ""));
+  EXPECT_EQ(choice, "three");
+  EXPECT_EQ(items, "one\r\ntwo\r\nthree\r\n");
+}
+
+TEST_F(Dialogs, NothingIsAddedWhileTheRunGoes) {
+  tvirtualdlg dialog;
+  dialog.AddButton("&OK", "", 1);
+  tvirtualcontrol* during = reinterpret_cast<tvirtualcontrol*>(1);
+  script.Then([&] {
+    during = dialog.AddButton("&More", "", 1);
+    dialog.CloseModal(1);
+  });
+  EXPECT_EQ(dialog.ShowModal(), 1);
+  EXPECT_EQ(during, nullptr);
+  EXPECT_EQ(dialog.ButtonBar()->Children().Count(), 1);
+}
+
+TEST_F(Dialogs, TheTextEditorSizesEditsAndKeepsTheTextOnEscape) {
+  std::string text = "first\r\nsecond";
+  platform::Rect bounds;
+  script.Then([&] {
+    bounds = Active()->Bounds();
+    Key(35);  // End of the first line
+    Type("!");
+    Key(27);
+  });
+  EXPECT_FALSE(TextDialog(text, true, 1));
+  EXPECT_EQ(bounds.Width(), 550);
+  EXPECT_EQ(bounds.Height(), 400);
+  EXPECT_EQ(text, "first\r\nsecond");
+
+  script.Then([&] {
+    bounds = Active()->Bounds();
+    Key(40);  // down to the second line
+    Key(35);
+    Key(13);
+    Type("x");
+    tvirtualcontrol* ok = nullptr;
+    for (tvirtualcontrol* c : Active()->AllControls(true, true))
+      if (c->GetCaption() == "Ok") ok = c;
+    ASSERT_NE(ok, nullptr);
+    const platform::Rect r = ok->FormRect();
+    display.Click({bounds.left + r.left + 5, bounds.top + r.top + 5});
+  });
+  EXPECT_TRUE(TextDialog(text, false, 0));
+  EXPECT_EQ(bounds.Width(), 350);
+  EXPECT_EQ(bounds.Height(), 250);
+  EXPECT_EQ(text, "first\r\nsecond\r\nx");
+}
+
+TEST_F(Dialogs, TheMemoEditsAtTheCaret) {
+  tvirtualform form;
+  auto* memo = NewControl<tvirtualmemo>(&form);
+  memo->Attach(form.RootPage(), ControlAlignment::None);
+  memo->SetBounds(0, 0, 300, 200);
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    const char* text;
+    int32_t line, column;
+  };
+  const Step steps[] = {
+      {"set", [&] { memo->SetText("ab\ncd"); }, "ab\r\ncd", 0, 0},
+      {"insert", [&] { memo->SetCaret(0, 1); memo->Insert("X"); }, "aXb\r\ncd", 0, 2},
+      {"split", [&] { memo->Insert("\n"); }, "aX\r\nb\r\ncd", 1, 0},
+      {"join back", [&] { memo->Backspace(); }, "aXb\r\ncd", 0, 2},
+      {"delete joins", [&] { memo->MoveEnd(); memo->DeleteForward(); }, "aXbcd", 0, 3},
+      {"left from start", [&] { memo->SetText("ab\ncd"); memo->SetCaret(1, 0); memo->MoveLeft(); }, "ab\r\ncd", 0, 2},
+      {"right wraps", [&] { memo->MoveRight(); }, "ab\r\ncd", 1, 0},
+      {"up keeps column", [&] { memo->SetCaret(1, 2); memo->MoveUp(); }, "ab\r\ncd", 0, 2},
+      {"backspace at start", [&] { memo->SetCaret(0, 0); memo->Backspace(); }, "ab\r\ncd", 0, 0},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    EXPECT_EQ(memo->GetText(), s.text) << s.name;
+    EXPECT_EQ(memo->CaretLine(), s.line) << s.name;
+    EXPECT_EQ(memo->CaretColumn(), s.column) << s.name;
+  }
+  memo->SetText(std::string(40, 'a') + " " + std::string(40, 'b'));
+  EXPECT_EQ(memo->Rows().size(), 1u);
+  memo->SetWordWrap(true);
+  const auto rows = memo->Rows();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[1].start, 41) << "the line breaks after the blank";
+}
+
+}  // namespace
