@@ -36,6 +36,7 @@ tvirtualhead::tvirtualhead() {
 }
 
 tvirtualhead::~tvirtualhead() {
+  *alive_ = false;
   if (tvirtualform* form = HostForm()) form->OnActivateChanged = formActivation_;
   Detach();
   if (categoryPopup_) categoryPopup_->CloseModal(ModalCancel);
@@ -239,7 +240,9 @@ void tvirtualhead::CategoryPopup() {
   pop.numbered = true;
   pop.SetItemGlyph(kCategoryRowGlyph);
   const platform::Point at = ScreenPosition();
+  const std::shared_ptr<bool> alive = alive_;
   const bool chosen = pop.PlaceAndShow(form, at.x, at.y + Height(), Height(), Width(), 0);
+  if (!*alive) return;
   categoryPopup_ = nullptr;
   if (!chosen) return;
   lastCategoryFile_ = pop.currentText;

@@ -65,6 +65,8 @@ class tvirtualhead : public tvirtualcontrol {
   std::string lastCategoryFile_;
   std::unique_ptr<tvirtualbitmapanimated> icon_;
   ControlEvent formActivation_;
+  // Cleared as the head goes, so a category run it ended does not touch it afterwards.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The factory's "HEAD" kind.
