@@ -41,15 +41,6 @@ ControlKind Plain(bool clearsCaption) {
   return {[](FactoryCall& call) -> tvirtualcontrol* { return NewControl<T>(call.form); }, clearsCaption, false};
 }
 
-std::string CommasToLines(std::string text) {
-  std::string out;
-  for (char c : text) {
-    if (c == ',') out += "\r\n";
-    else out += c;
-  }
-  return out;
-}
-
 bool IsPicture(const std::string& extra) { return !extra.empty() && imaging::IsPictureData(extra); }
 
 // A label or title: with picture data in extra the picture kind, else the text-only kind.
@@ -140,20 +131,6 @@ ControlKind Glyph() {
   }};
 }
 
-ControlKind FontList(bool sizes) {
-  return {[sizes](FactoryCall& call) -> tvirtualcontrol* {
-            auto* list = NewControl<tvirtualdroplist>(call.form);
-            if (!list) return nullptr;
-            if (sizes) {
-              list->SetItemsText(CommasToLines("6,7,8,9,10,11,12,14,16,18,20,22,24,26,28,36,48,72"));
-            } else if (tfonts* fonts = GetFonts()) {
-              list->SetItemsText(fonts->GetNamesText());
-            }
-            return list;
-          },
-          true, false};
-}
-
 // The system buttons and links: the kind's suffix names their action.
 ControlKind SystemControl(bool button) {
   return {[button](FactoryCall& call) -> tvirtualcontrol* {
@@ -221,8 +198,6 @@ std::map<std::string, ControlKind> BuiltInKinds() {
   kinds["LLINK"] = Link();
   kinds["GLYPH"] = Glyph();
   kinds["SEP"] = Plain<tvirtualsep>(false);
-  kinds["FONTS"] = FontList(false);
-  kinds["FONTSIZE"] = FontList(true);
   kinds["CURSOR"] = Plain<tvirtualmousecursor>(true);
   kinds["CURSORS"] = Group(BuildCursorGroup);
   kinds["COLORS"] = Group(BuildColourGroups);
