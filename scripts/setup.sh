@@ -13,6 +13,7 @@ VORANTIS_TEST_PACKAGES=(
   xvfb xdotool xclip
   libpango1.0-dev
   libboost-dev
+  x11-xkb-utils
 )
 
 vorantis_missing_packages() {
