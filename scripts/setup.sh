@@ -14,6 +14,7 @@ VORANTIS_TEST_PACKAGES=(
   libpango1.0-dev
   libboost-dev
   wrk curl
+  x11-xkb-utils
 )
 
 vorantis_missing_packages() {

@@ -41,11 +41,6 @@ class GlyphPicture final : public RowPicture {
   const tvirtualbitmap& image_;
 };
 
-void AppendRow(std::string& out, const std::string& row) {
-  out += row;
-  out += "\r\n";
-}
-
 }  // namespace
 
 tvirtualbaselist::tvirtualbaselist() = default;
@@ -99,13 +94,22 @@ uint16_t tvirtualbaselist::GetItemFlags(int32_t index) {
   return value;
 }
 
-std::string tvirtualbaselist::GetAllText() {
-  std::string out, row;
-  for (int32_t i = 0; i < count_; ++i) {
-    GetItemText(i, row);
-    AppendRow(out, row);
-  }
+std::string tvirtualbaselist::GetAllText() { return RowsText(0, count_); }
+
+std::string tvirtualbaselist::RowsText(int32_t first, int32_t end) {
+  std::string out;
+  if (const int64_t size = RowsTextSize(first, end); size > 0) out.reserve(size_t(size));
+  AppendRowsText(out, first, end);
   return out;
+}
+
+void tvirtualbaselist::AppendRowsText(std::string& out, int32_t first, int32_t end) {
+  std::string row;
+  for (int32_t i = std::max(first, 0); i < end && i < count_; ++i) {
+    GetItemText(i, row);
+    out += row;
+    out += "\r\n";
+  }
 }
 
 void tvirtualbaselist::SetAllText(const std::string&) { Changed(); }

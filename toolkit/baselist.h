@@ -151,6 +151,11 @@ class tvirtualbaselist : public tvirtualcontrol {
   void FireList(const ListEvent& event);
   // Removes rows first..first+count-1; the base asks DeleteItem for each, the last first.
   virtual void DeleteRows(int32_t first, int32_t count);
+  // Appends the texts of rows first..end-1, each followed by CR LF.
+  virtual void AppendRowsText(std::string& out, int32_t first, int32_t end);
+  // The length of that text where it is known without reading the rows, else -1.
+  virtual int64_t RowsTextSize(int32_t /*first*/, int32_t /*end*/) { return -1; }
+  std::string RowsText(int32_t first, int32_t end);
   // Deletes the selected rows (last first) and returns the cursor adjusted for them.
   int32_t DeleteSelectedRows();
   const std::string& Snapshot() const { return snapshot_; }

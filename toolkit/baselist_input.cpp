@@ -140,36 +140,13 @@ void tvirtualbaselist::ModifiersChanged() {
 // ---- Edit commands ------------------------------------------------------------------------
 
 std::string tvirtualbaselist::TextBeforeSelection() {
-  const int32_t end = SelectedCount() == 0 ? count_ : FirstSelected();
-  std::string out, row;
-  for (int32_t i = 0; i < end; ++i) {
-    GetItemText(i, row);
-    out += row;
-    out += "\r\n";
-  }
-  return out;
+  return RowsText(0, SelectedCount() == 0 ? count_ : FirstSelected());
 }
 
-std::string tvirtualbaselist::SelectedText() {
-  const int32_t first = FirstSelected(), n = SelectedCount();
-  std::string out, row;
-  for (int32_t i = first; i < first + n && i < count_; ++i) {
-    GetItemText(i, row);
-    out += row;
-    out += "\r\n";
-  }
-  return out;
-}
+std::string tvirtualbaselist::SelectedText() { return RowsText(FirstSelected(), FirstSelected() + SelectedCount()); }
 
 std::string tvirtualbaselist::TextAfterSelection() {
-  if (SelectedCount() == 0) return {};
-  std::string out, row;
-  for (int32_t i = FirstSelected() + SelectedCount(); i < count_; ++i) {
-    GetItemText(i, row);
-    out += row;
-    out += "\r\n";
-  }
-  return out;
+  return SelectedCount() == 0 ? std::string() : RowsText(FirstSelected() + SelectedCount(), count_);
 }
 
 int32_t tvirtualbaselist::DeleteSelectedRows() {
@@ -227,13 +204,19 @@ bool tvirtualbaselist::Paste() {
   if (!ReadClipboardText(clip)) return false;
   if (!clip.empty() && clip.back() != '\n') clip += "\r\n";
   BeginUpdate();
-  const std::string before = TextBeforeSelection(), selected = SelectedText(), after = TextAfterSelection();
   const int32_t n = SelectedCount();
-  if (n == 0) {
-    SetAllText(before + selected + after + clip);
-  } else if (n == 1) {
-    SetAllText(before + selected + clip + after);
+  if (n <= 1) {
+    // Appended after all rows, or inserted after the cursor row: the text is composed in
+    // one buffer, the rows read once.
+    const int32_t at = n == 0 ? count_ : FirstSelected() + 1;
+    std::string all;
+    if (const int64_t size = RowsTextSize(0, count_); size > 0) all.reserve(size_t(size) + clip.size());
+    AppendRowsText(all, 0, at);
+    all += clip;
+    AppendRowsText(all, at, count_);
+    SetAllText(all);
   } else {
+    const std::string before = TextBeforeSelection(), after = TextAfterSelection();
     const int32_t adjusted = DeleteSelectedRows();
     SetAllText(before + clip + after);
     SetItemIndex(adjusted);

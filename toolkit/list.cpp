@@ -1,6 +1,8 @@
 // The string-list list.
 #include "toolkit/list.h"
 
+#include <algorithm>
+
 #include "foundation/storage.h"
 
 tvirtuallist::tvirtuallist() {
@@ -48,6 +50,19 @@ void tvirtuallist::DeleteRows(int32_t first, int32_t count) {
   items_.BeginUpdate();
   items_.Assign(kept);
   items_.EndUpdate();
+}
+
+void tvirtuallist::AppendRowsText(std::string& out, int32_t first, int32_t end) {
+  for (int32_t i = std::max(first, 0); i < end && i < items_.Count(); ++i) {
+    out += items_[i];
+    out += "\r\n";
+  }
+}
+
+int64_t tvirtuallist::RowsTextSize(int32_t first, int32_t end) {
+  int64_t total = 0;
+  for (int32_t i = std::max(first, 0); i < end && i < items_.Count(); ++i) total += int64_t(items_[i].size()) + 2;
+  return total;
 }
 
 void tvirtuallist::StorageEvent(uint8_t code) {

@@ -23,6 +23,8 @@ class tvirtuallist : public tvirtualbaselist {
 
  protected:
   void DeleteRows(int32_t first, int32_t count) override;
+  void AppendRowsText(std::string& out, int32_t first, int32_t end) override;
+  int64_t RowsTextSize(int32_t first, int32_t end) override;
 
  private:
   void ItemsChanged();

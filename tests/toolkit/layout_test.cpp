@@ -252,15 +252,6 @@ TEST_F(Placement, FixedModesKeepAtLeastTheStoredSize) {
 
 // ---- The bounds update -----------------------------------------------------------------------
 
-class CountingPage : public tvirtualpage {
- public:
-  int runs = 0;
-  void LayoutChildren(int32_t leftOffset) override {
-    if (CanRealign()) ++runs;
-    tvirtualpage::LayoutChildren(leftOffset);
-  }
-};
-
 TEST_F(Placement, WhatCountsAsABoundsChange) {
   auto* page = Add<CountingPage>(nullptr, A::None);
   int resized = 0;

@@ -17,16 +17,6 @@
 
 namespace {
 
-// A page that counts the placement runs it does.
-class CountingPage : public tvirtualpage {
- public:
-  int runs = 0;
-  void LayoutChildren(int32_t leftOffset) override {
-    if (CanRealign()) ++runs;
-    tvirtualpage::LayoutChildren(leftOffset);
-  }
-};
-
 class CountingForm : public TestForm {
  public:
   tvirtualcontrol* AddControl(const ControlRequest& r) override {

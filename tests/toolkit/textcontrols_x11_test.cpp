@@ -23,8 +23,8 @@ class EditOnX11 : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!server.Running()) GTEST_SKIP() << "Xvfb is not installed";
-    if (!displaytest::OnPath("xdotool") || !displaytest::OnPath("xclip"))
-      GTEST_SKIP() << "xdotool and xclip are needed";
+    if (!displaytest::OnPath("xdotool") || !displaytest::OnPath("xclip") || !displaytest::OnPath("setxkbmap"))
+      GTEST_SKIP() << "xdotool, xclip and setxkbmap are needed";
     // A layout with "é" on a key of its own, so the typing program need not remap a key.
     ASSERT_EQ(server.Run("setxkbmap fr"), 0);
     ResetProgramState();

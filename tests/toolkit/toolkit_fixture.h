@@ -29,6 +29,16 @@ class SizedControl : public tvirtualcontrol {
   int32_t HeightAuto() override { return autoHeight; }
 };
 
+// A page that counts the placement runs it does.
+class CountingPage : public tvirtualpage {
+ public:
+  int runs = 0;
+  void LayoutChildren(int32_t leftOffset) override {
+    if (CanRealign()) ++runs;
+    tvirtualpage::LayoutChildren(leftOffset);
+  }
+};
+
 class RecordingScrollBar : public tvirtualcontrol, public tscrolllink {
  public:
   bool vertical = false;
