@@ -51,7 +51,7 @@ std::string ProgramPath() {
 class Server {
  public:
   Server() {
-    name_ = ":" + std::to_string(5000 + getpid() % 900);
+    name_ = std::string(":").append(std::to_string(5000 + getpid() % 900));
     const char* argv[] = {"Xvfb", name_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -138,14 +138,9 @@ void CloseWindow(Display* dpy, Window w) {
   XSync(dpy, False);
 }
 
-// One start of the process: seconds to the first painted frame, and its VmRSS then.
-bool StartOnce(const std::vector<std::string>& args, const char* title, double& seconds, long& rssKb) {
-  Server& server = TheServer();
-  Display* dpy = server.Dpy();
-  if (!dpy) return false;
-  char home[] = "/tmp/vorantis-start-XXXXXX";
-  if (!mkdtemp(home)) return false;
-  std::vector<std::string> env = {"DISPLAY=" + server.Name(), std::string("HOME=") + home, std::string("TMPDIR=") + home};
+// Starts a process with a home of its own on the private server; 0 when it cannot start.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& home) {
+  std::vector<std::string> env = {"DISPLAY=" + TheServer().Name(), "HOME=" + home, "TMPDIR=" + home};
   if (const char* fc = getenv("FONTCONFIG_FILE")) env.push_back(std::string("FONTCONFIG_FILE=") + fc);
   std::vector<char*> argv, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -153,8 +148,31 @@ bool StartOnce(const std::vector<std::string>& args, const char* title, double& 
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   pid_t pid = 0;
+  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
+}
+
+// Waits up to 4 s for the process that was asked to close, then kills it; removes its home.
+void AwaitEnd(pid_t pid, const std::string& home) {
+  int status = 0;
+  for (int i = 0; i < 400 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
+}
+
+// One start of the process: seconds to the first painted frame, and its VmRSS then.
+bool StartOnce(const std::vector<std::string>& args, const char* title, double& seconds, long& rssKb) {
+  Display* dpy = TheServer().Dpy();
+  if (!dpy) return false;
+  char home[] = "/tmp/vorantis-start-XXXXXX";
+  if (!mkdtemp(home)) return false;
   const auto t0 = Clock::now();
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
+  const pid_t pid = Spawn(args, home);
+  if (!pid) return false;
   Window w = 0;
   bool ok = false;
   while (Clock::now() - t0 < std::chrono::seconds(30)) {
@@ -168,15 +186,7 @@ bool StartOnce(const std::vector<std::string>& args, const char* title, double& 
   seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   rssKb = RssKb(pid);
   if (w) CloseWindow(dpy, w);
-  int status = 0;
-  for (int i = 0; i < 400 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
+  AwaitEnd(pid, home);
   return ok;
 }
 
@@ -222,15 +232,8 @@ void BM_HighlightToFiles_Vorantis(benchmark::State& state) {
   char home[] = "/tmp/vorantis-highlight-XXXXXX";
   if (!mkdtemp(home)) return state.SkipWithError("no home");
   setenv("DISPLAY", server.Name().c_str(), 1);
-  std::vector<std::string> env = {"DISPLAY=" + server.Name(), std::string("HOME=") + home, std::string("TMPDIR=") + home};
-  if (const char* fc = getenv("FONTCONFIG_FILE")) env.push_back(std::string("FONTCONFIG_FILE=") + fc);
-  std::vector<char*> envp;
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  const std::string program = ProgramPath();
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()) != 0) return state.SkipWithError("no program");
+  const pid_t pid = Spawn({ProgramPath()}, home);
+  if (!pid) return state.SkipWithError("no program");
   Window w = 0;
   for (int i = 0; i < 3000 && !(w && Painted(dpy, w)); ++i) {
     if (!w) w = FindWindow(dpy, "Vorantis");
@@ -265,15 +268,7 @@ void BM_HighlightToFiles_Vorantis(benchmark::State& state) {
   } else {
     state.SkipWithError("no painted window");
   }
-  int status = 0;
-  for (int i = 0; i < 400 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
+  AwaitEnd(pid, home);
   state.counters["max_ms"] = maxMs;
 }
 
