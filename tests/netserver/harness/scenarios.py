@@ -122,6 +122,17 @@ def statuses(h, marker):
     return out
 
 
+def check_stop(h, stop, marker, how):
+    """Stops the harness: it must end with EXIT 0 within 2 s, with the buffered line that
+    holds the marker on disk."""
+    started = time.time()
+    stop()
+    check(h.wait_for("EXIT 0", 2) is not None and time.time() - started <= 2, how + " ends with EXIT 0 within 2 s")
+    h.p.wait(5)
+    files = glob.glob(os.path.join(h.data, "*", "Files", "Logs", "Vorantis", "Vorantis#*[0-9].TXT"))
+    check(files and marker in open(files[0], encoding="latin-1").read(), how + ": the buffered lines are on disk")
+
+
 def raw(port, data, half_close=False, timeout=30.0):
     """Sends the bytes and reads until the server closes, which it always does; timeout bounds
     each wait only. (A deadline for the whole reply made a loaded machine look like a lost
@@ -175,6 +186,8 @@ def scenario_http():
         check(reply.startswith(b"HTTP/1.0 403 ") and b"HTTP Error 403" in reply and well_formed(reply), "403 page")
         reply = raw(p, b"GET /nolen HTTP/1.0\r\n\r\n")
         check(b"Content-Length: 15\r\n" in reply and well_formed(reply), "a missing length is added")
+        started = time.time()
+        check(get(p, "/slow/400")[2] == b"slow" and time.time() - started >= 0.3, "a handler may begin its reply later")
         out = subprocess.run(["curl", "-sS", "-I", "--http1.0", "http://127.0.0.1:%d/ok?id=head" % p],
                              capture_output=True, timeout=10).stdout
         check(out.startswith(b"HTTP/1.0 200 OK\r\n") and b"Content-Length: 2\r\n" in out, "curl HEAD /ok: %r" % out[:80])
@@ -343,7 +356,17 @@ def scenario_http():
         rnd = random.Random(26)
         seeds = [b"GET /ok HTTP/1.0\r\n\r\n", b"POST /echo HTTP/1.0\r\nContent-Length: 5\r\n\r\nhello",
                  b"GET /ok HTTP/1.0\r\nContent-Length: -4\r\n\r\n", b"GET /ok\r\n\r\n", b"GET  /ok HTTP/1.0\n\n",
-                 b"GET http://x/ok HTTP/1.0\r\nproxy-sourceip: 999.1\r\n\r\n"]
+                 b"GET http://x/ok HTTP/1.0\r\nproxy-sourceip: 999.1\r\n\r\n",
+                 b"POST /echo HTTP/1.0\r\nContent-Length: 3\r\nContent-Length: 9\r\n\r\nabcdefghi",
+                 b"POST /echo HTTP/1.0\r\nContent-Length: 99999999999999999999\r\n\r\nab",
+                 b"POST /echo HTTP/1.0\r\nContent-Length: five\r\n\r\nhello",
+                 b"GET /ok HTTP/1.0\r\nAuthorization: Basic\r\n\r\n",
+                 b"GET /ok HTTP/1.0\r\nAuthorization:Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n\r\n",
+                 b"GET /ok HTTP/1.0\r\nAuthorization: Basic !!!\r\nproxy-sourceip: 198.51.100.300\r\n\r\n",
+                 b"GET /status/abc HTTP/1.0\r\n\tfolded: x\r\n\r\n", b"GET /slow/5 HTTP/1.0\r\n\r\n",
+                 b"GET /stream/3 HTTP/1.0\r\n\r\n", b"GET /" + b"L" * 32750 + b" HTTP/1.0\r\n\r\n"]
+        # Header lines about the limit: 32,767, 32,768 and 32,769 characters.
+        seeds += [b"GET /ok HTTP/1.0\r\nX: " + b"v" * (n - 5) + b"\r\n\r\n" for n in (32767, 32768, 32769)]
         def mutate(k):
             d = bytearray(rnd.choice(seeds))
             for _ in range(rnd.randint(0, 4)):
@@ -450,15 +473,13 @@ def scenario_http():
                 pass
         check(got == b"fresh", "a fresh datagram gets through after a flood")
         u.close()
+        check(re.search(r'"GET / UDP" 200 5 "-" "-" "Client-port: \d+[",]', h.log_text()) is not None,
+              "a datagram handed out is logged with its client port")
 
         # Shutdown on SIGTERM: the buffered lines are on disk.
         raw(p, b"GET /ok?id=last HTTP/1.0\r\n\r\n")
         time.sleep(0.3)
-        h.p.send_signal(signal.SIGTERM)
-        check(h.wait_for("EXIT 0", 5) is not None, "SIGTERM ends with EXIT 0")
-        h.p.wait(5)
-        files = glob.glob(os.path.join(h.data, "*", "Files", "Logs", "Vorantis", "Vorantis#*[0-9].TXT"))
-        check(files and "id=last" in open(files[0], encoding="latin-1").read(), "buffered lines written at shutdown")
+        check_stop(h, lambda: h.p.send_signal(signal.SIGTERM), "id=last", "SIGTERM")
     finally:
         h.stop()
 
@@ -591,13 +612,7 @@ def scenario_ports():
         check(ok and time.time() - released <= 6.5, "a taken port is listened on once it is free")
         # Shutdown by command: the buffered lines are on disk.
         get(p3, "/ok?id=closing")
-        h.p.stdin.write("close\n")
-        h.p.stdin.flush()
-        started = time.time()
-        check(h.wait_for("EXIT 0", 2) is not None and time.time() - started <= 2, "close ends within 2 s")
-        h.p.wait(5)
-        files = glob.glob(os.path.join(h.data, "*", "Files", "Logs", "Vorantis", "Vorantis#*[0-9].TXT"))
-        check(files and "id=closing" in open(files[0], encoding="latin-1").read(), "lines written at close")
+        check_stop(h, lambda: (h.p.stdin.write("close\n"), h.p.stdin.flush()), "id=closing", "the close command")
     finally:
         h.stop()
 
