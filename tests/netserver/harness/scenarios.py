@@ -133,6 +133,20 @@ def check_stop(h, stop, marker, how):
     check(files and marker in open(files[0], encoding="latin-1").read(), how + ": the buffered lines are on disk")
 
 
+def ask_udp(u, port, data, seconds, wanted=None):
+    """Sends the datagram again and again (the port may not be open yet, and a full socket
+    drops it) until an answer comes, the wanted one when given, or the time is up; the last
+    answer."""
+    got, end = b"", time.time() + seconds
+    while time.time() < end and (got != wanted if wanted is not None else not got):
+        u.sendto(data, ("127.0.0.1", port))
+        try:
+            got = u.recv(8192)
+        except socket.timeout:
+            pass
+    return got
+
+
 def raw(port, data, half_close=False, timeout=30.0):
     """Sends the bytes and reads until the server closes, which it always does; timeout bounds
     each wait only. (A deadline for the whole reply made a loaded machine look like a lost
@@ -417,14 +431,7 @@ def scenario_http():
         h.cmd("udp %d" % up)
         u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         u.settimeout(1)
-        echoed = b""
-        end = time.time() + 4
-        while time.time() < end and not echoed:
-            u.sendto(b"ping", ("127.0.0.1", up))
-            try:
-                echoed = u.recv(100)
-            except socket.timeout:
-                pass
+        echoed = ask_udp(u, up, b"ping", 4)
         u.close()
         check(echoed == b"ping", "a datagram is echoed (%r)" % echoed)
         check('"GET / UDP"' in h.log_text(), "the datagram is logged as GET / UDP")
@@ -444,14 +451,7 @@ def scenario_http():
         h.cmd("packets %d 10" % xp)
         u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         u.settimeout(0.5)
-        echoed = b""
-        end = time.time() + 4
-        while time.time() < end and not echoed:
-            u.sendto(b"y" * 600, ("127.0.0.1", xp))
-            try:
-                echoed = u.recv(2048)
-            except socket.timeout:
-                pass
+        echoed = ask_udp(u, xp, b"y" * 600, 4)
         check(echoed == b"y" * 512, "the exchange keeps the first 512 bytes (%d)" % len(echoed))
         flood = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         for _ in range(20000):
@@ -462,15 +462,8 @@ def scenario_http():
                 u.recv(2048)
             except socket.timeout:
                 break
-        got = b""
-        end = time.time() + 20
         u.settimeout(0.2)
-        while time.time() < end and got != b"fresh":
-            u.sendto(b"fresh", ("127.0.0.1", xp))
-            try:
-                got = u.recv(2048)
-            except socket.timeout:
-                pass
+        got = ask_udp(u, xp, b"fresh", 20, wanted=b"fresh")
         check(got == b"fresh", "a fresh datagram gets through after a flood")
         u.close()
         check(re.search(r'"GET / UDP" 200 5 "-" "-" "Client-port: \d+[",]', h.log_text()) is not None,
