@@ -68,14 +68,16 @@ void Reply(std::string& header, std::string& body, int status, std::string text,
 
 std::map<tclientremote*, int> streams;
 
-// Begins the prepared reply of a connection later, from a timer, when the connection still
-// serves the same socket.
+// Begins the prepared reply of a connection ms later, when it still serves the same socket.
+// The scheduler's timers fall on multiples of their interval, so a short one watches the time.
 void ReplyLater(tclientremote* c, int ms) {
   tmt* mt = GetMt();
   if (!mt) return;
   auto handle = std::make_shared<TimerHandle>(0);
   const SocketTicket ticket = c->Ticket();
-  *handle = mt->AddTimer(true, Fixed4::Ms(ms < 1 ? 1 : ms), [c, ticket, handle](void*) {
+  const Fixed4 due = TickTime() + Fixed4::Ms(ms);
+  *handle = mt->AddTimer(true, Fixed4::Ms(10), [c, ticket, handle, due](void*) {
+    if (c->Ticket() == ticket && TickTime() < due) return;
     if (tmt* m = MtSlot.Get()) m->RemoveTimer(*handle);
     if (c->Ticket() == ticket) c->BeginReply();
   });

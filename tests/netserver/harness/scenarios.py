@@ -133,6 +133,20 @@ def check_stop(h, stop, marker, how):
     check(files and marker in open(files[0], encoding="latin-1").read(), how + ": the buffered lines are on disk")
 
 
+def serves_within(port, seconds):
+    """Whether /ok is served within the time (a listener may still be opening, or a pool
+    emptying)."""
+    end = time.time() + seconds
+    while time.time() < end:
+        try:
+            if get(port, "/ok")[0] == 200:
+                return True
+        except OSError:
+            pass
+        time.sleep(0.1)
+    return False
+
+
 def ask_udp(u, port, data, seconds, wanted=None):
     """Sends the datagram again and again (the port may not be open yet, and a full socket
     drops it) until an answer comes, the wanted one when given, or the time is up; the last
@@ -201,7 +215,7 @@ def scenario_http():
         reply = raw(p, b"GET /nolen HTTP/1.0\r\n\r\n")
         check(b"Content-Length: 15\r\n" in reply and well_formed(reply), "a missing length is added")
         started = time.time()
-        check(get(p, "/slow/400")[2] == b"slow" and time.time() - started >= 0.3, "a handler may begin its reply later")
+        check(get(p, "/slow/400")[2] == b"slow" and time.time() - started >= 0.4, "a handler may begin its reply later")
         out = subprocess.run(["curl", "-sS", "-I", "--http1.0", "http://127.0.0.1:%d/ok?id=head" % p],
                              capture_output=True, timeout=10).stdout
         check(out.startswith(b"HTTP/1.0 200 OK\r\n") and b"Content-Length: 2\r\n" in out, "curl HEAD /ok: %r" % out[:80])
@@ -579,13 +593,7 @@ def scenario_ports():
         except OSError:
             refused = True
         check(refused, "the old port refuses connections")
-        end, ok = time.time() + 2.5, False
-        while time.time() < end and not ok:
-            try:
-                ok = get(p2, "/ok")[0] == 200
-            except OSError:
-                time.sleep(0.1)
-        check(ok, "the new port serves within 2 s")
+        check(serves_within(p2, 2.5), "the new port serves within 2 s")
         foreign = socket.socket()
         foreign.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         p3 = free_port()
@@ -595,14 +603,8 @@ def scenario_ports():
         time.sleep(2)
         h.cmd("report")
         foreign.close()
-        end, ok = time.time() + 7, False
         released = time.time()
-        while time.time() < end and not ok:
-            try:
-                ok = get(p3, "/ok")[0] == 200
-            except OSError:
-                time.sleep(0.2)
-        check(ok and time.time() - released <= 6.5, "a taken port is listened on once it is free")
+        check(serves_within(p3, 7) and time.time() - released <= 6.5, "a taken port is listened on once it is free")
         # Shutdown by command: the buffered lines are on disk.
         get(p3, "/ok?id=closing")
         check_stop(h, lambda: (h.p.stdin.write("close\n"), h.p.stdin.flush()), "id=closing", "the close command")
@@ -634,12 +636,7 @@ def scenario_descriptors():
         check(cpu_seconds(h.p.pid) - before < 0.5, "out of descriptors, the server does not spin")
         for c in clients:
             c.close()
-        end, ok = time.time() + 8, False
-        while time.time() < end and not ok:
-            try:
-                ok = get(h.port, "/ok")[0] == 200
-            except OSError:
-                time.sleep(0.2)
+        ok = serves_within(h.port, 8)
         if not ok:
             h.cmd("report")
             time.sleep(0.5)
@@ -687,14 +684,18 @@ def scenario_wrk():
             timeouts = re.search(r"timeout (\d+)", out)
             return (int(done.group(1)) if done else -1, int(non2xx.group(1)) if non2xx else 0,
                     int(timeouts.group(1)) if timeouts else 0, out)
-        logged_before = sum(1 for l in h.log_lines() if ACCESS.match(l))
+        # Requests wrk cut off at its end are logged as broken, not as served.
+        def served():
+            return sum(1 for l in h.log_lines() if ACCESS.match(l) and ACCESS.match(l).group(3) == "200")
+        logged_before = served()
         done, non2xx, timeouts, out = run(50)
         check(done > 0 and non2xx == 0 and timeouts == 0, "wrk -c50: all 2xx, no time-outs\n" + out)
-        logged = sum(1 for l in h.log_lines() if ACCESS.match(l)) - logged_before
+        logged = served() - logged_before
         check(abs(logged - done) <= 50, "access lines match wrk's requests (%d against %d)" % (logged, done))
         done, non2xx, _, out = run(200)
         check(done > 0 and non2xx == 0, "wrk -c200: what completes is 2xx\n" + out)
-        check(h.p.poll() is None and get(h.port, "/ok")[0] == 200, "serves after the overload")
+        # What wrk left queued is refused while the pool empties; then it serves again.
+        check(h.p.poll() is None and serves_within(h.port, 5), "serves after the overload")
     finally:
         h.stop()
 
