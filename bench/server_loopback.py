@@ -107,7 +107,7 @@ def ms(text):
 
 def wrk(url, c, pids):
     before, t0 = cpu_of(pids), time.time()
-    out = subprocess.run(["wrk", "-t2", "-c%d" % c, "-d%ds" % SECONDS, "--latency", "-H", "Connection: close", url],
+    out = subprocess.run(["wrk", "-t%d" % min(2, c), "-c%d" % c, "-d%ds" % SECONDS, "--latency", "-H", "Connection: close", url],
                          capture_output=True, text=True).stdout
     share = (cpu_of(pids) - before) / (time.time() - t0) * 100
     rps = re.search(r"Requests/sec:\s+([\d.]+)", out)
@@ -136,7 +136,7 @@ def main():
         f.truncate(100 * 1024 * 1024)
     nginx, nport = start_nginx(root)
     harness, hport, data = start_harness("11=20480000")
-    print("wrk -t2 -d%ds, Connection: close, %d-byte body; harness pool %d" % (SECONDS, BODY, POOL))
+    print("wrk -t2 (-t1 at c1) -d%ds, Connection: close, %d-byte body; harness pool %d" % (SECONDS, BODY, POOL))
     print("%-8s %4s %10s %9s %9s %7s %7s  %s" % ("server", "c", "req/s", "p50 ms", "p99 ms", "non2xx", "cpu %", "socket errors"))
     for c in (1, 10, 50, 100):
         for name, url, pids in (("harness", "http://127.0.0.1:%d/size/%d" % (hport, BODY), [harness.pid]),
@@ -145,11 +145,18 @@ def main():
             print("%-8s %4d %10.0f %9.2f %9.2f %7d %7.1f  %s" % ((name, c) + r))
             sys.stdout.flush()
 
+    # The socket table polls every 20 ms for 10 s after the last traffic, then every 200 ms:
+    # both phases are shown.
     held = [socket.create_connection(("127.0.0.1", hport)) for _ in range(POOL)]
-    time.sleep(2)
+    time.sleep(1)
+    before = cpu(harness.pid)
+    time.sleep(8)
+    busy = (cpu(harness.pid) - before) / 8 * 100
+    time.sleep(3)
     before = cpu(harness.pid)
     time.sleep(10)
-    print("harness CPU with %d idle connections: %.2f %%" % (POOL, (cpu(harness.pid) - before) / 10 * 100))
+    quiet = (cpu(harness.pid) - before) / 10 * 100
+    print("harness CPU with %d idle connections: %.2f %% in the 10 s after traffic, %.2f %% after" % (POOL, busy, quiet))
     for s in held:
         s.close()
     time.sleep(1)

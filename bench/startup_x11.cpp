@@ -4,7 +4,8 @@
 // a bare Xlib program that opens a window of the same size and draws one text with the same
 // font through FreeType. Each run starts the process, waits until its window is mapped and
 // shows more than one colour, reads VmRSS and closes it through WM_DELETE_WINDOW.
-// Goal: within 2x of the bare program and under 30 MB (measure a release build).
+// Goal: within 2x of the bare program and under 30 MB (measure a release build). Then the
+// time from a highlight by key press to the new language on disk.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
@@ -19,11 +20,13 @@
 #include <unistd.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,7 +51,7 @@ std::string ProgramPath() {
 class Server {
  public:
   Server() {
-    name_ = ":" + std::to_string(5000 + getpid() % 900);
+    name_ = std::string(":").append(std::to_string(5000 + getpid() % 900));
     const char* argv[] = {"Xvfb", name_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -135,14 +138,9 @@ void CloseWindow(Display* dpy, Window w) {
   XSync(dpy, False);
 }
 
-// One start of the process: seconds to the first painted frame, and its VmRSS then.
-bool StartOnce(const std::vector<std::string>& args, const char* title, double& seconds, long& rssKb) {
-  Server& server = TheServer();
-  Display* dpy = server.Dpy();
-  if (!dpy) return false;
-  char home[] = "/tmp/vorantis-start-XXXXXX";
-  if (!mkdtemp(home)) return false;
-  std::vector<std::string> env = {"DISPLAY=" + server.Name(), std::string("HOME=") + home, std::string("TMPDIR=") + home};
+// Starts a process with a home of its own on the private server; 0 when it cannot start.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& home) {
+  std::vector<std::string> env = {"DISPLAY=" + TheServer().Name(), "HOME=" + home, "TMPDIR=" + home};
   if (const char* fc = getenv("FONTCONFIG_FILE")) env.push_back(std::string("FONTCONFIG_FILE=") + fc);
   std::vector<char*> argv, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -150,8 +148,31 @@ bool StartOnce(const std::vector<std::string>& args, const char* title, double& 
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   pid_t pid = 0;
+  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
+}
+
+// Waits up to 4 s for the process that was asked to close, then kills it; removes its home.
+void AwaitEnd(pid_t pid, const std::string& home) {
+  int status = 0;
+  for (int i = 0; i < 400 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
+}
+
+// One start of the process: seconds to the first painted frame, and its VmRSS then.
+bool StartOnce(const std::vector<std::string>& args, const char* title, double& seconds, long& rssKb) {
+  Display* dpy = TheServer().Dpy();
+  if (!dpy) return false;
+  char home[] = "/tmp/vorantis-start-XXXXXX";
+  if (!mkdtemp(home)) return false;
   const auto t0 = Clock::now();
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
+  const pid_t pid = Spawn(args, home);
+  if (!pid) return false;
   Window w = 0;
   bool ok = false;
   while (Clock::now() - t0 < std::chrono::seconds(30)) {
@@ -165,15 +186,7 @@ bool StartOnce(const std::vector<std::string>& args, const char* title, double& 
   seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   rssKb = RssKb(pid);
   if (w) CloseWindow(dpy, w);
-  int status = 0;
-  for (int i = 0; i < 400 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
+  AwaitEnd(pid, home);
   return ok;
 }
 
@@ -194,6 +207,72 @@ void BM_StartToFirstFrame_BareXlib(benchmark::State& state) { Measure(state, {Se
 
 BENCHMARK(BM_StartToFirstFrame_Vorantis)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstFrame_BareXlib)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Highlight to files on disk through the real program: a key press (xdotool, on the XTEST
+// extension) moves the list between the second and third languages, and the time runs until
+// language.ll2 in the application-data folder holds the new language. The page applies on its
+// 500 ms tick, so a run takes up to 500 ms plus the writing; max_ms is the slowest run.
+void RunTool(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0) waitpid(pid, nullptr, 0);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void BM_HighlightToFiles_Vorantis(benchmark::State& state) {
+  Server& server = TheServer();
+  Display* dpy = server.Dpy();
+  if (!dpy) return state.SkipWithError("no X server");
+  char home[] = "/tmp/vorantis-highlight-XXXXXX";
+  if (!mkdtemp(home)) return state.SkipWithError("no home");
+  setenv("DISPLAY", server.Name().c_str(), 1);
+  const pid_t pid = Spawn({ProgramPath()}, home);
+  if (!pid) return state.SkipWithError("no program");
+  Window w = 0;
+  for (int i = 0; i < 3000 && !(w && Painted(dpy, w)); ++i) {
+    if (!w) w = FindWindow(dpy, "Vorantis");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const std::string ll2 = std::string(home) + "/.config/Kestrum/Settings/language.ll2";
+  double maxMs = 0;
+  if (w) {
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy, w, &a);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), a.width / 3, a.height / 3, &x, &y, &child);
+    const std::string id = std::to_string(w);
+    RunTool({"xdotool", "windowfocus", id});
+    RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    RunTool({"xdotool", "key", "Home", "Down"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    bool down = true;  // the next key moves to the third language
+    for (auto _ : state) {
+      const std::string before = ReadAll(ll2);
+      const auto t0 = Clock::now();
+      RunTool({"xdotool", "key", down ? "Down" : "Up"});
+      down = !down;
+      while (ReadAll(ll2) == before && Clock::now() - t0 < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+      state.SetIterationTime(seconds);
+      maxMs = std::max(maxMs, seconds * 1000);
+    }
+    CloseWindow(dpy, w);
+  } else {
+    state.SkipWithError("no painted window");
+  }
+  AwaitEnd(pid, home);
+  state.counters["max_ms"] = maxMs;
+}
+
+BENCHMARK(BM_HighlightToFiles_Vorantis)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The reference program: a 580 x 450 window with one line of text in the font fontconfig gives
 // for the family the program asks for, drawn through FreeType, until WM_DELETE_WINDOW.

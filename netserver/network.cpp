@@ -126,11 +126,19 @@ SocketTicket tnetwork::Issue(int32_t slot, int32_t socket) {
 
 // ---- Opening --------------------------------------------------------------------------------
 
+namespace {
+constexpr int32_t kDefaultBacklog = 4096;
+}  // namespace
+
 bool tnetwork::OpenBound(uint16_t port, bool stream, int32_t backlog, SocketTicket& ticket, SocketEvent onAccept) {
   ticket = {};
   if (tnetsession* session = GetNetSession(); session && !session->Started()) session->Startup();
   if (port < 1) return false;
-  if (backlog < 1) backlog = 5;
+  // Backlog 0 asks for the default queue, which is the system's largest here: a short queue
+  // makes this system drop the connections that do not fit without a word, and their
+  // clients wait one to three seconds before they try again, so a burst of clients (every
+  // connection of a busy poll closes at once) stalls for seconds.
+  if (backlog < 1) backlog = kDefaultBacklog;
   const int32_t slot = Reserve();
   if (slot < 0) return false;
   net::SocketId socket = net::kNoSocket;

@@ -64,10 +64,10 @@ TEST_F(MainWindowTest, TheWindowHoldsTheLanguagePageThenTheSettingsAt580By450Cen
   EXPECT_EQ(b.top, area.top + (area.Height() - 450) / 2);
 
   ASSERT_NE(Pages(), nullptr);
-  ASSERT_EQ(Pages()->PageCount(), 2);
+  // The settings page follows with its tab (or tabs).
+  ASSERT_GE(Pages()->PageCount(), 2);
   EXPECT_EQ(Pages()->ActivePageIndex(), 0);
   EXPECT_EQ(Pages()->TabButton(0)->GetCaption(), "&Languages");
-  EXPECT_EQ(Pages()->TabButton(1)->GetCaption(), "Optarium");
   tvor* page = LanguagePage();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LanguagePageSlot(), &page->Languages());

@@ -10,7 +10,8 @@
 //           report | logfile | udp <port> | packets <port> <capacity> | close
 // "udp" opens the request/reply server (it echoes), "packets" the datagram exchange (it
 // queues every datagram it hands out back to its sender).
-// Content: /ok, /size/N, /echo, /status/N, /nolen, /empty, /stream/K, /hang; anything else 404.
+// Content: /ok, /size/N, /echo, /status/N, /nolen, /empty, /slow/MS (the reply begins MS ms
+// later), /stream/K, /hang; anything else 404.
 #include <unistd.h>
 
 #include <chrono>
@@ -67,6 +68,21 @@ void Reply(std::string& header, std::string& body, int status, std::string text,
 
 std::map<tclientremote*, int> streams;
 
+// Begins the prepared reply of a connection ms later, when it still serves the same socket.
+// The scheduler's timers fall on multiples of their interval, so a short one watches the time.
+void ReplyLater(tclientremote* c, int ms) {
+  tmt* mt = GetMt();
+  if (!mt) return;
+  auto handle = std::make_shared<TimerHandle>(0);
+  const SocketTicket ticket = c->Ticket();
+  const Fixed4 due = TickTime() + Fixed4::Ms(ms);
+  *handle = mt->AddTimer(true, Fixed4::Ms(10), [c, ticket, handle, due](void*) {
+    if (c->Ticket() == ticket && TickTime() < due) return;
+    if (tmt* m = MtSlot.Get()) m->RemoveTimer(*handle);
+    if (c->Ticket() == ticket) c->BeginReply();
+  });
+}
+
 bool Content(tclientremote* c, std::string& header, std::string& body, bool& handled) {
   handled = false;
   if (c->Mode() == tclientremote::kRaw) {
@@ -78,13 +94,23 @@ bool Content(tclientremote* c, std::string& header, std::string& body, bool& han
   if (path == "/ok") Reply(header, body, 200, "ok");
   else if (path.rfind("/size/", 0) == 0) Reply(header, body, 200, Pattern(std::strtoull(path.c_str() + 6, nullptr, 10) % 200000001ULL));
   else if (path == "/echo") Reply(header, body, 200, request);
-  else if (path.rfind("/status/", 0) == 0) Reply(header, body, std::atoi(path.c_str() + 8), "status");
+  else if (path.rfind("/status/", 0) == 0) {
+    const int status = std::atoi(path.c_str() + 8);
+    if (status >= 100 && status <= 599) Reply(header, body, status, "status");
+    else Reply(header, body, 404, "not found");
+  }
   else if (path == "/nolen") Reply(header, body, 200, "no length given", false);
   else if (path == "/empty") header.clear(), body.clear();
   else if (path.rfind("/stream/", 0) == 0) {
+    // The length is not known before the end: the reply runs until the close.
     streams[c] = std::atoi(path.c_str() + 8);
-    Reply(header, body, 200, "", false);
+    body.clear();
     header = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+    c->SetAutomaticLength(false);
+  } else if (path.rfind("/slow/", 0) == 0) {
+    Reply(header, body, 200, "slow");
+    handled = true;
+    ReplyLater(c, std::atoi(path.c_str() + 6));
   } else if (path == "/hang") handled = true;
   else Reply(header, body, 404, "not found");
   return true;

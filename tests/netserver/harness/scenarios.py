@@ -122,6 +122,45 @@ def statuses(h, marker):
     return out
 
 
+def check_stop(h, stop, marker, how):
+    """Stops the harness: it must end with EXIT 0 within 2 s, with the buffered line that
+    holds the marker on disk."""
+    started = time.time()
+    stop()
+    check(h.wait_for("EXIT 0", 2) is not None and time.time() - started <= 2, how + " ends with EXIT 0 within 2 s")
+    h.p.wait(5)
+    files = glob.glob(os.path.join(h.data, "*", "Files", "Logs", "Vorantis", "Vorantis#*[0-9].TXT"))
+    check(files and marker in open(files[0], encoding="latin-1").read(), how + ": the buffered lines are on disk")
+
+
+def serves_within(port, seconds):
+    """Whether /ok is served within the time (a listener may still be opening, or a pool
+    emptying)."""
+    end = time.time() + seconds
+    while time.time() < end:
+        try:
+            if get(port, "/ok")[0] == 200:
+                return True
+        except OSError:
+            pass
+        time.sleep(0.1)
+    return False
+
+
+def ask_udp(u, port, data, seconds, wanted=None):
+    """Sends the datagram again and again (the port may not be open yet, and a full socket
+    drops it) until an answer comes, the wanted one when given, or the time is up; the last
+    answer."""
+    got, end = b"", time.time() + seconds
+    while time.time() < end and (got != wanted if wanted is not None else not got):
+        u.sendto(data, ("127.0.0.1", port))
+        try:
+            got = u.recv(8192)
+        except socket.timeout:
+            pass
+    return got
+
+
 def raw(port, data, half_close=False, timeout=30.0):
     """Sends the bytes and reads until the server closes, which it always does; timeout bounds
     each wait only. (A deadline for the whole reply made a loaded machine look like a lost
@@ -175,6 +214,8 @@ def scenario_http():
         check(reply.startswith(b"HTTP/1.0 403 ") and b"HTTP Error 403" in reply and well_formed(reply), "403 page")
         reply = raw(p, b"GET /nolen HTTP/1.0\r\n\r\n")
         check(b"Content-Length: 15\r\n" in reply and well_formed(reply), "a missing length is added")
+        started = time.time()
+        check(get(p, "/slow/400")[2] == b"slow" and time.time() - started >= 0.4, "a handler may begin its reply later")
         out = subprocess.run(["curl", "-sS", "-I", "--http1.0", "http://127.0.0.1:%d/ok?id=head" % p],
                              capture_output=True, timeout=10).stdout
         check(out.startswith(b"HTTP/1.0 200 OK\r\n") and b"Content-Length: 2\r\n" in out, "curl HEAD /ok: %r" % out[:80])
@@ -343,7 +384,17 @@ def scenario_http():
         rnd = random.Random(26)
         seeds = [b"GET /ok HTTP/1.0\r\n\r\n", b"POST /echo HTTP/1.0\r\nContent-Length: 5\r\n\r\nhello",
                  b"GET /ok HTTP/1.0\r\nContent-Length: -4\r\n\r\n", b"GET /ok\r\n\r\n", b"GET  /ok HTTP/1.0\n\n",
-                 b"GET http://x/ok HTTP/1.0\r\nproxy-sourceip: 999.1\r\n\r\n"]
+                 b"GET http://x/ok HTTP/1.0\r\nproxy-sourceip: 999.1\r\n\r\n",
+                 b"POST /echo HTTP/1.0\r\nContent-Length: 3\r\nContent-Length: 9\r\n\r\nabcdefghi",
+                 b"POST /echo HTTP/1.0\r\nContent-Length: 99999999999999999999\r\n\r\nab",
+                 b"POST /echo HTTP/1.0\r\nContent-Length: five\r\n\r\nhello",
+                 b"GET /ok HTTP/1.0\r\nAuthorization: Basic\r\n\r\n",
+                 b"GET /ok HTTP/1.0\r\nAuthorization:Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n\r\n",
+                 b"GET /ok HTTP/1.0\r\nAuthorization: Basic !!!\r\nproxy-sourceip: 198.51.100.300\r\n\r\n",
+                 b"GET /status/abc HTTP/1.0\r\n\tfolded: x\r\n\r\n", b"GET /slow/5 HTTP/1.0\r\n\r\n",
+                 b"GET /stream/3 HTTP/1.0\r\n\r\n", b"GET /" + b"L" * 32750 + b" HTTP/1.0\r\n\r\n"]
+        # Header lines about the limit: 32,767, 32,768 and 32,769 characters.
+        seeds += [b"GET /ok HTTP/1.0\r\nX: " + b"v" * (n - 5) + b"\r\n\r\n" for n in (32767, 32768, 32769)]
         def mutate(k):
             d = bytearray(rnd.choice(seeds))
             for _ in range(rnd.randint(0, 4)):
@@ -394,14 +445,7 @@ def scenario_http():
         h.cmd("udp %d" % up)
         u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         u.settimeout(1)
-        echoed = b""
-        end = time.time() + 4
-        while time.time() < end and not echoed:
-            u.sendto(b"ping", ("127.0.0.1", up))
-            try:
-                echoed = u.recv(100)
-            except socket.timeout:
-                pass
+        echoed = ask_udp(u, up, b"ping", 4)
         u.close()
         check(echoed == b"ping", "a datagram is echoed (%r)" % echoed)
         check('"GET / UDP"' in h.log_text(), "the datagram is logged as GET / UDP")
@@ -421,14 +465,7 @@ def scenario_http():
         h.cmd("packets %d 10" % xp)
         u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         u.settimeout(0.5)
-        echoed = b""
-        end = time.time() + 4
-        while time.time() < end and not echoed:
-            u.sendto(b"y" * 600, ("127.0.0.1", xp))
-            try:
-                echoed = u.recv(2048)
-            except socket.timeout:
-                pass
+        echoed = ask_udp(u, xp, b"y" * 600, 4)
         check(echoed == b"y" * 512, "the exchange keeps the first 512 bytes (%d)" % len(echoed))
         flood = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         for _ in range(20000):
@@ -439,26 +476,17 @@ def scenario_http():
                 u.recv(2048)
             except socket.timeout:
                 break
-        got = b""
-        end = time.time() + 20
         u.settimeout(0.2)
-        while time.time() < end and got != b"fresh":
-            u.sendto(b"fresh", ("127.0.0.1", xp))
-            try:
-                got = u.recv(2048)
-            except socket.timeout:
-                pass
+        got = ask_udp(u, xp, b"fresh", 20, wanted=b"fresh")
         check(got == b"fresh", "a fresh datagram gets through after a flood")
         u.close()
+        check(re.search(r'"GET / UDP" 200 5 "-" "-" "Client-port: \d+[",]', h.log_text()) is not None,
+              "a datagram handed out is logged with its client port")
 
         # Shutdown on SIGTERM: the buffered lines are on disk.
         raw(p, b"GET /ok?id=last HTTP/1.0\r\n\r\n")
         time.sleep(0.3)
-        h.p.send_signal(signal.SIGTERM)
-        check(h.wait_for("EXIT 0", 5) is not None, "SIGTERM ends with EXIT 0")
-        h.p.wait(5)
-        files = glob.glob(os.path.join(h.data, "*", "Files", "Logs", "Vorantis", "Vorantis#*[0-9].TXT"))
-        check(files and "id=last" in open(files[0], encoding="latin-1").read(), "buffered lines written at shutdown")
+        check_stop(h, lambda: h.p.send_signal(signal.SIGTERM), "id=last", "SIGTERM")
     finally:
         h.stop()
 
@@ -565,13 +593,7 @@ def scenario_ports():
         except OSError:
             refused = True
         check(refused, "the old port refuses connections")
-        end, ok = time.time() + 2.5, False
-        while time.time() < end and not ok:
-            try:
-                ok = get(p2, "/ok")[0] == 200
-            except OSError:
-                time.sleep(0.1)
-        check(ok, "the new port serves within 2 s")
+        check(serves_within(p2, 2.5), "the new port serves within 2 s")
         foreign = socket.socket()
         foreign.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         p3 = free_port()
@@ -581,23 +603,11 @@ def scenario_ports():
         time.sleep(2)
         h.cmd("report")
         foreign.close()
-        end, ok = time.time() + 7, False
         released = time.time()
-        while time.time() < end and not ok:
-            try:
-                ok = get(p3, "/ok")[0] == 200
-            except OSError:
-                time.sleep(0.2)
-        check(ok and time.time() - released <= 6.5, "a taken port is listened on once it is free")
+        check(serves_within(p3, 7) and time.time() - released <= 6.5, "a taken port is listened on once it is free")
         # Shutdown by command: the buffered lines are on disk.
         get(p3, "/ok?id=closing")
-        h.p.stdin.write("close\n")
-        h.p.stdin.flush()
-        started = time.time()
-        check(h.wait_for("EXIT 0", 2) is not None and time.time() - started <= 2, "close ends within 2 s")
-        h.p.wait(5)
-        files = glob.glob(os.path.join(h.data, "*", "Files", "Logs", "Vorantis", "Vorantis#*[0-9].TXT"))
-        check(files and "id=closing" in open(files[0], encoding="latin-1").read(), "lines written at close")
+        check_stop(h, lambda: (h.p.stdin.write("close\n"), h.p.stdin.flush()), "id=closing", "the close command")
     finally:
         h.stop()
 
@@ -626,12 +636,7 @@ def scenario_descriptors():
         check(cpu_seconds(h.p.pid) - before < 0.5, "out of descriptors, the server does not spin")
         for c in clients:
             c.close()
-        end, ok = time.time() + 8, False
-        while time.time() < end and not ok:
-            try:
-                ok = get(h.port, "/ok")[0] == 200
-            except OSError:
-                time.sleep(0.2)
+        ok = serves_within(h.port, 8)
         if not ok:
             h.cmd("report")
             time.sleep(0.5)
@@ -679,14 +684,18 @@ def scenario_wrk():
             timeouts = re.search(r"timeout (\d+)", out)
             return (int(done.group(1)) if done else -1, int(non2xx.group(1)) if non2xx else 0,
                     int(timeouts.group(1)) if timeouts else 0, out)
-        logged_before = sum(1 for l in h.log_lines() if ACCESS.match(l))
+        # Requests wrk cut off at its end are logged as broken, not as served.
+        def served():
+            return sum(1 for l in h.log_lines() if ACCESS.match(l) and ACCESS.match(l).group(3) == "200")
+        logged_before = served()
         done, non2xx, timeouts, out = run(50)
         check(done > 0 and non2xx == 0 and timeouts == 0, "wrk -c50: all 2xx, no time-outs\n" + out)
-        logged = sum(1 for l in h.log_lines() if ACCESS.match(l)) - logged_before
+        logged = served() - logged_before
         check(abs(logged - done) <= 50, "access lines match wrk's requests (%d against %d)" % (logged, done))
         done, non2xx, _, out = run(200)
         check(done > 0 and non2xx == 0, "wrk -c200: what completes is 2xx\n" + out)
-        check(h.p.poll() is None and get(h.port, "/ok")[0] == 200, "serves after the overload")
+        # What wrk left queued is refused while the pool empties; then it serves again.
+        check(h.p.poll() is None and serves_within(h.port, 5), "serves after the overload")
     finally:
         h.stop()
 
