@@ -6,7 +6,6 @@
 
 #include "app/catalogue.h"
 #include "app/hooks.h"
-#include "app/standinkinds.h"
 #include "app/vorpage.h"
 #include "foundation/general.h"
 #include "foundation/hooks.h"
@@ -89,7 +88,6 @@ void FreeMainWindow() {
 }
 
 void InstallMainWindowHooks() {
-  RegisterStandInControlKinds();
   ToolkitHooks& t = ToolkitHooksSlots();
   if (!t.CreateControl) t.CreateControl.Set(CreateControl);
   FoundationHooks& h = FoundationHooksSlots();
