@@ -39,7 +39,8 @@ size_t InflateCapacity(double promised, size_t produced, size_t len, size_t cap)
 template <class Fill>
 void GrowUnfilled(std::string& text, size_t size, Fill& fill) {
 #if defined(__cpp_lib_string_resize_and_overwrite)
-  text.resize_and_overwrite(size, [&](char* data, size_t n) { return fill(data, n); });
+  // Some libraries hand the operation the grown capacity rather than the size asked for.
+  text.resize_and_overwrite(size, [&](char* data, size_t n) { return fill(data, std::min(n, size)); });
 #else
   text.resize(size);
   text.resize(fill(text.data(), size));

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "imaging/textlines.h"
+#include "imaging/whitepicture.h"
 
 namespace netpbm {
 namespace {
@@ -226,17 +227,7 @@ bool Decode(std::string_view data, Bitmap24& picture, int& format, std::string& 
   Header header;
   if (!ReadHeader(data, header, error)) return false;
   format = header.format;
-  if (!Bitmap24::SizeAllowed(header.width, header.height)) {
-    error = "Out of memory";
-    return false;
-  }
-  Bitmap24 decoded(header.width, header.height, platform::kWhite);
-  if (decoded.Empty()) {
-    error = "Out of memory";
-    return false;
-  }
-  // Nothing fails from here on: the samples go straight into the caller's picture.
-  picture = std::move(decoded);
+  if (!imaging::StartWhitePicture(header.width, header.height, picture, error)) return false;
   const size_t stop = Binary(header.format) ? ReadBinarySamples(data, header, picture, report)
                                             : ReadTextSamples(data, header, picture, report);
   if (end) *end = stop;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "imaging/ccs.h"
+#include "imaging/whitepicture.h"
 
 namespace tep {
 namespace {
@@ -249,18 +250,8 @@ bool Decode(std::string_view text, Bitmap24& picture, std::string& error, size_t
   const bool ok = ReadHeader(walker, header, error);
   if (end) *end = walker.Position();
   if (!ok) return false;
-  if (!Bitmap24::SizeAllowed(header.width, header.height)) {
-    error = "Out of memory";
-    return false;
-  }
-  Bitmap24 decoded(header.width, header.height, platform::kWhite);
-  if (decoded.Empty()) {
-    error = "Out of memory";
-    return false;
-  }
-  // Nothing fails from here on, so the pixels go straight into the caller's picture: its
-  // size is already the new one while the body is read.
-  picture = std::move(decoded);
+  // The picture has its new size while the body is read.
+  if (!imaging::StartWhitePicture(header.width, header.height, picture, error)) return false;
   ReadPixels(walker, header, picture, text.size(), report);
   if (end) *end = walker.Position();
   error.clear();

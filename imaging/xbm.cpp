@@ -8,6 +8,7 @@
 
 #include "foundation/utils.h"
 #include "imaging/textlines.h"
+#include "imaging/whitepicture.h"
 
 namespace xbm {
 namespace {
@@ -125,19 +126,9 @@ bool Decode(std::string_view text, Bitmap24& picture, std::string& error, size_t
     error = "Index out of range";
     return false;
   }
-  if (!Bitmap24::SizeAllowed(static_cast<int>(std::min<int64_t>(width, INT32_MAX)),
-                             static_cast<int>(std::min<int64_t>(height, INT32_MAX)))) {
-    error = "Out of memory";
+  if (!imaging::StartWhitePicture(static_cast<int>(std::min<int64_t>(width, INT32_MAX)),
+                                  static_cast<int>(std::min<int64_t>(height, INT32_MAX)), picture, error))
     return false;
-  }
-  Bitmap24 decoded(static_cast<int>(width), static_cast<int>(height), platform::kWhite);
-  if (decoded.Empty()) {
-    error = "Out of memory";
-    return false;
-  }
-
-  // Nothing fails from here on: the bits go straight into the caller's picture.
-  picture = std::move(decoded);
   BitSink sink(picture);
   imaging::TextLines bits(text, bitsStart);
   bool opened = false;

@@ -46,6 +46,19 @@ TEST(ZlibInflate, SizesAroundTheFirstLookAndTheStepsAndTheLimit) {
   }
 }
 
+TEST(ZlibInflate, ADenseStreamStopsAtTheLimitWhateverTheOutputGrowsBy) {
+  // Zeros pack a thousandfold, so the output grows in large jumps up to the limit.
+  const std::string zeros(5 << 20, '\0');
+  const std::string packed = Packed(zeros);
+  std::string out;
+  ZlibProgress done;
+  EXPECT_FALSE(ZlibInflate(packed, out, 4 << 20, {}, &done));
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(done.produced, size_t{4 << 20} + 1);
+  ASSERT_TRUE(ZlibInflate(packed, out, 5 << 20));
+  EXPECT_EQ(out, zeros);
+}
+
 TEST(ZlibInflate, AStepThatStopsFailsTheRunAndOneThatRaisesPassesItOn) {
   const std::string packed = Packed(Sample(1 << 20));
   std::string out;
