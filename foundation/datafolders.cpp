@@ -1,6 +1,8 @@
 // The data root, data and special folders, file-type folders and forced deletion.
 #include "foundation/datafolders.h"
 
+#include <new>
+
 #include "foundation/program.h"
 #include "foundation/utils.h"
 #include "platform/clock.h"
@@ -25,7 +27,7 @@ void ForceFolders(const std::string& path) {
     if (path.empty()) return;
     std::string p = platform::RemoveTrailingSeparator(platform::NormalizePath(path));
     if (p.size() > 2 && !IsDirectory(p)) platform::CreateFolders(p);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -41,7 +43,7 @@ bool GetSpecialFolder(int csidl, std::string& folder) {
     folder = platform::SpecialFolder(csidl);
     if (!folder.empty()) folder = AddTrailingBackslash(folder);
     if (folder.size() >= 3) return true;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
   folder.clear();
   return false;
@@ -64,7 +66,7 @@ bool GetSpecialSubFolder(int csidl, const std::string& subPath, bool create,
     if (path.size() <= 1) return false;
     folder = path;
     return true;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     folder.clear();
     return false;
   }
@@ -89,7 +91,7 @@ std::string GetDataFolderEx(const std::string& subPath, bool create) {
     }
     if (create && !IsDirectory(folder)) ForceFolders(folder);
     return folder;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return {};
   }
 }
@@ -106,7 +108,7 @@ std::string GetStartupFolder() { return GetSpecialFolder(CsidlStartup); }
 std::string GetWindowsFolder() {
   try {
     return AddTrailingBackslash(platform::WindowsFolder());
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return {};
   }
 }
@@ -116,7 +118,7 @@ std::string GetTempFolder() {
     std::string folder = AddTrailingBackslash(platform::TempFolder());
     if (!IsDirectory(folder)) ForceFolders(folder);
     return folder;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return {};
   }
 }
@@ -156,7 +158,7 @@ bool FileTypeFolderEx(const std::string& fileName, bool create, std::string& fol
     }
     folder = AddTrailingBackslash(GetDataFolderEx(sub, create));
     return folder.size() >= 2;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     folder.clear();
     return false;
   }
@@ -172,7 +174,7 @@ bool DeleteFileForced(const std::string& path) {
   try {
     if (path.empty() || !platform::FileExists(path)) return true;
     return platform::DeleteFile(path);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
 }

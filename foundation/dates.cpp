@@ -2,9 +2,11 @@
 #include "foundation/dates.h"
 
 #include <cmath>
+#include <new>
 
 #include "foundation/general.h"
 #include "foundation/program.h"
+#include "platform/nothrow.h"
 #include "platform/wallclock.h"
 
 namespace {
@@ -145,7 +147,9 @@ double DateTimeNowUtc() { return UnixMsToDateTime(platform::WallClockMs()); }
 
 void tdates::LoadNames() {
   if (namesLoaded_) return;
-  try {
+  // The names come through the translation layer's hook; should it fail, the names load on
+  // a later call.
+  platform::NoThrow([&] {
     for (int i = 0; i < 12; ++i) {
       months_[i] = TranslateTitleText(kMonths[i]);
       shortMonths_[i] = TranslateTitleText(kShortMonths[i]);
@@ -163,8 +167,7 @@ void tdates::LoadNames() {
       AsciiLower(words_[i]);
     }
     namesLoaded_ = true;
-  } catch (...) {
-  }
+  });
 }
 
 const std::string& tdates::Word(int index, bool translated) {
@@ -205,7 +208,7 @@ void tdates::FormatDateCore(std::string_view separator, bool translated, int ord
     else MonthName(p.Month, translated, month);
     if (order == 1) text = tgeneral::ZeroPadInt(p.Year, 4) + sep + month + sep + tgeneral::ZeroPadInt(p.Day, 2);
     else text = tgeneral::ZeroPadInt(p.Day, 2) + sep + month + sep + tgeneral::ZeroPadInt(p.Year, 4);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -230,7 +233,7 @@ void tdates::FormatTimeText(bool translated, bool withSeconds, double time, std:
     text += ' ';
     text += Word(pm ? kWordPm : kWordAm, translated);
     AsciiUpper(text);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -267,7 +270,7 @@ void tdates::FormatDurationCore(bool translatedUnits, std::string_view separator
       if (value >= 1 || emitted || secondsAlways) emit(value, 2, kFirstUnit + i);
     }
     if (withMs) emit(ms, 3, kFirstUnit + 5);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -312,7 +315,7 @@ void tdates::FormatHttpDate(bool translated, double dateTime, std::string& text)
     text = day + ", " + tgeneral::ZeroPadInt(p.Day, 2) + " " + month + " " + tgeneral::ZeroPadInt(p.Year, 4) + " " +
            tgeneral::ZeroPadInt(p.Hour, 2) + ":" + tgeneral::ZeroPadInt(p.Minute, 2) + ":" + tgeneral::ZeroPadInt(p.Second, 2) + " " +
            Word(kWordGmt, translated);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 

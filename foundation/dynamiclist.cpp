@@ -2,7 +2,10 @@
 // and deletion, the index list and the byte image.
 #include "foundation/dynamiclist.h"
 
+#include <new>
+
 #include "foundation/dynamictypes.h"
+#include "platform/nothrow.h"
 
 tdynamiclist::tdynamiclist() { tdynamiclist::Reset(); }
 
@@ -21,11 +24,8 @@ const unsigned char* tdynamiclist::Data() const { return size_ > 0 ? StoreBytes(
 
 void tdynamiclist::FireItemEvent(const ItemEvent& event, int index) {
   if (!event) return;
-  try {
-    event(*this, index);
-  } catch (...) {
-    // An item handler's failure must not break the resize that fired it.
-  }
+  // An item handler's failure must not break the resize that fired it.
+  platform::NoThrow([&] { event(*this, index); });
 }
 
 void tdynamiclist::InitItem(int index) { FireItemEvent(OnInit, index); }
@@ -34,21 +34,13 @@ void tdynamiclist::DoneItem(int index) { FireItemEvent(OnDone, index); }
 
 bool tdynamiclist::InitRange(int from, int to) {
   if (from < 0 || to < from) return false;
-  try {
-    for (int i = from; i <= to; ++i) InitItem(i);
-  } catch (...) {
-    return false;
-  }
+  for (int i = from; i <= to; ++i) InitItem(i);
   return true;
 }
 
 bool tdynamiclist::DoneRange(int from, int to) {
   if (from < 0 || to < from) return false;
-  try {
-    for (int i = from; i <= to; ++i) DoneItem(i);
-  } catch (...) {
-    return false;
-  }
+  for (int i = from; i <= to; ++i) DoneItem(i);
   return true;
 }
 
@@ -83,7 +75,7 @@ bool tdynamiclist::SetSizes(int count, int size, bool events, int elementSize) {
     count_ = std::clamp(count, 0, newSize);
     elementSize_ = e;
     return true;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
 }
@@ -101,13 +93,11 @@ bool tdynamiclist::Need(int index) {
 
 bool tdynamiclist::Swap(int a, int b) {
   if (a < 0 || b < 0 || a >= size_ || b >= size_) return false;
-  try {
+  // A swap handler is the owner's code: its failure is this swap's failure.
+  return platform::NoThrow([&] {
     if (OnSwap) OnSwap(*this, a, b);
     else StoreExchange(a, b);
-  } catch (...) {
-    return false;
-  }
-  return true;
+  });
 }
 
 void tdynamiclist::MoveItems(int index, int shift) {
@@ -130,7 +120,7 @@ void tdynamiclist::MoveItems(int index, int shift) {
         if (i >= 0 && j >= 0) Swap(static_cast<int>(i), static_cast<int>(j));
       }
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -161,12 +151,9 @@ bool tdynamiclist::Delete(int index, int n) {
 bool tdynamiclist::ForRange(int from, int to, const RangeProc& proc) {
   if (from < 0 || to < 0 || to < from) return false;
   if (!proc) return true;
-  try {
+  return platform::NoThrow([&] {
     for (int i = from; i <= to; ++i) proc(*this, i);
-  } catch (...) {
-    return false;
-  }
-  return true;
+  });
 }
 
 void tdynamiclist::SortIndex(bool ascending) {
@@ -176,7 +163,7 @@ void tdynamiclist::SortIndex(bool ascending) {
     int* cells = index_->Items();
     for (int i = 0; i < count_; ++i) cells[i] = i;
     if (count_ >= 1) Sort(ascending);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -188,7 +175,7 @@ std::string tdynamiclist::GetBytes() const {
   try {
     return std::string(reinterpret_cast<const char*>(bytes),
                        static_cast<std::size_t>(count_) * static_cast<std::size_t>(elementSize_));
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return {};
   }
 }
@@ -203,7 +190,7 @@ int tdynamiclist::SetBytes(std::string_view bytes) {
     const std::size_t copy = static_cast<std::size_t>(size_) * static_cast<std::size_t>(elementSize_);
     if (target && copy > 0) std::memcpy(target, bytes.data(), std::min(copy, length));
     return static_cast<int>(length);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return 0;
   }
 }

@@ -2,6 +2,8 @@
 // lookup and the unique name list.
 #include "foundation/dynamicstring.h"
 
+#include <new>
+
 #include "foundation/general.h"
 #include "platform/text.h"
 
@@ -40,7 +42,7 @@ std::string tdynamicstring::GetText() const {
       text += (*this)[i];
       text += "\r\n";
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return {};
   }
   return text;

@@ -16,6 +16,7 @@
 #include "foundation/dynamiclist.h"
 #include "foundation/fixed4.h"
 #include "foundation/rootobject.h"
+#include "platform/nothrow.h"
 
 // A notify event: called with its sender. An empty one counts as unassigned.
 using TNotifyEvent = std::function<void(void* sender)>;
@@ -114,17 +115,14 @@ class tdynamicobjectof : public tdynamicarray<T*> {
     }
     return -1;
   }
-  // Clears the cell first, then frees the object; a failing destructor is swallowed.
+  // Clears the cell first, then frees the object; a failing free hook is swallowed.
   void FreeItem(int index) {
     if (index < 0 || index >= this->Count()) return;
     T*& cell = (*this)[index];
     T* object = cell;
     if (!object) return;
     cell = nullptr;
-    try {
-      FreeObj(object);
-    } catch (...) {
-    }
+    platform::NoThrow([&] { FreeObj(object); });
   }
   void FreeAll() {
     for (int i = 0; i < this->Count(); ++i) FreeItem(i);

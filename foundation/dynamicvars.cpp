@@ -1,10 +1,13 @@
 // The dictionary, its "name: value" text reader and the notify list.
 #include "foundation/dynamicvars.h"
 
+#include <new>
+
 #include "foundation/encoders.h"
 #include "foundation/general.h"
 #include "foundation/program.h"
 #include "platform/loop.h"
+#include "platform/nothrow.h"
 #include "platform/text.h"
 
 // ---- tdynamicvars ---------------------------------------------------------------------------
@@ -45,7 +48,7 @@ int tdynamicvars::FindOrAdd(std::string_view name, std::string_view value, bool 
     names_.SetItem(found, std::move(upper));
     values_.SetItem(found, std::string(value));
     return found;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     index_.Invalidate();
     return -1;
   }
@@ -55,11 +58,10 @@ std::string tdynamicvars::GetValue(std::string_view name) {
   const int i = IndexOf(name);
   if (i >= 0) return values_.GetItem(i);
   if (ReportMissing && FoundationHooksSlots().ShowError) {
-    try {
+    platform::NoThrow([&] {
       FoundationHooksSlots().ShowError(Caption + " - " + TranslateText("Not found") + " \"" +
-                             std::string(name) + ": \"");
-    } catch (...) {
-    }
+                                       std::string(name) + ": \"");
+    });
   }
   return {};
 }
@@ -88,7 +90,7 @@ int tnotifylist::Add(TNotifyEvent event) {
   const int index = events_.Count();
   try {
     events_.SetItem(index, std::move(event));
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return -1;
   }
   return events_.Count() == index + 1 ? index : -1;
@@ -102,7 +104,8 @@ void tnotifylist::Remove(int& index) {
 
 void tnotifylist::NotifyAll(Fixed4 pumpInterval) {
   const int n = events_.Count();
-  try {
+  // A failing listener ends the pass; the broadcaster carries on.
+  platform::NoThrow([&] {
     for (int i = 0; i < n && i < events_.Count(); ++i) {
       if (!events_[i]) continue;
       // A copy: the event may add listeners (moving the cells) or remove itself.
@@ -113,7 +116,5 @@ void tnotifylist::NotifyAll(Fixed4 pumpInterval) {
       platform::Pump();
       lastPump_ = TickTime();
     }
-  } catch (...) {
-    // A failing listener ends the pass; the broadcaster carries on.
-  }
+  });
 }

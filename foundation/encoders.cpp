@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "platform/hostinfo.h"
 
@@ -57,7 +58,7 @@ uint32_t StrToIp(std::string_view text) {
 void GetLocalHostInfo(std::string& hostName, std::string& addressText) {
   try {
     platform::LocalHostInfo(hostName, addressText);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     hostName.clear();
     addressText.clear();
   }

@@ -1,5 +1,6 @@
 // The general helpers service: copying, sizing and listing files.
 #include <algorithm>
+#include <new>
 
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
@@ -37,7 +38,7 @@ bool tgeneral::CopyFileReplace(std::string_view source, std::string_view target)
   std::string error;
   try {
     return CopyCore(source, target, error);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
 }
@@ -45,7 +46,7 @@ bool tgeneral::CopyFileReplace(std::string_view source, std::string_view target)
 bool tgeneral::CopyFileReport(std::string_view source, std::string_view target, std::string& error) {
   try {
     return CopyCore(source, target, error);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     error = "Out of disk space";
     return false;
   }
@@ -55,7 +56,7 @@ int64_t tgeneral::FileSizeIfExists(std::string_view name) {
   if (name.empty()) return -1;
   try {
     return platform::FileSize(std::string(name));
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return -1;
   }
 }
@@ -76,7 +77,7 @@ void tgeneral::ListFilesSorted(std::string_view mask, int32_t mode, std::string&
       StrBufAdd(used, list, "\r\n");
     }
     StrBufAdd(used, list, "");
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     list.clear();
   }
 }

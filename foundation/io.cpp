@@ -12,6 +12,7 @@
 #include "foundation/namevalue.h"
 #include "foundation/zlibstream.h"
 #include "platform/loop.h"
+#include "platform/nothrow.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void tio::Create() {
 std::unique_ptr<tio> CreateIo() {
   try {
     return CreatePlain<tio>();
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
@@ -118,12 +119,8 @@ void tio::ProgressReport(int32_t position, int32_t secondary, int32_t step) {
           std::clamp(float(p.CumulativeDone / p.CumulativeTotal * 100), 0.0f, 100.0f);
     }
   }
-  if (OnProgress) {
-    try {
-      OnProgress(*this);
-    } catch (...) {
-    }
-  }
+  // The handler is the caller's code; its failure must not break the operation reporting.
+  if (OnProgress) platform::NoThrow([&] { OnProgress(*this); });
   // Worker threads never pump: the loop belongs to the main thread.
   if (!NoMessagePump && platform::IsMainThread()) platform::Pump();
 }
@@ -225,7 +222,7 @@ bool tio::UnpackBitmapLayer(std::string& data, std::string& error) {
     }
     data.clear();
     return UnpackBitmapPayload(bitmap.get(), data, error);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     error = "Out of memory";
     CancelText(error);
     return false;
@@ -355,7 +352,7 @@ bool tio::ParseBlocks(tnamevalue* store, std::string_view data, std::string& err
       if ((i + 1) % 32768 == 0 && !ReportIfDue(ToInt32(i + 1), 0, 0)) break;
     }
     if (!Cancel) ProgressReport(ToInt32(len), 0, 0);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     error = "Out of memory";
     return false;
   }
@@ -398,7 +395,7 @@ bool tio::Unwrap(std::string& data, tnamevalue* store, std::string& error, int w
       // Peeled one layer; the next pass works on what it held.
       error = "Out of memory";
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     error = "Out of memory";
     result = false;
   }

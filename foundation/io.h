@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -174,7 +175,7 @@ class tio : public trootobject {
     bool ok = false;
     try {
       ok = body();
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
       error = "Out of memory";
     }
     if (!ok) output.clear();

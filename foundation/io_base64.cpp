@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 #include "foundation/io.h"
 #include "platform/byteorder.h"
@@ -191,7 +192,7 @@ bool tio::AppendChunk(std::string& target, std::string_view value) {
     platform::AppendLe32(target, static_cast<uint32_t>(value.size()));
     target.append(value);
     return true;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
 }
@@ -208,7 +209,7 @@ bool tio::ReadChunk(int32_t& position, std::string_view source, std::string& val
   if (next > 0x7FFFFFFF) return false;
   try {
     value.assign(source.substr(static_cast<size_t>(p + 3), n));
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     value.clear();
     return false;
   }

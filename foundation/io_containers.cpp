@@ -1,6 +1,7 @@
 // Containers of name/value records: parsing them into a store and extracting their entries
 // to files.
 #include <memory>
+#include <new>
 
 #include "foundation/io.h"
 #include "foundation/utils.h"
@@ -42,7 +43,7 @@ bool tio::ParseContainer(tnamevalue* store, std::string_view header, std::string
         break;
       }
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     error = "Out of memory";
     ok = false;
   }

@@ -1,5 +1,7 @@
 // Extracting a container's entries to files, each in the given folder or in the data folder
 // of its file type.
+#include <new>
+
 #include "foundation/datafolders.h"
 #include "foundation/io.h"
 #include "foundation/general.h"
@@ -91,7 +93,7 @@ bool tio::ExtractContainer(const std::string& data, const std::string& folder,
       ++done;
     }
     return done == entries;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     error = "Out of memory";
     return false;
   }

@@ -5,6 +5,7 @@
 // lock, writers an exclusive one, so a reader never sees a half-written file and a writer
 // never replaces a file someone is reading.
 #include <algorithm>
+#include <new>
 #include <random>
 
 #include "foundation/datafolders.h"
@@ -49,7 +50,7 @@ bool WriteWhole(tio& io, std::string_view data, std::string& error, Write&& writ
     io.ProgressReset(len, 0, IoKindWriteFile, 0);
     if (!io.NoMessagePump) io.ProgressReport(len, len, 0);
     if (!io.Cancel) ok = write();
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     error = "Out of memory";
     ok = false;
   }
@@ -77,7 +78,7 @@ int32_t FileAgeDos(const std::string& fileName) {
                             uint32_t(t.day) << 16 | uint32_t(t.hour) << 11 |
                             uint32_t(t.minute) << 5 | uint32_t(t.second / 2);
     return static_cast<int32_t>(packed);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return -1;
   }
 }
@@ -90,7 +91,7 @@ int32_t FileSizeOf(const std::string& fileName) {
   try {
     platform::TFileStream file(fileName, platform::fmOpenRead | platform::fmShareDenyNone);
     return static_cast<int32_t>(std::min(file.Size(), kMaxLength));
-  } catch (...) {
+  } catch (const platform::EFOpenError&) {
     return -1;
   }
 }
@@ -150,7 +151,7 @@ bool tio::LoadFromFileCore(const std::string& fileName, std::string& data, doubl
     start += static_cast<int32_t>(copied);
     data.resize(static_cast<size_t>(copied));
     if (ok) ok = copied > 0;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     error = "Out of memory";
     ok = false;
   }

@@ -2,6 +2,7 @@
 #include "foundation/masks.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/wildcard.h"
 
@@ -206,12 +207,12 @@ std::unique_ptr<tdualmask> CreateDualMask(std::string_view include, std::string_
   std::unique_ptr<tdualmask> mask;
   try {
     mask = std::make_unique<tdualmask>();
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
   try {
     mask->SetMasks(include, exclude);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     // The pair is still usable; it simply has the sides that loaded.
   }
   return mask;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <new>
 
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
@@ -13,6 +14,7 @@
 #include "foundation/utils.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
+#include "platform/nothrow.h"
 #include "platform/paths.h"
 
 Fixed4 DriveFixCount;
@@ -57,7 +59,7 @@ tmisc::tmisc() = default;
 tmisc::~tmisc() {
   try {
     DeleteTestMidi();
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -109,7 +111,7 @@ bool tmisc::FolderSync(const std::string& folderA, const std::string& folderB,
       copyMissing(restA, a, b);
       copyMissing(restB, b, a);
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     ++failures;
   }
   return failures == 0;
@@ -134,7 +136,7 @@ std::string tmisc::RotatedFileName(const std::string& fileName, int64_t sizeLimi
       const std::string candidate = folder + base + number + ext;
       if (sizeOf(candidate) < sizeLimit) return candidate;
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
   return fileName;
 }
@@ -151,7 +153,7 @@ bool tmisc::FixDriveLetterCore(const std::string& path, std::string& result) {
     if (!file.empty() && !FileExistsDos(folder + file)) return false;
     result = folder + file;
     return true;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     result = path;
     return false;
   }
@@ -167,16 +169,12 @@ void tmisc::HiddenText(const std::string& scrambled, std::string& plain) {
   plain.clear();
   try {
     if (!scrambled.empty()) ScrambleText(scrambled, 0, plain);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     plain.clear();
   }
   if (!plain.empty()) return;
-  if (FoundationHooksSlots().ShowError) {
-    try {
-      FoundationHooksSlots().ShowError(TranslateText("Unexpected error"));
-    } catch (...) {
-    }
-  }
+  // The stop must come whatever the message window does.
+  platform::NoThrow([] { FoundationHooksSlots().ShowError(TranslateText("Unexpected error")); });
   FatalStop();
 }
 
@@ -199,7 +197,7 @@ int32_t tmisc::AlignOffset(int32_t alignment, int32_t start, int32_t end, int32_
 int32_t tmisc::TextWidthFont(const platform::Font* font, std::string_view text) {
   try {
     return font ? platform::FontFace::Get(*font)->TextWidth(text) : 0;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return 0;
   }
 }

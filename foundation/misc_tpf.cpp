@@ -1,5 +1,6 @@
 // The one-object property stream: only the value kinds the picture descriptions use.
 #include <cstring>
+#include <new>
 
 #include "foundation/misc.h"
 #include "foundation/strbuf.h"
@@ -32,7 +33,7 @@ bool tmisc::TpfWriteHeader(int32_t& used, std::string& buffer, bool restart,
     platform::AppendShortString(head, "");
     StrBufAdd(used, buffer, head);
     return true;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
 }
@@ -43,7 +44,7 @@ void tmisc::TpfWriteInt(int32_t& used, std::string& buffer, int32_t value, std::
     std::string piece;
     platform::AppendIntegerProperty(piece, name, value);
     StrBufAdd(used, buffer, piece);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -53,7 +54,7 @@ void tmisc::TpfWriteBool(int32_t& used, std::string& buffer, bool value, std::st
     std::string piece;
     platform::AppendBooleanProperty(piece, name, value);
     StrBufAdd(used, buffer, piece);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -65,7 +66,7 @@ void tmisc::TpfWriteString(int32_t& used, std::string& buffer, std::string_view 
     platform::AppendTextPropertyHead(head, name, text.size());
     StrBufAdd(used, buffer, head);
     if (!text.empty()) StrBufAdd(used, buffer, text);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -74,7 +75,7 @@ void tmisc::TpfWriteEnd(int32_t& used, std::string& buffer) {
     AddByte(used, buffer, 0);
     AddByte(used, buffer, 0);
     StrBufAdd(used, buffer, "");
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -114,7 +115,7 @@ bool tmisc::TpfReadNext(int32_t& position, std::string_view data, bool& isNumber
     if (p + 1 > 0x7FFFFFFF) return false;
     position = static_cast<int32_t>(p + 1);
     return true;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <chrono>
 #include <ctime>
+#include <new>
 #include <thread>
 
 #include "foundation/program.h"
@@ -157,7 +158,7 @@ TimerHandle tmt::AddTimer(bool enabled, Fixed4 interval, TNotifyEvent event) {
     slot.lastPeriod = PeriodIndex(TickTime(), slot.interval);
     slot.state = SlotActive;
     return static_cast<TimerHandle>(index + 1);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return 0;
   }
 }
@@ -219,26 +220,27 @@ void tmt::RequestClose() {
 bool tmt::BeginClose() { return ::BeginClose(); }
 
 bool tmt::MainWindowHook(const platform::Message& message, intptr_t& result) {
-  try {
-    switch (message.message) {
-      case platform::WM_CLOSE:
-        result = 0;
-        if (AppState == AppRunning && BeginClose()) RequestClose();
-        return true;
-      case platform::WM_QUERYENDSESSION:
-        result = BeginClose() ? 1 : 0;
-        if (message.wparam != 0) RequestClose();
-        return true;
-      case platform::WM_ENDSESSION:
-        result = 0;
-        if (message.wparam != 0) RequestClose();
-        return true;
-      default:
-        return false;
-    }
-  } catch (...) {
-    return true;
-  }
+  // Closing runs the shutdown's hooks; a message that fails there still counts as handled.
+  return platform::NoThrow(
+      [&] {
+        switch (message.message) {
+          case platform::WM_CLOSE:
+            result = 0;
+            if (AppState == AppRunning && BeginClose()) RequestClose();
+            return true;
+          case platform::WM_QUERYENDSESSION:
+            result = BeginClose() ? 1 : 0;
+            if (message.wparam != 0) RequestClose();
+            return true;
+          case platform::WM_ENDSESSION:
+            result = 0;
+            if (message.wparam != 0) RequestClose();
+            return true;
+          default:
+            return false;
+        }
+      },
+      true);
 }
 
 void tmt::Tick() {
@@ -264,11 +266,7 @@ void tmt::Tick() {
   }
   // A callback that raises ends the tick: the later slots wait for the next one, and the
   // counts and the heartbeat's delay stay as they were.
-  try {
-    if (!RunSlots(now, closing, delay, active, enabled)) return;
-  } catch (...) {
-    return;
-  }
+  if (!platform::NoThrow([&] { return RunSlots(now, closing, delay, active, enabled); }, false)) return;
   ActiveSlotCount = active;
   EnabledSlotCount = enabled;
   if (heartbeat_) heartbeat_->SetRequestedDelay(std::clamp(delay, kOneMs, kMaxDelay));

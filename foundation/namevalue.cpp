@@ -28,7 +28,7 @@ bool tnv::BeginWrite(std::string_view header, std::string& error) {
   error = "Out of memory";
   try {
     Data->assign(header);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
   Length = static_cast<int32_t>(header.size());
@@ -61,7 +61,7 @@ bool tnv::AddRecord(std::string_view name, std::string_view value, std::string& 
     Position = Length + 1;
     ++Count;
     return true;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
 }
@@ -116,7 +116,7 @@ bool tnv::ReadRecord(std::string& name, std::string& value, std::string& error) 
   try {
     name.assign(n);
     value.assign(v);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     error = "Out of memory";
     ok = false;
   }
@@ -146,7 +146,7 @@ bool tnamevalue::LoadFromData(int32_t mode, const std::string& data, std::string
   try {
     std::string work = data;
     return codec_->Unwrap(work, this, error, mode < 0 ? 4 : mode);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     error = "Out of memory";
     return false;
   }
@@ -181,7 +181,7 @@ int32_t tnamevalue::AddName(std::string_view name) {
     values_[index].clear();
     if (!upper.empty()) index_.emplace(std::move(upper), index);
     return index;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return -1;
   }
 }
@@ -232,7 +232,7 @@ int32_t tnamevalue::FindByMask(const std::string& includeMasks,
     for (const std::string& name : names_) {
       if (!name.empty() && pair->Matches(name)) return IndexOf(name);
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
   return -1;
 }

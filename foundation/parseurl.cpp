@@ -4,6 +4,7 @@
 #include "foundation/encoders.h"
 #include "foundation/hooks.h"
 
+#include <new>
 #include <vector>
 
 namespace {
@@ -266,7 +267,7 @@ bool ParseUrlCore(std::string_view address, std::string_view base, uint16_t port
     if (!(flags & kUrlNoFragment)) r.Url += r.Fragment;
     if (!r.Url.empty() && r.Path.size() < 2 && r.Url.back() == '/') r.Url.pop_back();
     return true;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
 }

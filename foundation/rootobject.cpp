@@ -2,6 +2,7 @@
 #include "foundation/rootobject.h"
 
 #include <cxxabi.h>
+#include <new>
 
 #include <cstdlib>
 #include <typeinfo>
@@ -65,7 +66,7 @@ std::unique_ptr<platform::TStringList> StringListFromText(std::string_view text)
     auto list = std::make_unique<platform::TStringList>();
     list->SetText(text);
     return list;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }

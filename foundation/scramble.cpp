@@ -2,6 +2,7 @@
 #include "foundation/scramble.h"
 
 #include <cstdint>
+#include <new>
 #include <random>
 
 namespace {
@@ -126,7 +127,7 @@ void ScrambleTextCore(std::string_view text, int direction, int variant, std::st
     std::string key;
     KeyStreamCipher(lockedKey, scramblekeys::kMasterKey, v.keyUnscramble, key);
     KeyStreamCipher(body, key, v.textUnscramble, result);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     result.clear();
   }
 }

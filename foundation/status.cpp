@@ -1,11 +1,13 @@
 // Status codes with their reason texts and the report of them, and the numbered result
 // messages that operations leave in their error texts.
 #include <array>
+#include <new>
 #include <utility>
 
 #include "foundation/general.h"
 #include "foundation/program.h"
 #include "foundation/strbuf.h"
+#include "platform/nothrow.h"
 
 namespace {
 
@@ -96,7 +98,7 @@ bool tgeneral::StatusTextCore(int32_t code, std::string& text) {
 bool tgeneral::StatusText(int32_t code, std::string& text) {
   try {
     return StatusTextCore(code, text);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     text.clear();
     return false;
   }
@@ -129,7 +131,7 @@ void tgeneral::StatusTable(std::string_view separator, std::string_view lineEnd,
     StrBufAddStep(used, 4096, report, "");
     if (report.size() >= end.size() && report.compare(report.size() - end.size(), end.size(), end) == 0)
       report.resize(report.size() - end.size());
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     report.clear();
   }
 }
@@ -158,23 +160,19 @@ bool tgeneral::MessageCodeOf(std::string_view text, int32_t& code) {
       code = static_cast<int32_t>(i);
       return true;
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
   return false;
 }
 
 void tgeneral::ShowResult(const std::string& text) {
-  try {
-    if (text.empty() || text == "OK") return;
-    ShowErrorText(TranslateText(text));
-  } catch (...) {
-  }
+  if (text.empty() || text == "OK") return;
+  // The message goes through the window layer's hook; a failure there shows nothing.
+  platform::NoThrow([&] { ShowErrorText(TranslateText(text)); });
 }
 
 void tgeneral::FailOutOfMemory() {
-  try {
-    ShowErrorText(TitleWord("Out of memory"));
-  } catch (...) {
-  }
+  // The stop must come whatever the message window does.
+  platform::NoThrow([] { ShowErrorText(TitleWord("Out of memory")); });
   FatalStop();
 }

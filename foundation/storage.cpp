@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "foundation/encoders.h"
 #include "foundation/program.h"
 #include "platform/byteorder.h"
 #include "platform/files.h"
+#include "platform/nothrow.h"
 
 
 namespace {
@@ -96,7 +98,8 @@ std::string StorageFloatText(long double value) {
 // ---- Creation ----------------------------------------------------------------------------------
 
 tvirtualstorage::~tvirtualstorage() {
-  try {
+  // The last save runs in a destructor, which must not raise.
+  platform::NoThrow([&] {
     if (AutosaveTimer) {
       if (tmt* mt = MtSlot.Get()) mt->RemoveTimer(AutosaveTimer);
     }
@@ -104,8 +107,7 @@ tvirtualstorage::~tvirtualstorage() {
         (SavedCounter != ChangeCounter || !platform::FileExists(GetFileName()))) {
       Save();
     }
-  } catch (...) {
-  }
+  });
 }
 
 void tvirtualstorage::Create() {
@@ -154,7 +156,7 @@ bool tvirtualstorage::Define(int32_t n, uint8_t type) {
     types_[n] = type;
     if (type >= SettingText && type <= SettingBoolean) values_[n] = Value();
     if (wasSet) SetText(n, keep);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
   return true;
@@ -252,7 +254,7 @@ std::string tvirtualstorage::GetText(int32_t n) const {
       default:
         return {};
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return {};
   }
 }
@@ -267,7 +269,7 @@ void tvirtualstorage::SetText(int32_t n, const std::string& text) {
   try {
     const std::string& given = text.empty() ? defaults_[n] : text;
     StoreText(n, given);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -318,7 +320,7 @@ int32_t tvirtualstorage::GetInteger(int32_t n) const {
       default:
         return 0;
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return 0;
   }
 }
@@ -349,7 +351,7 @@ void tvirtualstorage::SetInteger(int32_t n, int32_t value) {
         return;
     }
     Stored(n);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -373,7 +375,7 @@ bool tvirtualstorage::GetBoolean(int32_t n) const {
       default:
         return false;
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
 }
@@ -398,7 +400,7 @@ Fixed4 tvirtualstorage::GetFixed(int32_t n) const {
       default:
         return Fixed4();
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return Fixed4();
   }
 }
@@ -416,41 +418,36 @@ void tvirtualstorage::Broadcast(uint8_t code) {
 
 void tvirtualstorage::NotifyChanged() {
   if (AppState != AppRunning || StartingUp) return;
-  try {
-    Broadcast(StorageEventSave);
-    EventCode = StorageEventNone;
-    ApplyChanges();
-    CountChange();
-  } catch (...) {
-  }
+  Broadcast(StorageEventSave);
+  EventCode = StorageEventNone;
+  ApplyChanges();
+  CountChange();
   // Controls do not paint while a code is set: never leave one behind.
   EventCode = StorageEventNone;
 }
 
 void tvirtualstorage::ApplyChanges() {
   if (AppState != AppRunning || StartingUp) return;
-  try {
+  // The scheme is applied by the layers above through their hooks; a failure there ends the
+  // pass, and the event code is cleared all the same.
+  platform::NoThrow([&] {
     Broadcast(StorageEventLoad);
     FoundationHooksSlots().ApplyScheme();
     Broadcast(StorageEventAppearance);
     FoundationHooksSlots().MarkMainTabs();
     EventCode = StorageEventNone;
     FoundationHooksSlots().RefreshHostWindows();
-  } catch (...) {
-  }
+  });
   EventCode = StorageEventNone;
 }
 
 void tvirtualstorage::DisableSaving() {
-  try {
-    SavingAllowed = false;
-    if (AppState == AppRunning) Broadcast(StorageEventSave);
-    EventCode = StorageEventNone;
-    SetBoolean(kSettingAutoStart, false);
-    if (AppState == AppRunning) ApplyChanges();
-    CountChange();
-  } catch (...) {
-  }
+  SavingAllowed = false;
+  if (AppState == AppRunning) Broadcast(StorageEventSave);
+  EventCode = StorageEventNone;
+  SetBoolean(kSettingAutoStart, false);
+  if (AppState == AppRunning) ApplyChanges();
+  CountChange();
   EventCode = StorageEventNone;
 }
 

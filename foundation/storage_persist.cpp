@@ -2,6 +2,7 @@
 // the settings file with its autosave, scheme files, restoring defaults, the colour upgrade of
 // schemes from older versions and the scheme text.
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "foundation/datafolders.h"
@@ -14,6 +15,7 @@
 #include "platform/byteorder.h"
 #include "platform/clipboard.h"
 #include "platform/files.h"
+#include "platform/nothrow.h"
 
 namespace {
 
@@ -87,7 +89,7 @@ bool tvirtualstorage::BuildBlock(std::string_view header, std::string& block, st
       if (!nv.AddRecord(SettingKey(type, i), text, error)) return false;
     }
     return nv.AddRecord({}, {}, error);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     error = "Out of memory";
     return false;
   }
@@ -140,7 +142,7 @@ bool tvirtualstorage::ApplyBlock(std::string_view header, std::string_view block
     }
     if (GetInteger(kSettingSchemeVersion) < kCurrentSchemeVersion) UpgradeColours();
     return true;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
 }
@@ -185,7 +187,7 @@ bool tvirtualstorage::LoadFromFile(const std::string& path, bool entire, std::st
     error = "Out of memory";
     ok = io && io->LoadFromFileRetry(path, data, kFileRetries, error) &&
          ApplyBlock(kStorageHeader, data, entire, false, error, withSecrets);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     ok = false;
   }
   CountChange();
@@ -272,54 +274,49 @@ std::string tvirtualstorage::GetSchemeText() {
 bool tvirtualstorage::SetSchemeText(const std::string& text, bool ask, std::string& error) {
   error = "Unknown format";
   if (text.empty()) return false;
-  bool ok = false;
-  try {
-    error = "Out of memory";
-    // Only what lies between the two marker lines is the scheme: a pasted message may carry
-    // text before and after it.
-    std::string collected, line;
-    int markers = 0;
-    int32_t position = 1;
-    while (markers < 2 && tgeneral::NextLine(position, text, line)) {
-      if (line.empty()) continue;
-      if (line.size() >= 2 && line[0] == '-' && line[1] == '-') {
-        ++markers;
-        continue;
-      }
-      if (markers == 1) collected += line;
-    }
-    if (markers < 2) {
-      error = "Unknown format";
-    } else {
-      bool entire = true;
-      bool cancelled = false;
-      if (ask) {
-        const std::string q = TranslateTitleText("yes") + " = " +
-                              TranslateText("Paste entire scheme") + ", " + TranslateText("or") +
-                              kCrLf + TranslateTitleText("no") + " = " +
-                              TranslateText("Paste appearance only") + ".";
-        const int answer = AskUser(StorageAskYesNoCancel, q);
-        if (answer == StorageAnswerCancel) cancelled = true;
-        if (answer == StorageAnswerNo) entire = false;
-      }
-      if (cancelled) return true;
-      std::string block;
-      tio* io = GetIo();
-      ok = io && io->Base64DecodeCore(collected, block, error) && SetBlock(block, entire, error);
-    }
-  } catch (...) {
-    ok = false;
-  }
+  // The question goes to the user through the window layer's hook.
+  const bool ok = platform::NoThrow(
+      [&] {
+        error = "Out of memory";
+        // Only what lies between the two marker lines is the scheme: a pasted message may
+        // carry text before and after it.
+        std::string collected, line;
+        int markers = 0;
+        int32_t position = 1;
+        while (markers < 2 && tgeneral::NextLine(position, text, line)) {
+          if (line.empty()) continue;
+          if (line.size() >= 2 && line[0] == '-' && line[1] == '-') {
+            ++markers;
+            continue;
+          }
+          if (markers == 1) collected += line;
+        }
+        if (markers < 2) {
+          error = "Unknown format";
+          return false;
+        }
+        bool entire = true;
+        if (ask) {
+          const std::string q = TranslateTitleText("yes") + " = " +
+                                TranslateText("Paste entire scheme") + ", " + TranslateText("or") +
+                                kCrLf + TranslateTitleText("no") + " = " +
+                                TranslateText("Paste appearance only") + ".";
+          const int answer = AskUser(StorageAskYesNoCancel, q);
+          if (answer == StorageAnswerCancel) return true;
+          if (answer == StorageAnswerNo) entire = false;
+        }
+        std::string block;
+        tio* io = GetIo();
+        return io && io->Base64DecodeCore(collected, block, error) && SetBlock(block, entire, error);
+      },
+      false);
   if (!ok && ask) ShowErrorText(TranslateText(error));
   return ok;
 }
 
+// The clipboard is served by the window layer through its hook.
 void tvirtualstorage::CopySchemeToClipboard() {
-  bool ok = false;
-  try {
-    ok = platform::SetClipboardText(GetSchemeText());
-  } catch (...) {
-  }
+  const bool ok = platform::NoThrow([&] { return platform::SetClipboardText(GetSchemeText()); }, false);
   if (!ok) ShowErrorText(TranslateText("Task failed"));
 }
 
@@ -328,10 +325,7 @@ bool tvirtualstorage::ClipboardHasText() { return platform::ClipboardHasText(); 
 void tvirtualstorage::PasteSchemeFromClipboard() {
   if (!ClipboardHasText()) return;
   std::string text, error;
-  bool ok = false;
-  try {
-    ok = platform::GetClipboardText(text) && SetSchemeText(text, true, error);
-  } catch (...) {
-  }
+  const bool ok = platform::NoThrow(
+      [&] { return platform::GetClipboardText(text) && SetSchemeText(text, true, error); }, false);
   if (!ok) ShowErrorText(TranslateText("Task failed"));
 }

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 void tstreamstr::SetSize(int64_t size) {
   if (!text_) return;
+  const auto wanted = static_cast<uint64_t>(std::max<int64_t>(size, 0));
+  if (wanted > text_->max_size()) return;
   try {
-    text_->resize(static_cast<size_t>(std::max<int64_t>(size, 0)));
-  } catch (...) {
+    text_->resize(static_cast<size_t>(wanted));
+  } catch (const std::bad_alloc&) {
     return;
   }
   position_ = std::min(position_, static_cast<int64_t>(text_->size()));
@@ -26,12 +29,14 @@ int64_t tstreamstr::Read(void* buffer, int64_t count) {
 
 int64_t tstreamstr::Write(const void* buffer, int64_t count) {
   if (!text_ || count < 1) return 0;
+  // The count asked for is reported even when the string cannot grow to hold it; it then
+  // holds what could be made.
+  if (static_cast<uint64_t>(count) > text_->max_size() - static_cast<uint64_t>(position_)) return count;
   try {
     text_->resize(static_cast<size_t>(position_ + count));
     if (buffer) std::memcpy(text_->data() + position_, buffer, static_cast<size_t>(count));
     position_ += count;
-  } catch (...) {
-    // The count asked for is still reported; the string holds what could be made.
+  } catch (const std::bad_alloc&) {
   }
   return count;
 }

@@ -109,7 +109,8 @@ void ttimertask::SleepUntilTick(Fixed4 deadline) {
 
 void ttimertask::Work() {
   constexpr Fixed4 kStep = Fixed4::Ms(1);
-  try {
+  // A failing notification ends the task's loop, never the thread.
+  platform::NoThrow([&] {
     const Fixed4 interval = std::max(Interval, kStep);
     Fixed4 last = TickTime();
     Fixed4 lastIntervalFiring = last;
@@ -133,6 +134,5 @@ void ttimertask::Work() {
       SetRequestedDelay(std::clamp(RequestedDelay(), Fixed4(), MaxDelay));
       last = now;
     }
-  } catch (...) {
-  }
+  });
 }

@@ -2,6 +2,7 @@
 #include "foundation/utils.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/byteorder.h"
 #include "foundation/hooks.h"
@@ -155,7 +156,7 @@ bool RunFile(std::string_view file, std::string_view parameters) {
     std::replace(target.begin(), target.end(), '\\', '/');
     if (parameters.empty()) return platform::OpenInShell(target);
     return platform::SpawnDetached(target, SplitCommandLine(parameters));
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
 }

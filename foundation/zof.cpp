@@ -1,6 +1,8 @@
 // tzof on the program's one zlib wrapper.
 #include "foundation/zof.h"
 
+#include <new>
+
 #include "foundation/zlibstream.h"
 
 tzof::tzof(size_t outputLimit) : limit_(outputLimit) {}
@@ -12,7 +14,7 @@ bool tzof::Convert(std::string& data, std::string& error, bool compress) {
   std::string out;
   try {
     if (data.size() <= 0xFFFFFFFFu) ok = compress ? ZlibDeflate(data, out) : ZlibInflate(data, out, limit_);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     ok = false;
   }
   if (ok) {

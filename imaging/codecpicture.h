@@ -1,8 +1,8 @@
 // TCodecPicture: the frame the picture classes of the text codecs share (TTextPicture,
 // TXBitmap, TPortablePixelmap): a private 24-bit picture, drawing stretched, assigning from
 // any graphic by drawing it onto white, and loads and saves that report Starting ("Loading",
-// "Saving") first and Ending last. A subclass supplies only the reading and writing of its
-// bytes. A failed load keeps the picture as it was; failure texts go nowhere, so a caller
+// "Saving") first, Running as the codec goes (throttled by the graphic) and Ending last. A
+// subclass supplies only the reading and writing of its bytes. A failed load keeps the picture as it was; failure texts go nowhere, so a caller
 // learns of a failure only from the picture (and the false result).
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "imaging/graphic.h"
+#include "imaging/progress.h"
 #include "platform/bitmap24.h"
 
 class TCodecPicture : public TGraphic {
@@ -28,10 +29,14 @@ class TCodecPicture : public TGraphic {
   bool Assign(const TGraphic& source) override;
 
  protected:
-  // Decode gives the picture and how many bytes of data it used; Encode the bytes.
+  // Decode gives the picture and how many bytes of data it used; Encode the bytes. Both pass
+  // their running share to report.
   virtual bool Decode(std::string_view data, platform::Bitmap24& picture, size_t& used,
-                      std::string& error) = 0;
-  virtual bool Encode(std::string& data, std::string& error) const = 0;
+                      std::string& error, const imaging::PercentReport& report) = 0;
+  virtual bool Encode(std::string& data, std::string& error, const imaging::PercentReport& report) const = 0;
+  // The load behind LoadFromStream, with its reports; used receives the bytes the picture took
+  // (all of data when it failed). May raise, as the stream entries may not.
+  bool LoadFromData(std::string_view data, size_t& used);
   // The settings a picture of the same class takes along when assigned.
   virtual void AssignSettings(const TCodecPicture& /*source*/) {}
 

@@ -216,11 +216,10 @@ std::string TColorIcon::FileBytes() const {
 
 bool TColorIcon::SaveToStream(platform::TStream& stream) const {
   lastError_ = imaging::kOutOfMemory;
-  // Progress reports are state of the graphic, not of the icon it writes.
   bool ok = imaging::Guarded(&lastError_, [&] {
-    const_cast<TColorIcon*>(this)->Progress(TProgressStage::Starting, 0, false, {}, "Saving");
+    Progress(TProgressStage::Starting, 0, false, {}, "Saving");
     stream.WriteString(FileBytes());
-    const_cast<TColorIcon*>(this)->Progress(TProgressStage::Ending, 100, false, {}, "Saving");
+    Progress(TProgressStage::Ending, 100, false, {}, "Saving");
     lastError_.clear();
     return true;
   });

@@ -19,7 +19,7 @@ enum class TProgressStage : uint8_t { Starting = 0, Running = 1, Ending = 2 };
 
 class TGraphic {
  public:
-  using ProgressEvent = std::function<void(TGraphic& sender, TProgressStage stage, int percent,
+  using ProgressEvent = std::function<void(const TGraphic& sender, TProgressStage stage, int percent,
                                            bool redrawNow, const platform::Rect& rect,
                                            const std::string& message)>;
   static constexpr uint64_t kProgressIntervalMs = 250;
@@ -49,9 +49,10 @@ class TGraphic {
   ProgressEvent OnProgress;
 
  protected:
+  // Const: reporting is no change to the picture, and a save (a const operation) reports too.
   void Progress(TProgressStage stage, int percent, bool redrawNow = false,
-                const platform::Rect& rect = {}, const std::string& message = {});
+                const platform::Rect& rect = {}, const std::string& message = {}) const;
 
  private:
-  uint64_t lastRunningReport_ = 0;
+  mutable uint64_t lastReport_ = 0;
 };

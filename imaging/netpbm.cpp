@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "imaging/textlines.h"
+#include "imaging/whitepicture.h"
 
 namespace netpbm {
 namespace {
@@ -87,14 +88,36 @@ class PixelSink {
   int y_ = 0;
 };
 
-size_t ReadTextSamples(std::string_view data, const Header& header, Bitmap24& picture) {
+// Reports every stride bytes passed, as a share of the whole data.
+class ByteReporter {
+ public:
+  ByteReporter(const imaging::PercentReport& report, size_t size, size_t start, size_t stride)
+      : report_(report), size_(size), stride_(stride), next_(start + stride) {}
+  void At(size_t pos) {
+    if (!report_ || pos < next_) return;
+    next_ = pos + stride_;
+    report_(imaging::PercentOf(static_cast<long long>(pos), static_cast<long long>(size_)));
+  }
+
+ private:
+  const imaging::PercentReport& report_;
+  size_t size_;
+  size_t stride_;
+  size_t next_;
+};
+
+size_t ReadTextSamples(std::string_view data, const Header& header, Bitmap24& picture,
+                       const imaging::PercentReport& report) {
   PixelSink sink(picture);
   const auto cap = [&](int32_t v) { return static_cast<uint8_t>(std::min({v, header.maximum, int32_t(255)})); };
   imaging::TextLines lines(data, header.end);
   std::string_view line;
   int32_t rgb[3];
   int have = 0;
+  int64_t lineCount = 0;
   while (!sink.Full() && lines.Next(line)) {
+    if (++lineCount % 40 == 0)
+      imaging::ReportPercent(report, imaging::PercentOf(int64_t(lines.Position()), int64_t(data.size())));
     imaging::NumberScanner numbers(line.substr(0, line.find('#')));
     int32_t value = 0;
     while (!sink.Full() && numbers.Next(value)) {
@@ -116,14 +139,17 @@ size_t ReadTextSamples(std::string_view data, const Header& header, Bitmap24& pi
   return lines.Position();
 }
 
-size_t ReadBinarySamples(std::string_view data, const Header& header, Bitmap24& picture) {
+size_t ReadBinarySamples(std::string_view data, const Header& header, Bitmap24& picture,
+                         const imaging::PercentReport& report) {
   PixelSink sink(picture);
+  ByteReporter progress(report, data.size(), header.end, header.format == 6 ? 50000 : 10000);
   const auto cap = [&](char c) {
     return static_cast<uint8_t>(std::min<int32_t>(static_cast<unsigned char>(c), header.maximum));
   };
   size_t pos = header.end;
   if (header.format == 4) {
     while (!sink.Full() && pos < data.size()) {
+      progress.At(pos);
       const auto byte = static_cast<unsigned char>(data[pos++]);
       for (int bit = 7; bit >= 0; --bit) {
         const uint8_t v = (byte >> bit & 1) ? 0 : 255;
@@ -133,6 +159,7 @@ size_t ReadBinarySamples(std::string_view data, const Header& header, Bitmap24& 
     }
   } else if (header.format == 5) {
     while (!sink.Full() && pos < data.size()) {
+      progress.At(pos);
       const uint8_t v = cap(data[pos++]);
       sink.Put(v, v, v);
     }
@@ -141,6 +168,7 @@ size_t ReadBinarySamples(std::string_view data, const Header& header, Bitmap24& 
     const auto* in = reinterpret_cast<const uint8_t*>(data.data());
     const bool capped = header.maximum < 255;
     for (int y = 0; y < picture.Height() && pos + 3 <= data.size(); ++y) {
+      progress.At(pos);
       uint8_t* row = picture.ScanLine(y);
       const int pixels = static_cast<int>(std::min<size_t>(picture.Width(), (data.size() - pos) / 3));
       for (int x = 0; x < pixels; ++x, pos += 3) {
@@ -193,29 +221,22 @@ bool WriteText(const Bitmap24& picture, std::string_view magic, bool withMaximum
 
 }  // namespace
 
-bool Decode(std::string_view data, Bitmap24& picture, int& format, std::string& error, size_t* end) {
+bool Decode(std::string_view data, Bitmap24& picture, int& format, std::string& error, size_t* end,
+            const imaging::PercentReport& report) {
   if (end) *end = data.size();
   Header header;
   if (!ReadHeader(data, header, error)) return false;
   format = header.format;
-  if (!Bitmap24::SizeAllowed(header.width, header.height)) {
-    error = "Out of memory";
-    return false;
-  }
-  Bitmap24 decoded(header.width, header.height, platform::kWhite);
-  if (decoded.Empty()) {
-    error = "Out of memory";
-    return false;
-  }
-  const size_t stop = Binary(header.format) ? ReadBinarySamples(data, header, decoded)
-                                            : ReadTextSamples(data, header, decoded);
+  if (!imaging::StartWhitePicture(header.width, header.height, picture, error)) return false;
+  const size_t stop = Binary(header.format) ? ReadBinarySamples(data, header, picture, report)
+                                            : ReadTextSamples(data, header, picture, report);
   if (end) *end = stop;
-  picture = std::move(decoded);
   error.clear();
   return true;
 }
 
-bool Encode(const Bitmap24& picture, int format, std::string& data, std::string& error) {
+bool Encode(const Bitmap24& picture, int format, std::string& data, std::string& error,
+            const imaging::PercentReport& report) {
   data.clear();
   error = "Unexpected error";
   if (picture.Empty()) return false;
@@ -259,6 +280,7 @@ bool Encode(const Bitmap24& picture, int format, std::string& data, std::string&
       if (format <= 3 && ++pixels % 6 == 0) data += "\r\n";
     }
     if (bits > 0) data.push_back(static_cast<char>(byte << (8 - bits)));
+    imaging::ReportPercent(report, imaging::PercentOf(y, picture.Height()));
   }
   error.clear();
   return true;

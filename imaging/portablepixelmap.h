@@ -12,8 +12,9 @@ class TPortablePixelmap : public TCodecPicture {
   void SetPnmFormat(int format) { format_ = std::clamp(format, 1, 6); }
 
  protected:
-  bool Decode(std::string_view data, platform::Bitmap24& picture, size_t& used, std::string& error) override;
-  bool Encode(std::string& data, std::string& error) const override;
+  bool Decode(std::string_view data, platform::Bitmap24& picture, size_t& used, std::string& error,
+              const imaging::PercentReport& report) override;
+  bool Encode(std::string& data, std::string& error, const imaging::PercentReport& report) const override;
   void AssignSettings(const TCodecPicture& source) override {
     format_ = static_cast<const TPortablePixelmap&>(source).format_;
   }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "imaging/ccs.h"
+#include "imaging/whitepicture.h"
 
 namespace tep {
 namespace {
@@ -140,14 +141,23 @@ class PixelSink {
   int y_ = 0;
 };
 
-void ReadPixels(SymbolWalker& walker, const Header& header, Bitmap24& picture) {
+// Reports every 10,000 characters read, as a share of the whole text.
+constexpr size_t kReportEvery = 10000;
+
+void ReadPixels(SymbolWalker& walker, const Header& header, Bitmap24& picture, size_t size,
+                const imaging::PercentReport& report) {
   const int b = header.bits;
   const int n = PixelsPerSymbol(b);
   const int mask = (1 << b) - 1;
   PixelSink sink(picture);
   SymbolWalker::Kind kind;
   int value = 0;
+  size_t nextReport = (walker.Position() / kReportEvery + 1) * kReportEvery;
   while (!sink.Full() && walker.Next(kind, value)) {
+    if (report && walker.Position() >= nextReport) {
+      nextReport += kReportEvery;
+      report(imaging::PercentOf(static_cast<long long>(walker.Position()), static_cast<long long>(size)));
+    }
     if (kind == SymbolWalker::Hash) return;
     if (kind != SymbolWalker::Symbol) continue;
     if (n == 1) {
@@ -233,29 +243,23 @@ Colour DefaultPaletteEntry(int index) {
   return index >= 0 && index < 8 ? kDefault[index] : platform::kBlack;
 }
 
-bool Decode(std::string_view text, Bitmap24& picture, std::string& error, size_t* end) {
+bool Decode(std::string_view text, Bitmap24& picture, std::string& error, size_t* end,
+            const imaging::PercentReport& report) {
   SymbolWalker walker(text);
   Header header;
   const bool ok = ReadHeader(walker, header, error);
   if (end) *end = walker.Position();
   if (!ok) return false;
-  if (!Bitmap24::SizeAllowed(header.width, header.height)) {
-    error = "Out of memory";
-    return false;
-  }
-  Bitmap24 decoded(header.width, header.height, platform::kWhite);
-  if (decoded.Empty()) {
-    error = "Out of memory";
-    return false;
-  }
-  ReadPixels(walker, header, decoded);
+  // The picture has its new size while the body is read.
+  if (!imaging::StartWhitePicture(header.width, header.height, picture, error)) return false;
+  ReadPixels(walker, header, picture, text.size(), report);
   if (end) *end = walker.Position();
-  picture = std::move(decoded);
   error.clear();
   return true;
 }
 
-bool Encode(const Bitmap24& picture, int bits, int style, std::string& text, std::string& error) {
+bool Encode(const Bitmap24& picture, int bits, int style, std::string& text, std::string& error,
+            const imaging::PercentReport& report) {
   text.clear();
   error = "Unexpected error";
   bits = std::clamp(bits, 1, 6);
@@ -287,6 +291,7 @@ bool Encode(const Bitmap24& picture, int bits, int style, std::string& text, std
       if (style == 2) text += "\r\n";
       else text += separators % 4 == 3 ? "'+\r\n'" : "'+'";
     }
+    imaging::ReportPercent(report, imaging::PercentOf(y, picture.Height()));
   }
   packer.Finish();
   text.push_back('#');

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "imaging/progress.h"
 #include "platform/bitmap24.h"
 
 namespace tep {
@@ -31,16 +32,17 @@ platform::Colour DefaultPaletteEntry(int index);
 // Reads one picture from the start of text. False when the header does not parse ("Unknown
 // format") or holds bad values ("Unexpected error"; "Out of memory" beyond the pixel budget):
 // the picture is then untouched. A body cut short is no error: the rest stays white. end
-// receives the offset just past the closing "#" (or the length of text).
+// receives the offset just past the closing "#" (or the length of text). The report hears the
+// share of the text read every 10,000 characters of the body.
 bool Decode(std::string_view text, platform::Bitmap24& picture, std::string& error,
-            size_t* end = nullptr);
+            size_t* end = nullptr, const imaging::PercentReport& report = {});
 
 // The picture class's writer: the given depth (1..6) and line style (0 none, 1 quoted pieces
 // joined by "+", 2 lines of 68 symbols); the palette is the first 2^depth colours in scan
 // order and every later colour is written as index 0. False for an empty picture or a side
-// the three size symbols cannot hold.
+// the three size symbols cannot hold. The report hears the share of rows written after each.
 bool Encode(const platform::Bitmap24& picture, int bits, int style, std::string& text,
-            std::string& error);
+            std::string& error, const imaging::PercentReport& report = {});
 
 // The dispatcher's writer: the picture is reduced in place to at most 64 colours (white first),
 // the depth follows from the colours used, and no separators are written. A last symbol that

@@ -2,36 +2,36 @@
 #include "imaging/textpicture.h"
 
 #include "imaging/tep.h"
+#include "platform/nothrow.h"
 
 bool TTextPicture::LoadFromText(std::string_view text) {
-  try {
-    size_t used = 0;
-    std::string error;
-    platform::Bitmap24 decoded;
-    if (Decode(text, decoded, used, error)) Image() = std::move(decoded);
-    return true;
-  } catch (...) {
-    return false;
-  }
+  // A text without a picture is no failure here: the picture simply stays.
+  return platform::NoThrow(
+      [&] {
+        size_t used = 0;
+        LoadFromData(text, used);
+        return true;
+      },
+      false);
 }
 
 std::unique_ptr<platform::Bitmap24> TTextPicture::ToBitmap(std::string_view text) {
-  try {
-    Image() = platform::Bitmap24();
-    LoadFromText(text);
-    return std::make_unique<platform::Bitmap24>(Image());
-  } catch (...) {
-    return nullptr;
-  }
+  return platform::NoThrow(
+      [&] {
+        Image() = platform::Bitmap24();
+        LoadFromText(text);
+        return std::make_unique<platform::Bitmap24>(Image());
+      },
+      std::unique_ptr<platform::Bitmap24>());
 }
 
 bool TTextPicture::Decode(std::string_view data, platform::Bitmap24& picture, size_t& used,
-                          std::string& error) {
-  return tep::Decode(data, picture, error, &used);
+                          std::string& error, const imaging::PercentReport& report) {
+  return tep::Decode(data, picture, error, &used, report);
 }
 
-bool TTextPicture::Encode(std::string& data, std::string& error) const {
-  return tep::Encode(Image(), bits_, style_, data, error);
+bool TTextPicture::Encode(std::string& data, std::string& error, const imaging::PercentReport& report) const {
+  return tep::Encode(Image(), bits_, style_, data, error, report);
 }
 
 void TTextPicture::AssignSettings(const TCodecPicture& source) {

@@ -21,8 +21,9 @@ class TTextPicture : public TCodecPicture {
   std::unique_ptr<platform::Bitmap24> ToBitmap(std::string_view text);
 
  protected:
-  bool Decode(std::string_view data, platform::Bitmap24& picture, size_t& used, std::string& error) override;
-  bool Encode(std::string& data, std::string& error) const override;
+  bool Decode(std::string_view data, platform::Bitmap24& picture, size_t& used, std::string& error,
+              const imaging::PercentReport& report) override;
+  bool Encode(std::string& data, std::string& error, const imaging::PercentReport& report) const override;
   void AssignSettings(const TCodecPicture& source) override;
 
  private:

@@ -8,6 +8,7 @@
 
 #include "foundation/utils.h"
 #include "imaging/textlines.h"
+#include "imaging/whitepicture.h"
 
 namespace xbm {
 namespace {
@@ -86,7 +87,8 @@ void ReadHexBytes(std::string_view part, BitSink& sink) {
 
 }  // namespace
 
-bool Decode(std::string_view text, Bitmap24& picture, std::string& error, size_t* end) {
+bool Decode(std::string_view text, Bitmap24& picture, std::string& error, size_t* end,
+            const imaging::PercentReport& report) {
   error = "Unknown format";
   if (end) *end = text.size();
   imaging::TextLines lines(text);
@@ -124,21 +126,16 @@ bool Decode(std::string_view text, Bitmap24& picture, std::string& error, size_t
     error = "Index out of range";
     return false;
   }
-  if (!Bitmap24::SizeAllowed(static_cast<int>(std::min<int64_t>(width, INT32_MAX)),
-                             static_cast<int>(std::min<int64_t>(height, INT32_MAX)))) {
-    error = "Out of memory";
+  if (!imaging::StartWhitePicture(static_cast<int>(std::min<int64_t>(width, INT32_MAX)),
+                                  static_cast<int>(std::min<int64_t>(height, INT32_MAX)), picture, error))
     return false;
-  }
-  Bitmap24 decoded(static_cast<int>(width), static_cast<int>(height), platform::kWhite);
-  if (decoded.Empty()) {
-    error = "Out of memory";
-    return false;
-  }
-
-  BitSink sink(decoded);
+  BitSink sink(picture);
   imaging::TextLines bits(text, bitsStart);
   bool opened = false;
+  int64_t lineCount = 0;
   while (!sink.Full() && bits.Next(line)) {
+    if (++lineCount % 40 == 0)
+      imaging::ReportPercent(report, imaging::PercentOf(int64_t(bits.Position()), int64_t(text.size())));
     std::string_view part = line;
     if (!opened) {
       const size_t brace = part.find('{');
@@ -152,12 +149,11 @@ bool Decode(std::string_view text, Bitmap24& picture, std::string& error, size_t
     if (close != std::string_view::npos) break;
   }
   if (end) *end = bits.Position();
-  picture = std::move(decoded);
   error.clear();
   return true;
 }
 
-bool Encode(const Bitmap24& picture, std::string& text) {
+bool Encode(const Bitmap24& picture, std::string& text, const imaging::PercentReport& report) {
   text.clear();
   if (picture.Empty()) return false;
   text += "#define image_width " + std::to_string(picture.Width()) + "\r\n";
@@ -185,6 +181,7 @@ bool Encode(const Bitmap24& picture, std::string& text) {
       }
     }
     if (bit > 0) putByte(byte);
+    imaging::ReportPercent(report, imaging::PercentOf(y, picture.Height()));
   }
   text += "};\r\n";
   return true;

@@ -20,7 +20,7 @@ TEST(Graphic, RunningReportsAreThrottledToOnePer250Ms) {
   platform::ScopedClock scoped(clock);
   Reporter graphic;
   std::vector<std::pair<int, int>> seen;
-  graphic.OnProgress = [&](TGraphic&, TProgressStage stage, int percent, bool, const platform::Rect&,
+  graphic.OnProgress = [&](const TGraphic&, TProgressStage stage, int percent, bool, const platform::Rect&,
                            const std::string&) { seen.emplace_back(int(stage), percent); };
   graphic.Report(TProgressStage::Starting, 0);
   graphic.Report(TProgressStage::Running, 10);  // too soon after the start
@@ -33,7 +33,7 @@ TEST(Graphic, RunningReportsAreThrottledToOnePer250Ms) {
   graphic.Report(TProgressStage::Ending, 100);
   EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 0}, {1, 20}, {1, 40}, {2, 100}}));
 
-  graphic.OnProgress = [](TGraphic&, TProgressStage, int, bool, const platform::Rect&, const std::string&) {
+  graphic.OnProgress = [](const TGraphic&, TProgressStage, int, bool, const platform::Rect&, const std::string&) {
     throw std::runtime_error("handler");
   };
   graphic.Report(TProgressStage::Ending, 100);  // swallowed
