@@ -206,7 +206,8 @@ void tvirtualdlg::AutoSize() {
   tvirtualcontrol* root = RootPage();
   if (!root || !content_ || !buttons_ || Closing()) return;
   content_->Placement().stretchLast = false;
-  const int32_t screen = std::max(ScreenWidth(), 1);
+  platform::Display* display = platform::CurrentDisplay();
+  const int32_t screen = std::max(display ? display->ScreenSize().width : ScreenWidth(), 1);
   buttons_->SetBoundsNoRepaint(0, 0, screen, buttons_->PreferredHeight());
   buttons_->Realign();
   int32_t needed = 0;
