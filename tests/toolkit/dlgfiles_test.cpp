@@ -13,10 +13,21 @@
 
 namespace {
 
+// Runs the step inside the nested loop of the window under test.
+struct Later : platform::MessageTarget {
+  std::function<void()> step;
+  intptr_t HandleMessage(const platform::Message&) override {
+    if (step) step();
+    return 0;
+  }
+  void Post() { platform::Post(Id(), platform::WM_USER, 0); }
+};
+
 class FileChooser : public FormTest {
  protected:
   testenv::TempDir dir;
   std::string root;
+  Later later;
 
   void SetUp() override {
     FormTest::SetUp();
@@ -100,13 +111,6 @@ TEST_F(FileChooser, TypedNamesOpenFoldersOrChooseFilesByTheRules) {
 }
 
 TEST_F(FileChooser, TheSaveWindowTakesATypedName) {
-  struct Later : platform::MessageTarget {
-    std::function<void()> step;
-    intptr_t HandleMessage(const platform::Message&) override {
-      if (step) step();
-      return 0;
-    }
-  } later;
   FileWindowRequest r;
   r.save = true;
   r.initialFolder = root;
@@ -122,26 +126,19 @@ TEST_F(FileChooser, TheSaveWindowTakesATypedName) {
     for (const char c : std::string("report")) display.Key({uint16_t(c - 'a' + 'A'), std::string(1, c)});
     display.Key({13, ""});
   };
-  platform::Post(later.Id(), platform::WM_USER, 0);
+  later.Post();
   ASSERT_TRUE(RunFileWindow(r));
   EXPECT_EQ(r.fileName, root + "report.txt");
   EXPECT_EQ(r.filterIndex, 2);
 
   later.step = [&] { display.Key({27, ""}); };
-  platform::Post(later.Id(), platform::WM_USER, 0);
+  later.Post();
   FileWindowRequest cancelled = r;
   EXPECT_FALSE(RunFileWindow(cancelled));
   EXPECT_EQ(cancelled.fileName, r.fileName) << "cancelling changes nothing";
 }
 
 TEST_F(FileChooser, TheColourWindowTakesATypedValue) {
-  struct Later : platform::MessageTarget {
-    std::function<void()> step;
-    intptr_t HandleMessage(const platform::Message&) override {
-      if (step) step();
-      return 0;
-    }
-  } later;
   later.step = [&] {
     auto* edit = dynamic_cast<tvirtualedit*>(dynamic_cast<tvirtualform*>(display.ActiveWindow()->Handler())->FocusControl());
     ASSERT_NE(edit, nullptr);
@@ -150,7 +147,7 @@ TEST_F(FileChooser, TheColourWindowTakesATypedValue) {
     for (const char c : std::string("#10a0ff")) display.Key({0, std::string(1, c)});
     display.Key({13, ""});
   };
-  platform::Post(later.Id(), platform::WM_USER, 0);
+  later.Post();
   platform::Colour colour = platform::kWhite;
   std::array<platform::Colour, 16> custom{};
   ASSERT_TRUE(RunColourWindow(colour, custom));
