@@ -374,3 +374,23 @@ TEST_F(Dialogs, TheMemoEditsAtTheCaret) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the soft-close option the dialogs run as pop-ups: a lost activation is a No, a button
+// still answers.
+TEST_F(Dialogs, SoftCloseDialogsEndWhenTheyLoseActivation) {
+  Appearance().softCloseDialogs = true;
+  auto other = MakeForm(600, 400, 200, 100);
+  script.Then([&] {
+    ASSERT_NE(ActiveDialog(), nullptr);
+    other->Window()->Activate();
+  });
+  EXPECT_FALSE(Query("Delete?"));
+  script.Then([&] { Click("&Yes"); });
+  EXPECT_TRUE(Query("Delete?"));
+  script.Then([&] { Click("&No"); });
+  EXPECT_EQ(QueryYesNoCancel("Save?", -60), 7);
+}
+
+}  // namespace
