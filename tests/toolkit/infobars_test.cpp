@@ -13,6 +13,9 @@
 #include "toolkit/edit.h"
 #include "toolkit/factory.h"
 #include "toolkit/infobars.h"
+#include "toolkit/systemactions.h"
+#include "foundation/hooks.h"
+#include "platform/hook.h"
 #include "toolkit/webedit.h"
 
 namespace {
@@ -256,6 +259,34 @@ TEST_F(InfoBars, FactoryBuildsTheKinds) {
     EXPECT_EQ(c->ClassName(), k.type);
     if (auto* web = dynamic_cast<tvirtualwebedit*>(c)) EXPECT_EQ(web->AddressTemplate, "https://example.org/<text>");
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SystemActions, KindsCaptionsAndTheExitLatch) {
+  const struct {
+    const char* kind;
+    uint8_t action;
+    const char* caption;
+  } kinds[] = {{"SB-APPLY", 1, "Apply"},          {"sl-defaults", 2, "Defaults"},
+               {"SB-DEFAULTAPPEARANCE", 3, "Default Appearance"}, {"SL-QUIT", 4, "Exit"},
+               {"BUTTON", 0, ""}};
+  for (const auto& k : kinds) {
+    EXPECT_EQ(SystemActionOfKind(k.kind), k.action) << k.kind;
+    EXPECT_EQ(SystemActionCaption(k.action), k.caption) << k.kind;
+  }
+  ResetSchedulerState();
+  DialogSoftClose = true;
+  int requests = 0;
+  platform::ScopedHook hook(FoundationHooksSlots().RequestClose, [&] { ++requests; });
+  RunSystemAction(SystemActionExit);
+  EXPECT_EQ(requests, 1);
+  EXPECT_FALSE(DialogSoftClose) << "the close latch was taken first";
+  RunSystemAction(SystemActionNone);
+  EXPECT_EQ(requests, 1);
+  ResetSchedulerState();
 }
 
 }  // namespace
