@@ -91,11 +91,8 @@ class Dialogs : public FormTest {
     tvirtualform* dialog = Active();
     shown.push_back(b->DisplayCaption());
     b->Events().OnCountdown = [&shown](tvirtualcontrol* c) { shown.push_back(c->DisplayCaption()); };
-    driver->Settle(2);
-    for (int step = 0; step < 1000 && dialog->ModalResult() == 0; ++step) {
-      driver->Advance(250);
-      if (dialog->ModalResult() == 0 && b->Countdown() > 0) driver->Settle(2);  // the main heartbeat and the countdown's
-    }
+    // A tick that comes late still counts one second, so the clock may have to run past 60 s.
+    for (int step = 0; step < 2000 && dialog->ModalResult() == 0; ++step) driver->Advance(250);
     if (dialog->ModalResult() == 0) {
       ADD_FAILURE() << caption << " never pressed itself; shown " << ::testing::PrintToString(shown)
                     << " countdown " << b->Countdown();

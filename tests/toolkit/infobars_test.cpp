@@ -265,7 +265,7 @@ TEST_F(InfoBars, FactoryBuildsTheKinds) {
 
 namespace {
 
-TEST(SystemActions, KindsCaptionsAndTheExitLatch) {
+TEST_F(InfoBars, SystemActionKindsCaptionsAndTheExitLatch) {
   const struct {
     const char* kind;
     uint8_t action;
