@@ -25,17 +25,6 @@ namespace {
 
 bool fontsReady = false;
 
-ControlRequest Request(const std::string& kind, const std::string& caption, const std::string& extra,
-                       tvirtualcontrol* parent, ControlAlignment alignment) {
-  ControlRequest request;
-  request.kind = kind;
-  request.caption = caption;
-  request.extra = extra;
-  request.parent = parent;
-  request.alignment = alignment;
-  return request;
-}
-
 tvirtualform* MainFormOwner() {
   return platform::NoThrow([] { return FoundationHooksSlots().MainForm(); }, static_cast<tvirtualform*>(nullptr));
 }
@@ -84,7 +73,7 @@ tvirtualcontrol* MakeDialogControl(tformlink* form, const std::string& kind, con
   if (!form || !parent) return nullptr;
   // The factory's kind where the toolkit has one; the dialogs' own stand-in otherwise.
   if (const ControlKind* known = FindControlKind(kind); known && known->make)
-    return CreateControl(form, Request(kind, caption, extra, parent, alignment));
+    return AddControl(form, kind, caption, extra, "", alignment, parent, nullptr);
   tvirtualcontrol* control = nullptr;
   if (kind == "page") control = NewControl<tvirtualpage>(form);
   else if (kind == "pagescroll") control = NewControl<tvirtualpagescroll>(form);
@@ -206,7 +195,8 @@ void tvirtualdlg::AutoSize() {
   tvirtualcontrol* root = RootPage();
   if (!root || !content_ || !buttons_ || Closing()) return;
   content_->Placement().stretchLast = false;
-  const int32_t screen = std::max(ScreenWidth(), 1);
+  platform::Display* display = platform::CurrentDisplay();
+  const int32_t screen = std::max(display ? display->ScreenSize().width : ScreenWidth(), 1);
   buttons_->SetBoundsNoRepaint(0, 0, screen, buttons_->PreferredHeight());
   buttons_->Realign();
   int32_t needed = 0;

@@ -249,11 +249,11 @@ void tvirtualmemo::HandleInput(tformlink* form) {
   const FormInput& in = form->Input();
   if (in.phase == FormInput::Press && in.source == FormInput::KeyPress) {
     const unsigned char c = in.buttonOrKey;
-    if (c == 13) Insert("\n");
-    else if (c == 9 || c >= 32) Insert(std::string(1, char(c)));
+    if (c == 9 || c >= 32) Insert(std::string(1, char(c)));
   } else if (in.phase == FormInput::Press && in.source == FormInput::KeyDown) {
     switch (in.buttonOrKey) {
       case 8: Backspace(); break;
+      case 13: Insert("\n"); break;
       case 35: MoveEnd(); break;
       case 36: MoveHome(); break;
       case 37: MoveLeft(); break;

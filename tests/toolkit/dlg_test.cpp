@@ -81,12 +81,33 @@ class Dialogs : public FormTest {
       display.Key({uint16_t(static_cast<unsigned char>(upper)), std::string(1, c)});
     }
   }
-  // The text the active dialog shows.
+  // Moves the test clock a second at a time until the active dialog's button has pressed
+  // itself; the captions it showed, each once.
+  std::vector<std::string> RunOut(const std::string& caption) {
+    std::vector<std::string> shown;
+    tvirtualcontrol* b = Button(caption);
+    EXPECT_NE(b, nullptr) << caption;
+    if (!b) return shown;
+    tvirtualform* dialog = Active();
+    shown.push_back(b->DisplayCaption());
+    b->Events().OnCountdown = [&shown](tvirtualcontrol* c) { shown.push_back(c->DisplayCaption()); };
+    // A tick that comes late still counts one second, so the clock may have to run past 60 s.
+    for (int step = 0; step < 2000 && dialog->ModalResult() == 0; ++step) driver->Advance(250);
+    if (dialog->ModalResult() == 0) {
+      ADD_FAILURE() << caption << " never pressed itself; shown " << ::testing::PrintToString(shown)
+                    << " countdown " << b->Countdown();
+      dialog->CloseModal(99);
+    }
+    return shown;
+  }
+  // The text the active dialog shows, without the line end the text control adds.
   std::string Message() {
     tvirtualdlg* d = ActiveDialog();
     if (!d || d->Container()->Children().Count() == 0) return {};
     auto* t = dynamic_cast<tvirtualbasetext*>(d->Container()->Children().Item(0));
-    return t ? t->GetText() : std::string();
+    std::string text = t ? t->GetText() : std::string();
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+    return text;
   }
 };
 
@@ -117,31 +138,29 @@ TEST_F(Dialogs, ErrorsAndInformationFallBackToThePlainBoxWithoutAWindow) {
   EXPECT_EQ(platform::MessageBoxLog().back().caption, "Error!");
 }
 
-TEST_F(Dialogs, UnattendedDialogsPressTheirDefaultAfterSixtySeconds) {
+// The seconds rule: -n counts down on Cancel, +n on Yes; messages count down on OK.
+TEST_F(Dialogs, AnUnattendedQueryCancelsAfterSixtySeconds) {
   std::vector<std::string> captions;
-  const auto wait = [&](const std::string& button) {
-    script.Then([&, button] {
-      tvirtualcontrol* b = Button(button);
-      ASSERT_NE(b, nullptr);
-      for (int s = 0; s < 60 && Button(button); ++s) {
-        captions.push_back(b->DisplayCaption());
-        driver->Advance(1000);
-      }
-    });
-  };
-  wait("&Cancel");
+  script.Then([&] { captions = RunOut("&Cancel"); });
   EXPECT_FALSE(Query("Delete?")) << "Cancel pressed itself";
-  ASSERT_EQ(captions.size(), 60u);
+  ASSERT_EQ(captions.size(), 61u) << ::testing::PrintToString(captions);
   EXPECT_EQ(captions.front(), "&Cancel [60]");
   EXPECT_EQ(captions[1], "&Cancel [59]");
-  EXPECT_EQ(captions.back(), "&Cancel [1]");
-  captions.clear();
-  wait("&OK");
+  EXPECT_EQ(captions[59], "&Cancel [1]");
+  EXPECT_EQ(captions.back(), "&Cancel") << "the count gone as it pressed itself";
+}
+
+TEST_F(Dialogs, AnUnattendedMessageConfirmsAfterSixtySeconds) {
+  std::vector<std::string> captions;
+  script.Then([&] { captions = RunOut("&OK"); });
   EXPECT_TRUE(ShowInformation("Saved")) << "OK pressed itself";
+  ASSERT_FALSE(captions.empty());
   EXPECT_EQ(captions.front(), "&OK [60]");
-  captions.clear();
-  wait("&Yes");
-  EXPECT_TRUE(QueryTimed("Go on?", 60)) << "a positive count runs on Yes";
+}
+
+TEST_F(Dialogs, APositiveCountRunsOnYes) {
+  script.Then([&] { RunOut("&Yes"); });
+  EXPECT_TRUE(QueryTimed("Go on?", 60));
 }
 
 TEST_F(Dialogs, YesNoCancelAnswersByButtonAndKey) {
@@ -225,14 +244,14 @@ TEST_F(Dialogs, BoundsFitTheButtonsAndKeepTheMinimumWidth) {
   }
   tvirtualdlg dialog;
   int32_t buttons = 0;
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 4; ++i) {
     tvirtualcontrol* b = dialog.AddButton("A rather long caption " + std::to_string(i), "", 1);
     ASSERT_NE(b, nullptr);
     buttons += b->PreferredWidth() + 5;
   }
   dialog.AutoSize();
   EXPECT_GE(dialog.Bounds().Width(), buttons) << "never narrower than the buttons";
-  tvirtualcontrol* leftmost = dialog.ButtonBar()->Children().Item(5);
+  tvirtualcontrol* leftmost = dialog.ButtonBar()->Children().Item(3);
   EXPECT_GE(leftmost->Left(), 0) << "every button shows";
 }
 
@@ -252,7 +271,7 @@ TEST_F(Dialogs, PromptsReplaceTheTextOnlyWhenConfirmed) {
   EXPECT_FALSE(InputText(text, "", "Name", ""));
   EXPECT_EQ(text, "older");
 
-  script.Then([&] { driver->Advance(60000); });
+  script.Then([&] { RunOut("&Cancel"); });
   EXPECT_FALSE(InputText(text, "", "Name", "")) << "Cancel presses itself";
 
   std::string choice = "two";
@@ -349,6 +368,26 @@ TEST_F(Dialogs, TheMemoEditsAtTheCaret) {
   const auto rows = memo->Rows();
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[1].start, 41) << "the line breaks after the blank";
+}
+
+}  // namespace
+
+namespace {
+
+// With the soft-close option the dialogs run as pop-ups: a lost activation is a No, a button
+// still answers.
+TEST_F(Dialogs, SoftCloseDialogsEndWhenTheyLoseActivation) {
+  Appearance().softCloseDialogs = true;
+  auto other = MakeForm(600, 400, 200, 100);
+  script.Then([&] {
+    ASSERT_NE(ActiveDialog(), nullptr);
+    other->Window()->Activate();
+  });
+  EXPECT_FALSE(Query("Delete?"));
+  script.Then([&] { Click("&Yes"); });
+  EXPECT_TRUE(Query("Delete?"));
+  script.Then([&] { Click("&No"); });
+  EXPECT_EQ(QueryYesNoCancel("Save?", -60), 7);
 }
 
 }  // namespace

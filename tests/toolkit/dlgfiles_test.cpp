@@ -1,0 +1,172 @@
+// The file chooser over a temporary folder, and the open, save and colour windows run
+// headless with typed input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "form_fixture.h"
+#include "platform/messagebox.h"
+#include "toolkit/dlg.h"
+#include "toolkit/dlgfiles.h"
+#include "toolkit/edit.h"
+
+namespace {
+
+// Runs the step inside the nested loop of the window under test.
+struct Later : platform::MessageTarget {
+  std::function<void()> step;
+  intptr_t HandleMessage(const platform::Message&) override {
+    if (step) step();
+    return 0;
+  }
+  void Post() { platform::Post(Id(), platform::WM_USER, 0); }
+};
+
+class FileChooser : public FormTest {
+ protected:
+  testenv::TempDir dir;
+  std::string root;
+  Later later;
+
+  void SetUp() override {
+    FormTest::SetUp();
+    SetDialogFontsReady(true);
+    root = dir.path() + "/";
+    std::filesystem::create_directories(root + "v1.2");
+    std::filesystem::create_directories(root + "Pictures");
+    for (const char* name : {"a.gif", "B.GIF", "notes.txt", ".hidden.gif", "v1.2/inner.gif"})
+      std::ofstream(root + name) << "x";
+    // A name the code page cannot hold (Cyrillic).
+    std::ofstream(root + "\xd0\xb4\xd0\xb0.gif") << "x";
+  }
+  void TearDown() override {
+    SetDialogFontsReady(false);
+    FormTest::TearDown();
+  }
+
+  std::vector<std::string> Rows(const tfilebrowser& b) {
+    std::vector<std::string> rows;
+    for (const auto& e : b.Entries()) rows.push_back(tfilebrowser::RowText(e));
+    return rows;
+  }
+};
+
+TEST_F(FileChooser, ListsFoldersFirstAndFilesThroughTheFilter) {
+  tfilebrowser b;
+  b.SetFilter("GIF (*.gif)|*.gif|Text (*.txt)|*.txt|All|*.*|");
+  ASSERT_EQ(b.Filters().size(), 3u);
+  ASSERT_TRUE(b.SetFolder(dir.path()));
+  EXPECT_EQ(b.Folder(), root);
+  EXPECT_EQ(Rows(b), (std::vector<std::string>{"[Pictures]", "[v1.2]", "??.gif", "a.gif", "B.GIF"}));
+  b.SetFilterIndex(2);
+  EXPECT_EQ(Rows(b), (std::vector<std::string>{"[Pictures]", "[v1.2]", "notes.txt"}));
+  b.SetFilterIndex(9);
+  EXPECT_EQ(b.FilterIndex(), 3) << "clamped to the filters";
+  EXPECT_FALSE(b.SetFolder(root + "missing"));
+  EXPECT_EQ(b.Folder(), root);
+}
+
+TEST_F(FileChooser, TypedNamesOpenFoldersOrChooseFilesByTheRules) {
+  tfilebrowser b;
+  b.SetFilter("GIF (*.gif)|*.gif|");
+  ASSERT_TRUE(b.SetFolder(root));
+  FileWindowRequest save;
+  save.save = true;
+  save.defaultExtension = "gif";
+  FileWindowRequest open;
+  open.fileMustExist = true;
+  struct Case {
+    const char* name;
+    const char* typed;
+    const FileWindowRequest* rules;
+    tfilebrowser::Outcome want;
+    std::string path;
+  };
+  using O = tfilebrowser::Outcome;
+  const Case cases[] = {
+      {"typed extension kept", "picture.png", &save, O::Chosen, root + "picture.png"},
+      {"default extension added", "picture", &save, O::Chosen, root + "picture.gif"},
+      {"backslash separators", "Pictures\\new", &save, O::Chosen, root + "Pictures/new.gif"},
+      {"missing folder refused", "nowhere/new", &save, O::Refused, ""},
+      {"missing file refused when it must exist", "gone.gif", &open, O::Refused, ""},
+      {"existing file", "a.gif", &open, O::Chosen, root + "a.gif"},
+      {"empty name", "  ", &open, O::Refused, ""},
+  };
+  for (const Case& c : cases) {
+    std::string path, reason;
+    EXPECT_EQ(b.Accept(c.typed, *c.rules, path, reason), c.want) << c.name;
+    EXPECT_EQ(path, c.path) << c.name;
+    if (c.want == O::Refused) EXPECT_FALSE(reason.empty()) << c.name;
+  }
+  std::string path, reason;
+  EXPECT_EQ(b.Accept("v1.2", save, path, reason), O::Navigated) << "a dotted folder name opens";
+  EXPECT_EQ(b.Folder(), root + "v1.2/");
+  EXPECT_EQ(Rows(b), (std::vector<std::string>{"inner.gif"}));
+  EXPECT_EQ(b.Accept("..", save, path, reason), O::Navigated);
+  EXPECT_EQ(b.Folder(), root);
+  // The name the code page cannot show keeps the bytes it is spelled with.
+  EXPECT_EQ(b.Accept("??.gif", open, path, reason), O::Chosen);
+  EXPECT_EQ(path, root + "\xd0\xb4\xd0\xb0.gif");
+}
+
+TEST_F(FileChooser, TheSaveWindowTakesATypedName) {
+  FileWindowRequest r;
+  r.save = true;
+  r.initialFolder = root;
+  r.filter = "GIF (*.gif)|*.gif|Text (*.txt)|*.txt|";
+  r.filterIndex = 2;
+  r.defaultExtension = "txt";
+  later.step = [&] {
+    auto* form = dynamic_cast<tvirtualdlg*>(display.ActiveWindow()->Handler());
+    ASSERT_NE(form, nullptr);
+    auto* edit = dynamic_cast<tvirtualedit*>(form->FocusControl());
+    ASSERT_NE(edit, nullptr);
+    edit->SetText("");
+    for (const char c : std::string("report")) display.Key({uint16_t(c - 'a' + 'A'), std::string(1, c)});
+    display.Key({13, ""});
+  };
+  later.Post();
+  ASSERT_TRUE(RunFileWindow(r));
+  EXPECT_EQ(r.fileName, root + "report.txt");
+  EXPECT_EQ(r.filterIndex, 2);
+
+  later.step = [&] { display.Key({27, ""}); };
+  later.Post();
+  FileWindowRequest cancelled = r;
+  EXPECT_FALSE(RunFileWindow(cancelled));
+  EXPECT_EQ(cancelled.fileName, r.fileName) << "cancelling changes nothing";
+}
+
+TEST_F(FileChooser, TheColourWindowTakesATypedValue) {
+  later.step = [&] {
+    auto* edit = dynamic_cast<tvirtualedit*>(dynamic_cast<tvirtualform*>(display.ActiveWindow()->Handler())->FocusControl());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetText(), "#FFFFFF");
+    edit->SetText("");
+    for (const char c : std::string("#10a0ff")) display.Key({0, std::string(1, c)});
+    display.Key({13, ""});
+  };
+  later.Post();
+  platform::Colour colour = platform::kWhite;
+  std::array<platform::Colour, 16> custom{};
+  ASSERT_TRUE(RunColourWindow(colour, custom));
+  EXPECT_EQ(colour, platform::MakeColour(0x10, 0xA0, 0xFF));
+
+  struct Case {
+    const char* text;
+    bool ok;
+    platform::Colour colour;
+  } cases[] = {{"#000080", true, platform::MakeColour(0, 0, 0x80)},
+               {"10, 20, 30", true, platform::MakeColour(10, 20, 30)},
+               {"1, 2, 300", false, 0},
+               {"#12345", false, 0},
+               {"red", false, 0}};
+  for (const Case& c : cases) {
+    platform::Colour got = 0;
+    EXPECT_EQ(ParseColourText(c.text, got), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(got, c.colour) << c.text;
+  }
+}
+
+}  // namespace

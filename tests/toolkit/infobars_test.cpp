@@ -1,0 +1,292 @@
+// The help strip's marquee, the percentage bar's repaints, the chart's points and pixels, the
+// rows table, the colour swatch picking from a virtual screen, the web query box and the list
+// of control references.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "form_fixture.h"
+#include "platform/process.h"
+#include "toolkit/colorswatch.h"
+#include "toolkit/displayhooks.h"
+#include "toolkit/edit.h"
+#include "toolkit/factory.h"
+#include "toolkit/infobars.h"
+#include "toolkit/systemactions.h"
+#include "foundation/hooks.h"
+#include "platform/hook.h"
+#include "toolkit/webedit.h"
+
+namespace {
+
+class InfoBars : public FormTest {
+ protected:
+  uint64_t now = 0;
+  void Advance(uint64_t ms) {
+    now += ms;
+    driver->AdvanceTo(T0 + now);
+  }
+  template <class T>
+  T* Make(tvirtualform& form, platform::Rect r) {
+    T* c = NewControl<T>(&form);
+    c->Attach(form.RootPage(), ControlAlignment::None);
+    c->SetHeightMode(HeightMode::Fixed);
+    c->SetBounds(r.left, r.top, r.right, r.bottom);
+    return c;
+  }
+};
+
+template <class T>
+class Counting : public T {
+ public:
+  int paints = 0;
+  void PaintContent(platform::Canvas& canvas) override {
+    ++paints;
+    T::PaintContent(canvas);
+  }
+};
+
+TEST_F(InfoBars, HelpStripJoinsLinesAndDefaultsOnEmptyText) {
+  tvirtualform form;
+  auto* help = Make<tvirtualhelp>(form, {0, 20, 300, 20});
+  EXPECT_EQ(help->DisplayText(), tvirtualhelp::kDefaultHelp);
+  help->SetText("Saves the scheme\r\n\r\nCtrl+S");
+  EXPECT_EQ(help->DisplayText(), "Saves the scheme  |  Ctrl+S");
+  help->SetText("\r\n");
+  EXPECT_EQ(help->DisplayText(), tvirtualhelp::kDefaultHelp);
+}
+
+TEST_F(InfoBars, MarqueeSteppsThreeCharactersAndRestsAtTheStart) {
+  auto form = MakeForm(0, 30, 400, 200);
+  auto* help = Make<tvirtualhelp>(*form, {0, 20, 300, 20});
+  help->SetText("0123456789");
+  std::vector<int32_t> seen;
+  // Sampled every 250 ms for 4 s: rest 2 s at 1, then 4 and 7 half a second apart, back to 1.
+  for (int i = 0; i < 16; ++i) {
+    Advance(250);
+    if (seen.empty() || seen.back() != help->MarqueePosition()) seen.push_back(help->MarqueePosition());
+  }
+  EXPECT_EQ(seen, (std::vector<int32_t>{1, 4, 7, 1}));
+  Advance(1000);
+  help->SetText("0123456789");
+  EXPECT_EQ(help->MarqueePosition(), 1);
+  Advance(1500);
+  EXPECT_NE(help->MarqueePosition(), 1) << "the same text again does not restart the marquee";
+}
+
+TEST_F(InfoBars, ProgressClampsAndRepaintsOnlyForAChangedPercentage) {
+  auto form = MakeForm(0, 30, 400, 200);
+  auto* bar = Make<Counting<tvirtualprogress>>(*form, {10, 30, 200, 20});
+  EXPECT_EQ(bar->PercentageText(), "0.00%");
+  struct Case {
+    float set;
+    float stored;
+    const char* text;
+  } cases[] = {{150, 100, "100.00%"}, {-5, 0, "0.00%"}, {12.338f, 12.338f, "12.34%"}};
+  for (const Case& c : cases) {
+    bar->SetPosition(c.set);
+    EXPECT_FLOAT_EQ(bar->Position(), c.stored);
+    EXPECT_EQ(bar->PercentageText(), c.text);
+  }
+  Advance(100);
+  const int paints = bar->paints;
+  EXPECT_GT(paints, 0);
+  bar->SetPosition(12.341f);
+  EXPECT_FLOAT_EQ(bar->Position(), 12.341f);
+  EXPECT_FALSE(bar->TextChanged());
+  Advance(300);
+  EXPECT_EQ(bar->paints, paints) << "the same percentage text paints nothing";
+  for (int i = 1; i <= 30; ++i) bar->SetPosition(float(i));
+  Advance(100);
+  EXPECT_EQ(bar->paints, paints + 1) << "many changes between ticks paint once";
+}
+
+TEST_F(InfoBars, ProgressBarCoversItsShareOfTheWidth) {
+  auto form = MakeForm(0, 30, 400, 200);
+  auto* bar = Make<tvirtualprogress>(*form, {10, 40, 200, 20});
+  bar->ShowText = false;
+  bar->SetBorderWidth(0);
+  const platform::Colour highlight = bar->Colors().highlight;
+  const auto at = [&](int x) { return Shown(*form).Pixel(10 + form->RootPage()->BorderWidth() + x, 40 + 5 + 10); };
+  bar->Invalidate();
+  EXPECT_NE(at(5), highlight) << "nothing at 0";
+  bar->SetPosition(50);
+  bar->Invalidate();
+  EXPECT_EQ(at(90), highlight);
+  EXPECT_NE(at(110), highlight);
+  bar->SetPosition(100);
+  bar->Invalidate();
+  EXPECT_EQ(at(199), highlight);
+}
+
+TEST_F(InfoBars, ChartPointsGridCursorsAndSideBar) {
+  Appearance().borders = true;  // lines in the border colour
+  auto form = MakeForm(0, 30, 400, 300);
+  auto* chart = Make<tvirtualchart>(*form, {10, 30, 200, 100});
+  chart->SetBorderWidth(0);
+  chart->ChartFlags = 15;
+  chart->Invalidate();
+  const auto& p = chart->Points();
+  const auto point = [&](int k) { return p[size_t(k + 1)]; };
+  EXPECT_EQ(point(0).x, -1) << "direction 0 starts one pixel left";
+  EXPECT_EQ(point(59).x, 200);
+  EXPECT_EQ(point(30).y, 100) << "a new chart lies flat on the bottom";
+  EXPECT_EQ(point(-1), (platform::Point{-1, 100}));
+  // Pixels: the grid lines at h/2, h/4 and 3h/4 and the two cursor lines at points 0 and 30.
+  const platform::Bitmap24& shown = Shown(*form);
+  const int ox = chart->FormRect().left, oy = chart->FormRect().top;
+  const platform::Colour pen = shown.Pixel(ox + 100, oy + 50);
+  EXPECT_EQ(shown.Pixel(ox + 100, oy + 25), pen);
+  EXPECT_EQ(shown.Pixel(ox + 100, oy + 75), pen);
+  EXPECT_NE(shown.Pixel(ox + 100, oy + 60), pen);
+  EXPECT_EQ(shown.Pixel(ox + point(30).x, oy + 10), pen) << "second cursor line at point 30";
+
+  chart->Cursor = 40;
+  chart->Invalidate();
+  EXPECT_EQ(shown.Pixel(ox + point(11).x, oy + 10), pen) << "with the cursor at 40 the second line is at 11";
+
+  chart->ChartFlags = 15 | tvirtualchart::SideBar;
+  chart->CurrentValue = 50;
+  chart->Invalidate();
+  EXPECT_EQ(point(0).x, -1);
+  EXPECT_EQ(point(59).x, 184);
+  EXPECT_EQ(shown.Pixel(ox + 184, oy + 10), pen) << "the separator";
+  EXPECT_EQ(shown.Pixel(ox + 190, oy + 80), pen) << "the bar up to the level";
+  EXPECT_NE(shown.Pixel(ox + 190, oy + 20), pen) << "nothing above the level";
+}
+
+TEST_F(InfoBars, RowsCountAndHeight) {
+  tvirtualform form;
+  auto* rows = NewControl<tvirtualrows>(&form);
+  rows->Attach(form.RootPage(), ControlAlignment::Row);
+  rows->SetRowCount(0);
+  EXPECT_EQ(rows->RowCount(), 1);
+  rows->SetRowCount(3);
+  EXPECT_EQ(rows->HeightAuto(), 3 * rows->RowHeight() + 2 * rows->BorderWidth());
+  std::vector<int32_t> painted;
+  rows->OnPaintRow = [&](tvirtualrows*, platform::Canvas&, int32_t i, const platform::Rect&) { painted.push_back(i); };
+  rows->Lines().SetText("a\r\nb\r\nc\r\nd\r\n");
+  platform::Bitmap24 target(100, 100);
+  platform::Canvas canvas(target);
+  rows->PaintContent(canvas);
+  EXPECT_EQ(painted, (std::vector<int32_t>{0, 1, 2})) << "only as many lines as rows";
+}
+
+TEST_F(InfoBars, SwatchPicksTheScreenColourWhenDraggedOutAndOpensTheWindowOnAClick) {
+  platform::Bitmap24 screen(800, 600);
+  platform::Canvas paint(screen);
+  paint.brush.colour = platform::MakeColour(10, 200, 30);
+  paint.FillRect({600, 400, 700, 500});
+  display.SetBackground(screen);
+  InstallDisplayHooks(&display);
+  auto form = MakeForm(0, 30, 300, 200);
+  auto* swatch = Make<tvirtualcolor>(*form, {10, 30, 100, 40});
+  int asked = 0, before = 0;
+  swatch->ChooseColour = [&](platform::Colour& c) {
+    ++asked;
+    c = platform::MakeColour(1, 2, 3);
+    return true;
+  };
+  swatch->OnBeforeColorChange = [&](tvirtualcontrol*) { ++before; };
+  const platform::Rect r = swatch->FormRect();
+  const platform::Point inside{form->Bounds().left + r.left + 20, form->Bounds().top + r.top + 10};
+  display.MouseDown(inside, platform::MouseButton::Left);
+  display.MouseMove({650, 450});
+  EXPECT_TRUE(swatch->Picking());
+  EXPECT_EQ(swatch->Color(), platform::MakeColour(10, 200, 30));
+  EXPECT_EQ(swatch->ValueText(), "010r, 200g, 030b");
+  display.MouseMove(inside);
+  display.MouseUp(inside, platform::MouseButton::Left);
+  EXPECT_EQ(asked, 0) << "releasing after a pick opens nothing";
+  EXPECT_EQ(before, 0) << "picking changes the colour without the before-change event";
+
+  display.Click(inside);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(swatch->Color(), platform::MakeColour(1, 2, 3));
+  EXPECT_EQ(before, 1);
+  InstallDisplayHooks(nullptr);
+}
+
+TEST_F(InfoBars, WebEditOpensTheTemplateWithTheEncodedQuery) {
+  std::vector<std::vector<std::string>> opened;
+  platform::SetSpawner([&](const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> call{program};
+    call.insert(call.end(), args.begin(), args.end());
+    opened.push_back(call);
+    return true;
+  });
+  tvirtualform form;
+  auto* web = NewControl<tvirtualwebedit>(&form);
+  web->Attach(form.RootPage(), ControlAlignment::Row);
+  ASSERT_NE(web->Edit(), nullptr);
+  web->Edit()->SetText("a b");
+  web->Submit(web->Edit());
+  EXPECT_TRUE(opened.empty()) << "an empty template does nothing";
+  web->AddressTemplate = "https://example.org/?q=<text>&again=<text>";
+  web->Submit(web);
+  EXPECT_TRUE(opened.empty()) << "only the button and the edit submit";
+  web->Submit(web->Edit());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], (std::vector<std::string>{"xdg-open", "https://example.org/?q=a+b&again=a+b"}));
+  platform::SetSpawner(nullptr);
+}
+
+TEST_F(InfoBars, ControlReferencesGrowOnPut) {
+  tvirtualcontrols list;
+  tvirtualcontrol marker;
+  list.Put(-1, &marker);
+  EXPECT_EQ(list.Count(), 0);
+  list.Put(5, &marker);
+  EXPECT_EQ(list.Count(), 6);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(list.GetItem(i), nullptr);
+  EXPECT_EQ(list.GetItem(5), &marker);
+}
+
+TEST_F(InfoBars, FactoryBuildsTheKinds) {
+  tvirtualform form;
+  const struct {
+    const char* kind;
+    const char* type;
+  } kinds[] = {{"PROGRESS", "tvirtualprogress"}, {"CHART", "tvirtualchart"}, {"ROWS", "tvirtualrows"},
+               {"COLOR", "tvirtualcolor"}, {"WEBEDIT", "tvirtualwebedit"}};
+  for (const auto& k : kinds) {
+    ControlRequest request;
+    request.kind = k.kind;
+    request.caption = "https://example.org/<text>";
+    tvirtualcontrol* c = CreateControl(&form, request);
+    ASSERT_NE(c, nullptr) << k.kind;
+    EXPECT_EQ(c->ClassName(), k.type);
+    if (auto* web = dynamic_cast<tvirtualwebedit*>(c)) EXPECT_EQ(web->AddressTemplate, "https://example.org/<text>");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InfoBars, SystemActionKindsCaptionsAndTheExitLatch) {
+  const struct {
+    const char* kind;
+    uint8_t action;
+    const char* caption;
+  } kinds[] = {{"SB-APPLY", 1, "Apply"},          {"sl-defaults", 2, "Defaults"},
+               {"SB-DEFAULTAPPEARANCE", 3, "Default Appearance"}, {"SL-QUIT", 4, "Exit"},
+               {"BUTTON", 0, ""}};
+  for (const auto& k : kinds) {
+    EXPECT_EQ(SystemActionOfKind(k.kind), k.action) << k.kind;
+    EXPECT_EQ(SystemActionCaption(k.action), k.caption) << k.kind;
+  }
+  ResetSchedulerState();
+  DialogSoftClose = true;
+  int requests = 0;
+  platform::ScopedHook hook(FoundationHooksSlots().RequestClose, [&] { ++requests; });
+  RunSystemAction(SystemActionExit);
+  EXPECT_EQ(requests, 1);
+  EXPECT_FALSE(DialogSoftClose) << "the close latch was taken first";
+  RunSystemAction(SystemActionNone);
+  EXPECT_EQ(requests, 1);
+  ResetSchedulerState();
+}
+
+}  // namespace
