@@ -244,16 +244,6 @@ const ControlKind* FindControlKind(const std::string& kind) {
 
 void UnregisterControlKind(const std::string& kind) { Registry().erase(Upper(kind)); }
 
-uint8_t SystemActionOfKind(const std::string& kind) {
-  const std::string upper = Upper(kind);
-  if (upper.size() < 3 || (upper.rfind("SB-", 0) != 0 && upper.rfind("SL-", 0) != 0)) return 0;
-  const std::string action = upper.substr(3);
-  if (action == "APPLY") return 1;
-  if (action == "DEFAULTS") return 2;
-  if (action == "DEFAULTAPPEARANCE") return 3;
-  return 4;
-}
-
 bool KindHasHeader(const std::string& kind) {
   static const std::set<std::string> kinds = {
       "*",        "PAGEVSPLIT", "PAGEHSPLIT", "PROGRESS", "CHART",    "PAGES",          "PAGE",

@@ -40,9 +40,6 @@ struct ControlKind {
 void RegisterControlKind(const std::string& kind, ControlKind entry);
 void UnregisterControlKind(const std::string& kind);
 const ControlKind* FindControlKind(const std::string& kind);
-// The action of a system button or link kind: "SB-APPLY" 1, "SB-DEFAULTS" 2,
-// "SB-DEFAULTAPPEARANCE" 3, any other "SB-" or "SL-" kind 4 (exit); 0 for other kinds.
-uint8_t SystemActionOfKind(const std::string& kind);
 // Whether a captioned control of the kind gets a bold header label above it.
 bool KindHasHeader(const std::string& kind);
 

@@ -277,8 +277,15 @@ TEST_F(Dialogs, PromptsReplaceTheTextOnlyWhenConfirmed) {
   std::string choice = "two";
   std::string items;
   script.Then([&] {
-    auto* list = dynamic_cast<tvirtualdroplist*>(ActiveDialog()->Container()->Children().Item(0));
-    ASSERT_NE(list, nullptr);
+    // The list comes under its header label.
+    tvirtualdroplist* list = nullptr;
+    for (tvirtualcontrol* c : ActiveDialog()->AllControls(true, true))
+      if (!list) list = dynamic_cast<tvirtualdroplist*>(c);
+    if (!list) {
+      ADD_FAILURE() << "no drop list";
+      Key(27);
+      return;
+    }
     items = list->GetItemsText();
     list->SetText("three");
     Click("&Take");

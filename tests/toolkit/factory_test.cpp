@@ -12,6 +12,7 @@
 #include "toolkit/factory.h"
 #include "toolkit/fontmap.h"
 #include "toolkit/hooks.h"
+#include "toolkit/systemactions.h"
 #include "toolkit/pages.h"
 #include "toolkit/pagescroll.h"
 #include "toolkit/scrollbar.h"
