@@ -309,3 +309,23 @@ bool RunFolderWindow(const std::string& title, const std::string& start, std::st
     return false;
   }
 }
+
+namespace {
+
+class tdialogwindows : public platform::Dialogs {
+ public:
+  bool ChooseColour(platform::Colour& colour, platform::CustomColours& custom) override {
+    return RunColourWindow(colour, custom);
+  }
+  bool BrowseFolder(const std::string& title, const std::string& start, std::string& folder) override {
+    return RunFolderWindow(title, start, folder);
+  }
+  bool FileDialog(platform::FileDialogRequest& request) override { return RunFileWindow(request); }
+};
+
+}  // namespace
+
+void InstallDialogWindows() {
+  static tdialogwindows windows;
+  platform::SetCurrentDialogs(&windows);
+}

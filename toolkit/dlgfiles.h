@@ -12,20 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialogs.h"
 #include "platform/folderentries.h"
 #include "platform/geometry.h"
 
-struct FileWindowRequest {
-  bool save = false;
-  bool fileMustExist = false;
-  bool pathMustExist = true;
-  std::string title;
-  std::string initialFolder;
-  std::string fileName;          // the start name in, the chosen path out
-  std::string filter;            // description|pattern| pairs
-  std::string defaultExtension;  // added to a name typed without one; may be empty
-  int32_t filterIndex = 1;       // 1-based, in and out
-};
+// The same request the platform's dialogs interface takes.
+using FileWindowRequest = platform::FileDialogRequest;
 
 class tfilebrowser {
  public:
@@ -71,5 +63,7 @@ bool RunFolderWindow(const std::string& title, const std::string& start, std::st
 // The colour in and out (the platform's colour value); the 16 custom colours are the caller's
 // and may change either way.
 bool RunColourWindow(platform::Colour& colour, std::array<platform::Colour, 16>& custom);
+// Makes the windows above the program's colour, folder and file dialogs.
+void InstallDialogWindows();
 // "#RRGGBB", "RRGGBB" or "r, g, b" (each 0..255); false for anything else.
 bool ParseColourText(const std::string& text, platform::Colour& colour);

@@ -4,6 +4,7 @@
 #include "foundation/storage.h"
 #include "platform/nothrow.h"
 #include "toolkit/dlg.h"
+#include "toolkit/dlgfiles.h"
 #include "toolkit/dlgmemo.h"
 #include "toolkit/dlgparts.h"
 #include "toolkit/fontmap.h"
@@ -120,6 +121,9 @@ void InstallDialogHooks() {
   if (!t.ShowError) t.ShowError.Set([](const std::string& text) { ShowError(text); });
   if (!t.EditTextDialog)
     t.EditTextDialog.Set([](std::string& text, bool wrap, uint8_t preset) { return TextDialog(text, wrap, preset); });
+  InstallDialogWindows();
+  if (!t.QueryTimed) t.QueryTimed.Set([](const std::string& text, int32_t seconds) { return QueryTimed(text, seconds); });
+  if (!t.QueryReplace) t.QueryReplace.Set([](const std::string& fileName) { return QueryReplaceFile(fileName, true); });
   FoundationHooks& f = FoundationHooksSlots();
   if (!f.ShowError) f.ShowError.Set([](const std::string& text) { ShowError(text); });
   if (!f.ShowErrorBox) f.ShowErrorBox.Set([](const std::string& text) { ShowErrorBox(text); });
