@@ -97,7 +97,9 @@ TEST_F(FileChooser, TypedNamesOpenFoldersOrChooseFilesByTheRules) {
     std::string path, reason;
     EXPECT_EQ(b.Accept(c.typed, *c.rules, path, reason), c.want) << c.name;
     EXPECT_EQ(path, c.path) << c.name;
-    if (c.want == O::Refused) EXPECT_FALSE(reason.empty()) << c.name;
+    if (c.want == O::Refused) {
+      EXPECT_FALSE(reason.empty()) << c.name;
+    }
   }
   std::string path, reason;
   EXPECT_EQ(b.Accept("v1.2", save, path, reason), O::Navigated) << "a dotted folder name opens";
@@ -165,7 +167,9 @@ TEST_F(FileChooser, TheColourWindowTakesATypedValue) {
   for (const Case& c : cases) {
     platform::Colour got = 0;
     EXPECT_EQ(ParseColourText(c.text, got), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(got, c.colour) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(got, c.colour) << c.text;
+    }
   }
 }
 

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "foundation/clockdriver.h"
 #include "foundation/mt.h"
@@ -23,6 +25,17 @@
 #include "toolkit/scheme.h"
 
 // A control whose automatic size is set by the test.
+// Steps run from the loop, one per posted message, so a test acts while a run is going.
+class Steps : public platform::MessageTarget {
+ public:
+  std::vector<std::function<void()>> steps;
+  intptr_t HandleMessage(const platform::Message& m) override {
+    if (m.wparam < steps.size()) steps[m.wparam]();
+    return 0;
+  }
+  void Post(size_t step) { platform::Post(Id(), platform::WM_USER, step); }
+};
+
 class FormChild : public tvirtualcontrol {
  public:
   FormChild() { SetHeightMode(HeightMode::Fixed); }

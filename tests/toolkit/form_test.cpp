@@ -13,17 +13,6 @@ namespace {
 
 class Form : public FormTest {};
 
-// Runs a step inside a nested loop: posted from outside, delivered by the loop the run pumps.
-class Later : public platform::MessageTarget {
- public:
-  std::vector<std::function<void()>> steps;
-  intptr_t HandleMessage(const platform::Message& m) override {
-    if (m.wparam < steps.size()) steps[m.wparam]();
-    return 0;
-  }
-  void Post(size_t step) { platform::Post(Id(), platform::WM_USER, step); }
-};
-
 TEST_F(Form, ConstructionGivesTheRootPageItsFrameAndTitleRow) {
   tvirtualform form;
   ASSERT_NE(form.RootPage(), nullptr);
@@ -165,7 +154,7 @@ TEST_F(Form, ClosingADialogEndsItsRunOnly) {
   int requests = 0;
   platform::ScopedHook hook(FoundationHooksSlots().RequestClose, [&] { ++requests; });
   auto dialog = MakeForm(50, 60, 300, 200);
-  Later later;
+  Steps later;
   later.steps = {[&] { display.RequestClose(*dialog->Window()); }};
   later.Post(0);
   EXPECT_EQ(dialog->ShowModal(), ModalCancel);
@@ -181,7 +170,7 @@ TEST_F(Form, NestedModalRunsAndInputForOtherWindows) {
   auto* button = AddChild(*main, nullptr, {10, 30, 50, 20});
   int mainClicks = 0;
   button->Events().OnClick = [&](tvirtualcontrol*) { ++mainClicks; };
-  Later later;
+  Steps later;
   int innerResult = -1, second = -1;
   later.steps = {
       [&] {
@@ -217,7 +206,7 @@ TEST_F(Form, PopupRunsNestInsideAModalRunOnTheTestClock) {
   menu->SetBounds(340, 60, 180, 100);
   auto submenu = std::make_unique<tvirtualform>(menu.get(), platform::WindowKind::Popup);
   submenu->SetBounds(520, 60, 180, 100);
-  Later later;
+  Steps later;
   bool menuResult = true, submenuResult = false, again = true;
   bool childKeptOwnerOpen = false;
   uint64_t dismissedAt = 0, menuEndedAt = 0;

@@ -15,17 +15,6 @@
 #include "toolkit/hooks.h"
 #include "toolkit/list.h"
 
-// Steps run from the loop, one per posted message, so a test acts while a run is going.
-class Steps : public platform::MessageTarget {
- public:
-  std::vector<std::function<void()>> steps;
-  intptr_t HandleMessage(const platform::Message& m) override {
-    if (m.wparam < steps.size()) steps[m.wparam]();
-    return 0;
-  }
-  void Post(size_t step) { platform::Post(Id(), platform::WM_USER, step); }
-};
-
 inline tvirtualcontrol* StandInControl(tformlink* form, const ControlRequest& r) {
   tvirtualcontrol* c = nullptr;
   if (r.kind == "LIST" || r.kind == "list") c = NewControl<tvirtuallist>(form);
