@@ -257,7 +257,9 @@ TEST_F(InfoBars, FactoryBuildsTheKinds) {
     tvirtualcontrol* c = CreateControl(&form, request);
     ASSERT_NE(c, nullptr) << k.kind;
     EXPECT_EQ(c->ClassName(), k.type);
-    if (auto* web = dynamic_cast<tvirtualwebedit*>(c)) EXPECT_EQ(web->AddressTemplate, "https://example.org/<text>");
+    if (auto* web = dynamic_cast<tvirtualwebedit*>(c)) {
+      EXPECT_EQ(web->AddressTemplate, "https://example.org/<text>");
+    }
   }
 }
 
