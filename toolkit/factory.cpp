@@ -6,35 +6,28 @@
 
 #include "foundation/program.h"
 #include "foundation/storage.h"
-#include "toolkit/hooks.h"
-#include "toolkit/page.h"
+#include "imaging/formats.h"
+#include "platform/text.h"
+#include "toolkit/button.h"
+#include "toolkit/colorswatch.h"
+#include "toolkit/droplist.h"
 #include "toolkit/grid.h"
 #include "toolkit/head.h"
+#include "toolkit/hooks.h"
+#include "toolkit/infobars.h"
+#include "toolkit/listtextkinds.h"
 #include "toolkit/menuitem.h"
+#include "toolkit/optarium.h"
+#include "toolkit/page.h"
 #include "toolkit/pages.h"
 #include "toolkit/pagescroll.h"
 #include "toolkit/pagevsplit.h"
 #include "toolkit/scrollbar.h"
-#include "toolkit/button.h"
-#include "toolkit/droplist.h"
-#include "toolkit/fontmap.h"
-#include "toolkit/optarium.h"
-#include "toolkit/widgets.h"
-#include "imaging/formats.h"
-#include "toolkit/colorswatch.h"
-#include "toolkit/infobars.h"
 #include "toolkit/webedit.h"
+#include "toolkit/widgets.h"
 #include "translation/multilingual.h"
-#include "toolkit/listtextkinds.h"
 
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  }
-  return text;
-}
 
 template <class T>
 ControlKind Plain(bool clearsCaption) {
@@ -229,10 +222,10 @@ std::map<std::string, ControlKind>& Registry() {
 
 }  // namespace
 
-void RegisterControlKind(const std::string& kind, ControlKind entry) { Registry()[Upper(kind)] = std::move(entry); }
+void RegisterControlKind(const std::string& kind, ControlKind entry) { Registry()[platform::AsciiUpperCase(kind)] = std::move(entry); }
 
 const ControlKind* FindControlKind(const std::string& kind) {
-  const std::string upper = Upper(kind);
+  const std::string upper = platform::AsciiUpperCase(kind);
   const auto& registry = Registry();
   if (const auto it = registry.find(upper); it != registry.end()) return &it->second;
   // A key ending in "-" stands for every kind that starts with it ("SB-APPLY").
@@ -242,7 +235,7 @@ const ControlKind* FindControlKind(const std::string& kind) {
   return it == registry.end() ? nullptr : &it->second;
 }
 
-void UnregisterControlKind(const std::string& kind) { Registry().erase(Upper(kind)); }
+void UnregisterControlKind(const std::string& kind) { Registry().erase(platform::AsciiUpperCase(kind)); }
 
 bool KindHasHeader(const std::string& kind) {
   static const std::set<std::string> kinds = {
@@ -251,12 +244,12 @@ bool KindHasHeader(const std::string& kind) {
       "LISTB",    "BASELIST",   "DROPLIST",   "DROPLISTSTATIC", "PASSWORD", "EDIT",     "TEXT",
       "TEXTWRAP", "CONTROL",    "FONTS",      "FONTSIZE", "CURSOR",   "CURSORS",        "SCHEMES",
       "COLORS",   "FLASH",      "SCROLLBAR",  "ALERTAUDIO2", "GLYPH"};
-  return kinds.count(Upper(kind)) != 0;
+  return kinds.count(platform::AsciiUpperCase(kind)) != 0;
 }
 
 tvirtualcontrol* CreateControl(tformlink* form, ControlRequest request) {
   if (!form) return nullptr;
-  request.kind = Upper(request.kind);
+  request.kind = platform::AsciiUpperCase(request.kind);
   tvirtualcontrol* parent = request.parent ? request.parent : form->RootPage();
   const ControlKind* kind = FindControlKind(request.kind);
   if (!kind) {

@@ -224,6 +224,8 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   void ControlGone(const tvirtualcontrol* control) override;
 
  private:
+  // The release of the held button or key, handed to the tree; the press is then forgotten.
+  void DeliverRelease();
   void BuildTitleRow();
   void Resized();
   void ApplyBounds(const platform::Rect& r);

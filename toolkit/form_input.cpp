@@ -105,18 +105,8 @@ void tvirtualform::EndPress() {
     deferredRelease_ = in.held;
     return;
   }
-  busy_ = true;
-  try {
-    in.held = false;
-    in.phase = FormInput::Release;
-    ProcessInput(this);
-  } catch (...) {
-  }
-  in.source = FormInput::None;
-  in.phase = FormInput::Idle;
-  pressDelivered_ = false;
+  DeliverRelease();
   deferredRelease_ = false;
-  busy_ = false;
 }
 
 void tvirtualform::OnMouseWheel(int delta, platform::Point, uint8_t) {
@@ -190,7 +180,9 @@ void tvirtualform::OnKeyDown(uint16_t key, uint8_t shift) {
   }
 }
 
-void tvirtualform::EndKeyPress() {
+void tvirtualform::EndKeyPress() { DeliverRelease(); }
+
+void tvirtualform::DeliverRelease() {
   FormInput& in = EditInput();
   busy_ = true;
   try {

@@ -4,12 +4,11 @@
 #include "foundation/mt.h"
 #include "foundation/program.h"
 #include "foundation/storage.h"
+#include "platform/text.h"
 #include "translation/multilingual.h"
 
 uint8_t SystemActionOfKind(const std::string& kind) {
-  std::string upper = kind;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  const std::string upper = platform::AsciiUpperCase(kind);
   if (upper.size() < 3 || (upper.compare(0, 3, "SB-") != 0 && upper.compare(0, 3, "SL-") != 0)) return SystemActionNone;
   const std::string rest = upper.substr(3);
   if (rest == "APPLY") return SystemActionApply;
