@@ -3,9 +3,9 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,30 +24,41 @@ inline bool OnPath(const std::string& program) {
 
 class PrivateXServer {
  public:
+  // Xvfb picks a free display number itself and writes it to the pipe once it accepts clients,
+  // so servers of tests running side by side never race for one number.
   PrivateXServer() {
     if (!OnPath("Xvfb")) return;
-    for (int attempt = 0; attempt < 20 && pid_ <= 0; ++attempt) {
-      const int number = 200 + int((getpid() * 7 + attempt * 131) % 5000);
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-      struct stat st;
-      if (stat(socket.c_str(), &st) == 0) continue;
-      name_ = ":" + std::to_string(number);
-      const char* argv[] = {"Xvfb", name_.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset", "-br", nullptr};
-      posix_spawn_file_actions_t fa;
-      posix_spawn_file_actions_init(&fa);
-      posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-      pid_t pid = 0;
-      if (posix_spawnp(&pid, "Xvfb", &fa, nullptr, const_cast<char**>(argv), environ) == 0) pid_ = pid;
-      posix_spawn_file_actions_destroy(&fa);
-      for (int i = 0; i < 100 && pid_ > 0; ++i) {
-        if (stat(socket.c_str(), &st) == 0) return;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = 0;  // the number was taken
-        else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset", "-br", nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&fa, ready[1], 3);
+    posix_spawn_file_actions_addclose(&fa, ready[0]);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "Xvfb", &fa, nullptr, const_cast<char**>(argv), environ) == 0) pid_ = pid;
+    posix_spawn_file_actions_destroy(&fa);
+    close(ready[1]);
+    std::string number;
+    for (int waited = 0; pid_ > 0 && waited < 10000;) {
+      pollfd p{ready[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) {
+        waited += 100;
+        continue;
       }
-      Stop();
+      char c = 0;
+      if (read(ready[0], &c, 1) != 1) break;  // Xvfb ended without a display
+      if (c == '\n') break;
+      number += c;
     }
+    close(ready[0]);
+    if (number.empty()) {
+      Stop();
+      return;
+    }
+    name_ = ":" + number;
   }
   ~PrivateXServer() { Stop(); }
   PrivateXServer(const PrivateXServer&) = delete;
