@@ -4,12 +4,14 @@
 
 #include "app/programentry.h"
 #include "platform/display.h"
+#include "platform/process.h"
 #include "toolkit/displayhooks.h"
 #include "toolkit/menuedit.h"
 #include "toolkit/poplist.h"
 #include "toolkit/scheme.h"
 
 int main() {
+  platform::TuneAllocator();
   std::string error;
   std::unique_ptr<platform::Display> display = platform::OpenDisplay(error);
   if (!display) {

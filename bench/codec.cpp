@@ -11,8 +11,12 @@
 #include <string>
 
 #include "foundation/io.h"
+#include "platform/process.h"
 
 namespace {
+
+// The heap as the program sets it up.
+const bool kTuned = (platform::TuneAllocator(), true);
 
 constexpr size_t kSize = 16 << 20;
 constexpr size_t kSmall = 1 << 20;

@@ -121,10 +121,13 @@ def wrk(url, c, pids):
 
 
 def fetch_seconds(url):
-    t0 = time.time()
-    out = subprocess.run(["curl", "-sS", "-o", "/dev/null", "-w", "%{size_download}", "--http1.0", url],
-                         capture_output=True, text=True).stdout
-    return time.time() - t0, int(out or 0)
+    """Seconds for the whole fetch, seconds from the first byte on, and the bytes read."""
+    out = subprocess.run(["curl", "-sS", "-o", "/dev/null", "-w", "%{size_download} %{time_starttransfer} %{time_total}",
+                          "--http1.0", url], capture_output=True, text=True).stdout.split()
+    if len(out) != 3:
+        return 0.0, 0.0, 0
+    size, first, total = int(out[0]), float(out[1]), float(out[2])
+    return total, total - first, size
 
 
 def main():
@@ -161,13 +164,15 @@ def main():
         s.close()
     time.sleep(1)
 
-    t, n = fetch_seconds("http://127.0.0.1:%d/size/104857600" % hport)
-    tn, nn = fetch_seconds("http://127.0.0.1:%d/100m" % nport)
-    print("100 MB at 20,480,000 B/s: harness %.2f s (%d bytes), nginx %.2f s (%d bytes)" % (t, n, tn, nn))
+    # The harness builds the 100 MB reply before its first byte: the transfer is timed from there.
+    t, tt, n = fetch_seconds("http://127.0.0.1:%d/size/104857600" % hport)
+    tn, _, nn = fetch_seconds("http://127.0.0.1:%d/100m" % nport)
+    print("100 MB at 20,480,000 B/s: harness %.2f s, %.2f s from the first byte (%d bytes), nginx %.2f s (%d bytes)"
+          % (t, tt, n, tn, nn))
     stop_harness(harness, data)
 
     harness, hport, data = start_harness("11=65536")
-    t, n = fetch_seconds("http://127.0.0.1:%d/size/655360" % hport)
+    t, _, n = fetch_seconds("http://127.0.0.1:%d/size/655360" % hport)
     print("655,360 bytes at 65,536 B/s: %.2f s (%d bytes; 10 s expected)" % (t, n))
     stop_harness(harness, data)
     nginx.terminate()

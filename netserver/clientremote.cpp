@@ -95,10 +95,13 @@ void tclientremote::Process() {
       Close();
     } else {
       if (!complete_) {
+        const bool wasReplying = replying_;
         if (replying_) SendSome();
         else Receive();
         if (!finishing_ && headerDone_ && !complete_ && !replying_ && (expected_ < 0 || used_ >= expected_))
           RequestComplete();
+        // A reply made at once goes out in the same turn.
+        if (!wasReplying && replying_ && IsActive()) SendSome();
       }
       if (IsActive()) {
         if (!replying_) {
@@ -128,6 +131,8 @@ void tclientremote::SendSome() {
   if (sent > 0) {
     bytesSent_ += Fixed4::Count(sent);
     if (totalSent_) *totalSent_ += Fixed4::Count(sent);
+    // More may go out at once; a full socket stops sending and its readiness brings us back.
+    network->ProcessSoon();
   }
   if (status_ != 403 && outHeader_.Empty() && outBody_.Empty() && OnMoreData) {
     std::string more;
@@ -266,6 +271,7 @@ void tclientremote::BeginReply() {
     network->SetBusy(ticket_, false);
     replying_ = true;
     complete_ = false;
+    network->ProcessSoon();
     if (mode_ == kHttp && closure403_) network->Force403Closure(ticket_, replyCopy_);
   } catch (...) {
   }

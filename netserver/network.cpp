@@ -20,6 +20,11 @@ class tnetwork::Relay final : public platform::MessageTarget {
  public:
   explicit Relay(tnetwork* owner) : owner_(owner) {}
   intptr_t HandleMessage(const platform::Message& m) override {
+    if (m.message == kProcessMessage) {
+      owner_->processPosted_ = false;
+      owner_->RunListeners();
+      return 0;
+    }
     return owner_->HandleSocketMessage(m.message, m.wparam, m.lparam);
   }
 
@@ -59,10 +64,16 @@ tnetwork::~tnetwork() {
   }
 }
 
-platform::TargetId tnetwork::Target() {
-  if (target_ != 0) return target_;
+platform::TargetId tnetwork::Target() { return target_ != 0 ? target_ : OwnTarget(); }
+
+platform::TargetId tnetwork::OwnTarget() {
   if (!relay_) relay_ = std::make_unique<Relay>(this);
   return relay_->Id();
+}
+
+void tnetwork::ProcessSoon() {
+  if (processPosted_ || AppState.load() >= 2) return;
+  processPosted_ = platform::Post(OwnTarget(), kProcessMessage);
 }
 
 void tnetwork::SetSlotCount(int32_t n) {
@@ -465,6 +476,8 @@ intptr_t tnetwork::HandleSocketMessage(uint32_t message, uintptr_t wparam, intpt
     if (!s) return 0;
     const uint32_t event = static_cast<uint32_t>(lparam) & 0xFFFF;
     const uint32_t error = (static_cast<uint32_t>(lparam) >> 16) & 0xFFFF;
+    // Whatever the event, the connections look at their sockets again at once.
+    ProcessSoon();
     switch (event) {
       case net::kFdAccept:
         if (SocketEvent e = s->onAccept) e(this, t);
@@ -496,17 +509,22 @@ intptr_t tnetwork::HandleSocketMessage(uint32_t message, uintptr_t wparam, intpt
   return 0;
 }
 
-void tnetwork::Poll() {
+void tnetwork::RunListeners() {
   for (size_t i = 0; i < listeners_.size(); ++i) {
     TNotifyEvent e = listeners_[i];
     if (e) e(this);
   }
+}
+
+void tnetwork::Poll() {
+  RunListeners();
   if (tmt* mt = MtSlot.Get(); mt && pollTimer_)
     mt->SetInterval(pollTimer_, mt->AdaptInterval(lastActivity_, Fixed4::Ms(20)));
 }
 
 void tnetwork::SecondTick() {
   for (Slot& s : slots_) s.allowanceLeft = allowance_;
+  ProcessSoon();  // sends held back by the allowance go on at once
   for (int32_t i = 0; i < static_cast<int32_t>(slots_.size()); ++i) {
     if (!IdleExpired(i)) continue;
     if (slots_[i].state == kOpening) slots_[i].reason = kReasonOpenFailed;

@@ -37,6 +37,8 @@ using SocketEvent = std::function<void(tnetwork* sender, SocketTicket ticket)>;
 class tnetwork : public trootobject {
  public:
   static constexpr uint32_t kSocketMessage = platform::WM_USER + 1;
+  // Posted to the table's own target: run the listeners once, as soon as the loop comes round.
+  static constexpr uint32_t kProcessMessage = platform::WM_USER + 3;
   static constexpr int32_t kMaxBandwidth = 20480000;
   static constexpr int32_t kDefaultBandwidth = 196608;
 
@@ -117,6 +119,11 @@ class tnetwork : public trootobject {
   intptr_t HandleSocketMessage(uint32_t message, uintptr_t wparam, intptr_t lparam);
   void GetReport(bool withHeader, std::string_view separator, std::string_view lineEnd, std::string& text);
 
+  // Asks for one run of the listeners as soon as the loop comes round; requests made before
+  // it runs are one run. Socket events and progress call it, so requests are served on the
+  // sockets' readiness and the poll timer is left for time-outs.
+  void ProcessSoon();
+
   // The timers' callbacks.
   void Poll();
   void SecondTick();
@@ -156,6 +163,8 @@ class tnetwork : public trootobject {
   void AddTraffic(Slot& slot, int64_t bytes, bool sent);
   Fixed4 TimeoutOf(const Slot& slot) const;
   platform::TargetId Target();
+  platform::TargetId OwnTarget();
+  void RunListeners();
 
   std::vector<Slot> slots_;
   std::vector<SocketTicket> socketMap_;
@@ -166,6 +175,7 @@ class tnetwork : public trootobject {
   int32_t allowance_ = kDefaultBandwidth;
   int32_t serial_ = 0;
   TimerHandle pollTimer_ = 0, secondTimer_ = 0;
+  bool processPosted_ = false;
   Fixed4 totalSent_, totalReceived_;
   platform::TargetId target_ = 0;
   std::unique_ptr<Relay> relay_;

@@ -1,6 +1,7 @@
 // Executable path and detached process start through posix_spawnp.
 #include "platform/process.h"
 
+#include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -124,6 +125,11 @@ bool OpenInShell(const std::string& target) {
 void SetSpawner(Spawner spawner) {
   std::lock_guard<std::mutex> g(spawnerLock);
   spawnerOverride = std::move(spawner);
+}
+
+void TuneAllocator() {
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
 }
 
 }  // namespace platform

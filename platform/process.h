@@ -34,6 +34,11 @@ bool WriteDesktopEntry(const std::string& path, const DesktopEntry& entry);
 // The Exec line's value for program and args, as WriteDesktopEntry writes it (UTF-8).
 std::string DesktopExecLine(const std::string& program, const std::vector<std::string>& args);
 
+// Keeps blocks up to 64 MB in the heap and 128 MB of freed heap top before returning memory
+// to the system. The allocator's defaults map a large block afresh every time: a 16 MB
+// picture unpacked again and again then pays for fresh pages each time.
+void TuneAllocator();
+
 // Tests replace the spawner to record what would have been started; nullptr restores it.
 using Spawner = std::function<bool(const std::string& program, const std::vector<std::string>& args)>;
 void SetSpawner(Spawner spawner);

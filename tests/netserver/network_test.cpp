@@ -10,6 +10,7 @@
 
 #include "netfixture.h"
 #include "netserver/network.h"
+#include "netserver/serverbasic.h"
 
 namespace {
 
@@ -336,6 +337,45 @@ TEST_F(Sockets, RunningOutOfDescriptorsRestsTheListenerInsteadOfSpinning) {
   for (SocketTicket t : accepted) network->Close(t);
   setrlimit(RLIMIT_NOFILE, &old);
   EXPECT_TRUE(resumed);
+}
+
+// The clock stands still here, so no poll tick ever comes: requests are read, answered and
+// their replies sent on the sockets' readiness alone, one after another on fresh connections,
+// and a reply larger than the socket takes at once still goes out whole.
+TEST_F(NetWorld, RequestsAreServedOnReadinessWithoutPollTicks) {
+  tnetwork* network = GetNetwork();
+  ASSERT_NE(network, nullptr);
+  Window window;
+  network->SetMessageTarget(window.Id());
+  network->SetBandwidth(tnetwork::kMaxBandwidth);
+  tserverbasic server;
+  server.CreateSingleton(nullptr);
+  server.SetPoolSize(4);
+  const uint16_t port = FreePort();
+  server.SetPort(std::to_string(port));
+  server.OpenListener();
+  ASSERT_TRUE(server.IsListening());
+  const std::string big(3 << 20, 'x');
+  server.OnRequest = [&](tclientremote*, std::string& header, std::string& body, bool& handled) {
+    handled = false;  // the reply goes out as it stands
+    body = header.find("/big") != std::string::npos ? big : "ok";
+    header = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    return true;
+  };
+  for (const char* path : {"/a", "/b", "/big", "/c"}) {
+    SCOPED_TRACE(path);
+    Client client(port);
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.SendAll(std::string("GET ") + path + " HTTP/1.0\r\n\r\n"));
+    std::string reply;
+    const std::string expected = std::string(path) == "/big" ? big : "ok";
+    ASSERT_TRUE(PumpUntil([&] {
+      reply += client.ReadSome(1);
+      return reply.size() >= expected.size() && reply.ends_with(expected);
+    }, 10000)) << reply.size();
+    EXPECT_EQ(reply.substr(0, 15), "HTTP/1.0 200 OK");
+  }
+  server.CloseListener();
 }
 
 }  // namespace

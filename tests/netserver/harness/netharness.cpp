@@ -46,9 +46,12 @@ std::unique_ptr<tservergate> gate;
 std::unique_ptr<tserverudp> udp;
 std::unique_ptr<tudppackets> packets;
 
+// "abc...zabc..." n long, copied in doubling blocks: a 100 MB reply is ready at once.
 std::string Pattern(size_t n) {
-  std::string s(n, '\0');
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + i % 26);
+  std::string s;
+  s.reserve(n);
+  for (size_t i = 0; i < std::min<size_t>(n, 26); ++i) s.push_back(static_cast<char>('a' + i));
+  while (s.size() < n) s.append(s, 0, std::min(s.size(), n - s.size()));
   return s;
 }
 
