@@ -269,19 +269,21 @@ int32_t tnetwork::Receive(SocketTicket ticket, std::string& text) {
   int32_t total = 0;
   try {
     const int32_t rounds = 2 * std::max(sendChunk_ / 65535, 1);
-    std::string buffer(kReceiveBuffer, '\0');
+    // One buffer for every read: most calls find nothing waiting.
+    if (receiveBuffer_.size() < static_cast<size_t>(kReceiveBuffer)) receiveBuffer_.resize(kReceiveBuffer);
+    char* buffer = receiveBuffer_.data();
     int32_t empty = 0;
     for (int32_t round = 0; round < rounds; ++round) {
       Slot* s = Valid(ticket);
       if (!s || !CanReceive(ticket) || (s->state != kEstablished && s->state != kClosing) || s->allowanceLeft < 1)
         break;
       const int32_t want = std::max(std::min(kReceiveBuffer, s->allowanceLeft), 1);
-      const int32_t got = net::Recv(s->socket, buffer.data(), want);
+      const int32_t got = net::Recv(s->socket, buffer, want);
       if (got == 0) ++empty;
       if (got < 1 && s->state == kClosing) s->drained = true;
       if (got > 0) {
         empty = 0;
-        text.append(buffer.data(), static_cast<size_t>(got));
+        text.append(buffer, static_cast<size_t>(got));
         total += got;
         AddTraffic(*s, got, false);
         s->allowanceLeft = std::max(s->allowanceLeft - got, 0);

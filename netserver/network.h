@@ -176,6 +176,7 @@ class tnetwork : public trootobject {
   int32_t serial_ = 0;
   TimerHandle pollTimer_ = 0, secondTimer_ = 0;
   bool processPosted_ = false;
+  std::string receiveBuffer_;
   Fixed4 totalSent_, totalReceived_;
   platform::TargetId target_ = 0;
   std::unique_ptr<Relay> relay_;

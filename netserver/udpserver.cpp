@@ -24,6 +24,8 @@ void tserverudp::Create() {
     timer_ = mt->AddTimer(true, Fixed4::Ms(1000), [this](void*) { Tick(); });
     pollTimer_ = mt->AddTimer(true, Fixed4::Ms(200), [this](void*) { Poll(); });
   }
+  // A datagram's read event runs the socket table's listeners at once.
+  if (tnetwork* network = GetNetwork()) listener_ = network->AddListener([this](void*) { Poll(); });
 }
 
 tserverudp::~tserverudp() {
@@ -32,6 +34,7 @@ tserverudp::~tserverudp() {
       mt->RemoveTimer(timer_);
       mt->RemoveTimer(pollTimer_);
     }
+    if (tnetwork* network = NetworkSlot.Get()) network->RemoveListener(listener_);
     Close();
   } catch (...) {
   }

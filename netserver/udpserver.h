@@ -1,6 +1,7 @@
 // tserverudp, a UDP request/reply server: each datagram goes to the request event, whose
-// answer goes back to the sender at once, with an access line. Its socket opens and closes
-// from a port text checked every 5 s.
+// answer goes back to the sender at once, with an access line. Datagrams are read when the
+// socket table reports activity, and on the poll timer. Its socket opens and closes from a port
+// text checked every 5 s.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,7 @@ class tserverudp : public trootobject {
   std::string portText_;
   Fixed4 lastActivity_, lastCheck_;
   TimerHandle timer_ = 0, pollTimer_ = 0;
+  int32_t listener_ = -1;
   Fixed4 bytesReceived_, bytesSent_, requests_;
   bool log_ = false;
 };

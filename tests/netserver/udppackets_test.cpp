@@ -1,4 +1,5 @@
 #include "netserver/udppackets.h"
+#include "netserver/udpserver.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -156,6 +157,26 @@ TEST_F(Exchange, AFloodDoesNotStarveAFreshDatagram) {
     EXPECT_LT(exchange->QueuedBytes(), exchange->ByteCapacity() + tudppackets::kRecordHead + 100);
   }
   EXPECT_TRUE(seen);
+}
+
+// The request server answers on the socket's readiness (the clock stands still, so no poll
+// tick comes), and a request its event leaves without an answer is counted but sends nothing.
+TEST_F(NetWorld, TheRequestServerAnswersAtOnceAndSendsNothingForAnEmptyAnswer) {
+  auto server = CreatePlain<tserverudp>();
+  server->OnRequest = [](tserverudp*, int32_t&, std::string&, std::string& datagram, uint16_t, uint32_t) {
+    if (datagram == "quiet") datagram.clear();
+    else datagram = "re: " + datagram;
+  };
+  const uint16_t port = FreePort(platform::net::SocketKind::Datagram);
+  server->SetPort(std::to_string(port));
+  server->Tick();
+  ASSERT_TRUE(server->IsOpen());
+  Peer peer;
+  peer.SendTo(port, "quiet");
+  peer.SendTo(port, "ping");
+  ASSERT_TRUE(PumpUntil([&] { return server->Requests() == Fixed4::Count(2); }));
+  EXPECT_EQ(peer.Receive(), "re: ping");  // the only answer: "quiet" got none
+  EXPECT_EQ(peer.Receive(), "");
 }
 
 }  // namespace
