@@ -32,11 +32,6 @@ constexpr LinkSpec kLinks[] = {
     {FileListCommand::Refresh, "refresh", PageGlyph::Refresh},
 };
 
-std::string FileNamePart(const std::string& path) {
-  const size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 }  // namespace
 
 tvirtualfilelist::tvirtualfilelist(std::string caption, std::string kindName)
@@ -105,7 +100,7 @@ std::string tvirtualfilelist::SelectedFile() {
   return FolderPath() + row + "." + Extension;
 }
 
-std::string tvirtualfilelist::SelectedName() { return FileNamePart(SelectedFile()); }
+std::string tvirtualfilelist::SelectedName() { return ExtractFileNamePart(SelectedFile()); }
 
 void tvirtualfilelist::SelectIndex(int32_t i) {
   if (!list_) return;
@@ -114,7 +109,7 @@ void tvirtualfilelist::SelectIndex(int32_t i) {
 
 void tvirtualfilelist::SelectName(const std::string& name) {
   if (!list_) return;
-  const std::string bare = tgeneral::StripExtension(FileNamePart(name));
+  const std::string bare = tgeneral::StripExtension(ExtractFileNamePart(name));
   const int32_t row = bare.empty() ? 0 : list_->IndexOfText(bare);
   SelectIndex(row < 1 ? 0 : row);
 }
@@ -189,7 +184,7 @@ bool tvirtualfilelist::MayReplace(const std::string& file) {
   if (!FileExistsDos(file)) return true;
   std::string question = TranslateTitle("replace");
   if (!KindName.empty()) question += " " + KindName;
-  question += ":\r\n" + tgeneral::StripExtension(FileNamePart(file)) + "?";
+  question += ":\r\n" + tgeneral::StripExtension(ExtractFileNamePart(file)) + "?";
   return AppHooksSlots().QueryDialog("", question, kQuestionSeconds);
 }
 

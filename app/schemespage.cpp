@@ -57,11 +57,6 @@ constexpr CommandSpec kButtons[] = {
     {SchemeCommand::Defaults, "defaults", "Restore Program defaults", PageGlyph::Defaults},
 };
 
-std::string FileNamePart(const std::string& path) {
-  const size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 }  // namespace
 
 tvirtualschemes::tvirtualschemes() = default;
@@ -134,7 +129,8 @@ std::string tvirtualschemes::SchemeFileName(const std::string& name) const {
 }
 
 std::string tvirtualschemes::DisplayName(const std::string& fileName) const {
-  std::string name = tgeneral::StripExtension(FileNamePart(fileName));
+  // The extension goes once: "Dark.Blue.SCHEME" is the scheme "Dark.Blue".
+  std::string name = tgeneral::StripExtension(ExtractFileNamePart(fileName));
   if (!SchemePrefix.empty()) name.erase(0, std::min(SchemePrefix.size(), name.size()));
   return name;
 }
@@ -162,7 +158,7 @@ void tvirtualschemes::RefreshList() {
   platform::TStringList rows;
   rows.SetText(names);
   platform::TStringList shown;
-  for (int32_t i = 0; i < rows.Count(); ++i) shown.Add(DisplayName(tgeneral::StripExtension(rows[i])));
+  for (int32_t i = 0; i < rows.Count(); ++i) shown.Add(DisplayName(rows[i]));
   shown.Sort();
   list_->SetAllText(shown.Text());
 }
@@ -201,7 +197,7 @@ bool tvirtualschemes::SaveToFile(const std::string& fileName, std::string& error
   const bool existed = FileExistsDos(fileName);
   if (existed) {
     const std::string question =
-        Translate("Replace Scheme") + ":\r\n" + DisplayName(tgeneral::StripExtension(FileNamePart(fileName))) + "?";
+        Translate("Replace Scheme") + ":\r\n" + DisplayName(fileName) + "?";
     if (!AppHooksSlots().QueryDialog("", question, kQuestionSeconds)) return true;
   }
   const bool ok = store->SaveToFile(fileName, error);

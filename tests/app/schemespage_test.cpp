@@ -9,6 +9,7 @@
 #include "foundation/storage.h"
 #include "page_fixture.h"
 #include "toolkit/factory_fixture.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "toolkit/button.h"
 #include "toolkit/list.h"
@@ -54,9 +55,12 @@ TEST_F(SchemesPage, NamesFollowTheGroupPrefixBothWays) {
   WriteScheme("Vorantis__mine.SCHEME", 8, 1024000);
   WriteScheme("blue.scheme", 8, 1024000);
   WriteScheme("Alpha.SCHEME", 8, 1024000);
+  WriteScheme("Dark.Blue.SCHEME", 8, 1024000);
   platform::ReplaceFile(Folder() + "notes.txt", "not a scheme");
   page->Press(SchemeCommand::Refresh);
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"Alpha", "blue", "Vorantis__mine"})) << "sorted ignoring case";
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Alpha", "blue", "Dark.Blue", "Vorantis__mine"})) << "sorted ignoring case";
+  page->SchemeList()->SetItemIndex(2);
+  EXPECT_TRUE(page->CanLoad()) << "a dotted name keeps its file";
 
   page->Press(SchemeCommand::Group);
   EXPECT_TRUE(dynamic_cast<tvirtualbutton*>(page->Control(SchemeCommand::Group))->Down());
@@ -74,7 +78,7 @@ TEST_F(SchemesPage, NamesFollowTheGroupPrefixBothWays) {
 
   page->Press(SchemeCommand::Group);
   EXPECT_EQ(page->SchemePrefix, "");
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"Alpha", "blue", "Vorantis__mine", "Vorantis__ours"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Alpha", "blue", "Dark.Blue", "Vorantis__mine", "Vorantis__ours"}));
   EXPECT_TRUE(errors.empty());
 
   const struct {
@@ -173,6 +177,29 @@ TEST_F(SchemesPage, LoadTakesTheWholeSchemeAndTheDoubleClickOnlyItsAppearance) {
   ASSERT_TRUE(platform::DeleteFile(Folder() + "Big.SCHEME"));
   page->Press(SchemeCommand::LoadAppearance);
   EXPECT_EQ(errors, (std::vector<std::string>{"Unexpected error", "Unexpected error"}));
+}
+
+TEST_F(SchemesPage, LoadFromTakesTheChosenFileWholeAndStartsThereNextTime) {
+  testenv::TempDir elsewhere;
+  store->SetInteger(kFontSize, 12);
+  store->SetInteger(kOptionValue, 8192);
+  std::string error;
+  ASSERT_TRUE(store->SaveToFile(elsewhere / "shared.scheme", error)) << error;
+  store->ResetToDefaults(true);
+
+  platform::ScriptedDialogs dialogs;
+  platform::ScopedDialogs use(dialogs);
+  dialogs.script.push_back(platform::ScriptedDialogs::Chosen(elsewhere / "shared.scheme"));
+  page->Press(SchemeCommand::LoadFrom);
+  EXPECT_EQ(store->GetInteger(kFontSize), 12);
+  EXPECT_EQ(store->GetInteger(kOptionValue), 8192);
+  EXPECT_EQ(page->LastLoadFile, elsewhere / "shared.scheme");
+  page->Press(SchemeCommand::LoadFrom);  // cancelled
+  ASSERT_EQ(dialogs.requests.size(), 2u);
+  EXPECT_EQ(dialogs.requests[0].file.filter, "Schemes (*.scheme)|*.scheme");
+  EXPECT_EQ(dialogs.requests[0].file.defaultExtension, "scheme");
+  EXPECT_EQ(dialogs.requests[1].file.initialFolder, elsewhere.path() + "/");
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SchemesPage, CommandsFollowTheSelectionAndTheClipboardWithinASecond) {
