@@ -22,6 +22,9 @@ struct AppHooks {
   // lock, help line, splash) and the completion at a width and height (size, centre, show).
   platform::Hook<void()> StartProgramObject;
   platform::Hook<void(int32_t width, int32_t height)> CompleteProgramStart;
+  // The long-text editor with a caption and a help text above the text; true (and text
+  // replaced) when the user accepted the edit.
+  platform::Hook<bool(const std::string& caption, const std::string& label, std::string& text)> EditText;
 };
 
 AppHooks& AppHooksSlots();

@@ -6,6 +6,7 @@
 
 #include "app/catalogue.h"
 #include "app/hooks.h"
+#include "app/pagekinds.h"
 #include "app/vorpage.h"
 #include "foundation/general.h"
 #include "foundation/hooks.h"
@@ -90,6 +91,8 @@ void FreeMainWindow() {
 void InstallMainWindowHooks() {
   ToolkitHooks& t = ToolkitHooksSlots();
   if (!t.CreateControl) t.CreateControl.Set(CreateControl);
+  // The settings page the window holds builds the schemes page through the factory.
+  AddSchemePageKinds();
   FoundationHooks& h = FoundationHooksSlots();
   if (!h.CreateMainWindow) h.CreateMainWindow.Set(CreateMainWindow);
   if (!h.MainForm) h.MainForm.Set(MainWindow);

@@ -1,0 +1,80 @@
+// The pages' pictures.
+#include "app/pageglyphs.h"
+
+#include <array>
+
+#include "toolkit/pixelart.h"
+
+namespace {
+
+constexpr int kGlyphCount = static_cast<int>(PageGlyph::Entry) + 1;
+
+std::string Build(PageGlyph glyph) {
+  switch (glyph) {
+    case PageGlyph::Load:
+      return PixelArtPicture({{"....#....", "....#....", "....#....", ".#..#..#.", "..#.#.#..", "...###...", "....#....",
+                               "#.......#", "#########"}});
+    case PageGlyph::Save:
+      return PixelArtPicture({{"#########", "#.#...#.#", "#.#####.#", "#.......#", "#.#####.#", "#.#...#.#", "#.#...#.#",
+                               "#########"}});
+    case PageGlyph::Defaults:
+      return PixelArtPicture({{"...###...", ".##...##.", ".#.....#.", "#...#...#", "#..###..#", ".#.....#.", ".##...##.",
+                               "...###..."}});
+    case PageGlyph::LoadFrom:
+      return PixelArtPicture({{"###......", "#..####..", "#.....#..", "#..#..#..", "#.###.#..", "#..#..#..", "#.....#..",
+                               "#######.."}});
+    case PageGlyph::Paste:
+      return PixelArtPicture({{"..###....", "######...", "#....#...", "#.######.", "#.#....#.", "#.#....#.", "###....#.",
+                               "..######."}});
+    case PageGlyph::Copy:
+      return PixelArtPicture({{"#####....", "#...#....", "#.#####..", "#.#...#..", "###...#..", "..#...#..", "..#####..",
+                               "........."}});
+    case PageGlyph::Group:
+      return PixelArtPicture({{"###..###.", "#.#..#.#.", "###..###.", ".........", "###..###.", "#.#..#.#.", "###..###.",
+                               "........."}});
+    case PageGlyph::Refresh:
+      return PixelArtPicture({{"..####.#.", ".#....##.", "#....###.", "#........", "#.......#", ".###....#", ".##....#.",
+                               ".#.####.."}});
+    case PageGlyph::Folder:
+      return PixelArtPicture({{".........", "###......", "#..#####.", "#.......#", "#.......#", "#.......#", "#.......#",
+                               "#########"}});
+    case PageGlyph::Visit:
+      return PixelArtPicture({{"..#####..", ".#..#..#.", "#########", "#...#...#", "#########", ".#..#..#.", "..#####..",
+                               "........."}});
+    case PageGlyph::Html:
+      return PixelArtPicture({{"..#...#..", ".#.....#.", "#...#...#", "#..#....#", "#..#....#", "#.#.....#", ".#.....#.",
+                               "..#...#.."}});
+    case PageGlyph::Text:
+      return PixelArtPicture({{"#######..", "#.....##.", "#.###..#.", "#.......#", "#.#####.#", "#.......#", "#.#####.#",
+                               "#########"}});
+    case PageGlyph::Bullet:
+      return PixelArtPicture({{".....", ".###.", "#####", "#####", ".###.", "....."}});
+    case PageGlyph::FileRow:
+      return PixelArtPicture({{"#####..", "#...##.", "#....#.", "#....#.", "#....#.", "######."}});
+    case PageGlyph::Edit:
+      return PixelArtPicture({{"......##.", ".....#..#", "....#..#.", "...#..#..", "..#..#...", ".#..#....", ".###.....",
+                               "#########"}});
+    case PageGlyph::New:
+      return PixelArtPicture({{"....#....", "....#....", "....#....", "#########", "....#....", "....#....", "....#....",
+                               "........."}});
+    case PageGlyph::Connect:
+      return PixelArtPicture({{"........#", ".......##", "#########", ".......##", "##......#", "##.......", "#########",
+                               "##......."}});
+    case PageGlyph::Contact:
+      return PixelArtPicture({{"..###..", ".#...#.", ".#...#.", "..###..", ".#...#.", "#.....#", "#######"}});
+    case PageGlyph::Entry:
+      return PixelArtPicture({{".......", "..###..", ".#####.", ".#####.", "..###..", "......."}});
+  }
+  return {};
+}
+
+}  // namespace
+
+const std::string& PageGlyphText(PageGlyph glyph) {
+  static const std::array<std::string, kGlyphCount> texts = [] {
+    std::array<std::string, kGlyphCount> t;
+    for (int i = 0; i < kGlyphCount; ++i) t[static_cast<size_t>(i)] = Build(static_cast<PageGlyph>(i));
+    return t;
+  }();
+  return texts[static_cast<size_t>(glyph)];
+}

@@ -1,0 +1,29 @@
+// The small pictures of the links, buttons and rows of the settings and information pages
+// (schemes, file lists, topic viewers, contacts), drawn as pixel art and built once.
+#pragma once
+
+#include <string>
+
+enum class PageGlyph {
+  Load,       // load and load appearance
+  Save,       // save and save as
+  Defaults,   // default appearance and defaults
+  LoadFrom,
+  Paste,
+  Copy,
+  Group,
+  Refresh,
+  Folder,
+  Visit,
+  Html,
+  Text,
+  Bullet,     // a topic row
+  FileRow,    // a file list row
+  Edit,
+  New,
+  Connect,
+  Contact,    // a contact list row
+  Entry,      // a contact entry row
+};
+
+const std::string& PageGlyphText(PageGlyph glyph);

@@ -1,0 +1,289 @@
+// The schemes page.
+#include "app/schemespage.h"
+
+#include <algorithm>
+
+#include "app/hooks.h"
+#include "app/pageglyphs.h"
+#include "foundation/datafolders.h"
+#include "foundation/general.h"
+#include "foundation/hooks.h"
+#include "foundation/io.h"
+#include "foundation/program.h"
+#include "foundation/storage.h"
+#include "foundation/utils.h"
+#include "platform/clock.h"
+#include "platform/loop.h"
+#include "platform/strings.h"
+#include "toolkit/button.h"
+#include "toolkit/commondialogs.h"
+#include "toolkit/list.h"
+#include "translation/multilingual.h"
+
+namespace {
+
+constexpr char kSchemesFolder[] = "Files\\Schemes\\";
+constexpr int32_t kTickMs = 1000;
+constexpr int32_t kQuestionSeconds = -60;  // counts down on Cancel
+constexpr int32_t kButtonGap = 5;
+
+struct CommandSpec {
+  SchemeCommand command;
+  const char* caption;
+  const char* hint;
+  PageGlyph glyph;
+};
+
+constexpr CommandSpec kLinks[] = {
+    {SchemeCommand::DefaultAppearance, "default appearance", "Restore default appearance settings", PageGlyph::Defaults},
+    {SchemeCommand::LoadAppearance, "load appearance", "Implement selected Scheme appearance settings", PageGlyph::Load},
+    {SchemeCommand::Paste, "paste",
+     "Paste Scheme (plain text) from Clipboard. A query Window will display - click \"Yes\" to paste entire Scheme, "
+     "\"No\" to paste appearance settings only (border, fonts, cursors, colors), or \"Cancel\"",
+     PageGlyph::Paste},
+    {SchemeCommand::Copy, "copy", "Copy all options, settings, appearance to Clipboard as plain text Scheme", PageGlyph::Copy},
+    {SchemeCommand::Group, "group", "Toggle between all Schemes (default)/Program specific", PageGlyph::Group},
+};
+
+constexpr CommandSpec kButtons[] = {
+    {SchemeCommand::Load, "load", "Implement selected Scheme, to replace current options/settings/appearance",
+     PageGlyph::Load},
+    {SchemeCommand::LoadFrom, "load from...", "Load Scheme from disk, to replace current options/settings/appearance",
+     PageGlyph::LoadFrom},
+    {SchemeCommand::SaveAs, "save as...", "Prompt and save current Scheme to disk", PageGlyph::Save},
+    {SchemeCommand::Save, "save", "Save current Scheme to disk", PageGlyph::Save},
+    {SchemeCommand::Refresh, "refresh", "Update Schemes' list", PageGlyph::Refresh},
+    {SchemeCommand::Folder, "folder", "Display Schemes' Folder. Delete, copy, manage Schemes", PageGlyph::Folder},
+    {SchemeCommand::Defaults, "defaults", "Restore Program defaults", PageGlyph::Defaults},
+};
+
+}  // namespace
+
+tvirtualschemes::tvirtualschemes() = default;
+
+tvirtualschemes::~tvirtualschemes() { SetTimer(0); }
+
+bool tvirtualschemes::Create(tformlink* form) {
+  if (!tvirtualpagevsplit::Create(form)) return false;
+  Behaviour().helpLine2 =
+      RecordHelpText("Load/save all Program options, settings, appearances in single \"Scheme\" file");
+  SetBorderWidth(0);
+  SchemeExtension = "SCHEME";
+  Build();
+  SetTimer(kTickMs);
+  SetBoundsNoRepaint(0, 0, 250, 100);
+  RefreshList();
+  return true;
+}
+
+void tvirtualschemes::Build() {
+  CreatePanes(false, false);
+  tvirtualcontrol* top = Pane(0);
+  tvirtualcontrol* bottom = Pane(1);
+  if (!top || !bottom) return;
+  const ControlEvent command = [this](tvirtualcontrol* sender) { Command(sender); };
+
+  ControlRequest grid;
+  grid.kind = "titlegrid";
+  grid.caption = TranslateTitle("schemes");
+  grid.alignment = ControlAlignment::Row;
+  if (tvirtualcontrol* title = top->AddChild(grid)) {
+    for (const CommandSpec& spec : kLinks)
+      controls_[static_cast<size_t>(spec.command)] =
+          title->AddLinkRight(TranslateTitle(spec.caption), PageGlyphText(spec.glyph), command, RecordHelpText(spec.hint));
+  }
+
+  ControlRequest list;
+  list.kind = "list";
+  list.hint = RecordHelpText("Available Schemes");
+  list.alignment = ControlAlignment::Row;
+  list_ = dynamic_cast<tvirtuallist*>(top->AddChild(list));
+  if (list_) {
+    list_->Look().numbered = true;
+    list_->Placement().fill = 1;
+    list_->Events().OnDoubleClick = command;
+  }
+
+  bottom->SetHeightMode(HeightMode::FitChildren);
+  for (const CommandSpec& spec : kButtons) {
+    ControlRequest button;
+    button.kind = "button";
+    button.caption = TranslateTitle(spec.caption);
+    button.extra = PageGlyphText(spec.glyph);
+    button.hint = RecordHelpText(spec.hint);
+    button.alignment = ControlAlignment::Left;
+    button.onClick = command;
+    tvirtualcontrol* made = bottom->AddChild(button);
+    controls_[static_cast<size_t>(spec.command)] = made;
+    if (!made) continue;
+    // The doubled gaps part the row into load to save, refresh and folder, and defaults.
+    const bool groupEnd = spec.command == SchemeCommand::Save || spec.command == SchemeCommand::Folder;
+    made->Placement().afterGap = groupEnd ? 2 * kButtonGap : kButtonGap;
+  }
+}
+
+// ---- Names -------------------------------------------------------------------------------------
+
+std::string tvirtualschemes::SchemeFileName(const std::string& name) const {
+  return GetDataFolder(kSchemesFolder) + name + "." + SchemeExtension;
+}
+
+std::string tvirtualschemes::DisplayName(const std::string& fileName) const {
+  // The extension goes once: "Dark.Blue.SCHEME" is the scheme "Dark.Blue".
+  std::string name = tgeneral::StripExtension(ExtractFileNamePart(fileName));
+  if (!SchemePrefix.empty()) name.erase(0, std::min(SchemePrefix.size(), name.size()));
+  return name;
+}
+
+std::string tvirtualschemes::SelectedFileName() {
+  if (!list_ || list_->ItemIndex() < 0 || list_->ItemIndex() >= list_->ItemCount()) return {};
+  std::string row;
+  list_->GetItemText(list_->ItemIndex(), row);
+  return SchemeFileName(SchemePrefix + row);
+}
+
+std::string tvirtualschemes::SchemeNameFromInput(const std::string& typed) {
+  // A typed name names a file of the schemes folder and nothing else: separators and the
+  // characters no file name may hold become "-", and a name of points alone is refused.
+  std::string name = tgeneral::SafeFileOrPath(typed, false);
+  if (!tgeneral::HasVisibleText(name)) return {};
+  if (name.find_first_not_of(". ") == std::string::npos) return {};
+  return name;
+}
+
+void tvirtualschemes::RefreshList() {
+  if (!list_) return;
+  std::string names;
+  tgeneral::ListFiles(GetDataFolder(kSchemesFolder) + SchemePrefix + "*." + SchemeExtension, false, names);
+  platform::TStringList rows;
+  rows.SetText(names);
+  platform::TStringList shown;
+  for (int32_t i = 0; i < rows.Count(); ++i) shown.Add(DisplayName(rows[i]));
+  shown.Sort();
+  list_->SetAllText(shown.Text());
+}
+
+// ---- State -------------------------------------------------------------------------------------
+
+bool tvirtualschemes::CanLoad() {
+  const std::string file = SelectedFileName();
+  return !file.empty() && FileExistsDos(file);
+}
+
+bool tvirtualschemes::CanPaste() { return tvirtualstorage::ClipboardHasText(); }
+
+void tvirtualschemes::TimerTick() {
+  if (AppState != AppRunning || !IsShowing()) return;
+  const bool load = CanLoad();
+  if (tvirtualcontrol* c = Control(SchemeCommand::Load)) c->SetEnabled(load);
+  if (tvirtualcontrol* c = Control(SchemeCommand::LoadAppearance)) c->SetEnabled(load);
+  if (tvirtualcontrol* c = Control(SchemeCommand::Save)) c->SetEnabled(CanSave());
+  if (tvirtualcontrol* c = Control(SchemeCommand::Paste)) c->SetEnabled(CanPaste());
+}
+
+// ---- Loading and saving ------------------------------------------------------------------------
+
+bool tvirtualschemes::LoadSelected(std::string& error, bool entire) {
+  error = "Unexpected error";
+  tvirtualstorage* store = GetStorage();
+  if (!store || !CanLoad()) return false;
+  return store->LoadFromFile(SelectedFileName(), entire, error);
+}
+
+bool tvirtualschemes::SaveToFile(const std::string& fileName, std::string& error) {
+  error = "Unexpected error";
+  tvirtualstorage* store = GetStorage();
+  if (fileName.empty() || !store) return false;
+  const bool existed = FileExistsDos(fileName);
+  if (existed) {
+    const std::string question =
+        Translate("Replace Scheme") + ":\r\n" + DisplayName(fileName) + "?";
+    if (!AppHooksSlots().QueryDialog("", question, kQuestionSeconds)) return true;
+  }
+  const bool ok = store->SaveToFile(fileName, error);
+  if (ok && !existed) RefreshList();
+  return ok;
+}
+
+bool tvirtualschemes::SaveAs(std::string& error) {
+  error = "Unexpected error";
+  std::string typed;
+  if (!AppHooksSlots().InputText(typed, Translate("Save As"), Translate("Scheme") + " " + Translate("Name"),
+                                 Translate("&Save")))
+    return true;
+  const std::string name = SchemeNameFromInput(typed);
+  if (name.empty()) {
+    error = "Bad file name";
+    return false;
+  }
+  return SaveToFile(SchemeFileName(SchemePrefix + name), error);
+}
+
+void tvirtualschemes::LoadFromDialog() {
+  tvirtualstorage* store = GetStorage();
+  if (!store) return;
+  int32_t filterIndex = 1;
+  const std::string filter = TranslateTitle("schemes") + " (*.scheme)|*.scheme";
+  std::string chosen = LastLoadFile;
+  const std::string start = chosen.empty() ? GetDataFolder(kSchemesFolder) : std::string();
+  if (!OpenFileDialog("scheme", filter, chosen, filterIndex, start)) return;
+  LastLoadFile = chosen;
+  std::string error;
+  ShowFailure(store->LoadFromFile(chosen, true, error), error);
+}
+
+void tvirtualschemes::ShowFailure(bool ok, const std::string& error) {
+  if (!ok) FoundationHooksSlots().ShowError(Translate(error.empty() ? "Unexpected error" : error));
+}
+
+// ---- Commands ----------------------------------------------------------------------------------
+
+void tvirtualschemes::Command(tvirtualcontrol* sender) {
+  if (!sender) return;
+  try {
+    tvirtualstorage* store = GetStorage();
+    std::string error;
+    const auto is = [&](SchemeCommand c) { return sender == Control(c); };
+    if (sender == list_) {
+      // The pressed link shows what the double click does while the appearance loads.
+      auto* link = dynamic_cast<tvirtualbutton*>(Control(SchemeCommand::LoadAppearance));
+      if (link) link->SetDown(true);
+      platform::Pump();
+      const bool ok = LoadSelected(error, false);
+      if (link) link->SetDown(false);
+      platform::Pump();
+      platform::SleepMs(100);
+      ShowFailure(ok, error);
+    } else if (is(SchemeCommand::LoadAppearance)) {
+      ShowFailure(LoadSelected(error, false), error);
+    } else if (is(SchemeCommand::Load)) {
+      ShowFailure(LoadSelected(error, true), error);
+    } else if (is(SchemeCommand::LoadFrom)) {
+      LoadFromDialog();
+    } else if (is(SchemeCommand::Save)) {
+      ShowFailure(SaveToFile(SelectedFileName(), error), error);
+    } else if (is(SchemeCommand::SaveAs)) {
+      ShowFailure(SaveAs(error), error);
+    } else if (is(SchemeCommand::Refresh)) {
+      RefreshList();
+    } else if (is(SchemeCommand::Folder)) {
+      RunFile(GetDataFolder(kSchemesFolder), "");
+    } else if (is(SchemeCommand::DefaultAppearance)) {
+      if (store) store->RestoreDefaults(true, false);
+    } else if (is(SchemeCommand::Defaults)) {
+      if (store) store->RestoreAllDefaults(true);
+    } else if (is(SchemeCommand::Copy)) {
+      if (store) store->CopySchemeToClipboard();
+    } else if (is(SchemeCommand::Paste)) {
+      if (store) store->PasteSchemeFromClipboard();
+    } else if (is(SchemeCommand::Group)) {
+      auto* link = dynamic_cast<tvirtualbutton*>(sender);
+      const bool down = link && !link->Down();
+      if (link) link->SetDown(down);
+      SchemePrefix = down ? kGroupPrefix : "";
+      RefreshList();
+    }
+  } catch (...) {
+    ShowFailure(false, "Unexpected error");
+  }
+}
