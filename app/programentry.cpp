@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/mainwindow.h"
+#include "app/picturekinds.h"
 #include "app/programfiles.h"
 #include "app/vorlanguages.h"
 #include "foundation/labels.h"
@@ -51,6 +52,7 @@ void InstallApplicationHooks() {
     });
   }
   if (!t.CreateControl) InstallFactoryHooks();
+  AddPictureBrowserKinds();
 }
 
 // The program's units in their initialisation order. Every unit begins with the global
