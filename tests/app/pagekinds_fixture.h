@@ -32,7 +32,6 @@ class PageKindsTest : public FormTest {
     InstallFactoryHooks();
     AddPictureBrowserKinds();
     platform::ResetClipboard();
-    platform::SetCurrentDisplay(&display);
     form = MakeForm(0, 0, 640, 480);
     FoundationHooksSlots().MainForm.Set([this] { return form.get(); });
     FoundationHooksSlots().ActiveForm.Set([this]() -> void* { return form.get(); });
@@ -44,7 +43,6 @@ class PageKindsTest : public FormTest {
     FoundationHooksSlots().ActiveForm.Clear();
     FoundationHooksSlots().ShowError.Clear();
     AppHooksSlots().QueryDialog.Clear();
-    platform::SetCurrentDisplay(nullptr);
     platform::ResetClipboard();
     ToolkitHooksSlots().CreateControl.Clear();
     ToolkitHooksSlots().MakeLink.Clear();
