@@ -63,8 +63,9 @@ bool tvirtualanimationviewer::Create(tformlink* form) {
   FolderLabel = TranslateTitle("folder");
   BuildTitle();
   BuildPanes();
-  if (list_) list_->SetItemIndex(0);
   RefreshList();
+  // The none row exists only now that the list has its rows.
+  if (list_) list_->SetItemIndex(0);
   UpdateLinks();
   SetTimer(kTickMs);
   return true;

@@ -31,11 +31,12 @@ class PageKindsTest : public FormTest {
     FormTest::SetUp();
     InstallFactoryHooks();
     AddPictureBrowserKinds();
-    platform::ResetClipboard();
     form = MakeForm(0, 0, 640, 480);
     FoundationHooksSlots().MainForm.Set([this] { return form.get(); });
     FoundationHooksSlots().ActiveForm.Set([this]() -> void* { return form.get(); });
     FoundationHooksSlots().ShowError.Set([this](const std::string& text) { errors.push_back(text); });
+    // As once the program has started: a change is handed on at once.
+    if (tvirtualstorage* store = GetStorage()) store->EndStartup();
   }
   void TearDown() override {
     form.reset();
@@ -43,7 +44,6 @@ class PageKindsTest : public FormTest {
     FoundationHooksSlots().ActiveForm.Clear();
     FoundationHooksSlots().ShowError.Clear();
     AppHooksSlots().QueryDialog.Clear();
-    platform::ResetClipboard();
     ToolkitHooksSlots().CreateControl.Clear();
     ToolkitHooksSlots().MakeLink.Clear();
     FormTest::TearDown();
@@ -59,6 +59,7 @@ class PageKindsTest : public FormTest {
     request.extra = extra;
     request.alignment = ControlAlignment::Row;
     request.settingsIndex = settingsIndex;
+    request.settingType = 1;  // text
     return dynamic_cast<T*>(CreateControl(form.get(), request));
   }
   static void WriteFile(const std::string& path, const std::string& bytes) {

@@ -135,13 +135,17 @@ TEST_F(TileX11, ACopiedPictureIsAPngForOtherProgramsAndTheirPngPastesBack) {
   const std::string in = tmp / "offered.png";
   std::ofstream(in, std::ios::binary) << platform::EncodePng(offered);
   ASSERT_EQ(server.Run("xclip -selection clipboard -t image/png -i < " + in), 0);
+  // xclip takes the selection from us a moment after it started.
   ASSERT_TRUE(Eventually([&] {
-    tile->UpdateLinks();
-    return tile->Link("paste")->Enabled();
-  })) << "the paste link never saw the offered picture";
+    platform::Bitmap24 current;
+    return display->GetClipboardPicture(current) && current.Width() == offered.Width();
+  })) << "xclip never offered its picture";
+  tile->UpdateLinks();
+  EXPECT_TRUE(tile->Link("paste")->Enabled());
   tile->Command(tile->Link("paste"));
   EXPECT_EQ(errors, "");
-  EXPECT_TRUE(TilePicture().SamePixels(offered));
+  EXPECT_TRUE(TilePicture().SamePixels(offered))
+      << tile->Image().Width() << " x " << tile->Image().Height() << " pasted";
 }
 
 }  // namespace
