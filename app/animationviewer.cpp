@@ -12,6 +12,7 @@
 #include "foundation/utils.h"
 #include "imaging/dispatch.h"
 #include "imaging/formats.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/text.h"
 #include "toolkit/button.h"
@@ -167,7 +168,8 @@ void tvirtualanimationviewer::Command(tvirtualcontrol* sender) {
 
 void tvirtualanimationviewer::SetFolder(const std::string& path) {
   Guarded([&] {
-    std::string folder = path.empty() ? std::string() : AddTrailingBackslash(path);
+    // A stored path may come with "\" separators and a drive letter.
+    std::string folder = path.empty() ? std::string() : AddTrailingBackslash(platform::NormalizePath(path));
     bool rebuild = true;
     if (SupportFoldersOnly) {
       const std::string allowed[] = {AnimationsSupportFolder(), PicturesSupportFolder(), CursorsSupportFolder()};

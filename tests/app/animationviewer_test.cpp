@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -163,8 +164,11 @@ TEST_F(AnimationViewerTest, TheBoundSettingKeepsTheSelectedPathAndBringsItBack) 
   v->StorageEvent(1);
   EXPECT_EQ(store->GetText(520), folder + "b.GIF");
 
+  // A setting written with "\" separators finds the same file.
   tvirtualanimationviewer* other = Viewer(521);
-  store->SetText(521, folder + "c.bmp");
+  std::string stored = folder + "c.bmp";
+  std::replace(stored.begin(), stored.end(), '/', '\\');
+  store->SetText(521, stored);
   other->StorageEvent(2);
   EXPECT_EQ(other->Folder(), folder);
   EXPECT_EQ(other->SelectedName(), "c.bmp");
