@@ -6,6 +6,7 @@
 
 #include "app/mainwindow.h"
 #include "app/pagekinds.h"
+#include "app/picturekinds.h"
 #include "app/programfiles.h"
 #include "app/vorlanguages.h"
 #include "foundation/labels.h"
@@ -54,6 +55,7 @@ void InstallApplicationHooks() {
   if (!t.CreateControl) InstallFactoryHooks();
   AddSchemePageKinds();
   if (!a.EditText) a.EditText.Set([](const std::string& c, const std::string& l, std::string& t) { return TextEditDialog(c, l, t, true, 0); });
+  AddPictureBrowserKinds();
 }
 
 // The program's units in their initialisation order. Every unit begins with the global

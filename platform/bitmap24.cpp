@@ -342,4 +342,31 @@ bool WritePng(const Bitmap24& bitmap, const std::string& path) {
   return std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
 }
 
+bool DecodePng(std::string_view data, Bitmap24& out) {
+  if (data.size() < 8) return false;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return false;
+  // The header's size decides the allocation: it must lie within the budget first.
+  if (image.width > uint32_t(Bitmap24::kMaxSide) || image.height > uint32_t(Bitmap24::kMaxSide) ||
+      !Bitmap24::SizeAllowed(int(image.width), int(image.height))) {
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_BGR;
+  Bitmap24 result(int(image.width), int(image.height));
+  if (result.Empty()) {
+    png_image_free(&image);
+    return false;
+  }
+  // Our rows are the library's BGR rows with the same padding, top row first.
+  png_color white{255, 255, 255};
+  if (!png_image_finish_read(&image, &white, result.ScanLine(0), png_int_32(result.Stride()), nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  out = std::move(result);
+  return true;
+}
+
 }  // namespace platform

@@ -85,5 +85,9 @@ bool ReadBmpInfo(std::string_view data, BmpInfo& info, std::string* error = null
 // PNG for snapshots and debugging: 8-bit RGB, no interlace.
 std::string EncodePng(const Bitmap24& bitmap);
 bool WritePng(const Bitmap24& bitmap, const std::string& path);
+// Reads a PNG of any colour type into 24 bits, transparency blended onto white. The size is
+// checked against the pixel budget before any pixel is read; false and `out` untouched on any
+// fault.
+bool DecodePng(std::string_view data, Bitmap24& out);
 
 }  // namespace platform

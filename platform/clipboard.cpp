@@ -11,6 +11,7 @@ namespace platform {
 namespace {
 
 std::optional<std::string> localText;
+std::optional<Bitmap24> localPicture;
 
 }  // namespace
 
@@ -28,7 +29,30 @@ bool GetClipboardText(std::string& text) {
 
 bool SetClipboardText(const std::string& text) {
   if (PlatformHooksSlots().SetClipboardText) return PlatformHooksSlots().SetClipboardText(text);
-  return NoThrow([&] { localText = text; });
+  return NoThrow([&] {
+    localText = text;
+    localPicture.reset();
+  });
+}
+
+bool ClipboardHasPicture() {
+  if (PlatformHooksSlots().ClipboardHasPicture) return PlatformHooksSlots().ClipboardHasPicture();
+  return localPicture.has_value();
+}
+
+bool GetClipboardPicture(Bitmap24& picture) {
+  if (PlatformHooksSlots().GetClipboardPicture) return PlatformHooksSlots().GetClipboardPicture(picture);
+  if (!localPicture) return false;
+  return NoThrow([&] { picture = *localPicture; });
+}
+
+bool SetClipboardPicture(const Bitmap24& picture) {
+  if (PlatformHooksSlots().SetClipboardPicture) return PlatformHooksSlots().SetClipboardPicture(picture);
+  if (picture.Empty()) return false;
+  return NoThrow([&] {
+    localPicture = picture;
+    localText.reset();
+  });
 }
 
 void ResetClipboard() {
@@ -36,7 +60,11 @@ void ResetClipboard() {
   slots.ClipboardHasText.Clear();
   slots.GetClipboardText.Clear();
   slots.SetClipboardText.Clear();
+  slots.ClipboardHasPicture.Clear();
+  slots.GetClipboardPicture.Clear();
+  slots.SetClipboardPicture.Clear();
   localText.reset();
+  localPicture.reset();
 }
 
 }  // namespace platform

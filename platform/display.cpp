@@ -43,6 +43,9 @@ Display* current = nullptr;
 bool BackendHasText() { return current && current->ClipboardHasText(); }
 bool BackendGetText(std::string& text) { return current && current->GetClipboardText(text); }
 bool BackendSetText(const std::string& text) { return current && current->SetClipboardText(text); }
+bool BackendHasPicture() { return current && current->ClipboardHasPicture(); }
+bool BackendGetPicture(Bitmap24& picture) { return current && current->GetClipboardPicture(picture); }
+bool BackendSetPicture(const Bitmap24& picture) { return current && current->SetClipboardPicture(picture); }
 
 }  // namespace
 
@@ -55,10 +58,16 @@ void SetCurrentDisplay(Display* display) {
     slots.ClipboardHasText.Set(BackendHasText);
     slots.GetClipboardText.Set(BackendGetText);
     slots.SetClipboardText.Set(BackendSetText);
+    slots.ClipboardHasPicture.Set(BackendHasPicture);
+    slots.GetClipboardPicture.Set(BackendGetPicture);
+    slots.SetClipboardPicture.Set(BackendSetPicture);
   } else {
     slots.ClipboardHasText.Clear();
     slots.GetClipboardText.Clear();
     slots.SetClipboardText.Clear();
+    slots.ClipboardHasPicture.Clear();
+    slots.GetClipboardPicture.Clear();
+    slots.SetClipboardPicture.Clear();
   }
 }
 

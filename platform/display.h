@@ -176,6 +176,12 @@ class Display {
   virtual bool GetClipboardText(std::string& text) = 0;
   virtual bool ClipboardHasText() = 0;
   void SetClipboardTimeout(int ms) { clipboardTimeoutMs_ = ms; }
+  // The desktop clipboard's picture, offered and taken as image/png and image/bmp. Putting a
+  // picture there replaces the text and the other way round. A backend without pictures
+  // answers that there is none.
+  virtual bool SetClipboardPicture(const Bitmap24& /*picture*/) { return false; }
+  virtual bool GetClipboardPicture(Bitmap24& /*picture*/) { return false; }
+  virtual bool ClipboardHasPicture() { return false; }
 
   // The notification-area icon; false where the desktop has no tray. A click on the icon
   // reaches onClick with the button.

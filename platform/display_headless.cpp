@@ -160,7 +160,31 @@ std::shared_ptr<const Cursor> HeadlessDisplay::CreateCursor(const CursorAnimatio
 bool HeadlessDisplay::SetClipboardText(const std::string& text) {
   clipboard_ = Cp1252ToUtf8(text);
   hasClipboard_ = true;
+  hasPicture_ = false;
   return true;
+}
+
+bool HeadlessDisplay::SetClipboardPicture(const Bitmap24& picture) {
+  if (picture.Empty()) return false;
+  std::string png = EncodePng(picture);
+  if (png.empty()) return false;
+  SetForeignClipboardPicture("image/png", png);
+  return true;
+}
+
+void HeadlessDisplay::SetForeignClipboardPicture(const std::string& type, const std::string& bytes) {
+  pictureType_ = type;
+  pictureBytes_ = bytes;
+  hasPicture_ = true;
+  hasClipboard_ = false;
+  clipboard_.clear();
+}
+
+bool HeadlessDisplay::GetClipboardPicture(Bitmap24& picture) {
+  if (!hasPicture_) return false;
+  if (pictureType_ == "image/png") return DecodePng(pictureBytes_, picture);
+  if (pictureType_ == "image/bmp") return DecodeBmp(pictureBytes_, picture);
+  return false;
 }
 
 bool HeadlessDisplay::GetClipboardText(std::string& text) {

@@ -56,12 +56,14 @@ const char* const kAtomNames[] = {
     "CLIPBOARD", "TARGETS", "TEXT", "INCR", "VORANTIS_SELECTION", "_NET_WM_PID",
     "_NET_SUPPORTING_WM_CHECK", "_NET_SYSTEM_TRAY_OPCODE", "_XEMBED_INFO", "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "WM_STATE", "ATOM_PAIR",
+    "image/png", "image/bmp",
 };
 enum AtomIndex {
   aWmProtocols, aWmDelete, aNetWmPing, aNetWmName, aUtf8String, aNetWmIcon, aNetWmState,
   aStateAbove, aStateSkipTaskbar, aStateSkipPager, aNetActiveWindow, aNetWorkarea, aMotifHints,
   aClipboard, aTargets, aText, aIncr, aSelectionProperty, aNetWmPid, aSupportingWmCheck,
   aTrayOpcode, aXembedInfo, aWindowType, aTypeNormal, aTypePopupMenu, aWmState, aAtomPair,
+  aImagePng, aImageBmp,
   kAtomCount
 };
 
@@ -275,6 +277,9 @@ class X11Display final : public Display {
   bool SetClipboardText(const std::string& text) override;
   bool GetClipboardText(std::string& text) override;
   bool ClipboardHasText() override;
+  bool SetClipboardPicture(const Bitmap24& picture) override;
+  bool GetClipboardPicture(Bitmap24& picture) override;
+  bool ClipboardHasPicture() override;
   bool ShowTrayIcon(const Bitmap24& icon, const std::string& tip, std::function<void(MouseButton)> onClick) override;
   void HideTrayIcon() override;
   void Flush() override { PumpLater(); }
@@ -307,6 +312,13 @@ class X11Display final : public Display {
   bool ReadSelection(Atom property, std::string& bytes, Atom& type,
                      std::chrono::steady_clock::time_point deadline);
   void PaintTray();
+  bool TakeClipboard();
+  // The bytes of the selection in the target's form; false when the owner has none.
+  bool ConvertClipboard(Atom target, std::string& bytes, Atom& type,
+                        std::chrono::steady_clock::time_point deadline);
+  // Our picture as the target asks for it; empty for a target we do not serve with it.
+  std::string PictureBytes(Atom target) const;
+  bool OwnerOffersPicture(::Window owner);
 
   class Pump final : public MessageTarget {
    public:
@@ -337,6 +349,13 @@ class X11Display final : public Display {
   ::Window selectionWindow_ = 0;
   std::string ownedUtf8_;
   bool owned_ = false;
+  Bitmap24 ownedPicture_;
+  bool ownsPicture_ = false;  // what we own is a picture, not text
+  // Whether the last owner asked offered a picture: the tile's links ask every second, and
+  // an owner that changes its contents takes the selection again under a new time.
+  ::Window pictureOwner_ = 0;
+  bool pictureOffered_ = false;
+  std::chrono::steady_clock::time_point pictureAsked_;
   ::Window trayWindow_ = 0;
   Bitmap24 trayIcon_;
   std::function<void(MouseButton)> trayClick_;
@@ -535,10 +554,31 @@ std::shared_ptr<const Cursor> X11Display::CreateCursor(const CursorAnimation& an
 
 bool X11Display::SetClipboardText(const std::string& text) {
   ownedUtf8_ = Cp1252ToUtf8(text);
+  ownsPicture_ = false;
+  ownedPicture_ = Bitmap24();
+  return TakeClipboard();
+}
+
+bool X11Display::TakeClipboard() {
   XSetSelectionOwner(dpy_, A(aClipboard), selectionWindow_, CurrentTime);
   owned_ = XGetSelectionOwner(dpy_, A(aClipboard)) == selectionWindow_;
   PumpLater();
   return owned_;
+}
+
+bool X11Display::SetClipboardPicture(const Bitmap24& picture) {
+  if (picture.Empty()) return false;
+  ownedPicture_ = picture;
+  ownsPicture_ = true;
+  ownedUtf8_.clear();
+  return TakeClipboard();
+}
+
+std::string X11Display::PictureBytes(Atom target) const {
+  // Encoded when asked for: most pictures copied are never pasted anywhere.
+  if (target == A(aImagePng)) return EncodePng(ownedPicture_);
+  if (target == A(aImageBmp)) return EncodeBmp(ownedPicture_);
+  return {};
 }
 
 void X11Display::AnswerSelection(const XSelectionRequestEvent& req) {
@@ -551,7 +591,26 @@ void X11Display::AnswerSelection(const XSelectionRequestEvent& req) {
   reply.xselection.time = req.time;
   reply.xselection.property = None;
   const Atom property = req.property ? req.property : req.target;  // clients of the old rules
-  if (owned_ && req.selection == A(aClipboard)) {
+  if (owned_ && ownsPicture_ && req.selection == A(aClipboard)) {
+    if (req.target == A(aTargets)) {
+      const Atom targets[] = {A(aTargets), A(aImagePng), A(aImageBmp)};
+      XChangeProperty(dpy_, req.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(targets), 3);
+      reply.xselection.property = property;
+    } else if (req.target == A(aImagePng) || req.target == A(aImageBmp)) {
+      const std::string bytes = PictureBytes(req.target);
+      // One property change carries the whole picture; a picture past what the server takes
+      // in one request is refused rather than cut.
+      long maxRequest = XExtendedMaxRequestSize(dpy_);
+      if (maxRequest == 0) maxRequest = XMaxRequestSize(dpy_);
+      const size_t limit = size_t(maxRequest) * 4 - 1024;
+      const bool ok = !bytes.empty() && bytes.size() <= limit && Trapped(dpy_, [&] {
+        XChangeProperty(dpy_, req.requestor, property, req.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+      });
+      if (ok) reply.xselection.property = property;
+    }
+  } else if (owned_ && req.selection == A(aClipboard)) {
     if (req.target == A(aTargets)) {
       const Atom targets[] = {A(aTargets), A(aUtf8String), A(aText), XA_STRING};
       XChangeProperty(dpy_, req.requestor, property, XA_ATOM, 32, PropModeReplace,
@@ -628,6 +687,7 @@ bool X11Display::ReadSelection(Atom property, std::string& bytes, Atom& type,
 
 bool X11Display::GetClipboardText(std::string& text) {
   if (owned_) {
+    if (ownsPicture_) return false;
     text = Utf8ToCp1252(ownedUtf8_);
     return true;
   }
@@ -657,7 +717,73 @@ bool X11Display::GetClipboardText(std::string& text) {
 }
 
 bool X11Display::ClipboardHasText() {
-  return owned_ || XGetSelectionOwner(dpy_, A(aClipboard)) != None;
+  if (owned_) return !ownsPicture_;
+  return XGetSelectionOwner(dpy_, A(aClipboard)) != None;
+}
+
+bool X11Display::ConvertClipboard(Atom target, std::string& bytes, Atom& type,
+                                  std::chrono::steady_clock::time_point deadline) {
+  XDeleteProperty(dpy_, selectionWindow_, A(aSelectionProperty));
+  XConvertSelection(dpy_, A(aClipboard), target, A(aSelectionProperty), selectionWindow_, CurrentTime);
+  XEvent ev;
+  if (!WaitFor(SelectionNotify, selectionWindow_, ev, deadline)) return false;
+  if (ev.xselection.property == None) return false;
+  return ReadSelection(A(aSelectionProperty), bytes, type, deadline);
+}
+
+bool X11Display::OwnerOffersPicture(::Window owner) {
+  const auto now = std::chrono::steady_clock::now();
+  if (owner == pictureOwner_ && now - pictureAsked_ < std::chrono::seconds(2)) return pictureOffered_;
+  pictureOwner_ = owner;
+  pictureAsked_ = now;
+  pictureOffered_ = false;
+  const auto deadline = now + std::chrono::milliseconds(std::min(clipboardTimeoutMs_, 300));
+  XDeleteProperty(dpy_, selectionWindow_, A(aSelectionProperty));
+  XConvertSelection(dpy_, A(aClipboard), A(aTargets), A(aSelectionProperty), selectionWindow_, CurrentTime);
+  XEvent ev;
+  if (WaitFor(SelectionNotify, selectionWindow_, ev, deadline) && ev.xselection.property != None) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy_, selectionWindow_, A(aSelectionProperty), 0, 1024, True, XA_ATOM, &type, &format, &n,
+                           &after, &data) == Success &&
+        data && format == 32) {
+      // Format 32 comes as longs, whatever their size.
+      const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+      for (unsigned long i = 0; i < n; ++i)
+        if (atoms[i] == A(aImagePng) || atoms[i] == A(aImageBmp)) pictureOffered_ = true;
+    }
+    if (data) XFree(data);
+  }
+  PumpLater();
+  return pictureOffered_;
+}
+
+bool X11Display::ClipboardHasPicture() {
+  if (owned_) return ownsPicture_;
+  const ::Window owner = XGetSelectionOwner(dpy_, A(aClipboard));
+  return owner != None && OwnerOffersPicture(owner);
+}
+
+bool X11Display::GetClipboardPicture(Bitmap24& picture) {
+  if (owned_) {
+    if (!ownsPicture_) return false;
+    picture = ownedPicture_;
+    return true;
+  }
+  if (XGetSelectionOwner(dpy_, A(aClipboard)) == None) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(clipboardTimeoutMs_);
+  bool ok = false;
+  for (Atom target : {A(aImagePng), A(aImageBmp)}) {
+    std::string bytes;
+    Atom type = 0;
+    if (!ConvertClipboard(target, bytes, type, deadline)) continue;
+    ok = target == A(aImagePng) ? DecodePng(bytes, picture) : DecodeBmp(bytes, picture);
+    if (ok) break;
+  }
+  PumpLater();
+  return ok;
 }
 
 // ---- Tray ----

@@ -31,6 +31,9 @@ class HeadlessDisplay final : public Display {
   bool SetClipboardText(const std::string& text) override;
   bool GetClipboardText(std::string& text) override;
   bool ClipboardHasText() override { return hasClipboard_; }
+  bool SetClipboardPicture(const Bitmap24& picture) override;
+  bool GetClipboardPicture(Bitmap24& picture) override;
+  bool ClipboardHasPicture() override { return hasPicture_; }
   bool ShowTrayIcon(const Bitmap24& icon, const std::string& tip,
                     std::function<void(MouseButton)> onClick) override;
   void HideTrayIcon() override { trayShown_ = false; }
@@ -56,7 +59,14 @@ class HeadlessDisplay final : public Display {
   void RequestClose(Window& w);
   void ClickTray(MouseButton button);
   // Another program takes the clipboard.
-  void SetForeignClipboard(const std::string& utf8) { clipboard_ = utf8; hasClipboard_ = true; }
+  void SetForeignClipboard(const std::string& utf8) {
+    clipboard_ = utf8;
+    hasClipboard_ = true;
+    hasPicture_ = false;
+  }
+
+  // Another program offers a picture in the form of its type ("image/png", "image/bmp").
+  void SetForeignClipboardPicture(const std::string& type, const std::string& bytes);
 
   // ---- What was asked ----
   const std::string& ClipboardUtf8() const { return clipboard_; }
@@ -85,6 +95,8 @@ class HeadlessDisplay final : public Display {
   uint8_t buttons_ = 0;
   std::string clipboard_;
   bool hasClipboard_ = false;
+  std::string pictureType_, pictureBytes_;  // the picture as a desktop would carry it
+  bool hasPicture_ = false;
   bool trayAvailable_ = true;
   bool trayShown_ = false;
   std::string trayTip_;

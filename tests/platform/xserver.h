@@ -37,8 +37,17 @@ class PrivateXServer {
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&fa, ready[1], 3);
     posix_spawn_file_actions_addclose(&fa, ready[0]);
+    // A test before may have blocked the termination signals for the loop's signal reader;
+    // the server must not inherit that, or it would never end.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "Xvfb", &fa, nullptr, const_cast<char**>(argv), environ) == 0) pid_ = pid;
+    if (posix_spawnp(&pid, "Xvfb", &fa, &attr, const_cast<char**>(argv), environ) == 0) pid_ = pid;
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
     close(ready[1]);
     std::string number;

@@ -1,0 +1,204 @@
+// The picture browser: which files it lists, the support-folder rule, selection with and
+// without reload, previews of sound, broken and oversized files, the stored selection, and
+// the labels.
+#include "app/animationviewer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/datafolders.h"
+#include "imaging/dispatch.h"
+#include "pagekinds_fixture.h"
+#include "toolkit/button.h"
+#include "toolkit/list.h"
+#include "toolkit/widgets.h"
+#include "translation/multilingual.h"
+
+namespace {
+
+class AnimationViewerTest : public PageKindsTest {
+ protected:
+  std::string folder;
+
+  void SetUp() override {
+    PageKindsTest::SetUp();
+    folder = home.path() + "/pictures/";
+    std::filesystem::create_directories(folder + "sub.gif");  // a folder is never listed
+    for (const char* name : {"b.GIF", "a.ico", "notes.txt", "readme", "longname1.gif", "z.wav"})
+      WriteFile(folder + name, "x");
+    WriteFile(folder + "c.bmp", platform::EncodeBmp(TwoColours(6, 4)));
+  }
+  tvirtualanimationviewer* Viewer(int32_t settingsIndex = -1) {
+    return Build<tvirtualanimationviewer>("animationviewer", "Pictures", "", settingsIndex);
+  }
+  static std::vector<std::string> Rows(tvirtualanimationviewer* v) {
+    std::vector<std::string> rows;
+    for (int32_t i = 0; i < v->PictureList()->ItemCount(); ++i) {
+      std::string text;
+      v->PictureList()->GetItemText(i, text);
+      rows.push_back(text);
+    }
+    return rows;
+  }
+  static platform::Size PreviewSize(tvirtualanimationviewer* v) {
+    tvirtualbutton* preview = v->Preview();
+    if (!preview->HasGlyph()) return {0, 0};
+    return {preview->Glyph()->Info().CellWidth, preview->Glyph()->Info().CellHeight};
+  }
+};
+
+TEST_F(AnimationViewerTest, ListsTheWritablePictureFilesSortedAfterTheNoneRowUnderEachFilter) {
+  const std::string none = "(" + TranslateTitle("none") + ")";
+  struct Case {
+    const char* what;
+    int32_t maxNameLength;
+    const char* mask;
+    bool refuseIcons;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"everything", 2147483647, "", false, {none, "a.ico", "b.GIF", "c.bmp", "longname1.gif"}},
+      {"names of 8 at most", 8, "", false, {none, "a.ico", "b.GIF", "c.bmp"}},
+      {"a mask list, any case", 2147483647, "*.GIF;c*", false, {none, "b.GIF", "c.bmp", "longname1.gif"}},
+      {"the page's own filter", 2147483647, "", true, {none, "b.GIF", "c.bmp", "longname1.gif"}},
+  };
+  for (const Case& c : cases) {
+    tvirtualanimationviewer* v = Viewer();
+    ASSERT_NE(v, nullptr);
+    v->MaxNameLength = c.maxNameLength;
+    v->NameMask = c.mask;
+    if (c.refuseIcons)
+      v->OnAcceptName = [](tvirtualanimationviewer*, const std::string& name) { return name.find(".ico") == std::string::npos; };
+    v->SetFolder(folder);
+    EXPECT_EQ(Rows(v), c.rows) << c.what;
+    EXPECT_EQ(v->ListedMask, c.mask) << c.what;
+    EXPECT_EQ(v->PictureList()->ItemIndex(), 0) << c.what;
+    delete v;
+  }
+}
+
+TEST_F(AnimationViewerTest, TheSameFolderAndMaskDoNotRebuildButANewMaskDoes) {
+  tvirtualanimationviewer* v = Viewer();
+  v->SetFolder(home.path() + "/pictures");  // the separator is added
+  EXPECT_EQ(v->Folder(), folder);
+  WriteFile(folder + "d.gif", "x");
+  v->SetFolder(folder);
+  EXPECT_EQ(Rows(v).size(), 5u) << "nothing changed, so the list stands";
+  v->NameMask = "*.gif";
+  v->SetFolder(folder);
+  EXPECT_EQ(Rows(v).size(), 4u) << "(None), b.GIF, d.gif, longname1.gif";
+  v->TitleLink("refresh")->Click();
+  EXPECT_EQ(Rows(v).size(), 4u);
+}
+
+TEST_F(AnimationViewerTest, WithSupportFoldersOnlyEveryOtherFolderShowsTheAnimations) {
+  tvirtualanimationviewer* v = Viewer();
+  v->SupportFoldersOnly = true;
+  v->SetFolder(folder);
+  EXPECT_EQ(v->Folder(), AnimationsSupportFolder());
+  // Letter case does not matter to the rule.
+  std::string pictures = PicturesSupportFolder();
+  const size_t at = pictures.rfind("Pictures");
+  ASSERT_NE(at, std::string::npos);
+  pictures.replace(at, 8, "PICTURES");
+  v->SetFolder(pictures);
+  EXPECT_EQ(v->Folder(), pictures);
+  v->TitleLink("cursors")->Click();
+  EXPECT_EQ(v->Folder(), CursorsSupportFolder());
+  EXPECT_TRUE(std::filesystem::is_directory(CursorsSupportFolder()));
+}
+
+TEST_F(AnimationViewerTest, SelectingShowsThePictureAndReselectingReloadsItOnlyWhenAsked) {
+  tvirtualanimationviewer* v = Viewer();
+  int changes = 0;
+  v->OnPictureChanged = [&](tvirtualcontrol*) { ++changes; };
+  v->SetFolder(folder);
+  EXPECT_FALSE(v->Preview()->HasGlyph());
+  v->SelectName("C.BMP", false);
+  EXPECT_EQ(v->SelectedName(), "c.bmp");
+  EXPECT_EQ(v->SelectedPath(), folder + "c.bmp");
+  EXPECT_EQ(PreviewSize(v), (platform::Size{6, 4}));
+  EXPECT_EQ(changes, 1);
+
+  WriteFile(folder + "c.bmp", platform::EncodeBmp(TwoColours(3, 2)));
+  v->SelectName("c.bmp", false);
+  EXPECT_EQ(PreviewSize(v), (platform::Size{6, 4})) << "the same name without reload changes nothing";
+  v->SelectName(folder + "c.bmp", true);
+  EXPECT_EQ(PreviewSize(v), (platform::Size{3, 2}));
+  EXPECT_EQ(changes, 2);
+
+  v->SelectName("", false);
+  EXPECT_EQ(v->PictureList()->ItemIndex(), 0);
+  EXPECT_FALSE(v->Preview()->HasGlyph());
+  v->SelectName("missing.gif", false);
+  EXPECT_EQ(v->PictureList()->ItemIndex(), 0);
+}
+
+TEST_F(AnimationViewerTest, BrokenAndOversizedFilesShowAnEmptyPreview) {
+  WriteFile(folder + "broken.gif", "GIF89a\xFF\xFF\xFF\xFF" + std::string(40, '\x01'));
+  // Past the pictures' data limit; sparse, so the test writes nothing of it.
+  std::ofstream(folder + "huge.bmp", std::ios::binary) << "BM";
+  std::filesystem::resize_file(folder + "huge.bmp", imaging::kMaxPictureData + 1);
+  tvirtualanimationviewer* v = Viewer();
+  v->SetFolder(folder);
+  for (const char* name : {"broken.gif", "huge.bmp", "a.ico"}) {
+    v->SelectName("c.bmp", false);
+    ASSERT_TRUE(v->Preview()->HasGlyph());
+    v->SelectName(name, false);
+    EXPECT_EQ(v->SelectedName(), name);
+    EXPECT_FALSE(v->Preview()->HasGlyph()) << name;
+  }
+}
+
+TEST_F(AnimationViewerTest, TheBoundSettingKeepsTheSelectedPathAndBringsItBack) {
+  tvirtualstorage* store = GetStorage();
+  tvirtualanimationviewer* v = Viewer(520);
+  ASSERT_NE(v, nullptr);
+  v->SetFolder(folder);
+  v->SelectName("c.bmp", false);
+  EXPECT_EQ(store->GetText(520), folder + "c.bmp") << "stored as it is shown";
+  v->SelectName("b.GIF", false);
+  v->StorageEvent(1);
+  EXPECT_EQ(store->GetText(520), folder + "b.GIF");
+
+  // A setting written with "\" separators finds the same file.
+  tvirtualanimationviewer* other = Viewer(521);
+  std::string stored = folder + "c.bmp";
+  std::replace(stored.begin(), stored.end(), '/', '\\');
+  store->SetText(521, stored);
+  other->StorageEvent(2);
+  EXPECT_EQ(other->Folder(), folder);
+  EXPECT_EQ(other->SelectedName(), "c.bmp");
+  EXPECT_EQ(PreviewSize(other), (platform::Size{6, 4}));
+}
+
+TEST_F(AnimationViewerTest, LabelsLinksAndTheFolderPicker) {
+  tvirtualanimationviewer* v = Viewer();
+  EXPECT_FALSE(v->TitleLink("refresh")->Enabled()) << "no folder yet";
+  EXPECT_FALSE(v->TitleLink("folder")->Enabled());
+  EXPECT_FALSE(v->FolderLink()->Visible());
+  v->ShowIndex = true;
+  v->SetFolder(folder);
+  v->UpdateLinks();
+  EXPECT_TRUE(v->TitleLink("refresh")->Enabled());
+  v->SelectName("c.bmp", false);
+  EXPECT_EQ(v->NameLink()->GetCaption(), v->FilesLabel + " - 3. c.bmp");
+  EXPECT_EQ(v->FolderLink()->GetCaption(), v->FolderLabel + ": " + folder);
+
+  const std::string other = home.path() + "/other";
+  std::filesystem::create_directories(other);
+  WriteFile(other + "/x.gif", "x");
+  dialogs.script.push_back(platform::ScriptedDialogs::Chosen(other));
+  v->Command(v->FolderLink());
+  ASSERT_EQ(dialogs.requests.size(), 1u);
+  EXPECT_EQ(dialogs.requests[0].start + "/", folder) << "the picker starts at the current folder";
+  EXPECT_EQ(v->Folder(), other + "/");
+  EXPECT_EQ(Rows(v).size(), 2u);
+  v->Command(v->FolderLink());  // cancelled
+  EXPECT_EQ(v->Folder(), other + "/");
+}
+
+}  // namespace
