@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/programentry.h"
+#include "netserver/infopagereports.h"
 #include "platform/display.h"
 #include "toolkit/displayhooks.h"
 #include "toolkit/menuedit.h"
@@ -20,6 +21,7 @@ int main() {
   InstallSchemeHooks();
   InstallEditMenuHook();
   InstallPopupHooks();
+  InstallServerReportHooks();
   const int code = ProgramEntry();
   InstallDisplayHooks(nullptr);
   return code;

@@ -6,6 +6,7 @@
 
 #include "app/mainwindow.h"
 #include "app/programfiles.h"
+#include "app/sysinfo.h"
 #include "app/vorlanguages.h"
 #include "foundation/labels.h"
 #include "foundation/mt.h"
@@ -51,6 +52,7 @@ void InstallApplicationHooks() {
     });
   }
   if (!t.CreateControl) InstallFactoryHooks();
+  AddSysInfoKinds();
 }
 
 // The program's units in their initialisation order. Every unit begins with the global
