@@ -53,6 +53,9 @@ void InstallApplicationHooks() {
   }
   if (!t.CreateControl) InstallFactoryHooks();
   AddSysInfoKinds();
+  // The main window's hooks fill the factory's slot first; the links of titles and tab strips
+  // still need the factory's link maker.
+  if (!t.MakeLink) InstallFactoryHooks();
 }
 
 // The program's units in their initialisation order. Every unit begins with the global

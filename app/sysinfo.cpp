@@ -86,6 +86,14 @@ const std::string& CopyGlyph() {
   return glyph;
 }
 
+const std::string& SearchGlyph() {
+  static const std::string glyph = PixelArtPicture({{
+      "............", "..####......", ".#....#.....", "#......#....", "#......#....", "#......#....",
+      "#......#....", ".#....#.....", "..#####.....", "......##....", ".......##...", "........##..",
+  }});
+  return glyph;
+}
+
 std::string LinesOf(std::string text) {
   if (!text.empty() && (text.size() < 2 || text.compare(text.size() - 2, 2, kCrLf) != 0)) text += kCrLf;
   return text;
@@ -283,7 +291,7 @@ void tvirtualsysinfo::BuildTools(tvirtualcontrol* page) {
                SysInfoCommand::Search);
   }
   Add(page, "label", Translate("Internet Search"), "", ControlAlignment::Row);
-  if (auto* web = dynamic_cast<tvirtualwebedit*>(Add(page, "webedit", kSearchQuery, "", ControlAlignment::Row))) {
+  if (auto* web = dynamic_cast<tvirtualwebedit*>(Add(page, "webedit", kSearchQuery, "", ControlAlignment::Row, SearchGlyph()))) {
     if (web->Edit())
       web->Edit()->Behaviour().helpLine2 = RecordHelpText("Type search query and click \"Send\" or \"Enter\" key");
     if (web->Button()) web->Button()->Behaviour().helpLine2 = RecordHelpText("Perform Search");

@@ -10,6 +10,7 @@
 #include "app/mainwindow.h"
 #include "app/programentry.h"
 #include "app/sysinfo.h"
+#include "foundation/mt.h"
 #include "foundation/program.h"
 #include "netserver/infopagereports.h"
 #include "platform/bitmap24.h"
@@ -51,7 +52,21 @@ class Walker : public platform::MessageTarget {
  public:
   explicit Walker(std::string folder) : folder_(std::move(folder)) {}
   int shots = 0;
+  // The first message may arrive in a loop nested inside the start-up (a progress report of
+  // the catalogue's decoding): the walk waits on a timer until the main window is shown.
   intptr_t HandleMessage(const platform::Message&) override {
+    if (tmt* mt = GetMt(); mt && !timer_) {
+      timer_ = mt->AddTimer(true, Fixed4::Ms(250), [this](void*) {
+        if (walked_ || AppState != AppRunning || !MainWindow() || !MainWindow()->Visible()) return;
+        walked_ = true;
+        Walk();
+      });
+    }
+    return 0;
+  }
+
+ private:
+  void Walk() {
     tvirtualform* form = MainWindow();
     auto* main = form ? dynamic_cast<tvirtualpages*>(form->MainTabs()) : nullptr;
     tvirtualsysinfo* page = form ? FindPage(form->RootPage()) : nullptr;
@@ -71,11 +86,11 @@ class Walker : public platform::MessageTarget {
       std::fprintf(stderr, "no information page in the main window\n");
     }
     RequestProgramClose();
-    return 0;
   }
 
- private:
   std::string folder_;
+  TimerHandle timer_ = 0;
+  bool walked_ = false;
 };
 
 }  // namespace
