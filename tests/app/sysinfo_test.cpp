@@ -29,6 +29,8 @@
 #include "toolkit/hooks.h"
 #include "toolkit/pages.h"
 #include "translation/multilingual.h"
+#include "translation/suptrans.h"
+#include "foundation/storage.h"
 
 namespace {
 
@@ -284,6 +286,52 @@ TEST_F(SysInfoPage, CloseAsksOnlyWhileTheProgramRuns) {
   AppState = AppRunning;
   page->Command(SysInfoCommand::Close);
   EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The custom translation's commands: paste and clear each ask first and, agreed, change the
+// translation and its setting; copy hands out the work text.
+TEST_F(SysInfoPage, TheCustomTranslationIsPastedClearedAndCopiedThroughItsSetting) {
+  Build();
+  tsuptrans* custom = GetSuptrans();
+  ASSERT_NE(custom, nullptr);
+  custom->AddOriginal("Shutdown Program", "", kCategoryInterface);
+  bool agree = false;
+  std::vector<std::string> asked;
+  platform::ScopedHook query(AppHooksSlots().QueryDialog, [&](const std::string&, const std::string& text, int32_t) {
+    asked.push_back(text);
+    return agree;
+  });
+  const std::string work = "[ORG]>Shutdown Program\r\n[NEW]>Stop everything\r\n";
+
+  page->Command(SysInfoCommand::PasteCustom);
+  EXPECT_TRUE(asked.empty()) << "nothing to paste, nothing asked";
+  platform::SetClipboardText(work);
+  page->Command(SysInfoCommand::PasteCustom);
+  int index = -1;
+  EXPECT_FALSE(custom->Find("Shutdown Program", index)) << "declined";
+  agree = true;
+  page->Command(SysInfoCommand::PasteCustom);
+  ASSERT_TRUE(custom->Find("Shutdown Program", index));
+  EXPECT_EQ(custom->NewText(index), "Stop everything");
+  EXPECT_EQ(GetStorage()->GetText(138), custom->SaveText());
+
+  page->Command(SysInfoCommand::CopyCustom);
+  std::string copied;
+  ASSERT_TRUE(platform::GetClipboardText(copied));
+  EXPECT_EQ(copied, custom->SaveText());
+
+  page->Command(SysInfoCommand::ClearCustom);
+  EXPECT_FALSE(custom->Find("Shutdown Program", index));
+  EXPECT_EQ(GetStorage()->GetText(138), "");
+  EXPECT_EQ(asked, (std::vector<std::string>{"Replace Custom Translation?", "Replace Custom Translation?",
+                                             "Clear Custom Translation?"}));
+  // The language program is not installed beside the page: no language to change to.
+  EXPECT_FALSE(page->CommandControl(SysInfoCommand::ChangeLanguage)->Enabled());
+  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
