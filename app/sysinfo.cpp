@@ -175,15 +175,13 @@ tvirtualcontrol* tvirtualsysinfo::CommandControl(SysInfoCommand command) const {
   return nullptr;
 }
 
-tvirtualcontrol* tvirtualsysinfo::AddReportList(tvirtualcontrol* parent, int32_t tab, const std::string& hint,
-                                                const char* tabs) {
+tvirtualcontrol* tvirtualsysinfo::AddReportList(tvirtualcontrol* parent, const std::string& hint, const char* tabs) {
   tvirtualcontrol* list = Add(parent, "list", "", hint, ControlAlignment::Row, tabs);
   if (auto* l = dynamic_cast<tvirtualbaselist*>(list)) {
     l->ReadOnly = true;
     l->SetMultiSelect(true);
     l->Placement().fill = 1;
   }
-  (void)tab;
   return list;
 }
 
@@ -296,16 +294,12 @@ void tvirtualsysinfo::BuildTools(tvirtualcontrol* page) {
       web->Edit()->Behaviour().helpLine2 = RecordHelpText("Type search query and click \"Send\" or \"Enter\" key");
     if (web->Button()) web->Button()->Behaviour().helpLine2 = RecordHelpText("Perform Search");
   }
-  // The commands are plain functions until the form calls them, so a clicked button's
-  // errors stay with its own command.
   auto group = [&](const char* caption, const char* hint, std::initializer_list<CommandButton> buttons) {
     tvirtualcontrol* grid = GroupGrid(page, TranslateTitle(caption), RecordHelpText(hint));
-    tvirtualcontrol* last = nullptr;
     for (const CommandButton& b : buttons) {
       const std::string text = b.translated ? TranslateTitle(b.caption) : std::string(b.caption);
-      last = AddCommand(grid, "button", text, RecordHelpText(b.hint), b.command);
+      AddCommand(grid, "button", text, RecordHelpText(b.hint), b.command);
     }
-    return std::make_pair(grid, last);
   };
   {
     tvirtualcontrol* grid = GroupGrid(page, TranslateTitle("help"), RecordHelpText("Program Help and information"));
@@ -364,7 +358,7 @@ void tvirtualsysinfo::BuildReportTab(int32_t tab, const char* tabs, const std::s
   const std::string hint = pages_->TabButton(tab) ? pages_->TabButton(tab)->Behaviour().helpLine2 : std::string();
   tvirtualcontrol* title = Add(page, "titlesmall", heads.empty() ? caption_[tab] : heads, hint, ControlAlignment::Row);
   if (title && !heads.empty()) title->SetTabs(tabs);
-  content_[tab] = AddReportList(page, tab, hint, tabs);
+  content_[tab] = AddReportList(page, hint, tabs);
 }
 
 void tvirtualsysinfo::BuildTranslation(tvirtualcontrol* page) {
@@ -412,7 +406,7 @@ void tvirtualsysinfo::BuildTranslation(tvirtualcontrol* page) {
       AddCommand(split->Pane(0), "link", TranslateTitle("copy"), RecordHelpText("Copy Custom Translation to Clipboard"),
                  SysInfoCommand::CopyCustom);
     }
-    customList_ = AddReportList(split->Pane(0), Translation, overviewHint, kReportTabs);
+    customList_ = AddReportList(split->Pane(0), overviewHint, kReportTabs);
     customNotes_ = notes(split);
   }
 
@@ -433,7 +427,7 @@ void tvirtualsysinfo::BuildTranslation(tvirtualcontrol* page) {
                                    SysInfoCommand::ChangeLanguage);
       if (changeLanguage_) changeLanguage_->SetEnabled(false);
     }
-    primaryList_ = AddReportList(split->Pane(0), Translation, overviewHint, kReportTabs);
+    primaryList_ = AddReportList(split->Pane(0), overviewHint, kReportTabs);
     primaryNotes_ = notes(split);
   }
   translationPages_->SetActivePage(0);
@@ -547,18 +541,17 @@ void tvirtualsysinfo::RefreshPanels(bool forced) {
   for (int32_t tab = 0; tab < kTabCount; ++tab) {
     if (static_[tab] && !forced) continue;
     const std::string text = Refresh(tab);
-    if (content_[tab] && tab != Folders) PutText(tab, content_[tab], text);
+    if (content_[tab] && tab != Folders) PutText(tab, text);
   }
   UpdateCopyLink();
 }
 
-void tvirtualsysinfo::PutText(int32_t tab, tvirtualcontrol* control, const std::string& text) {
+void tvirtualsysinfo::PutText(int32_t tab, const std::string& text) {
   // Rewriting an unchanged report would reset the reader's selection and scroll position.
   if (writes_[tab] > 0 && shown_[tab] == text) return;
   shown_[tab] = text;
   SetPanelText(tab, text);
   ++writes_[tab];
-  (void)control;
 }
 
 std::string tvirtualsysinfo::Refresh(int32_t tab) {

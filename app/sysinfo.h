@@ -80,7 +80,7 @@ class tvirtualsysinfo : public tvirtualpage {
                        ControlAlignment alignment, const std::string& extra = {}, ControlEvent onClick = {});
   tvirtualcontrol* AddCommand(tvirtualcontrol* parent, const char* kind, const std::string& caption,
                               const std::string& hint, SysInfoCommand command, const std::string& extra = {});
-  tvirtualcontrol* AddReportList(tvirtualcontrol* parent, int32_t tab, const std::string& hint, const char* tabs);
+  tvirtualcontrol* AddReportList(tvirtualcontrol* parent, const std::string& hint, const char* tabs);
   tvirtualcontrol* GroupGrid(tvirtualcontrol* parent, const std::string& caption, const std::string& hint);
   void BuildTools(tvirtualcontrol* page);
   void BuildReportTab(int32_t tab, const char* tabs, const std::string& heads);
@@ -90,7 +90,7 @@ class tvirtualsysinfo : public tvirtualpage {
   void AddSupportGroup(tvirtualcontrol* pane, const std::string& caption, const std::string& hint, bool host);
   void RefreshTranslation();
   void RefreshFolders();
-  void PutText(int32_t tab, tvirtualcontrol* control, const std::string& text);
+  void PutText(int32_t tab, const std::string& text);
   void RunCommand(SysInfoCommand command);
   void CopyPanel();
   void ClearCustomTranslation();
