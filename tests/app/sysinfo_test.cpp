@@ -11,12 +11,14 @@
 #include <string>
 
 #include "app/hooks.h"
+#include "app/programfiles.h"
 #include "app/sysinforeports.h"
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
 #include "foundation/labels.h"
 #include "foundation/misc.h"
 #include "foundation/mt.h"
+#include "foundation/packeddata.h"
 #include "foundation/program.h"
 #include "imaging/stripanimation.h"
 #include "imaging/virtualimage.h"
@@ -141,6 +143,7 @@ class SysInfoPage : public FormTest {
     ToolkitHooksSlots().MakeLink.Clear();
     UnregisterControlKind("SYSINFO");
     platform::ResetClipboard();
+    PackedBlock(7) = tpackedblock();
     ReleaseLabels();
     FormTest::TearDown();
   }
@@ -332,6 +335,30 @@ TEST_F(SysInfoPage, TheCustomTranslationIsPastedClearedAndCopiedThroughItsSettin
   // The language program is not installed beside the page: no language to change to.
   EXPECT_FALSE(page->CommandControl(SysInfoCommand::ChangeLanguage)->Enabled());
   EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// With built-in help the help tab is offered (it hosts the help viewer once that kind is
+// there) and the tools tab gains the two help buttons, which write and open the help.
+TEST_F(SysInfoPage, BuiltInHelpBringsTheHelpTabAndItsButtons) {
+  PackedBlock(7) = tpackedblock("Vorantis Help\r\n\r\nAbout\r\nText.\r\n");
+  PackedBlock(7).Decode([](const std::string& s) { return s; });
+  Build();
+  EXPECT_TRUE(TabShown(tvirtualsysinfo::Help));
+  ASSERT_NE(page->CommandControl(SysInfoCommand::HtmlHelp), nullptr);
+  ASSERT_NE(page->CommandControl(SysInfoCommand::TextHelp), nullptr);
+  std::vector<std::string> opened;
+  platform::SetSpawner([&](const std::string&, const std::vector<std::string>& args) {
+    opened.push_back(args.empty() ? std::string() : args.back());
+    return true;
+  });
+  page->Command(SysInfoCommand::TextHelp);
+  platform::SetSpawner(nullptr);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], HelpFileName(true));
 }
 
 }  // namespace
