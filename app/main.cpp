@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/programentry.h"
+#include "netserver/infopagereports.h"
 #include "platform/display.h"
 #include "platform/process.h"
 #include "toolkit/displayhooks.h"
@@ -22,6 +23,7 @@ int main() {
   InstallSchemeHooks();
   InstallEditMenuHook();
   InstallPopupHooks();
+  InstallServerReportHooks();
   const int code = ProgramEntry();
   InstallDisplayHooks(nullptr);
   return code;

@@ -8,6 +8,7 @@
 #include "app/pagekinds.h"
 #include "app/picturekinds.h"
 #include "app/programfiles.h"
+#include "app/sysinfo.h"
 #include "app/vorlanguages.h"
 #include "foundation/labels.h"
 #include "foundation/mt.h"
@@ -56,6 +57,10 @@ void InstallApplicationHooks() {
   AddSchemePageKinds();
   if (!a.EditText) a.EditText.Set([](const std::string& c, const std::string& l, std::string& t) { return TextEditDialog(c, l, t, true, 0); });
   AddPictureBrowserKinds();
+  AddSysInfoKinds();
+  // The main window's hooks fill the factory's slot first; the links of titles and tab strips
+  // still need the factory's link maker.
+  if (!t.MakeLink) InstallFactoryHooks();
 }
 
 // The program's units in their initialisation order. Every unit begins with the global

@@ -52,6 +52,10 @@ struct ToolkitHooks {
   // animation (the settings page offers the matching options only then).
   platform::Hook<bool()> RunsUnderCloneName;
   platform::Hook<bool()> CarriesIconAnimation;
+  // The server's tables for the information page: 0 the socket layer's status table, 1 the
+  // per-address traffic table, columns split by TAB and lines ended by CR LF. False while the
+  // server's service object does not exist (the report never creates it).
+  platform::Hook<bool(int32_t table, std::string& text)> ServerReport;
 };
 
 // What a drop list hands its pop-up list, and what it gets back.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/hooks.h"
+#include "app/sysinfo.h"
 #include "app/vorpage.h"
 #include "foundation/hooks.h"
 #include "foundation/mt.h"
@@ -35,6 +36,7 @@ class MainWindowTest : public FormTest {
   void SetUp() override {
     FormTest::SetUp();
     InstallMainWindowHooks();
+    AddSysInfoKinds();
     FoundationHooksSlots().ShowError.Set([this](const std::string& text) { errors.push_back(text); });
   }
   void TearDown() override {
