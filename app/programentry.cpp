@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/mainwindow.h"
+#include "app/packedblocks.h"
 #include "app/programfiles.h"
 #include "app/vorlanguages.h"
 #include "foundation/labels.h"
@@ -97,6 +98,7 @@ void StartProgram() {
 
 int ProgramEntry() {
   InstallApplicationHooks();
+  InstallPackedBlocks();
   // Termination signals become the application window's close and session-end messages;
   // this must happen before any thread starts.
   platform::MainLoop().HandleSignals();
