@@ -12,6 +12,9 @@
 //   shade   an entry NAME.SHD of the support package: the shade text as it stands
 //   cursor  an entry NAME.CUR of the support package: a 32 x 32 cursor drawn in the file's
 //           rows ("#" black, "." white, anything else clear) under a line "hotspot X Y"
+//   glyph   an entry NAME.TEP of the support package: a picture drawn in the file's rows,
+//           "#" black, "r" red, "g" green, "b" blue, "y" yellow, "o" orange, "k" grey, and
+//           anything else white, which pictures show as clear
 // Package entries sit under "C:\SCHEMES\" with upper-cased names, each compressed behind
 // "C!1" and followed by its "|" entry of attribute bytes. Lines starting "//" are comments.
 
@@ -28,6 +31,8 @@
 #include "foundation/packeddata.h"
 #include "foundation/storage.h"
 #include "foundation/utils.h"
+#include "imaging/tep.h"
+#include "platform/bitmap24.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -173,6 +178,25 @@ std::string CursorFile(const std::string& file) {
   return out + image;
 }
 
+// ---- Glyphs ---------------------------------------------------------------------------------
+
+std::string GlyphFile(const std::string& file) {
+  const std::vector<std::string> rows = ContentLines(ReadFile(file));
+  size_t width = 0;
+  for (const std::string& row : rows) width = std::max(width, row.size());
+  if (rows.empty() || width == 0) throw Failure{file + ": no picture"};
+  platform::Bitmap24 picture(int(width), int(rows.size()), platform::kWhite);
+  const std::map<char, platform::Colour> colours = {{'#', 0x000000}, {'r', 0x2020D0}, {'g', 0x20A020},
+                                                    {'b', 0xD06020}, {'y', 0x20D0F0}, {'o', 0x2080F0},
+                                                    {'k', 0x808080}};
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (size_t x = 0; x < rows[y].size(); ++x)
+      if (const auto it = colours.find(rows[y][x]); it != colours.end()) picture.SetPixel(int(x), int(y), it->second);
+  std::string text, error;
+  if (!tep::WriteTep(picture, text, error)) throw Failure{file + ": " + error};
+  return text;
+}
+
 // ---- Output ---------------------------------------------------------------------------------
 
 std::string Literal(std::string_view text) {
@@ -227,6 +251,7 @@ int Run(int argc, char** argv) {
     else if (kind == "raw") blocks[n - 1] = ReadFile(file);
     else if (kind == "scheme") AddEntry(packages[n - 1], Stem(file) + ".SCHEME", SchemeFile(file), codec);
     else if (kind == "shade") AddEntry(packages[n - 1], Stem(file) + ".SHD", ReadFile(file), codec);
+    else if (kind == "glyph") AddEntry(packages[n - 1], Stem(file) + ".TEP", GlyphFile(file), codec);
     else if (kind == "cursor") AddEntry(packages[n - 1], Stem(file) + ".CUR", CursorFile(file), codec);
     else throw Failure{"unknown kind: " + arg};
   }

@@ -18,6 +18,8 @@
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
 #include "foundation/storage.h"
+#include "imaging/tep.h"
+#include "platform/bitmap24.h"
 #include "platform/cursorfile.h"
 #include "platform/files.h"
 #include "support/testenv.h"
@@ -75,7 +77,7 @@ TEST_F(CarriedBlocks, TheHelpAndLicenceAreTheContentTextsWithTheirLineEnds) {
   for (int n : {2, 4, 5, 8}) EXPECT_TRUE(PackedBlock(n).Empty()) << n;
 }
 
-TEST_F(CarriedBlocks, TheSupportPackageInstallsSchemesShadesAndCursorsThatLoad) {
+TEST_F(CarriedBlocks, TheSupportPackageInstallsSchemesShadesGlyphsAndCursorsThatLoad) {
   ASSERT_TRUE(VersionDiffers());
   std::string error;
   ASSERT_TRUE(InstallPackage(error)) << error;
@@ -101,6 +103,16 @@ TEST_F(CarriedBlocks, TheSupportPackageInstallsSchemesShadesAndCursorsThatLoad) 
   }
   EXPECT_TRUE(store->LoadFromFile(data() + "Files/Schemes/Ocean.scheme", true, error));
   EXPECT_EQ(store->GetInteger(0), 0xF4F0E8);
+
+  // Every glyph is a picture in the program's text format.
+  const auto glyphs = Names(data() + "Files/Pictures");
+  EXPECT_EQ(glyphs.size(), 7u);
+  EXPECT_TRUE(glyphs.count("Folder.tep"));
+  for (const std::string& glyph : glyphs) {
+    platform::Bitmap24 picture(1, 1);
+    EXPECT_TRUE(tep::Decode(Read(data() + "Files/Pictures/" + glyph), picture, error)) << glyph << error;
+    EXPECT_GE(picture.Width(), 9) << glyph;
+  }
 
   // Every cursor parses, with its hot spot where its picture says.
   const std::map<std::string, platform::Point> hotspots = {{"Arrow.cur", {0, 0}},     {"Beam.cur", {3, 8}},
