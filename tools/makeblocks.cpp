@@ -223,7 +223,7 @@ void AddEntry(Package& package, const std::string& name, std::string data, tio& 
   }
   if (!codec.ZlibCodec(data, error, ZlibCompress | ZlibHeader)) throw Failure{name + ": " + error};
   const std::string entry = "C:\\SCHEMES\\" + UpperCaseAscii(name);
-  if (!package.writer.AddRecord(entry, "C!1" + data, error) ||
+  if (!package.writer.AddRecord(entry, data, error) ||
       !package.writer.AddRecord("|" + entry, std::string(kAttributeBytes, '\0'), error))
     throw Failure{error};
 }

@@ -76,11 +76,10 @@ TEST_F(SystemControls, AClickRunsTheControlsOwnClickThenItsAction) {
   auto* exit = dynamic_cast<tvirtualsystemlink*>(Make("SL-EXIT"));
   ASSERT_NE(exit, nullptr);
   exit->Events().OnClick = [&](tvirtualcontrol*) { calls.push_back("click"); };
+  DialogSoftClose = true;
   exit->Click();
   EXPECT_EQ(calls, (std::vector<std::string>{"click", "close"}));
-  // The close latch is taken once: a second Exit requests nothing more.
-  exit->Click();
-  EXPECT_EQ(calls, (std::vector<std::string>{"click", "close", "click"}));
+  EXPECT_FALSE(DialogSoftClose) << "the close latch was taken before the close was asked for";
   ResetSchedulerState();
 
   // Apply hands the controls' values to the store and counts the change.
