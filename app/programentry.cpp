@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "app/pagekinds.h"
 #include "app/picturekinds.h"
+#include "app/packedblocks.h"
 #include "app/programfiles.h"
 #include "app/sysinfo.h"
 #include "app/vorlanguages.h"
@@ -107,6 +108,7 @@ void StartProgram() {
 
 int ProgramEntry() {
   InstallApplicationHooks();
+  InstallPackedBlocks();
   // Termination signals become the application window's close and session-end messages;
   // this must happen before any thread starts.
   platform::MainLoop().HandleSignals();

@@ -14,6 +14,7 @@
 #include "toolkit/edit.h"
 #include "toolkit/factory.h"
 #include "toolkit/fontmap.h"
+#include "toolkit/head.h"
 #include "toolkit/multiline.h"
 #include "toolkit/page.h"
 #include "toolkit/pagescroll.h"
@@ -44,10 +45,10 @@ bool HasVisibleCharacter(const std::string& text) {
 }
 
 // The pictures of the buttons and the choice list; the toolkit's button kind draws them.
-const std::string kOkGlyph;
-const std::string kCancelGlyph;
-const std::string kNoGlyph;
-const std::string kListGlyph;
+const std::string& OkGlyph() { return DialogGlyphPicture(DialogGlyph::Ok); }
+const std::string& CancelGlyph() { return DialogGlyphPicture(DialogGlyph::Cancel); }
+const std::string& NoGlyph() { return DialogGlyphPicture(DialogGlyph::No); }
+const std::string& ListGlyph() { return DialogGlyphPicture(DialogGlyph::List); }
 
 bool RunAndAccept(tvirtualdlg& dialog, bool softClose) {
   if (softClose) return dialog.ShowPopup();
@@ -117,6 +118,11 @@ tvirtualdlg::tvirtualdlg(tvirtualform* owner) : tvirtualform(owner) {
 
 tvirtualdlg::~tvirtualdlg() {
   if (tvirtualcontrol* root = RootPage()) root->Events().OnResize = nullptr;
+}
+
+void tvirtualdlg::SetIcon(DialogIcon icon) {
+  icon_ = icon;
+  if (auto* head = dynamic_cast<tvirtualhead*>(TitleBar())) head->SetIcon(DialogIconAnimation(icon));
 }
 
 tvirtualcontrol* tvirtualdlg::Make(const std::string& kind, const std::string& caption, const std::string& extra,
@@ -297,7 +303,7 @@ bool MessageDialog(const std::string& caption, const std::string& text, DialogIc
   try {
     tvirtualdlg dialog(MainFormOwner());
     dialog.SetCaption(caption.empty() ? TranslateTitle("dialog") : caption);
-    CountDown(dialog.AddButton(Translate("&OK"), kOkGlyph, ModalOk), seconds);
+    CountDown(dialog.AddButton(Translate("&OK"), OkGlyph(), ModalOk), seconds);
     AddMessage(dialog, text);
     dialog.SetIcon(icon == DialogIcon::None ? DialogIcon::Information : icon);
     return RunAndAccept(dialog, softClose);
@@ -318,8 +324,8 @@ bool QueryDialog(const std::string& caption, const std::string& text, int32_t se
   try {
     tvirtualdlg dialog(MainFormOwner());
     dialog.SetCaption(caption.empty() ? TranslateTitle("Query") : caption);
-    CountDown(dialog.AddButton(Translate("&Cancel"), kCancelGlyph, ModalCancel), -seconds);
-    CountDown(dialog.AddButton(Translate("&Yes"), kOkGlyph, ModalOk), seconds);
+    CountDown(dialog.AddButton(Translate("&Cancel"), CancelGlyph(), ModalCancel), -seconds);
+    CountDown(dialog.AddButton(Translate("&Yes"), OkGlyph(), ModalOk), seconds);
     AddMessage(dialog, text);
     dialog.SetIcon(DialogIcon::Query);
     return RunAndAccept(dialog, softClose);
@@ -332,9 +338,9 @@ int32_t QueryYesNoCancel(const std::string& text, int32_t seconds) {
   try {
     tvirtualdlg dialog(MainFormOwner());
     dialog.SetCaption(TranslateTitle("Query"));
-    CountDown(dialog.AddButton(Translate("&Cancel"), kCancelGlyph, ModalCancel), -seconds);
-    dialog.AddButton(Translate("&No"), kNoGlyph, ModalNo);
-    CountDown(dialog.AddButton(Translate("&Yes"), kOkGlyph, ModalOk), seconds);
+    CountDown(dialog.AddButton(Translate("&Cancel"), CancelGlyph(), ModalCancel), -seconds);
+    dialog.AddButton(Translate("&No"), NoGlyph(), ModalNo);
+    CountDown(dialog.AddButton(Translate("&Yes"), OkGlyph(), ModalOk), seconds);
     AddMessage(dialog, text);
     dialog.SetIcon(DialogIcon::Query);
     if (Appearance().softCloseDialogs) {
@@ -385,7 +391,7 @@ bool InputChoice(std::string& text, const std::string& choices, const std::strin
 
 bool InputChoiceTimed(std::string& text, const std::string& choices, const std::string& itemGlyph, int32_t seconds,
                       const std::string& okCaption, const std::string& label, const std::string& caption) {
-  return InputDialog(text, choices, itemGlyph.empty() ? kListGlyph : itemGlyph, seconds, okCaption, label, caption);
+  return InputDialog(text, choices, itemGlyph.empty() ? ListGlyph() : itemGlyph, seconds, okCaption, label, caption);
 }
 
 bool InputDialog(std::string& text, const std::string& choices, const std::string& itemGlyph, int32_t seconds,
@@ -393,8 +399,8 @@ bool InputDialog(std::string& text, const std::string& choices, const std::strin
   try {
     tvirtualdlg dialog(MainFormOwner());
     dialog.SetCaption(caption.empty() ? Translate("Text") : caption);
-    CountDown(dialog.AddButton(TranslateTitle("&cancel"), kCancelGlyph, ModalCancel), -seconds);
-    CountDown(dialog.AddButton(okCaption.empty() ? Translate("&OK") : okCaption, kOkGlyph, ModalOk), seconds);
+    CountDown(dialog.AddButton(TranslateTitle("&cancel"), CancelGlyph(), ModalCancel), -seconds);
+    CountDown(dialog.AddButton(okCaption.empty() ? Translate("&OK") : okCaption, OkGlyph(), ModalOk), seconds);
     tvirtualedit* edit = nullptr;
     tvirtualdroplist* list = nullptr;
     if (!choices.empty()) {

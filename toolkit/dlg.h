@@ -15,14 +15,12 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/dlgpictures.h"
 #include "toolkit/form.h"
 
 class tvirtualbasetext;
 class tvirtualedit;
 class tvirtualdroplist;
-
-// The picture the title row shows beside the caption.
-enum class DialogIcon : uint8_t { None, Error, Information, Query };
 
 class tvirtualdlg : public tvirtualform {
  public:
@@ -57,7 +55,8 @@ class tvirtualdlg : public tvirtualform {
   void Layout();
 
   DialogIcon Icon() const { return icon_; }
-  void SetIcon(DialogIcon icon) { icon_ = icon; }
+  // The picture the title row shows beside the caption.
+  void SetIcon(DialogIcon icon);
 
  private:
   tvirtualcontrol* Make(const std::string& kind, const std::string& caption, const std::string& extra,

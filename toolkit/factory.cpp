@@ -23,6 +23,8 @@
 #include "toolkit/pagescroll.h"
 #include "toolkit/pagevsplit.h"
 #include "toolkit/scrollbar.h"
+#include "toolkit/systemactions.h"
+#include "toolkit/systemcontrols.h"
 #include "toolkit/webedit.h"
 #include "toolkit/widgets.h"
 #include "translation/multilingual.h"
@@ -127,17 +129,19 @@ ControlKind Glyph() {
 // The system buttons and links: the kind's suffix names their action.
 ControlKind SystemControl(bool button) {
   return {[button](FactoryCall& call) -> tvirtualcontrol* {
-            tvirtualbutton* c = nullptr;
-            if (button) {
-              c = NewControl<tvirtualbutton>(call.form);
-              if (!c) return nullptr;
-              c->SetGlyph(call.request.extra);
-              c->glyphLayout = tvirtualbutton::Row;
-              c->Placement().afterGap = 5;
-              c->glyphGap = 6;
-            } else {
-              c = NewControl<tvirtuallink>(call.form);
+            const uint8_t action = SystemActionOfKind(call.request.kind);
+            if (!button) {
+              auto* link = NewControl<tvirtualsystemlink>(call.form);
+              if (link) link->SetType(action);
+              return link;
             }
+            auto* c = NewControl<tvirtualsystembutton>(call.form);
+            if (!c) return nullptr;
+            c->SetGlyph(call.request.extra);
+            c->glyphLayout = tvirtualbutton::Row;
+            c->Placement().afterGap = 5;
+            c->glyphGap = 6;
+            c->SetType(action);
             return c;
           },
           false, true};

@@ -5,6 +5,7 @@
 #include "foundation/program.h"
 #include "foundation/storage.h"
 #include "platform/text.h"
+#include "toolkit/pixelart.h"
 #include "translation/multilingual.h"
 
 uint8_t SystemActionOfKind(const std::string& kind) {
@@ -23,6 +24,22 @@ std::string SystemActionCaption(uint8_t action) {
     case SystemActionDefaults: return TranslateTitle("Defaults");
     case SystemActionDefaultAppearance: return TranslateTitle("Default Appearance");
     case SystemActionExit: return TranslateTitle("Exit");
+    default: return {};
+  }
+}
+
+std::string SystemActionGlyph(uint8_t action) {
+  static const std::string apply = PixelArtPicture(
+      {{"........#", ".......##", "......##.", "#....##..", "##..##...", ".####....", "..##.....", "........."}});
+  static const std::string defaults = PixelArtPicture(
+      {{"..####.#.", ".#....##.", "#....###.", "#........", "#.......#", "#.......#", ".#.....#.", "..#####.."}});
+  static const std::string exit = PixelArtPicture(
+      {{"#######..", "#.....#..", "#.....#.#", "#.##..###", "#.....#.#", "#.....#..", "#.....#..", "#######.."}});
+  switch (action) {
+    case SystemActionApply: return apply;
+    case SystemActionDefaults:
+    case SystemActionDefaultAppearance: return defaults;
+    case SystemActionExit: return exit;
     default: return {};
   }
 }

@@ -18,6 +18,9 @@ enum SystemAction : uint8_t {
 uint8_t SystemActionOfKind(const std::string& kind);
 // The title-cased caption; empty for any other action.
 std::string SystemActionCaption(uint8_t action);
+// The button's picture: a tick for Apply, a turning arrow for both defaults, a door for Exit;
+// empty for any other action.
+std::string SystemActionGlyph(uint8_t action);
 // The recorded help line 2 of the button; empty for any other action.
 std::string SystemActionHelp(uint8_t action);
 // Performs the action; what it throws is swallowed.

@@ -4,9 +4,22 @@
 #include "foundation/encoders.h"
 #include "foundation/general.h"
 #include "foundation/utils.h"
+#include "toolkit/button.h"
 #include "toolkit/dlgparts.h"
 #include "toolkit/edit.h"
+#include "toolkit/pixelart.h"
 #include "translation/multilingual.h"
+
+namespace {
+
+const std::string& SearchPicture() {
+  static const std::string picture = PixelArtPicture(
+      {{"..###....", ".#...#...", "#.....#..", "#.....#..", "#.....#..", ".#...#...", "..####...", "......##.",
+        ".......##"}});
+  return picture;
+}
+
+}  // namespace
 
 tvirtualwebedit::tvirtualwebedit() = default;
 tvirtualwebedit::~tvirtualwebedit() { Detach(); }
@@ -21,6 +34,8 @@ bool tvirtualwebedit::Create(tformlink* form) {
     button_->Look().stateBackground = false;
     button_->Look().stateBorder = false;
     button_->SetBorderWidth(0);
+    if (auto* button = dynamic_cast<tvirtualbutton*>(button_)) button->glyphLayout = tvirtualbutton::RowWide;
+    SetButtonGlyph(SearchPicture());
   }
   edit_ = dynamic_cast<tvirtualedit*>(MakeDialogControl(form, "edit", "", "", this, ControlAlignment::Right));
   if (edit_) {
@@ -32,7 +47,9 @@ bool tvirtualwebedit::Create(tformlink* form) {
 }
 
 void tvirtualwebedit::SetButtonGlyph(const std::string& glyph) {
-  (void)glyph;  // the button kind of the toolkit draws its picture; the stand-in has none
+  // An empty text keeps the picture the button has.
+  if (glyph.empty()) return;
+  if (auto* button = dynamic_cast<tvirtualbutton*>(button_)) button->SetGlyph(glyph);
 }
 
 void tvirtualwebedit::Submit(tvirtualcontrol* sender) {

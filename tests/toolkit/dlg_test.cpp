@@ -12,6 +12,10 @@
 #include "toolkit/dlgmemo.h"
 #include "toolkit/droplist.h"
 #include "toolkit/edit.h"
+#include "toolkit/button.h"
+#include "toolkit/factory.h"
+#include "toolkit/head.h"
+#include "toolkit/hooks.h"
 #include "toolkit/wraptext.h"
 
 namespace {
@@ -395,6 +399,44 @@ TEST_F(Dialogs, SoftCloseDialogsEndWhenTheyLoseActivation) {
   EXPECT_TRUE(Query("Delete?"));
   script.Then([&] { Click("&No"); });
   EXPECT_EQ(QueryYesNoCancel("Save?", -60), 7);
+}
+
+}  // namespace
+
+namespace {
+
+// Every button of a question shows its own picture, and the title row its icon before the
+// caption.
+TEST_F(Dialogs, ButtonsAndTitleRowsShowTheirPictures) {
+  InstallFactoryHooks();
+  std::vector<std::string> pictures;
+  int32_t textLeft = 0;
+  bool headed = false;
+  script.Then([&] {
+    for (const char* caption : {"&Cancel", "&No", "&Yes"}) {
+      auto* b = dynamic_cast<tvirtualbutton*>(Button(caption));
+      ASSERT_NE(b, nullptr) << caption;
+      EXPECT_TRUE(b->HasGlyph()) << caption;
+    }
+    if (auto* head = dynamic_cast<tvirtualhead*>(ActiveDialog()->TitleBar())) {
+      headed = true;
+      textLeft = head->TextLeft();
+    }
+    Key(27);
+  });
+  EXPECT_EQ(QueryYesNoCancel("Save?", -60), 2);
+  ToolkitHooksSlots().CreateControl.Set(nullptr);
+  ToolkitHooksSlots().MakeLink.Set(nullptr);
+  ASSERT_TRUE(headed);
+  EXPECT_LT(textLeft, 37) << "the caption moves up to the icon";
+  for (DialogGlyph g : {DialogGlyph::Ok, DialogGlyph::Cancel, DialogGlyph::No, DialogGlyph::List})
+    pictures.push_back(DialogGlyphPicture(g));
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_FALSE(pictures[i].empty());
+    for (size_t j = i + 1; j < pictures.size(); ++j) EXPECT_NE(pictures[i], pictures[j]);
+  }
+  for (DialogIcon icon : {DialogIcon::Error, DialogIcon::Information, DialogIcon::Query})
+    EXPECT_EQ(DialogIconAnimation(icon).rfind("ANM:c2,d750,", 0), 0u);
 }
 
 }  // namespace

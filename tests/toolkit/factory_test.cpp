@@ -86,8 +86,8 @@ TEST_F(FactoryTest, KindTable) {
       {"FONTS", "", true, "tvirtualdroplist", ""},
       {"FONTSIZE", "", true, "tvirtualdroplist", ""},
       {"CURSOR", "", true, "tvirtualmousecursor", ""},
-      {"SB-APPLY", picture, false, "tvirtualbutton", ""},
-      {"SL-DEFAULTS", "", false, "tvirtuallink", ""},
+      {"SB-APPLY", picture, false, "tvirtualsystembutton", "Apply"},
+      {"SL-DEFAULTS", "", false, "tvirtualsystemlink", "Defaults"},
   };
   int32_t index = 3100;
   for (const Row& r : rows) {

@@ -1,0 +1,159 @@
+#include "app/packedblocks.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "app/programfiles.h"
+#include "foundation/io.h"
+#include "foundation/program.h"
+#include "foundation/rootobject.h"
+#include "foundation/storage.h"
+#include "imaging/tep.h"
+#include "platform/bitmap24.h"
+#include "platform/cursorfile.h"
+#include "platform/files.h"
+#include "support/testenv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// The program's start-up with the blocks it carries, in a home of its own.
+struct CarriedBlocks : ::testing::Test {
+  testenv::ScopedHome home;
+  std::string data() const { return home.path() + "/.local/share/Kestrum/"; }
+  void SetUp() override {
+    ResetProgramState();
+    for (int n = 1; n <= kPackedBlockCount; ++n) PackedBlock(n) = tpackedblock();
+    InstallPackedBlocks();
+    GlobalStartup();
+  }
+  void TearDown() override {
+    for (int n = 1; n <= kPackedBlockCount; ++n) PackedBlock(n) = tpackedblock();
+    ResetRegistry();
+    ResetProgramState();
+  }
+};
+
+}  // namespace
+
+TEST_F(CarriedBlocks, TheHelpAndLicenceAreTheContentTextsWithTheirLineEnds) {
+  const std::string content = std::string(VORANTIS_TEST_DATA) + "/../../content/help/";
+  const std::string help = PackedBlock(7).Data();
+  ASSERT_FALSE(help.empty());
+  EXPECT_EQ(help.rfind("<programname> Help\r\n", 0), 0u);
+  EXPECT_EQ(help.find("\n\n"), std::string::npos);
+  for (const char* mark : {"<programname>", "<programstartbutton>", "<programclassification>", "<programdownload>",
+                           "<programinformationpage>", "<programlink>", "<programeula>", "<programnetworkcodes>"})
+    EXPECT_NE(help.find(mark), std::string::npos) << mark;
+  EXPECT_EQ(PackedBlock(6).Data().rfind("Licence agreement\r\n", 0), 0u);
+  const std::string page = BuildHelp(help, true);
+  EXPECT_EQ(page.find("<program"), std::string::npos);
+  EXPECT_NE(page.find("Licence agreement"), std::string::npos);
+  // Blocks without content stay empty.
+  for (int n : {2, 4, 5, 8}) EXPECT_TRUE(PackedBlock(n).Empty()) << n;
+}
+
+TEST_F(CarriedBlocks, TheSupportPackageInstallsSchemesShadesGlyphsAndCursorsThatLoad) {
+  ASSERT_TRUE(VersionDiffers());
+  std::string error;
+  ASSERT_TRUE(InstallPackage(error)) << error;
+  EXPECT_FALSE(VersionDiffers());
+  EXPECT_EQ(Names(data() + "Files/Schemes"), (std::set<std::string>{"Forest.scheme", "Graphite.scheme", "Midnight.scheme",
+                                                                    "Ocean.scheme", "Rose.scheme", "Sand.scheme"}));
+  EXPECT_EQ(Names(data() + "Files/Cursors"),
+            (std::set<std::string>{"Arrow.cur", "Beam.cur", "Hand.cur", "Hourglass.cur", "Sizing.cur"}));
+  EXPECT_EQ(Names(data() + "Files/Shades").size(), 4u);
+  EXPECT_EQ(Read(data() + "Files/Shades/Dusk.shd"),
+            Read(std::string(VORANTIS_TEST_DATA) + "/../../content/shades/Dusk.txt"));
+
+  // Every scheme is a settings block the store takes whole; Ocean's page colour is #E8F0F4,
+  // stored blue-green-red.
+  tvirtualstorage* store = GetStorage();
+  ASSERT_NE(store, nullptr);
+  for (const std::string& scheme : Names(data() + "Files/Schemes")) {
+    store->RestoreDefaults(false, true);
+    const int32_t before = store->GetInteger(200);
+    EXPECT_TRUE(store->LoadFromFile(data() + "Files/Schemes/" + scheme, true, error)) << scheme << ": " << error;
+    EXPECT_NE(store->GetInteger(200), before) << scheme;
+    EXPECT_EQ(store->GetInteger(kSettingSchemeVersion), kCurrentSchemeVersion) << scheme;
+  }
+  EXPECT_TRUE(store->LoadFromFile(data() + "Files/Schemes/Ocean.scheme", true, error));
+  EXPECT_EQ(store->GetInteger(0), 0xF4F0E8);
+
+  // Every glyph is a picture in the program's text format.
+  const auto glyphs = Names(data() + "Files/Pictures");
+  EXPECT_EQ(glyphs.size(), 7u);
+  EXPECT_TRUE(glyphs.count("Folder.tep"));
+  for (const std::string& glyph : glyphs) {
+    platform::Bitmap24 picture(1, 1);
+    EXPECT_TRUE(tep::Decode(Read(data() + "Files/Pictures/" + glyph), picture, error)) << glyph << error;
+    EXPECT_GE(picture.Width(), 9) << glyph;
+  }
+
+  // Every cursor parses, with its hot spot where its picture says.
+  const std::map<std::string, platform::Point> hotspots = {{"Arrow.cur", {0, 0}},     {"Beam.cur", {3, 8}},
+                                                           {"Hand.cur", {5, 0}},      {"Hourglass.cur", {6, 8}},
+                                                           {"Sizing.cur", {8, 8}}};
+  for (const auto& [name, hotspot] : hotspots) {
+    platform::CursorAnimation cursor;
+    ASSERT_TRUE(platform::ParseCursorFile(Read(data() + "Files/Cursors/" + name), cursor, error)) << name << error;
+    ASSERT_EQ(cursor.frames.size(), 1u);
+    EXPECT_EQ(cursor.frames[0].hotspot.x, hotspot.x) << name;
+    EXPECT_EQ(cursor.frames[0].hotspot.y, hotspot.y) << name;
+    // The hot spot's pixel is drawn, and the far corner is clear.
+    const auto& f = cursor.frames[0];
+    EXPECT_NE(f.argb[size_t(hotspot.y * f.width + hotspot.x)] >> 24, 0u) << name;
+    EXPECT_EQ(f.argb.back() >> 24, 0u) << name;
+  }
+}
+
+// The removal helper waits until the program that started it has ended, removes the file it
+// was given and the folder left empty, and then itself with its private folder.
+TEST_F(CarriedBlocks, TheRemovalHelperRemovesTheFileOnceItsStarterHasEnded) {
+  const std::string helperFolder = home.path() + "/private";
+  const std::string helper = helperFolder + "/KESTRUMDEL.EXE";
+  fs::create_directories(helperFolder);
+  ASSERT_EQ(platform::ReplaceFile(helper, PackedBlock(9).Data(), 0700), platform::FileStatus::Ok);
+  const std::string target = home.path() + "/system folder/Vorantis";
+  const std::string keep = home.path() + "/kept/Vorantis";
+  for (const std::string& f : {target, keep}) {
+    fs::create_directories(fs::path(f).parent_path());
+    std::ofstream(f) << "program";
+  }
+  // The starter: a shell that lives until its input closes.
+  const std::string command = "'" + helper + "' '" + target + "' & read line";
+  FILE* starter = popen(command.c_str(), "w");
+  ASSERT_NE(starter, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(fs::exists(target));
+  pclose(starter);
+  for (int i = 0; i < 400 && fs::exists(helperFolder); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(fs::path(target).parent_path()));
+  EXPECT_FALSE(fs::exists(helperFolder));
+  EXPECT_TRUE(fs::exists(keep));
+}
