@@ -50,17 +50,18 @@ Window* HeadlessDisplay::ActiveWindow() const { return active_; }
 
 std::vector<Window*> HeadlessDisplay::Stack() const { return {stack_.begin(), stack_.end()}; }
 
-HeadlessWindow* HeadlessDisplay::WindowAt(Point p) const {
+HeadlessWindow* HeadlessDisplay::WindowAt(Point p, bool inputOnly) const {
   for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
     HeadlessWindow* w = *it;
     if (!w->Visible() || w->Minimised() || !w->Bounds().Contains(p.x, p.y)) continue;
+    if (inputOnly && w->Kind() == WindowKind::Tooltip) continue;  // clicks fall through a tooltip
     if (w->Shape() && !w->Shape()->Contains(p.x - w->Bounds().left, p.y - w->Bounds().top)) continue;
     return w;
   }
   return nullptr;
 }
 
-HeadlessWindow* HeadlessDisplay::Target(Point p) const { return capture_ ? capture_ : WindowAt(p); }
+HeadlessWindow* HeadlessDisplay::Target(Point p) const { return capture_ ? capture_ : WindowAt(p, true); }
 
 uint8_t HeadlessDisplay::ButtonState() const { return buttons_; }
 
@@ -107,7 +108,7 @@ void HeadlessDisplay::MouseDown(Point screen, MouseButton button) {
   if (!w) return;
   if (!capture_) {
     capture_ = w;
-    if (w->Kind() == WindowKind::Normal) Activate(w);
+    if (w->Kind() != WindowKind::Popup) Activate(w);
   }
   buttons_ |= ButtonBit(button);
   if (w->Handler()) w->Handler()->OnMouseDown(button, ClientOf(*w, screen), buttons_);
@@ -220,6 +221,7 @@ void HeadlessWindow::Minimise(bool minimised) {
 }
 
 void HeadlessWindow::Activate() {
+  if (Kind() == WindowKind::Tooltip) return;  // a tooltip never takes the focus
   if (display_ && visible_ && !minimised_) display_->Activate(this);
 }
 

@@ -68,7 +68,8 @@ class HeadlessDisplay final : public Display {
 
  private:
   friend class HeadlessWindow;
-  HeadlessWindow* WindowAt(Point screen) const;
+  // The topmost shown window there; with inputOnly, leaving out tooltips.
+  HeadlessWindow* WindowAt(Point screen, bool inputOnly = false) const;
   HeadlessWindow* Target(Point screen) const;
   void Activate(HeadlessWindow* w);
   void Forget(HeadlessWindow* w);

@@ -15,6 +15,7 @@
 #include "toolkit/hooks.h"
 #include "toolkit/page.h"
 #include "toolkit/scheme.h"
+#include "toolkit/tooltip.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ void tvirtualform::CloseDown() {
   if (closing_) return;
   closing_ = true;
   tformlink::SuspendLayout(true);
+  if (ttooltip* tip = TooltipSlot.Get()) tip->Forget(window_.get());
   if (window_) window_->Show(false);
   PopRun(this);
   if (timer_ != 0) {
@@ -517,4 +519,5 @@ void tvirtualform::SetHintControl(tvirtualcontrol* control) {
   hint_ = text;
   showHint_ = !text.empty();
   hintPause_ = pause;
+  if (ttooltip* tip = showHint_ ? GetTooltip() : TooltipSlot.Get()) tip->SetHint(window_.get(), hint_, hintPause_);
 }
