@@ -80,7 +80,7 @@ tsplash::~tsplash() {
 
 void tsplash::Create() {
   trootobject::Create();
-  ScrambleText(ProductName, 1, heldName_);
+  ScrambleText(ProductName.empty() ? std::string(ProductNameConst) : ProductName, 1, heldName_);
   ScrambleText(kProgramVersion, 1, heldVersion_);
   helpHint_ = RecordHelpText("Program About Window") + "\r\n" +
               RecordHelpText("Press \"Esc\" key to close Window") + "\r\n" +
@@ -277,6 +277,7 @@ void tsplash::ShowAbout() {
   modalRunning_ = true;
   modalResult_ = 0;
   if (tpg* pg = GetPg()) pg->SetModal(true);
+  tvirtualform::HoldInputForPlainModal(true);
   window_->SetStayOnTop(Appearance().onTop);
   window_->Show(true);
   window_->Activate();
@@ -285,6 +286,7 @@ void tsplash::ShowAbout() {
     platform::MainLoop().RunUntil([&] { return modalResult_ != 0 || !window_ || AppState != AppRunning; });
   });
   if (window_) window_->Show(false);
+  tvirtualform::HoldInputForPlainModal(false);
   if (tpg* pg = PgSlot.Get()) pg->SetModal(false);
   modalRunning_ = false;
 }

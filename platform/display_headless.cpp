@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/text.h"
+#include "platform/topmost.h"
 
 namespace platform {
 
@@ -180,10 +181,16 @@ bool HeadlessDisplay::ShowTrayIcon(const Bitmap24&, const std::string& tip, std:
 
 // ---- HeadlessWindow ----
 
+void HeadlessWindow::SetStayOnTop(bool onTop) {
+  onTop_ = onTop;
+  NoteStayOnTop(this, onTop);
+}
+
 HeadlessWindow::HeadlessWindow(HeadlessDisplay& display, WindowKind kind, WindowHandler* handler)
     : Window(kind, handler), display_(&display) {}
 
 HeadlessWindow::~HeadlessWindow() {
+  ForgetTopMost(this);
   if (display_) display_->Forget(this);
 }
 

@@ -26,6 +26,7 @@
 #include "platform/keyinput.h"
 #include "platform/loop.h"
 #include "platform/text.h"
+#include "platform/topmost.h"
 
 namespace platform {
 
@@ -785,6 +786,7 @@ X11Window::X11Window(X11Display& display, WindowKind kind, WindowHandler* handle
 }
 
 X11Window::~X11Window() {
+  ForgetTopMost(this);
   Ungrab();
   put_.Release();
   d_.Unregister(win_);
@@ -886,7 +888,10 @@ void X11Window::SetState(Atom state, bool on) {
   d_.PumpLater();
 }
 
-void X11Window::SetStayOnTop(bool onTop) { SetState(d_.A(aStateAbove), onTop); }
+void X11Window::SetStayOnTop(bool onTop) {
+  NoteStayOnTop(this, onTop);
+  SetState(d_.A(aStateAbove), onTop);
+}
 
 void X11Window::SetSkipTaskbar(bool skip) {
   SetState(d_.A(aStateSkipTaskbar), skip);

@@ -101,7 +101,7 @@ class HeadlessWindow final : public Window {
   void SetBounds(const Rect& screenBounds) override;
   void Show(bool visible) override;
   void Minimise(bool minimised) override;
-  void SetStayOnTop(bool onTop) override { onTop_ = onTop; }
+  void SetStayOnTop(bool onTop) override;
   void SetSkipTaskbar(bool skip) override { skipTaskbar_ = skip; }
   void SetOwner(Window* owner) override { owner_ = owner; }
   void SetTitle(const std::string& title) override { title_ = title; }

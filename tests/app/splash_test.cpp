@@ -14,11 +14,14 @@
 #include "foundation/codec_fixtures.h"
 #include "foundation/program.h"
 #include "imaging/bitmap.h"
+#include "imaging/ccs.h"
 #include "imaging/dispatch.h"
 #include "platform/process.h"
 #include "toolkit/form_fixture.h"
 
 namespace {
+
+using codecfix::Container;
 
 std::string BmpData(int width, int height, platform::Colour colour) {
   TBitmap b(width, height);
@@ -121,7 +124,9 @@ TEST_F(SplashTest, NameFontShrinksBy2PointsUntilItFitsAndNotBelow12) {
     canvas.font.SetSize(size);
     const platform::Size at = canvas.TextExtent(name);
     const bool fits = at.width * 100 < 450 * 80 && at.height * 100 < 250 * 60;
-    if (size > 12) EXPECT_TRUE(fits);
+    if (size > 12) {
+      EXPECT_TRUE(fits);
+    }
     if (size < 72) {
       canvas.font.SetSize(size + 2);
       const platform::Size larger = canvas.TextExtent(name);
@@ -195,7 +200,9 @@ TEST_F(SplashTest, LinesGoFromTheBottomUpAtTheMarginsAndTheTextPosition) {
     splash->ShowSplash();
     const std::vector<tsplash::PlacedLine>& lines = splash->PlacedLines();
     ASSERT_EQ(lines.size(), withName ? 4u : 3u);
-    if (withName) EXPECT_EQ(lines[0].text, " " + ProductName + " ");
+    if (withName) {
+      EXPECT_EQ(lines[0].text, " Vorantis ");
+    }
     EXPECT_EQ(lines[withName ? 1 : 0].text, " Version: 2.00.655 ");
     platform::Canvas canvas(splash->Window()->BackBuffer());
     canvas.font = splash->TextFont();
@@ -225,7 +232,18 @@ TEST_F(SplashTest, AboutRunsModallyUntilEscOnTopAsTheOptionSaysAndAClickOpensThe
     spawned.push_back(call);
     return true;
   });
+  struct Counting : FormChild {
+    int inputs = 0;
+    void HandleInput(tformlink* form) override {
+      ++inputs;
+      FormChild::HandleInput(form);
+    }
+  };
   auto owner = MakeForm(10, 30, 400, 300);
+  auto* child = AddChild<Counting>(*owner, nullptr, {20, 40, 100, 40});
+  owner->RefreshAll();
+  const platform::Point onChild{owner->ScreenOrigin().x + child->FormRect().left + 5,
+                                owner->ScreenOrigin().y + child->FormRect().top + 5};
   for (bool onTop : {false, true}) {
     SCOPED_TRACE(onTop);
     Appearance().onTop = onTop;
@@ -234,16 +252,27 @@ TEST_F(SplashTest, AboutRunsModallyUntilEscOnTopAsTheOptionSaysAndAClickOpensThe
     bool wasRunning = false, wasOnTop = false;
     std::string title;
     later.steps = {[&] {
+                     if (splash->HeightPercent() < 100 || splash->TextPercent() > 0) {
+                       later.Post(0);  // the window is still revealing itself
+                       return;
+                     }
                      wasRunning = splash->ModalRunning();
                      wasOnTop = Win()->OnTop();
                      title = Win()->Title();
+                     // The host windows take no input meanwhile.
+                     display.Click(onChild);
                      const platform::Rect b = splash->Window()->Bounds();
                      display.Click({b.left + 20, b.top + 20});
-                     display.Key({.key = 65});  // keys other than Esc leave it open
+                     platform::KeyStroke letter;
+                     letter.key = 65;
+                     display.Key(letter);  // keys other than Esc leave it open
                      later.Post(1);
                    },
                    [&] {
-                     display.Key({.key = 27, .text = "\x1b"});
+                     platform::KeyStroke esc;
+                     esc.key = 27;
+                     esc.text = "\x1b";
+                     display.Key(esc);
                      later.Post(2);
                    },
                    [&] {
@@ -259,12 +288,15 @@ TEST_F(SplashTest, AboutRunsModallyUntilEscOnTopAsTheOptionSaysAndAClickOpensThe
     EXPECT_EQ(splash->Mode(), 1);
     EXPECT_EQ(splash->Window()->Kind(), platform::WindowKind::Dialog);
     EXPECT_EQ(wasOnTop, onTop);
-    EXPECT_EQ(title, "About " + ProductName);
+    EXPECT_EQ(title, "About Vorantis");
     EXPECT_EQ(Win()->Owner(), owner->Window());
+    EXPECT_EQ(child->inputs, 0);
     ASSERT_EQ(spawned.size(), 1u);
     EXPECT_EQ(spawned[0], (std::vector<std::string>{"xdg-open", WebAddress(1)}));
     loop.Pump();
   }
+  display.Click(onChild);
+  EXPECT_GT(child->inputs, 0);
 }
 
 }  // namespace

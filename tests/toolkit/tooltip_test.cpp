@@ -24,6 +24,7 @@ class TooltipTest : public FormTest {
     hinted->Behaviour().hint = "Saves the scheme";
     hinted->Behaviour().hintPause = 400;
     plain = AddChild(*form, nullptr, {150, 40, 80, 30});
+    form->RefreshAll();
   }
   void TearDown() override {
     form.reset();
@@ -32,7 +33,7 @@ class TooltipTest : public FormTest {
   void RunFor(uint64_t ms) { driver->Advance(ms); }
   platform::Point Over(FormChild* c) {
     const platform::Point o = form->ScreenOrigin();
-    const platform::Rect r = c->GetRect();
+    const platform::Rect r = c->FormRect();
     return {o.x + r.left + 5, o.y + r.top + 5};
   }
 };
@@ -80,14 +81,14 @@ TEST_F(TooltipTest, ShowsAfterThePauseBelowThePointerWithoutTakingTheFocusOrClic
 TEST_F(TooltipTest, GoesOnAPressAMoveAwayItsTimeOrItsWindow) {
   struct Case {
     const char* name;
-    std::function<void(TooltipTest&)> act;
+    std::function<void()> act;
   };
   // The window closing comes last: the form is gone afterwards.
   const Case cases[] = {
-      {"a press", [](TooltipTest& t) { t.display.Click(t.Over(t.hinted)); }},
-      {"a move to a control without a hint", [](TooltipTest& t) { t.display.MouseMove(t.Over(t.plain)); }},
-      {"its time", [](TooltipTest& t) { t.RunFor(ttooltip::kHideMs + 100); }},
-      {"its window closing", [](TooltipTest& t) { t.form->CloseDown(); }},
+      {"a press", [this] { display.Click(Over(hinted)); }},
+      {"a move to a control without a hint", [this] { display.MouseMove(Over(plain)); }},
+      {"its time", [this] { RunFor(ttooltip::kHideMs + 100); }},
+      {"its window closing", [this] { form->CloseDown(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +96,7 @@ TEST_F(TooltipTest, GoesOnAPressAMoveAwayItsTimeOrItsWindow) {
     display.MouseMove(Over(hinted));
     RunFor(500);
     ASSERT_TRUE(GetTooltip()->Showing());
-    c.act(*this);
+    c.act();
     EXPECT_FALSE(GetTooltip()->Showing());
     RunFor(1000);  // and it does not come back by itself
     EXPECT_FALSE(GetTooltip()->Showing());
