@@ -236,19 +236,24 @@ void tsplash::EnsureWindow(platform::WindowKind kind) {
   window_->SetCursor(display->CreateSystemCursor(platform::SystemCursor::Hand));
 }
 
-void tsplash::ShowSplash() {
+void tsplash::Prepare(uint8_t mode, platform::WindowKind kind) {
   revealPending_ = true;
   MakePictureWhenNeeded();
-  mode_ = 0;
+  mode_ = mode;
   heightPercent_ = 0;
   textPercent_ = 100;
-  EnsureWindow(platform::WindowKind::Splash);
+  EnsureWindow(kind);
+  // Centred on the work area at its full size; it grows from the top down.
   if (platform::Display* d = platform::CurrentDisplay()) {
     const platform::Rect area = d->WorkArea();
     origin_ = {area.left + (area.Width() - picture_.Width()) / 2, area.top + (area.Height() - picture_.Height()) / 2};
   }
   Paint();
   if (OnShow) OnShow(this);
+}
+
+void tsplash::ShowSplash() {
+  Prepare(0, platform::WindowKind::Splash);
   if (!window_) return;
   window_->Show(true);
   // A splash may never be handed the focus; it reveals itself once shown all the same.
@@ -257,19 +262,7 @@ void tsplash::ShowSplash() {
 
 void tsplash::ShowAbout() {
   if (modalRunning_) return;
-  revealPending_ = true;
-  MakePictureWhenNeeded();
-  mode_ = 1;
-  heightPercent_ = 0;
-  textPercent_ = 100;
-  EnsureWindow(platform::WindowKind::Dialog);
-  platform::Display* d = platform::CurrentDisplay();
-  if (d) {
-    const platform::Rect area = d->WorkArea();
-    origin_ = {area.left + (area.Width() - picture_.Width()) / 2, area.top + (area.Height() - picture_.Height()) / 2};
-  }
-  Paint();
-  if (OnShow) OnShow(this);
+  Prepare(1, platform::WindowKind::Dialog);
   if (!window_) return;
   window_->SetTitle(TranslateText(BuiltIn(kAboutLabel)) + " " + Restored(heldName_));
   tvirtualform* active = tvirtualform::ActiveForm();

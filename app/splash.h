@@ -90,6 +90,8 @@ class tsplash : public trootobject, public platform::WindowHandler {
   void OnExpose() override {}
 
  private:
+  // The steps both roles share before showing: reveal pending, the picture, the window.
+  void Prepare(uint8_t mode, platform::WindowKind kind);
   void EnsureWindow(platform::WindowKind kind);
   void PlaceWindow(int32_t height);
   void OpenPortal();

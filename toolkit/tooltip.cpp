@@ -2,33 +2,16 @@
 #include "toolkit/tooltip.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "foundation/mt.h"
 #include "platform/canvas.h"
-#include "platform/nothrow.h"
+#include "platform/strings.h"
 
 namespace {
 
 constexpr int32_t kStepMs = 50;
 constexpr int32_t kPadX = 3;
 constexpr int32_t kPadY = 2;
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += text[i];
-    }
-  }
-  lines.push_back(line);
-  return lines;
-}
 
 }  // namespace
 
@@ -81,21 +64,24 @@ void ttooltip::Step() {
 void ttooltip::Show() {
   platform::Display* display = platform::CurrentDisplay();
   if (!display || !owner_ || !owner_->Visible() || text_.empty()) return;
-  if (!window_) window_ = display->CreateWindow(platform::WindowKind::Tooltip, nullptr);
-  if (!window_) return;
-  const std::vector<std::string> lines = SplitLines(text_);
+  platform::TStringList lines;
+  lines.SetText(text_);
+  if (lines.Count() == 0) return;
   platform::Bitmap24 probe(1, 1);
   platform::Canvas measure(probe);
   int32_t width = 0;
   const int32_t lineHeight = measure.TextHeight("W#");
-  for (const std::string& line : lines) width = std::max(width, measure.TextWidth(line));
-  const platform::Size size{width + 2 * kPadX + 2, lineHeight * int32_t(lines.size()) + 2 * kPadY + 2};
+  for (int i = 0; i < lines.Count(); ++i) width = std::max(width, measure.TextWidth(lines[i]));
+  const platform::Size size{width + 2 * kPadX + 2, lineHeight * lines.Count() + 2 * kPadY + 2};
   // Below the pointer, kept on the screen.
   const platform::Point at = display->PointerPosition();
+  if (!owner_->Bounds().Contains(at.x, at.y)) return;  // the pointer has left meanwhile
   const platform::Size screen = display->ScreenSize();
   int32_t left = std::clamp(at.x, 0, std::max(screen.width - size.width, 0));
   int32_t top = at.y + kPointerGap;
   if (top + size.height > screen.height) top = std::max(at.y - size.height - 2, 0);
+  if (!window_) window_ = display->CreateWindow(platform::WindowKind::Tooltip, nullptr);
+  if (!window_) return;
   window_->SetBounds({left, top, left + size.width, top + size.height});
   platform::Canvas canvas(window_->BackBuffer());
   canvas.brush.colour = kBackground;
@@ -104,8 +90,7 @@ void ttooltip::Show() {
   canvas.FrameRect(window_->BackBuffer().Bounds());
   canvas.brush.style = platform::BrushStyle::Clear;
   canvas.font.colour = kText;
-  for (size_t i = 0; i < lines.size(); ++i)
-    canvas.TextOut(1 + kPadX, 1 + kPadY + int32_t(i) * lineHeight, lines[i]);
+  for (int i = 0; i < lines.Count(); ++i) canvas.TextOut(1 + kPadX, 1 + kPadY + i * lineHeight, lines[i]);
   window_->SetStayOnTop(true);
   window_->Show(true);
   window_->PresentAll();

@@ -88,6 +88,11 @@ TEST_F(TooltipTest, GoesOnAPressAMoveAwayItsTimeOrItsWindow) {
       {"a press", [this] { display.Click(Over(hinted)); }},
       {"a move to a control without a hint", [this] { display.MouseMove(Over(plain)); }},
       {"its time", [this] { RunFor(ttooltip::kHideMs + 100); }},
+      {"the pointer leaving before the pause", [this] {
+         display.MouseMove(Over(plain));
+         display.MouseMove(Over(hinted));
+         display.MouseMove({700, 500});  // off the window, which gets no move
+       }},
       {"its window closing", [this] { form->CloseDown(); }},
   };
   for (const Case& c : cases) {

@@ -47,7 +47,7 @@ class TooltipX11 : public ::testing::Test {
 TEST_F(TooltipX11, MapsWithoutTakingTheFocusOrAGrab) {
   auto owner = display->CreateWindow(platform::WindowKind::Normal, nullptr);
   owner->SetTitle("tooltip owner");
-  owner->SetBounds({50, 50, 350, 250});
+  owner->SetBounds({50, 50, 750, 550});  // under the pointer, which starts mid-screen
   owner->Show(true);
   owner->Activate();
   display->Sync();
