@@ -2,20 +2,14 @@
 // its picture, and a second after the start it is gone.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "app/splash.h"
-#include "foundation/program.h"
-#include "foundation/rootobject.h"
 #include "imaging/ccs.h"
 #include "platform/display.h"
-#include "platform/loop.h"
 #include "platform/x11peer.h"
-#include "platform/xserver.h"
-#include "support/testenv.h"
-#include "toolkit/displayhooks.h"
 #include "toolkit/scheme.h"
+#include "toolkit/x11display_fixture.h"
 
 namespace {
 
@@ -25,31 +19,11 @@ int ViewableOfType(const std::string& display, const std::string& type) {
   return n;
 }
 
-class SplashX11 : public ::testing::Test {
+class SplashX11 : public X11DisplayTest {
  protected:
-  testenv::ScopedHome home;
-  platform::Loop loop;
-  platform::ScopedMainLoop useLoop{loop};
-  displaytest::PrivateXServer server;
-  std::unique_ptr<platform::Display> display;
-
   void SetUp() override {
-    if (!server.Running()) GTEST_SKIP() << "Xvfb is not installed: the splash is not tested on X11";
-    ResetProgramState();
-    ResetRegistry();
-    std::string error;
-    display = platform::OpenX11Display(server.Name(), error);
-    ASSERT_TRUE(display) << error;
-    InstallDisplayHooks(display.get());
-    ApplyScheme();
-  }
-  void TearDown() override {
-    if (!display) return;
-    FreeRegisteredServices();
-    InstallDisplayHooks(nullptr);
-    display.reset();
-    ResetRegistry();
-    ResetProgramState();
+    X11DisplayTest::SetUp();
+    if (display) ApplyScheme();
   }
 };
 

@@ -2,47 +2,16 @@
 // leaves the focus where it was and holds no grab of the pointer or the keyboard.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "foundation/program.h"
-#include "foundation/rootobject.h"
 #include "platform/display.h"
-#include "platform/loop.h"
 #include "platform/x11peer.h"
-#include "platform/xserver.h"
-#include "support/testenv.h"
-#include "toolkit/displayhooks.h"
 #include "toolkit/tooltip.h"
+#include "toolkit/x11display_fixture.h"
 
 namespace {
 
-class TooltipX11 : public ::testing::Test {
- protected:
-  testenv::ScopedHome home;
-  platform::Loop loop;
-  platform::ScopedMainLoop useLoop{loop};
-  displaytest::PrivateXServer server;
-  std::unique_ptr<platform::Display> display;
-
-  void SetUp() override {
-    if (!server.Running()) GTEST_SKIP() << "Xvfb is not installed: the tooltip is not tested on X11";
-    ResetProgramState();
-    ResetRegistry();
-    std::string error;
-    display = platform::OpenX11Display(server.Name(), error);
-    ASSERT_TRUE(display) << error;
-    InstallDisplayHooks(display.get());
-  }
-  void TearDown() override {
-    if (!display) return;
-    FreeRegisteredServices();
-    InstallDisplayHooks(nullptr);
-    display.reset();
-    ResetRegistry();
-    ResetProgramState();
-  }
-};
+using TooltipX11 = X11DisplayTest;
 
 TEST_F(TooltipX11, MapsWithoutTakingTheFocusOrAGrab) {
   auto owner = display->CreateWindow(platform::WindowKind::Normal, nullptr);
