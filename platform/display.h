@@ -69,6 +69,10 @@ class WindowHandler {
 enum class WindowKind : uint8_t {
   Normal,  // managed, borderless
   Popup,   // override-redirect, takes the pointer and the keyboard while shown
+  // ---- Plain windows: the splash, the About box and tooltips ----
+  Splash,   // managed, borderless, kept out of the taskbar: a start-up picture
+  Dialog,   // managed with the desktop's frame, caption and close box; not resizable
+  Tooltip,  // override-redirect above everything; never takes the focus, the keyboard or clicks
 };
 
 class Cursor {

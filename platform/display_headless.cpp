@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/text.h"
+#include "platform/topmost.h"
 
 namespace platform {
 
@@ -50,17 +51,18 @@ Window* HeadlessDisplay::ActiveWindow() const { return active_; }
 
 std::vector<Window*> HeadlessDisplay::Stack() const { return {stack_.begin(), stack_.end()}; }
 
-HeadlessWindow* HeadlessDisplay::WindowAt(Point p) const {
+HeadlessWindow* HeadlessDisplay::WindowAt(Point p, bool inputOnly) const {
   for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
     HeadlessWindow* w = *it;
     if (!w->Visible() || w->Minimised() || !w->Bounds().Contains(p.x, p.y)) continue;
+    if (inputOnly && w->Kind() == WindowKind::Tooltip) continue;  // clicks fall through a tooltip
     if (w->Shape() && !w->Shape()->Contains(p.x - w->Bounds().left, p.y - w->Bounds().top)) continue;
     return w;
   }
   return nullptr;
 }
 
-HeadlessWindow* HeadlessDisplay::Target(Point p) const { return capture_ ? capture_ : WindowAt(p); }
+HeadlessWindow* HeadlessDisplay::Target(Point p) const { return capture_ ? capture_ : WindowAt(p, true); }
 
 uint8_t HeadlessDisplay::ButtonState() const { return buttons_; }
 
@@ -107,7 +109,7 @@ void HeadlessDisplay::MouseDown(Point screen, MouseButton button) {
   if (!w) return;
   if (!capture_) {
     capture_ = w;
-    if (w->Kind() == WindowKind::Normal) Activate(w);
+    if (w->Kind() != WindowKind::Popup) Activate(w);
   }
   buttons_ |= ButtonBit(button);
   if (w->Handler()) w->Handler()->OnMouseDown(button, ClientOf(*w, screen), buttons_);
@@ -203,10 +205,16 @@ bool HeadlessDisplay::ShowTrayIcon(const Bitmap24&, const std::string& tip, std:
 
 // ---- HeadlessWindow ----
 
+void HeadlessWindow::SetStayOnTop(bool onTop) {
+  onTop_ = onTop;
+  NoteStayOnTop(this, onTop);
+}
+
 HeadlessWindow::HeadlessWindow(HeadlessDisplay& display, WindowKind kind, WindowHandler* handler)
     : Window(kind, handler), display_(&display) {}
 
 HeadlessWindow::~HeadlessWindow() {
+  ForgetTopMost(this);
   if (display_) display_->Forget(this);
 }
 
@@ -244,6 +252,7 @@ void HeadlessWindow::Minimise(bool minimised) {
 }
 
 void HeadlessWindow::Activate() {
+  if (Kind() == WindowKind::Tooltip) return;  // a tooltip never takes the focus
   if (display_ && visible_ && !minimised_) display_->Activate(this);
 }
 

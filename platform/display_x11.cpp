@@ -26,6 +26,7 @@
 #include "platform/keyinput.h"
 #include "platform/loop.h"
 #include "platform/text.h"
+#include "platform/topmost.h"
 
 namespace platform {
 
@@ -144,6 +145,26 @@ int ShiftOf(unsigned long mask) {
 }
 
 class X11Display;
+
+// ---- Plain window kinds: the splash, the About box and tooltips ----
+// How a window of a kind presents itself to the window manager.
+struct KindStyle {
+  bool overrideRedirect;
+  bool decorated;   // the window manager's frame, caption and close box
+  bool takesFocus;  // the input hint
+  const char* type; // the freedesktop window type
+};
+
+KindStyle StyleOf(WindowKind kind) {
+  switch (kind) {
+    case WindowKind::Popup: return {true, false, true, "_NET_WM_WINDOW_TYPE_POPUP_MENU"};
+    case WindowKind::Splash: return {false, false, true, "_NET_WM_WINDOW_TYPE_SPLASH"};
+    case WindowKind::Dialog: return {false, true, true, "_NET_WM_WINDOW_TYPE_DIALOG"};
+    case WindowKind::Tooltip: return {true, false, false, "_NET_WM_WINDOW_TYPE_TOOLTIP"};
+    case WindowKind::Normal: break;
+  }
+  return {false, false, true, "_NET_WM_WINDOW_TYPE_NORMAL"};
+}
 
 class X11Cursor final : public Cursor {
  public:
@@ -851,7 +872,7 @@ X11Window::X11Window(X11Display& display, WindowKind kind, WindowHandler* handle
   XSetWindowAttributes a{};
   a.background_pixmap = None;  // the back buffer covers everything: no flash of background
   a.bit_gravity = NorthWestGravity;
-  a.override_redirect = kind == WindowKind::Popup;
+  a.override_redirect = StyleOf(kind).overrideRedirect;
   a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                  ExposureMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
   bounds_ = {0, 0, 1, 1};
@@ -865,24 +886,33 @@ X11Window::X11Window(X11Display& display, WindowKind kind, WindowHandler* handle
   XSetWMProtocols(dpy, win_, protocols, 2);
   XClassHint hint{const_cast<char*>("vorantis"), const_cast<char*>("Vorantis")};
   XSetClassHint(dpy, win_, &hint);
-  // No decorations: the program paints its own frame and title bar.
-  const long motif[5] = {2, 0, 0, 0, 0};
+  // No decorations: the program paints its own frame and title bar. A dialog keeps the
+  // desktop's border, caption and close box, and may be moved and closed only.
+  const bool decorated = StyleOf(kind).decorated;
+  const long motif[5] = {decorated ? 3 : 2, decorated ? 4 | 32 : 0, decorated ? 2 | 8 | 16 : 0, 0, 0};
   XChangeProperty(dpy, win_, d_.A(aMotifHints), d_.A(aMotifHints), 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(motif), 5);
   const long pid = long(getpid());
   XChangeProperty(dpy, win_, d_.A(aNetWmPid), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
-  const Atom type = kind == WindowKind::Popup ? d_.A(aTypePopupMenu) : d_.A(aTypeNormal);
+  const Atom type = kind == WindowKind::Popup    ? d_.A(aTypePopupMenu)
+                    : kind == WindowKind::Normal ? d_.A(aTypeNormal)
+                                                 : XInternAtom(dpy, StyleOf(kind).type, False);
   XChangeProperty(dpy, win_, d_.A(aWindowType), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&type), 1);
   XWMHints wm{};
   wm.flags = InputHint | StateHint;
-  wm.input = True;
+  wm.input = StyleOf(kind).takesFocus ? True : False;
   wm.initial_state = NormalState;
   XSetWMHints(dpy, win_, &wm);
+  // A splash stays out of the taskbar; a tooltip lets every click through to what lies under it.
+  if (kind == WindowKind::Splash) states_ = {d_.A(aStateSkipTaskbar), d_.A(aStateSkipPager)};
+  if (kind == WindowKind::Tooltip && d_.HasShape())
+    XShapeCombineRectangles(dpy, win_, ShapeInput, 0, 0, nullptr, 0, ShapeSet, YXBanded);
 }
 
 X11Window::~X11Window() {
+  ForgetTopMost(this);
   Ungrab();
   put_.Release();
   d_.Unregister(win_);
@@ -901,6 +931,11 @@ void X11Window::SetBounds(const Rect& b) {
   hints.y = nb.top;
   hints.width = nb.Width();
   hints.height = nb.Height();
+  if (Kind() == WindowKind::Dialog) {  // the size is the program's, not the user's
+    hints.flags |= PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = nb.Width();
+    hints.min_height = hints.max_height = nb.Height();
+  }
   XSetWMNormalHints(d_.Dpy(), win_, &hints);
   XMoveResizeWindow(d_.Dpy(), win_, nb.left, nb.top, unsigned(nb.Width()), unsigned(nb.Height()));
   if (resized) ResizeBackBuffer();
@@ -917,7 +952,7 @@ void X11Window::Show(bool visible) {
     if (Kind() == WindowKind::Popup) Grab();
   } else {
     Ungrab();
-    if (Kind() == WindowKind::Popup) XUnmapWindow(dpy, win_);
+    if (StyleOf(Kind()).overrideRedirect) XUnmapWindow(dpy, win_);
     else XWithdrawWindow(dpy, win_, DefaultScreen(dpy));
   }
   d_.PumpLater();
@@ -979,7 +1014,10 @@ void X11Window::SetState(Atom state, bool on) {
   d_.PumpLater();
 }
 
-void X11Window::SetStayOnTop(bool onTop) { SetState(d_.A(aStateAbove), onTop); }
+void X11Window::SetStayOnTop(bool onTop) {
+  NoteStayOnTop(this, onTop);
+  SetState(d_.A(aStateAbove), onTop);
+}
 
 void X11Window::SetSkipTaskbar(bool skip) {
   SetState(d_.A(aStateSkipTaskbar), skip);
@@ -1040,7 +1078,7 @@ void X11Window::SetCursor(std::shared_ptr<const Cursor> cursor) {
 }
 
 void X11Window::Activate() {
-  if (!visible_) return;
+  if (!visible_ || !StyleOf(Kind()).takesFocus) return;
   ::Display* dpy = d_.Dpy();
   XRaiseWindow(dpy, win_);
   if (d_.HasWindowManager()) {

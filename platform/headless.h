@@ -78,7 +78,8 @@ class HeadlessDisplay final : public Display {
 
  private:
   friend class HeadlessWindow;
-  HeadlessWindow* WindowAt(Point screen) const;
+  // The topmost shown window there; with inputOnly, leaving out tooltips.
+  HeadlessWindow* WindowAt(Point screen, bool inputOnly = false) const;
   HeadlessWindow* Target(Point screen) const;
   void Activate(HeadlessWindow* w);
   void Forget(HeadlessWindow* w);
@@ -112,7 +113,7 @@ class HeadlessWindow final : public Window {
   void SetBounds(const Rect& screenBounds) override;
   void Show(bool visible) override;
   void Minimise(bool minimised) override;
-  void SetStayOnTop(bool onTop) override { onTop_ = onTop; }
+  void SetStayOnTop(bool onTop) override;
   void SetSkipTaskbar(bool skip) override { skipTaskbar_ = skip; }
   void SetOwner(Window* owner) override { owner_ = owner; }
   void SetTitle(const std::string& title) override { title_ = title; }

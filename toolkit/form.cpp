@@ -10,11 +10,13 @@
 #include "imaging/ccs.h"
 #include "platform/clock.h"
 #include "platform/nothrow.h"
+#include "platform/topmost.h"
 #include "toolkit/control.h"
 #include "toolkit/controlscheme.h"
 #include "toolkit/hooks.h"
 #include "toolkit/page.h"
 #include "toolkit/scheme.h"
+#include "toolkit/tooltip.h"
 
 namespace {
 
@@ -29,6 +31,9 @@ std::vector<const tvirtualform*>& RunStack() {
   static std::vector<const tvirtualform*> stack;
   return stack;
 }
+
+// Modal runs of windows other than host windows now going.
+int plainModalDepth = 0;
 
 void PopRun(const tvirtualform* form) {
   auto& s = RunStack();
@@ -131,6 +136,7 @@ void tvirtualform::CloseDown() {
   if (closing_) return;
   closing_ = true;
   tformlink::SuspendLayout(true);
+  if (ttooltip* tip = TooltipSlot.Get()) tip->Forget(window_.get());
   if (window_) window_->Show(false);
   PopRun(this);
   if (timer_ != 0) {
@@ -392,7 +398,12 @@ void tvirtualform::RefreshAll() {
 
 // ---- Modal and pop-up runs -------------------------------------------------------------
 
+void tvirtualform::HoldInputForPlainModal(bool hold) {
+  plainModalDepth = std::max(plainModalDepth + (hold ? 1 : -1), 0);
+}
+
 bool tvirtualform::InputBlocked() const {
+  if (plainModalDepth > 0) return true;
   const auto& s = RunStack();
   // The newest modal form and whatever opened after it take input; the rest wait.
   for (size_t i = s.size(); i-- > 0;) {
@@ -454,6 +465,8 @@ bool tvirtualform::ShowPopup() {
   popupRunning_ = true;
   TellOwnerChildOpen(true);
   RunStack().push_back(this);
+  // The program's other on-top windows step aside, or the pop-up could open under them.
+  platform::NormaliseTopMosts(window_.get());
   if (window_) window_->SetStayOnTop(true);
   popupShownAt_ = TickTime();
   Show(true);
@@ -471,6 +484,7 @@ bool tvirtualform::ShowPopup() {
   owner_ = nullptr;  // a pop-up belongs to its owner for one run only
   popupRunning_ = false;
   childPopupOpen_ = false;
+  platform::RestoreTopMosts();
   return accepted_;
 }
 
@@ -517,4 +531,5 @@ void tvirtualform::SetHintControl(tvirtualcontrol* control) {
   hint_ = text;
   showHint_ = !text.empty();
   hintPause_ = pause;
+  if (ttooltip* tip = showHint_ ? GetTooltip() : TooltipSlot.Get()) tip->SetHint(window_.get(), hint_, hintPause_);
 }

@@ -143,6 +143,9 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   bool ModalRunning() const { return modalRunning_; }
   bool PopupRunning() const { return popupRunning_; }
   bool ChildPopupOpen() const { return childPopupOpen_; }
+  // A modal window that is no host window (the About box) holds the input of every host
+  // window while it runs; holds nest.
+  static void HoldInputForPlainModal(bool hold);
 
   // ---- Tooltip ---------------------------------------------------------------------------
   void SetHintControl(tvirtualcontrol* control);

@@ -13,6 +13,7 @@
 #include "toolkit/page.h"
 #include "toolkit/hooks.h"
 #include "toolkit/scheme.h"
+#include "toolkit/tooltip.h"
 #include "translation/multilingual.h"
 
 namespace {
@@ -51,6 +52,7 @@ Fixed4 KeyReleaseCount() { return keyReleases; }
 
 void tvirtualform::OnMouseDown(platform::MouseButton button, platform::Point client, uint8_t shift) {
   FormInput& in = EditInput();
+  if (ttooltip* tip = TooltipSlot.Get()) tip->Cancel();  // a press ends the tooltip
   if (closing_ || busy_ || in.held || in.source != FormInput::None || InputBlocked()) return;
   busy_ = true;
   try {

@@ -1,0 +1,51 @@
+// The tooltip on a private Xvfb: it maps above its window as an override-redirect tooltip that
+// leaves the focus where it was and holds no grab of the pointer or the keyboard.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/display.h"
+#include "platform/x11peer.h"
+#include "toolkit/tooltip.h"
+#include "toolkit/x11display_fixture.h"
+
+namespace {
+
+using TooltipX11 = X11DisplayTest;
+
+TEST_F(TooltipX11, MapsWithoutTakingTheFocusOrAGrab) {
+  auto owner = display->CreateWindow(platform::WindowKind::Normal, nullptr);
+  owner->SetTitle("tooltip owner");
+  owner->SetBounds({50, 50, 750, 550});  // under the pointer, which starts mid-screen
+  owner->Show(true);
+  owner->Activate();
+  display->Sync();
+  const unsigned long focus = x11peer::FocusWindow(server.Name());
+  ASSERT_NE(focus, 0u);
+
+  ttooltip* tip = GetTooltip();
+  tip->SetHint(owner.get(), "Saves the scheme", 0);
+  tip->Step();
+  display->Sync();
+  ASSERT_TRUE(tip->Showing());
+  int tooltips = 0;
+  unsigned long id = 0;
+  for (const x11peer::TopLevel& t : x11peer::TopLevels(server.Name())) {
+    if (t.type != "_NET_WM_WINDOW_TYPE_TOOLTIP" || !t.viewable) continue;
+    ++tooltips;
+    id = t.id;
+    EXPECT_TRUE(t.overrideRedirect);
+  }
+  EXPECT_EQ(tooltips, 1);
+  EXPECT_NE(id, focus);
+  EXPECT_EQ(x11peer::FocusWindow(server.Name()), focus);
+  EXPECT_TRUE(x11peer::PointerAndKeyboardFree(server.Name()));
+
+  tip->Cancel();
+  display->Sync();
+  for (const x11peer::TopLevel& t : x11peer::TopLevels(server.Name()))
+    EXPECT_FALSE(t.type == "_NET_WM_WINDOW_TYPE_TOOLTIP" && t.viewable);
+  tip->Forget(owner.get());
+}
+
+}  // namespace
