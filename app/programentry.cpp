@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "app/alertaudio.h"
 #include "app/mainwindow.h"
 #include "app/programfiles.h"
 #include "app/vorlanguages.h"
@@ -51,6 +52,8 @@ void InstallApplicationHooks() {
     });
   }
   if (!t.CreateControl) InstallFactoryHooks();
+  AddAlertAudioKinds();
+  InstallSoundHooks();
 }
 
 // The program's units in their initialisation order. Every unit begins with the global
