@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,16 +26,18 @@
 
 namespace {
 
-constexpr int32_t kIndex = 400;
+// Beyond the program's own settings.
+constexpr int32_t kIndex = 1000;
 
 TEST(AlertSound, DetectsKindsByTheirFirstBytes) {
+  using namespace std::string_literals;
   const struct {
     std::string data;
     std::string kind;
   } cases[] = {
-      {"MThd\0\0\0\6", "MID"},          {"mthd", "MID"},
-      {"RIFF\1\0\0\0RMIDdata", "RMI"},  {"RIFF\1\0\0\0WAVEfmt ", "WAV"},
-      {"riff\1\0\0\0wave", "WAV"},      {"RIFF\1\0\0\0AVI LIST", ""},
+      {"MThd\0\0\0\6"s, "MID"},          {"mthd", "MID"},
+      {"RIFF\1\0\0\0RMIDdata"s, "RMI"},  {"RIFF\1\0\0\0WAVEfmt "s, "WAV"},
+      {"riff\1\0\0\0wave"s, "WAV"},      {"RIFF\1\0\0\0AVI LIST"s, ""},
       {"PCS1#1,50,60", "PCS"},          {"ssd1#beep", "SSD"},
       {"PCS2#1", ""},                   {"", ""},
       {"RIFF", ""},
@@ -114,17 +117,19 @@ class AlertAudioPage : public ToolkitTest {
   platform::Loop loop;
   platform::ScopedMainLoop scopedLoop{loop};
   int beeps = 0;
-  platform::ScopedHook<decltype(FoundationHooks::Beep)> beep{FoundationHooksSlots().Beep, [this] { ++beeps; }};
+  std::optional<platform::ScopedHook<decltype(FoundationHooks::Beep)>> beep;
   tvirtualalertaudio* page = nullptr;
 
   void SetUp() override {
     ToolkitTest::SetUp();
+    beep.emplace(FoundationHooksSlots().Beep, [this] { ++beeps; });
     InstallFactoryHooks();
     AddAlertAudioKinds();
   }
   void TearDown() override {
     delete page;
     page = nullptr;
+    beep.reset();
     ToolkitTest::TearDown();
   }
   void Build(const std::string& descriptor = "\n") {
@@ -197,6 +202,9 @@ TEST_F(AlertAudioPage, FallsBackToTheTwoBurstBeepWhenNothingCanPlay) {
       {"an unknown system keyword sounds the simple beep", "unknown", "", 0},
   };
   page->AddEntry("Odd", "unknown", "SSD1#nothing-like-it");
+  std::string items;
+  page->BuildItemsText('\n', true, items);
+  page->SoundList->SetItemsText(items.substr(1));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     beeps = 0;
