@@ -43,6 +43,7 @@ std::string TempSoundFile(int32_t index, const char* ending) {
 tvirtualalertaudio::tvirtualalertaudio() = default;
 
 tvirtualalertaudio::~tvirtualalertaudio() {
+  SetTimer(0);  // stopping the player pumps the loop, and no tick may start a sound now
   Detach();
   Player.OnDone = nullptr;  // the page is going: the end of its last play needs no answer
   RemoveTempFiles();

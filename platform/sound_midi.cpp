@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/internal/sound.h"
@@ -139,26 +140,66 @@ void QuietFluidSynth() {
   });
 }
 
+// A synthesiser with its sound font loaded. Loading the font takes longer than a short tune
+// plays, so the last one freed is kept for the next tune.
+struct Synth {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  std::string soundFont;
+
+  void Free() {
+    if (synth) delete_fluid_synth(synth);
+    if (settings) delete_fluid_settings(settings);
+    synth = nullptr;
+    settings = nullptr;
+  }
+  bool Make(const std::string& font) {
+    QuietFluidSynth();
+    soundFont = font;
+    settings = new_fluid_settings();
+    if (!settings) return false;
+    fluid_settings_setnum(settings, "synth.sample-rate", kSoundRate);
+    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+    synth = new_fluid_synth(settings);
+    return synth && fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED;
+  }
+};
+
+std::mutex spareMutex;
+Synth spare;  // the synthesiser kept for the next tune, if any
+
+Synth TakeSynth(const std::string& soundFont) {
+  {
+    std::lock_guard lock(spareMutex);
+    if (spare.synth && spare.soundFont == soundFont) return std::exchange(spare, Synth{});
+  }
+  Synth made;
+  if (!made.Make(soundFont)) made.Free();
+  return made;
+}
+
+void GiveBackSynth(Synth synth) {
+  if (!synth.synth) return;
+  fluid_synth_system_reset(synth.synth);  // silent, with every controller and program back
+  std::lock_guard lock(spareMutex);
+  spare.Free();
+  spare = synth;
+}
+
 class MidiDecoder final : public SoundDecoder {
  public:
   ~MidiDecoder() override {
     if (player_) delete_fluid_player(player_);
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
+    GiveBackSynth(std::exchange(synth_, Synth{}));
   }
 
   bool Open(std::string smf, const std::string& soundFont, uint64_t musicFrames) {
     smf_ = std::move(smf);
     remaining_ = musicFrames + kTailFrames;
-    QuietFluidSynth();
-    settings_ = new_fluid_settings();
-    if (!settings_) return false;
-    fluid_settings_setnum(settings_, "synth.sample-rate", kSoundRate);
-    fluid_settings_setstr(settings_, "player.timing-source", "sample");
-    fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
-    synth_ = new_fluid_synth(settings_);
-    if (!synth_ || fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) return false;
-    player_ = new_fluid_player(synth_);
+    synth_ = TakeSynth(soundFont);
+    if (!synth_.synth) return false;
+    player_ = new_fluid_player(synth_.synth);
     if (!player_ || fluid_player_add_mem(player_, smf_.data(), smf_.size()) != FLUID_OK) return false;
     return fluid_player_play(player_) == FLUID_OK;
   }
@@ -170,14 +211,13 @@ class MidiDecoder final : public SoundDecoder {
     frames = static_cast<long>(std::min<uint64_t>(uint64_t(std::max(frames, 0L)), remaining_));
     remaining_ -= uint64_t(frames);
     if (frames <= 0) return 0;
-    if (fluid_synth_write_s16(synth_, static_cast<int>(frames), out, 0, 2, out, 1, 2) != FLUID_OK) return -1;
+    if (fluid_synth_write_s16(synth_.synth, static_cast<int>(frames), out, 0, 2, out, 1, 2) != FLUID_OK) return -1;
     return frames;
   }
 
  private:
   std::string smf_;
-  fluid_settings_t* settings_ = nullptr;
-  fluid_synth_t* synth_ = nullptr;
+  Synth synth_;
   fluid_player_t* player_ = nullptr;
   uint64_t tail_ = kTailFrames;
   uint64_t remaining_ = 0;

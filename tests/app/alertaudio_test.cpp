@@ -20,6 +20,7 @@
 #include "platform/loop.h"
 #include "platform/sound.h"
 #include "support/testenv.h"
+#include "tests/platform/soundfiles.h"
 #include "toolkit/dropliststatic.h"
 #include "toolkit/factory.h"
 #include "toolkit/toolkit_fixture.h"
@@ -215,7 +216,9 @@ TEST_F(AlertAudioPage, FallsBackToTheTwoBurstBeepWhenNothingCanPlay) {
     page->TimerTick();
     EXPECT_EQ(beeps, c.beeps);
     EXPECT_EQ(page->Remaining, 0);
-    if (c.key == "unknown") EXPECT_EQ(platform::SoundBeepCount(), simple + 1);
+    if (c.key == "unknown") {
+      EXPECT_EQ(platform::SoundBeepCount(), simple + 1);
+    }
   }
 }
 
@@ -262,7 +265,7 @@ TEST_F(AlertAudioPage, NextStepsThroughTheEntriesAndWrapsToNone) {
   EXPECT_FALSE(page->Player.IsActive());
 }
 
-TEST_F(AlertAudioPage, ATunePlaysThroughItsTemporaryFileWhichStopRemoves) {
+TEST_F(AlertAudioPage, ATunePlaysThroughATemporaryFileThatStopAndThePagesEndRemove) {
   Build();
   Choose("sound7");
   page->RequestPlay(1);
@@ -275,23 +278,22 @@ TEST_F(AlertAudioPage, ATunePlaysThroughItsTemporaryFileWhichStopRemoves) {
   EXPECT_FALSE(page->Player.IsActive());
   EXPECT_FALSE(platform::FileExists(page->TempMidiFile));
   EXPECT_EQ(beeps, 0);
+
+  // A page that goes while its tune plays takes the file with it.
+  page->Command(page->PlayLink);
+  page->TimerTick();
+  ASSERT_TRUE(page->Player.IsActive());
+  const std::string temp = page->TempMidiFile;
+  ASSERT_TRUE(platform::FileExists(temp));
+  delete page;
+  page = nullptr;
+  EXPECT_FALSE(platform::FileExists(temp));
 }
 
 TEST_F(AlertAudioPage, ACustomFileThatEndsCountsDown) {
   Build();
   const std::string wav = dir / "short.wav";
-  std::string riff = "RIFF";
-  // A 0.1 s mono tone at 8 kHz.
-  auto le = [&](uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) riff += char((v >> (8 * i)) & 0xFF);
-  };
-  le(36 + 1600, 4);
-  riff += "WAVEfmt ";
-  le(16, 4), le(1, 2), le(1, 2), le(8000, 4), le(16000, 4), le(2, 2), le(16, 2);
-  riff += "data";
-  le(1600, 4);
-  for (int i = 0; i < 800; ++i) le(i % 40 < 20 ? 8000 : uint16_t(-8000), 2);
-  ASSERT_EQ(platform::ReplaceFile(wav, riff), platform::FileStatus::Ok);
+  ASSERT_EQ(platform::ReplaceFile(wav, soundfiles::Wav(0.1, 8000)), platform::FileStatus::Ok);
   page->CustomFile = wav;
   Choose("custom");
   page->RequestPlay(2);
