@@ -71,6 +71,7 @@ class SampledDecoder final : public SoundDecoder {
   }
 
   long Read(int16_t* out, long frames) override {
+    if (step_ == 1.0 && info_.channels == kSoundChannels && stereo_.empty()) return ReadDirect(out, frames);
     long made = 0;
     while (made < frames) {
       size_t index = static_cast<size_t>(position_);
@@ -92,6 +93,13 @@ class SampledDecoder final : public SoundDecoder {
   }
 
  private:
+  // A file already in the output format needs no conversion.
+  long ReadDirect(int16_t* out, long frames) {
+    const sf_count_t n = sf_readf_short(file_, out, frames);
+    if (n < frames && sf_error(file_) != SF_ERR_NO_ERROR) return -1;
+    return static_cast<long>(n);
+  }
+
   // Drops the frames already passed (keeping the one the next output still needs) and reads
   // the next chunk.
   bool Refill() {
