@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/sound.h"
 #include "platform/internal/sound.h"
 
@@ -17,8 +18,8 @@ using internal::OpenMidiData;
 namespace {
 
 constexpr char kTaskFailed[] = "Task failed";
-// Larger files are refused rather than held whole in memory.
-constexpr size_t kMaxSoundFileBytes = size_t(512) << 20;
+// MIDI files are read whole; larger ones are refused.
+constexpr size_t kMaxMidiFileBytes = size_t(16) << 20;
 
 // libsndfile reads the data from memory through these.
 struct MemoryFile {
@@ -57,24 +58,24 @@ class SampledDecoder final : public SoundDecoder {
     if (file_) sf_close(file_);
   }
 
-  bool Open(std::string data) {
+  bool OpenMemory(std::string data) {
     memory_.data = std::move(data);
     static SF_VIRTUAL_IO io = {MemLength, MemSeek, MemRead, MemWrite, MemTell};
     file_ = sf_open_virtual(&io, SFM_READ, &info_, &memory_);
-    if (!file_ || info_.channels < 1 || info_.channels > 64 || info_.samplerate < 1000 ||
-        info_.samplerate > 384000)
-      return false;
-    // Float data beyond full scale is clipped rather than wrapped.
-    sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    step_ = double(info_.samplerate) / kSoundRate;
-    return true;
+    return Setup();
+  }
+
+  // Read as it plays, never whole.
+  bool OpenFile(const std::string& nativePath) {
+    file_ = sf_open(nativePath.c_str(), SFM_READ, &info_);
+    return Setup();
   }
 
   long Read(int16_t* out, long frames) override {
     if (step_ == 1.0 && info_.channels == kSoundChannels && stereo_.empty()) return ReadDirect(out, frames);
     long made = 0;
     while (made < frames) {
-      size_t index = static_cast<size_t>(position_);
+      const size_t index = static_cast<size_t>(position_);
       if (index + 1 >= stereo_.size() / 2 && !ended_) {
         if (!Refill()) return -1;
         continue;
@@ -93,6 +94,16 @@ class SampledDecoder final : public SoundDecoder {
   }
 
  private:
+  bool Setup() {
+    if (!file_ || info_.channels < 1 || info_.channels > 64 || info_.samplerate < 1000 ||
+        info_.samplerate > 384000)
+      return false;
+    // Float data beyond full scale is clipped rather than wrapped.
+    sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    step_ = double(info_.samplerate) / kSoundRate;
+    return true;
+  }
+
   // A file already in the output format needs no conversion.
   long ReadDirect(int16_t* out, long frames) {
     const sf_count_t n = sf_readf_short(file_, out, frames);
@@ -137,23 +148,26 @@ std::unique_ptr<SoundDecoder> OpenSoundData(std::string data, std::string& error
   error = kTaskFailed;
   if (IsMidiData(data)) return OpenMidiData(std::move(data), error);
   auto decoder = std::make_unique<SampledDecoder>();
-  if (!decoder->Open(std::move(data))) return nullptr;
+  if (!decoder->OpenMemory(std::move(data))) return nullptr;
   error.clear();
   return decoder;
 }
 
 std::unique_ptr<SoundDecoder> OpenSoundFile(const std::string& path, std::string& error) {
-  std::string data;
-  const FileStatus status = ReadWholeFile(path, data);
-  if (status == FileStatus::NotFound) {
-    error = "File not found";
-    return nullptr;
+  error = kTaskFailed;
+  std::string head;
+  const FileStatus status = ReadFileRange(path, 0, 12, head);
+  if (status == FileStatus::NotFound) error = "File not found";
+  if (status != FileStatus::Ok) return nullptr;
+  if (IsMidiData(head)) {
+    std::string data;
+    if (ReadWholeFile(path, data) != FileStatus::Ok || data.size() > kMaxMidiFileBytes) return nullptr;
+    return OpenMidiData(std::move(data), error);
   }
-  if (status != FileStatus::Ok || data.size() > kMaxSoundFileBytes) {
-    error = kTaskFailed;
-    return nullptr;
-  }
-  return OpenSoundData(std::move(data), error);
+  auto decoder = std::make_unique<SampledDecoder>();
+  if (!decoder->OpenFile(NativePath(path))) return nullptr;
+  error.clear();
+  return decoder;
 }
 
 bool RenderSoundFile(const std::string& path, std::vector<int16_t>& pcm, std::string& error, size_t maxFrames) {
