@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "app/alertaudio.h"
 #include "app/mainwindow.h"
 #include "app/pagekinds.h"
 #include "app/picturekinds.h"
@@ -62,6 +63,8 @@ void InstallApplicationHooks() {
   // The main window's hooks fill the factory's slot first; the links of titles and tab strips
   // still need the factory's link maker.
   if (!t.MakeLink) InstallFactoryHooks();
+  AddAlertAudioKinds();
+  InstallSoundHooks();
 }
 
 // The program's units in their initialisation order. Every unit begins with the global

@@ -6,6 +6,7 @@ VORANTIS_PACKAGES=(
   zlib1g-dev libjpeg62-turbo-dev libpng-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libx11-dev libxext-dev libxrender-dev
+  libsdl2-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont sound-theme-freedesktop
 )
 VORANTIS_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev fp-compiler python3
@@ -15,6 +16,7 @@ VORANTIS_TEST_PACKAGES=(
   libboost-dev
   wrk curl
   x11-xkb-utils
+  sndfile-programs fluidsynth
 )
 
 vorantis_missing_packages() {
