@@ -8,6 +8,7 @@
 #include "toolkit/menuedit.h"
 #include "toolkit/poplist.h"
 #include "toolkit/scheme.h"
+#include "netserver/networkcontrols.h"
 
 int main() {
   std::string error;
@@ -20,6 +21,7 @@ int main() {
   InstallSchemeHooks();
   InstallEditMenuHook();
   InstallPopupHooks();
+  InstallNetworkControlHooks();
   const int code = ProgramEntry();
   InstallDisplayHooks(nullptr);
   return code;
