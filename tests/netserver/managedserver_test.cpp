@@ -21,6 +21,7 @@
 #include "netserver/securityfiltertext.h"
 #include "netserver/udppackets.h"
 #include "platform/hook.h"
+#include "platform/process.h"
 #include "toolkit/droplist.h"
 #include "toolkit/edit.h"
 #include "toolkit/form.h"
@@ -306,6 +307,18 @@ TEST_F(ServerPage, ApplyReachesTheRunningServerAndThePanelFollowsIt) {
   clock.Advance(2001);
   panel->Refresh();
   EXPECT_TRUE(panel->Link(tvirtualpanelserver::kActivityLink)->Enabled());
+  std::vector<std::string> opened;
+  platform::SetSpawner([&](const std::string&, const std::vector<std::string>& args) {
+    opened.push_back(args.empty() ? std::string() : args.back());
+    return true;
+  });
+  panel->OpenLink(panel->Link(tvirtualpanelserver::kActivityLink));
+  panel->OpenLink(panel->Link(tvirtualpanelserver::kFolderLink));
+  panel->Attach({});
+  panel->OpenLink(panel->Link(tvirtualpanelserver::kFolderLink));
+  platform::SetSpawner(nullptr);
+  EXPECT_EQ(opened, (std::vector<std::string>{trawlog::ActivityFileName(), trawlog::LogFolder()}));
+  panel->Attach(server);
 
   // A new port closes the listener at once and listens on the new one at the next check.
   const uint16_t moved = FreePort();
@@ -373,6 +386,7 @@ TEST_F(ServerPage, APanelOfADatagramExchangeShowsItsLoadAndNoLogs) {
   auto* panel = dynamic_cast<tvirtualpanelserver*>(
       AddControl(form.get(), "panelserver", "Datagrams", "", "", ControlAlignment::Row));
   ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->TimerInterval(), 1000);
   EXPECT_EQ(panel->Title()->GetCaption(), "Datagrams");
   EXPECT_EQ(panel->Rows()->Lines().Text(), "Address\tOffline\r\nHits\t0\r\nBandwidth\t0 bytes\r\n");
   std::unique_ptr<tudppackets> exchange = CreatePlain<tudppackets>();
