@@ -10,6 +10,7 @@
 #include "toolkit/menuedit.h"
 #include "toolkit/poplist.h"
 #include "toolkit/scheme.h"
+#include "netserver/networkcontrols.h"
 
 int main() {
   platform::TuneAllocator();
@@ -24,6 +25,7 @@ int main() {
   InstallEditMenuHook();
   InstallPopupHooks();
   InstallServerReportHooks();
+  InstallNetworkControlHooks();
   const int code = ProgramEntry();
   InstallDisplayHooks(nullptr);
   return code;

@@ -33,6 +33,8 @@ class tserverudp : public trootobject {
   bool IsOpen() const { return !ticket_.IsZero() && boundPort_ != 0; }
   uint16_t BoundPort() const { return boundPort_; }
   Fixed4 Requests() const { return requests_; }
+  Fixed4 BytesReceived() const { return bytesReceived_; }
+  Fixed4 BytesSent() const { return bytesSent_; }
   virtual void Poll();
   void Tick();
 
