@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/nothrow.h"
+
 TBitmap::TBitmap(int width, int height) : image_(width, height) {}
 
 void TBitmap::Draw(platform::Canvas& canvas, const platform::Rect& rect) const {
