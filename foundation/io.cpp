@@ -10,6 +10,7 @@
 #include "foundation/general.h"
 #include "foundation/masks.h"
 #include "foundation/namevalue.h"
+#include "foundation/program.h"
 #include "foundation/zlibstream.h"
 #include "platform/loop.h"
 #include "platform/nothrow.h"
@@ -119,6 +120,10 @@ void tio::ProgressReport(int32_t position, int32_t secondary, int32_t step) {
           std::clamp(float(p.CumulativeDone / p.CumulativeTotal * 100), 0.0f, 100.0f);
     }
   }
+  // The handler and the pump may dispatch a close message; the shutdown it leads to waits
+  // until the operation has returned, since it would free this object (and what the caller
+  // works on) under the running operation.
+  const ShutdownHold hold;
   // The handler is the caller's code; its failure must not break the operation reporting.
   if (OnProgress) platform::NoThrow([&] { OnProgress(*this); });
   // Worker threads never pump: the loop belongs to the main thread.

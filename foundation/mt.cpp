@@ -253,16 +253,14 @@ void tmt::Tick() {
   const uint8_t state = AppState;
   const bool closing = state != AppRunning;
   if (state == AppShutDown) return;
-  if (state >= 2) {
-    Shutdown();
+  // A foreign main window keeps a requested close waiting while the timers go on firing.
+  const bool shutdownDue =
+      state >= 2 || (state == AppCloseRequested && CurrentMainWindow() != MainWindowKind::Other);
+  if (shutdownDue) {
+    // Inside work that holds the shutdown off, a later tick does it once the work returned;
+    // the heartbeat keeps its last delay, so that tick comes soon.
+    if (!ShutdownHeld()) Shutdown();
     return;
-  }
-  if (state == AppCloseRequested) {
-    MainWindowKind kind = CurrentMainWindow();
-    if (kind != MainWindowKind::Other) {
-      Shutdown();
-      return;
-    }
   }
   // A callback that raises ends the tick: the later slots wait for the next one, and the
   // counts and the heartbeat's delay stay as they were.

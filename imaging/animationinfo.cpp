@@ -1,5 +1,6 @@
 // The animation record's reset and the "ANM:" header in front of picture data.
 #include <algorithm>
+#include <new>
 
 #include "foundation/encoders.h"
 #include "foundation/strbuf.h"
@@ -42,7 +43,7 @@ bool tccs::WriteAnmHeader(int32_t& used, std::string& buffer, const tanimationin
                                ",t" + flag(info.Transparent) + ",f" + flag(info.FlipVertical) + ",m" +
                                flag(info.Mirror) + "#";
     return StrBufAdd(used, buffer, header) && StrBufAdd(used, buffer, "");
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
 }

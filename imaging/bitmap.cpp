@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/nothrow.h"
+
 TBitmap::TBitmap(int width, int height) : image_(width, height) {}
 
 void TBitmap::Draw(platform::Canvas& canvas, const platform::Rect& rect) const {
@@ -10,7 +12,9 @@ void TBitmap::Draw(platform::Canvas& canvas, const platform::Rect& rect) const {
 }
 
 bool TBitmap::LoadFromStream(platform::TStream& stream) {
-  try {
+  // The stream and the progress handler are the caller's: whatever they raise fails the load.
+  bool ok = false;
+  const bool ended = platform::NoThrow([&] {
     Progress(TProgressStage::Starting, 0);
     const int64_t rest = stream.Size() - stream.Position();
     std::string data;
@@ -19,28 +23,23 @@ bool TBitmap::LoadFromStream(platform::TStream& stream) {
       data.resize(static_cast<size_t>(stream.Read(data.data(), rest)));
     }
     platform::Bitmap24 decoded;
-    const bool ok = platform::DecodeBmp(data, decoded);
+    ok = platform::DecodeBmp(data, decoded);
     image_ = ok ? std::move(decoded) : platform::Bitmap24();
     Progress(TProgressStage::Ending, 100);
-    return ok;
-  } catch (...) {
-    image_ = platform::Bitmap24();
-    return false;
-  }
+  });
+  if (ended) return ok;
+  image_ = platform::Bitmap24();
+  return false;
 }
 
 bool TBitmap::SaveToStream(platform::TStream& stream) const {
-  try {
-    stream.WriteString(platform::EncodeBmp(image_));
-    return true;
-  } catch (...) {
-    return false;
-  }
+  return platform::NoThrow([&] { stream.WriteString(platform::EncodeBmp(image_)); });
 }
 
 bool TBitmap::Assign(const TGraphic& source) {
   if (&source == this) return true;
-  try {
+  // Another picture kind draws itself, in code of its own.
+  return platform::NoThrow([&] {
     if (const auto* bitmap = dynamic_cast<const TBitmap*>(&source)) {
       image_ = bitmap->image_;
       return true;
@@ -54,7 +53,5 @@ bool TBitmap::Assign(const TGraphic& source) {
     }
     image_ = std::move(drawn);
     return true;
-  } catch (...) {
-    return false;
-  }
+  }, false);
 }

@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/nothrow.h"
 TByteStream::~TByteStream() {
-  try {
-    Flush();
-  } catch (...) {
-  }
+  platform::NoThrow([&] { Flush(); });
 }
 
 void TByteStream::DropWindow() {
@@ -26,11 +24,8 @@ void TByteStream::Attach(platform::TStream* stream) {
     mode_ = kModeStart;
     return;
   }
-  try {
-    size_ = std::max<int64_t>(stream_->Size(), 0);
-  } catch (...) {
-    stream_ = nullptr;
-  }
+  // The stream is the caller's; one that cannot tell its size is not attached.
+  if (!platform::NoThrow([&] { size_ = std::max<int64_t>(stream_->Size(), 0); })) stream_ = nullptr;
 }
 
 void TByteStream::SetMode(int mode) { mode_ = std::clamp(mode, kModeStart, kModeCentre); }
@@ -44,13 +39,12 @@ void TByteStream::Load(int64_t position) {
   windowCount_ = 0;
   dirty_ = false;
   if (!stream_ || start >= size_) return;
-  try {
+  const bool read = platform::NoThrow([&] {
     if (stream_->Position() != start) stream_->SetPosition(start);
     const int64_t got = stream_->Read(window_.data(), kWindowSize);
     windowCount_ = static_cast<int>(std::clamp<int64_t>(got, 0, kWindowSize));
-  } catch (...) {
-    windowCount_ = 0;
-  }
+  });
+  if (!read) windowCount_ = 0;
 }
 
 bool TByteStream::ReadByte(int64_t position, uint8_t& value) {
@@ -69,12 +63,11 @@ bool TByteStream::ReadByte(int64_t position, uint8_t& value) {
 bool TByteStream::StoreWindow() {
   if (!dirty_ || windowCount_ <= 0 || !stream_) return true;
   int64_t written = 0;
-  try {
+  const bool wrote = platform::NoThrow([&] {
     stream_->SetPosition(windowStart_);
     written = stream_->Write(window_.data(), windowCount_);
-  } catch (...) {
-    written = 0;
-  }
+  });
+  if (!wrote) written = 0;
   if (written != windowCount_) {
     DropWindow();
     windowStart_ = 0;

@@ -4,6 +4,7 @@
 
 #include "foundation/datafolders.h"
 #include "foundation/program.h"
+#include "platform/nothrow.h"
 #include "platform/text.h"
 
 void tccs::Create() {
@@ -12,11 +13,10 @@ void tccs::Create() {
 }
 
 tccs::~tccs() {
-  try {
+  platform::NoThrow([] {
     const std::string folder = GetDataFolderEx("System\\Critical\\Temp\\", false);
     // Before the start-up has named the program it goes by its built-in name.
     const std::string name = ProductName.empty() ? std::string(ProductNameConst) : ProductName;
     if (!folder.empty()) DeleteFileForced(AddTrailingBackslash(folder) + platform::AsciiLowerCase(name + "-printimage.bmp"));
-  } catch (...) {
-  }
+  });
 }

@@ -1,5 +1,6 @@
 // Creating and sizing the 24-bit bitmaps every routine works on.
 #include <algorithm>
+#include <new>
 
 #include "imaging/ccs.h"
 #include "imaging/guard.h"
@@ -9,7 +10,7 @@ std::unique_ptr<TBitmap> tccs::NewBitmap(int width, int height) {
     auto bitmap = std::make_unique<TBitmap>();
     if (!bitmap->SetSize(std::max(width, 1), std::max(height, 1))) return nullptr;
     return bitmap;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
@@ -19,7 +20,7 @@ std::unique_ptr<tbitmapenhanced> tccs::NewEnhancedBitmap(int width, int height) 
     auto bitmap = std::make_unique<tbitmapenhanced>();
     if (!bitmap->SetSize(std::max(width, 1), std::max(height, 1))) return nullptr;
     return bitmap;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }

@@ -2,12 +2,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "foundation/utils.h"
 #include "imaging/byteimage.h"
 #include "imaging/ccs.h"
 #include "imaging/guard.h"
+#include "platform/nothrow.h"
 
 using platform::Colour;
 
@@ -114,7 +116,7 @@ int tccs::CountColours(platform::Bitmap24* bitmap, int limit) {
       }
     }
     return count;
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return 0;
   }
 }
@@ -142,7 +144,7 @@ platform::Rect tccs::InflateRectBy(const platform::Rect& r, int n) {
 void tccs::DrawBox(platform::Canvas* canvas, const platform::Rect& r, bool round, Colour fill, Colour frame) {
   const bool hasFill = fill != platform::kNoColour, hasFrame = frame != platform::kNoColour;
   if (!canvas || (!hasFill && !hasFrame)) return;
-  try {
+  platform::NoThrow([&] {
     if (!round) {
       canvas->brush.style = platform::BrushStyle::Solid;
       if (hasFill) {
@@ -164,8 +166,7 @@ void tccs::DrawBox(platform::Canvas* canvas, const platform::Rect& r, bool round
     canvas->RoundRect(shape, 10, 13);
     canvas->pen.style = platform::PenStyle::Solid;
     canvas->brush.style = platform::BrushStyle::Solid;
-  } catch (...) {
-  }
+  });
 }
 
 void tccs::DrawNestedFrames(platform::Canvas* canvas, const platform::Rect& r, int n, bool round, Colour fill,
@@ -175,7 +176,7 @@ void tccs::DrawNestedFrames(platform::Canvas* canvas, const platform::Rect& r, i
 
 void tccs::DrawInvertedText(platform::Canvas* canvas, int x, int y, int width, int height, std::string_view text) {
   if (!canvas || width <= 0 || height <= 0) return;
-  try {
+  platform::NoThrow([&] {
     platform::Bitmap24 mask(width, height, platform::kBlack);
     if (mask.Empty()) return;
     platform::Canvas maskCanvas(mask);
@@ -188,6 +189,5 @@ void tccs::DrawInvertedText(platform::Canvas* canvas, int x, int y, int width, i
     canvas->copyMode = platform::CopyMode::SrcInvert;
     canvas->Draw(x, y, mask);
     canvas->copyMode = saved;
-  } catch (...) {
-  }
+  });
 }

@@ -30,12 +30,8 @@ inline bool SameAsKey(const uint8_t* p, const TPixel& key) {
 }  // namespace
 
 Colour tccs::BlendColour(Colour colour, Colour target, int percent) {
-  try {
-    percent = std::clamp(percent, 0, 100);
-    return tgeneral::BlendColours(percent, imaging::ColourToRGB(target), imaging::ColourToRGB(colour));
-  } catch (...) {
-    return colour;
-  }
+  percent = std::clamp(percent, 0, 100);
+  return tgeneral::BlendColours(percent, imaging::ColourToRGB(target), imaging::ColourToRGB(colour));
 }
 
 namespace {

@@ -1,10 +1,12 @@
 // Window shapes: rounded regions for host windows, and the screen through the display.
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "foundation/general.h"
 #include "imaging/ccs.h"
 #include "imaging/hooks.h"
+#include "platform/nothrow.h"
 
 namespace {
 // The corner ellipse of every rounded window.
@@ -18,7 +20,7 @@ void tccs::MeasureRegionQuirk() {
     const platform::Rect plain = platform::Region::FromRect(1, 1, 10, 10).Bounds();
     WidenRoundRegions = round.Width() != plain.Width();
     HeightenRoundRegions = round.Height() != plain.Height();
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -28,7 +30,7 @@ TRegionVar tccs::CreateWindowRegion(int left, int top, int right, int bottom, bo
     if (WidenRoundRegions) ++right;
     if (HeightenRoundRegions) ++bottom;
     return platform::Region::RoundRect(left, top, right, bottom, kCornerWidth, kCornerHeight);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
 }
@@ -40,20 +42,19 @@ bool tccs::DeleteRegion(TRegionVar& region) {
 }
 
 void tccs::ShapeWindow(void* window, bool rounded, bool redraw) const {
-  try {
+  platform::NoThrow([&] {
     if (!tgeneral::FormUsable(window)) return;
     const platform::Size size = ImagingHooksSlots().WindowSize(window);
     if (size.width <= 0 || size.height <= 0) return;
     if (TRegionVar shape = CreateWindowRegion(0, 0, size.width, size.height, rounded))
       ImagingHooksSlots().SetWindowShape(window, *shape, redraw);
-  } catch (...) {
-  }
+  });
 }
 
 bool tccs::ScreenGrab(int targetX, int targetY, int targetWidth, int targetHeight, int sourceX, int sourceY,
                       int sourceWidth, int sourceHeight, platform::Bitmap24* bitmap) {
   if (!bitmap) return false;
-  try {
+  return platform::NoThrow([&] {
     const platform::Size screen = ImagingHooksSlots().ScreenSize();
     if (screen.width <= 0 || screen.height <= 0) return false;  // no display to read
     targetX = std::max(targetX, 0);
@@ -83,9 +84,7 @@ bool tccs::ScreenGrab(int targetX, int targetY, int targetWidth, int targetHeigh
     platform::Canvas canvas(*bitmap);
     canvas.CopyRect({targetX, targetY, targetX + targetWidth, targetY + targetHeight}, grabbed, grabbed.Bounds());
     return true;
-  } catch (...) {
-    return false;
-  }
+  }, false);
 }
 
 platform::Colour tccs::ScreenColourAt(int x, int y) {

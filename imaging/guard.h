@@ -5,24 +5,26 @@
 #include <new>
 #include <string>
 
+#include "platform/nothrow.h"
+
 namespace imaging {
 
 inline constexpr const char* kUnexpectedError = "Unexpected error";
 inline constexpr const char* kOutOfMemory = "Out of memory";
 
-// Runs work (a callable giving bool); false when it throws.
+// Runs work (a callable giving bool); false when it throws. On the shared no-throw guard.
 template <class Work>
 bool Guarded(std::string* error, Work&& work) noexcept {
-  try {
-    return work();
-  } catch (const std::bad_alloc&) {
-    try {
-      if (error) *error = kOutOfMemory;
-    } catch (...) {
-    }
-  } catch (...) {
-  }
-  return false;
+  return platform::NoThrow(
+      [&]() -> bool {
+        try {
+          return work();
+        } catch (const std::bad_alloc&) {
+          if (error) *error = kOutOfMemory;
+          return false;
+        }
+      },
+      false);
 }
 
 }  // namespace imaging

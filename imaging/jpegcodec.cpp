@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <algorithm>
 
 #include <jpeglib.h>
@@ -157,7 +158,7 @@ bool EncodeJpegBytes(const Bitmap24& picture, int quality, std::string& out, std
   if (ok) {
     try {
       out.assign(reinterpret_cast<const char*>(buffer), size);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
       ok = false;
     }
   }

@@ -117,34 +117,31 @@ void FrameAt(platform::Bitmap24& bitmap, int inset, uint32_t colour) {
 
 void ShadeRender(const TFrameInfos& info, platform::Bitmap24* bitmap, TShadeMode mode) {
   if (info.Size < 1 || !bitmap || info.Shade.empty()) return;
-  try {
-    const uint32_t base = static_cast<uint32_t>(std::max(info.Colour, 0)) & 0x00FFFFFFu;
-    const int64_t size = info.Size;
-    int remaining = 100;
-    int64_t offset = 0;
-    std::string_view rest = info.Shade;
-    while (!rest.empty()) {
-      const size_t cut = rest.find_first_of("\r\n|");
-      const std::string_view line = rest.substr(0, cut);
-      rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
-      if (Trim(line).empty() || line.substr(0, 2) == "//") continue;
-      const auto band = ParseBand(line, base, remaining);
-      if (!band) return;
-      const int64_t n = std::clamp<int64_t>(band->share * size / 100, 0, size);
-      int64_t last = offset - 1;
-      for (int64_t i = 0; i <= n; ++i) {
-        const int64_t y = offset + i;
-        if (y >= size) break;
-        const int t = n == 0 ? 0 : static_cast<int>(i * 100 / n);
-        const uint32_t colour = BlendColoursPercent(t, band->end, band->start);
-        if (mode == TShadeMode::Lines) FillRow(*bitmap, static_cast<int>(y), colour);
-        else FrameAt(*bitmap, static_cast<int>(y), colour);
-        last = y;
-      }
-      offset = last + 1;
-      remaining = std::max(remaining - band->share, 0);
-      if (remaining < 1) return;
+  const uint32_t base = static_cast<uint32_t>(std::max(info.Colour, 0)) & 0x00FFFFFFu;
+  const int64_t size = info.Size;
+  int remaining = 100;
+  int64_t offset = 0;
+  std::string_view rest = info.Shade;
+  while (!rest.empty()) {
+    const size_t cut = rest.find_first_of("\r\n|");
+    const std::string_view line = rest.substr(0, cut);
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+    if (Trim(line).empty() || line.substr(0, 2) == "//") continue;
+    const auto band = ParseBand(line, base, remaining);
+    if (!band) return;
+    const int64_t n = std::clamp<int64_t>(band->share * size / 100, 0, size);
+    int64_t last = offset - 1;
+    for (int64_t i = 0; i <= n; ++i) {
+      const int64_t y = offset + i;
+      if (y >= size) break;
+      const int t = n == 0 ? 0 : static_cast<int>(i * 100 / n);
+      const uint32_t colour = BlendColoursPercent(t, band->end, band->start);
+      if (mode == TShadeMode::Lines) FillRow(*bitmap, static_cast<int>(y), colour);
+      else FrameAt(*bitmap, static_cast<int>(y), colour);
+      last = y;
     }
-  } catch (...) {
+    offset = last + 1;
+    remaining = std::max(remaining - band->share, 0);
+    if (remaining < 1) return;
   }
 }

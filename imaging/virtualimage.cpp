@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
 
 #include "imaging/bitmap.h"
 #include "imaging/tep.h"
+#include "platform/nothrow.h"
 
 Fixed4 VirtualImageCount;
 
@@ -84,7 +86,8 @@ bool tvirtualimage::CopyFrom(const platform::Bitmap24& bitmap) {
 
 bool tvirtualimage::Assign(const TGraphic* picture, const std::string* text, std::string& error) {
   error = "Out of memory";
-  try {
+  // A picture of another kind draws itself, in code of its own.
+  return platform::NoThrow([&] {
     if (!picture && !text) return SetSize(0, 0), true;
     if (!picture) {
       platform::Bitmap24 decoded;
@@ -101,18 +104,12 @@ bool tvirtualimage::Assign(const TGraphic* picture, const std::string* text, std
     if (!drawn.Assign(*picture)) return false;
     CopyFrom(drawn.Image());
     return true;
-  } catch (...) {
-    return false;
-  }
+  }, false);
 }
 
 bool tvirtualimage::Assign(const tvirtualimage& image) {
-  try {
-    LoadFromString(image.SaveToString());
-    return true;
-  } catch (...) {
-    return false;
-  }
+  // Both are virtual: a derived image's own code.
+  return platform::NoThrow([&] { LoadFromString(image.SaveToString()); });
 }
 
 bool tvirtualimage::AssignBitmap(const TGraphic* picture) {
@@ -123,7 +120,7 @@ bool tvirtualimage::AssignBitmap(const TGraphic* picture) {
 bool tvirtualimage::AssignBitmap24(const platform::Bitmap24& bitmap) {
   try {
     return CopyFrom(bitmap);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
 }
@@ -182,7 +179,7 @@ bool tvirtualimage::BeginTransfer() {
   if (transfer_) return false;
   try {
     transfer_ = std::make_unique<platform::Bitmap24>(std::max(width_, 1), 1);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return false;
   }
   FilterRecord r;

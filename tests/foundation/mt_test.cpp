@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "clockdriver.h"
+#include "foundation/general.h"
+#include "foundation/io.h"
 #include "foundation/program.h"
 
 namespace {
@@ -315,6 +317,43 @@ TEST_F(Scheduler, AShutdownInsideACallbackEndsTheTick) {
   EXPECT_EQ(log, std::vector<std::string>{"first"});
   EXPECT_FALSE(MtSlot);
   EXPECT_EQ(terminations, 1);
+}
+
+// A long codec operation pumps the loop from its progress reports; a close dispatched there
+// must not free the codec object (or anything else) under the running operation.
+TEST_F(Scheduler, ACloseDuringAReportingOperationShutsDownOnlyAfterItReturned) {
+  // The shared codec and general objects, made and registered here: one an earlier test left
+  // in its slot is not registered (the shutdown would not free it) and paces on its clock.
+  FreeObj(*IoSlot.Address());
+  FreeObj(*GeneralSlot.Address());
+  tio* io = GetIo();
+  ASSERT_NE(io, nullptr);
+  ASSERT_NE(GetGeneral(), nullptr);  // its report pacing starts now
+  RunTo(150);                         // so that the first report is due
+  int reports = 0;
+  io->OnProgress = [&](tio&) {
+    if (++reports == 1) {
+      // Dispatched by the operation's own pump; time moves on so that the tick is due.
+      platform::Post(platform::AppWindow().Id(), platform::WM_CLOSE);
+      clock.Advance(200);
+    } else if (reports == 2) {
+      driver.Settle();  // the due tick runs here, inside the operation, at the latest
+    }
+  };
+  const std::string text(1 << 20, 'A');  // base64 of zero bytes, several reports long
+  std::string bytes;
+  io->Base64Decode(text, bytes);
+  EXPECT_GE(reports, 2);
+  EXPECT_EQ(bytes, std::string(3 << 18, '\0'));  // whole: the close cancelled nothing
+  EXPECT_EQ(AppState, AppCloseRequested);
+  EXPECT_TRUE(IoSlot);
+  EXPECT_EQ(terminations, 0);
+
+  driver.Advance(200);  // the first tick after the operation
+  EXPECT_EQ(AppState, AppShutDown);
+  EXPECT_FALSE(IoSlot);
+  EXPECT_EQ(terminations, 1);
+  if (IoSlot.Get() == io) io->OnProgress = nullptr;
 }
 
 TEST_F(Scheduler, OnlyTheRegisteredSchedulerHooksAndCloses) {

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/clipboard.h"
 #include "platform/files.h"
+#include "clockdriver.h"
 #include "support/testenv.h"
 
 namespace {
@@ -50,10 +51,18 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class StoragePersist : public ::testing::Test {
  protected:
+  // The store starts the scheduler, whose heartbeat thread sleeps on the installed clock;
+  // a test clock for the whole test, outliving that thread, keeps the heartbeat from waking
+  // on its own and lets the saves' retries wait without real time passing.
+  platform::TestClock clock{1000};
+  platform::ScopedClock useClock{clock};
+  ClockDriver driver{clock, platform::MainLoop()};
+  const int32_t tasksBefore = LiveTaskCount;
   testenv::ScopedHome home;
   tvirtualstorage* s = nullptr;
 
   void SetUp() override {
+    ResetTickTime();
     ResetProgramState();
     ResetRegistry();
     FoundationHooksSlots() = FoundationHooks();
@@ -63,6 +72,9 @@ class StoragePersist : public ::testing::Test {
   }
   void TearDown() override {
     FreeRegisteredServices();
+    // No heartbeat may still sleep on the clock when it goes.
+    EXPECT_TRUE(driver.PumpUntil([&] { return LiveTaskCount <= tasksBefore; }));
+    ResetTickTime();
     ResetRegistry();
     ResetProgramState();
     FoundationHooksSlots() = FoundationHooks();
@@ -299,11 +311,7 @@ TEST_F(StoragePersist, AutosaveWritesOnlyAfterAChange) {
   // A save that fails stays due. Its retries wait on the test clock.
   ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
   s->SetInteger(16, 13);
-  {
-    platform::TestClock clock;
-    platform::ScopedClock use(clock);
-    EXPECT_FALSE(s->SaveIfChanged());
-  }
+  EXPECT_FALSE(s->SaveIfChanged());
   EXPECT_NE(s->SavedCounter, s->ChangeCounter);
   rmdir(file.c_str());
   EXPECT_TRUE(s->SaveIfChanged());

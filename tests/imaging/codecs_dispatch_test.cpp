@@ -112,12 +112,37 @@ TEST(CodecDispatch, BrokenOmiLoadsAsTheClassesEmptyPicture) {
   EXPECT_EQ(bad->error, "Out of memory");  // the text a failed codec leaves standing
 }
 
-TEST(CodecDispatch, EanStoresTheShorterBody) {
-  auto p = Strip(2, 16, 16, "EAN");
-  auto l = Load(Save(p));
-  ASSERT_TRUE(l->ok) << l->error;
-  EXPECT_EQ(l->picture.Info.Format, "ANM");
-  EXPECT_TRUE(l->picture.Info.SubFormat == "JPGT" || l->picture.Info.SubFormat == "BMP")
-      << l->picture.Info.SubFormat;
-  EXPECT_EQ(l->picture.Info.CellCount, 2);
+TEST(CodecDispatch, EanStoresTheStrictlyShorterOfItsJpgtAndZipBodies) {
+  // A flat strip packs far smaller than any JPEG; a smooth gradient the other way round.
+  auto flat = Strip(2, 16, 16, "EAN");
+  auto gradient = Strip(2, 64, 64, "EAN");
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x)
+      gradient->Image().SetPixel(x, y, platform::MakeColour(uint8_t(x * 2), uint8_t(y * 4), uint8_t(x + y)));
+  struct Case {
+    const std::unique_ptr<tbitmapenhanced>& picture;
+    const char* body;
+    const char* loadsAs;
+  } cases[] = {{flat, "ZIP", "BMP"}, {gradient, "JPGT", "JPGT"}};
+  for (const Case& c : cases) {
+    tbitmapenhanced& p = *c.picture;
+    std::string jpgt, zip, error;
+    p.Info.Format = "JPGT";
+    ASSERT_TRUE(imaging::EncodeByFormat(&p, false, jpgt, error)) << error;
+    p.Info.Format = "ZIP";
+    ASSERT_TRUE(imaging::EncodeByFormat(&p, false, zip, error)) << error;
+    p.Info.Format = "EAN";
+    const std::string& shorter = jpgt.size() < zip.size() ? jpgt : zip;
+    ASSERT_EQ(&shorter == &zip, std::string(c.body) == "ZIP") << c.body << ": the fixture no longer fits";
+
+    const std::string data = Save(c.picture);
+    EXPECT_EQ(data, "ANM:c2,d120,t0,f0,m0#" + shorter) << c.body;
+    auto l = Load(data);
+    ASSERT_TRUE(l->ok) << c.body << ": " << l->error;
+    EXPECT_EQ(l->picture.Info.Format, "ANM");
+    EXPECT_EQ(l->picture.Info.SubFormat, c.loadsAs);
+    EXPECT_EQ(l->picture.Info.CellCount, 2);
+    EXPECT_EQ(l->picture.Info.Delay, 120);
+    EXPECT_EQ(l->picture.Width(), p.Width());
+  }
 }
