@@ -9,7 +9,8 @@
 
 talerts::talerts() {
   ReadSettings();
-  if (tvirtualstorage* s = GetStorage()) listener_ = s->AddListener([this](void*) { ReadSettings(); });
+  // The store exists from the global start-up on; the alerts never make it.
+  if (tvirtualstorage* s = StorageSlot.Get()) listener_ = s->AddListener([this](void*) { ReadSettings(); });
   if (tmt* mt = GetMt()) timer_ = mt->AddTimer(true, Fixed4::Ms(1000), [this](void*) { Tick(); });
 }
 

@@ -28,12 +28,13 @@ ino_t InodeOf(const std::string& path) {
 
 // Another process holding the file's lock until it is killed; 0 when none could be started.
 pid_t HolderProcess(const std::string& path) {
-  const char* argv[] = {"flock", "-x", "-n", path.c_str(), "sleep", "60", nullptr};
+  const char* argv[] = {"flock", "-o", "-x", path.c_str(), "sleep", "60", nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, "flock", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return 0;
   for (int i = 0; i < 250; ++i) {
     platform::FileLock probe;
     if (probe.Acquire(path, true, false) == FileStatus::InUse) return pid;
+    probe.Release();
     usleep(20000);
   }
   kill(pid, SIGKILL);
