@@ -395,8 +395,9 @@ void tpg::SetHelpText(const std::string& text) {
   if (tvirtualhelp* line = HelpLine()) line->SetText(text);
 }
 
+// No pump here: the dialog that enters the level is not on the screen yet, and what a pump ran
+// now (queued input among it) would act on the windows under it instead.
 void tpg::SetModal(bool entering) {
-  platform::Pump();
   if (entering) {
     ++modalCount_;
     platform::NormaliseTopMosts(nullptr);
