@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/hook.h"
+#include "platform/loop.h"
 
 struct AppHooks {
   // A question with Yes and Cancel; seconds below 0 count down on Cancel. True for Yes.
@@ -22,6 +23,11 @@ struct AppHooks {
   // lock, help line, splash) and the completion at a width and height (size, centre, show).
   platform::Hook<void()> StartProgramObject;
   platform::Hook<void(int32_t width, int32_t height)> CompleteProgramStart;
+  // The program object's hidden window: told when it is made (and with 0 when it goes), and
+  // the socket events it receives handed on (message, socket, event and error). Whoever holds
+  // the sockets fills these; empty, socket events are dropped.
+  platform::Hook<void(platform::TargetId window)> MessageWindowChanged;
+  platform::Hook<intptr_t(uint32_t message, uintptr_t socket, intptr_t eventAndError)> SocketMessage;
   // The long-text editor with a caption and a help text above the text; true (and text
   // replaced) when the user accepted the edit.
   platform::Hook<bool(const std::string& caption, const std::string& label, std::string& text)> EditText;

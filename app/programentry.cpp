@@ -9,6 +9,7 @@
 #include "app/pagekinds.h"
 #include "app/picturekinds.h"
 #include "app/packedblocks.h"
+#include "app/pg.h"
 #include "app/programfiles.h"
 #include "app/sysinfo.h"
 #include "app/vorlanguages.h"
@@ -40,9 +41,10 @@ void InstallApplicationHooks() {
   InstallStorageHooks();
   InstallMainWindowHooks();
   InstallLanguagePageHooks();
-  // Until the program object serves the scheme's options, the autostart entry follows its one.
+  // The program object serves the start-up phases, the scheme's program options, the help
+  // line and the modal levels.
+  InstallProgramObjectHooks();
   ToolkitHooks& t = ToolkitHooksSlots();
-  if (!t.ApplyProgramOptions) t.ApplyProgramOptions.Set([](bool autoStart, bool, bool, bool, bool) { CreateShortcut(autoStart); });
   // The message, question and prompt dialogs.
   InstallDialogHooks();
   AppHooks& a = AppHooksSlots();

@@ -37,10 +37,20 @@ constexpr int32_t kReceiveBuffer = 65535;
 constexpr int32_t kDatagramBuffer = 4096;
 }  // namespace
 
+namespace {
+platform::TargetId& DefaultTarget() {
+  static platform::TargetId target = 0;
+  return target;
+}
+}  // namespace
+
+void tnetwork::SetDefaultMessageTarget(platform::TargetId target) { DefaultTarget() = target; }
+
 tnetwork::tnetwork() = default;
 
 void tnetwork::Create() {
   trootobject::Create();
+  target_ = DefaultTarget();
   net::RaiseDescriptorLimit();
   idleTimeout_ = Fixed4::Ms(60000);
   SetBandwidth(kDefaultBandwidth);

@@ -51,6 +51,8 @@ class tnetwork : public trootobject {
   ~tnetwork() override;
 
   void SetMessageTarget(platform::TargetId target) { target_ = target; }
+  // The target a socket table made from now on starts with (0: its own).
+  static void SetDefaultMessageTarget(platform::TargetId target);
   void SetSlotCount(int32_t n);
   int32_t SlotCount() const { return static_cast<int32_t>(slots_.size()); }
   void SetBandwidth(int32_t bytesPerSecond);

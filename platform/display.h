@@ -192,6 +192,18 @@ class Display {
   virtual bool ShowTrayIcon(const Bitmap24& icon, const std::string& tip,
                             std::function<void(MouseButton)> onClick) = 0;
   virtual void HideTrayIcon() = 0;
+  // Whether a tray is there to take an icon now.
+  virtual bool TrayAvailable() { return false; }
+  // Whether the icon sits in the tray: the tray took it in and still holds it.
+  virtual bool TrayIconDocked() { return false; }
+  // Told when the tray takes the icon in (true) and when the icon is lost with the tray
+  // (false); the icon is then gone until shown again.
+  void SetTrayListener(std::function<void(bool docked)> listener) { trayListener_ = std::move(listener); }
+
+  // The desktop's active window, or the window that owns it, as an opaque handle; 0 when none
+  // is known. HandleOf gives the handles of our own windows to compare with.
+  virtual uint64_t ForegroundWindow() { return 0; }
+  virtual uint64_t HandleOf(const Window& /*window*/) { return 0; }
 
   // Sends what is pending to the server (a no-op in memory).
   virtual void Flush() {}
@@ -199,7 +211,14 @@ class Display {
   virtual void Sync() {}
 
  protected:
+  void NotifyTray(bool docked) {
+    if (auto listener = trayListener_) listener(docked);
+  }
+
   int clipboardTimeoutMs_ = 1000;
+
+ private:
+  std::function<void(bool docked)> trayListener_;
 };
 
 // X11 when DISPLAY is set and the server answers; otherwise null and a text for the user.

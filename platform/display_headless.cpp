@@ -34,6 +34,7 @@ void HeadlessDisplay::Raise(HeadlessWindow* w) {
 }
 
 void HeadlessDisplay::Activate(HeadlessWindow* w) {
+  if (w) foreignActive_ = false;
   if (active_ == w) return;
   HeadlessWindow* old = active_;
   active_ = w;
@@ -135,6 +136,26 @@ void HeadlessDisplay::RequestClose(Window& w) {
 
 void HeadlessDisplay::ClickTray(MouseButton button) {
   if (trayShown_ && trayClick_) trayClick_(button);
+}
+
+void HeadlessDisplay::RemoveTray() {
+  trayAvailable_ = false;
+  if (!trayShown_) return;
+  trayShown_ = false;
+  trayClick_ = nullptr;
+  NotifyTray(false);
+}
+
+void HeadlessDisplay::ActivateForeign() {
+  Activate(nullptr);
+  foreignActive_ = true;
+}
+
+uint64_t HeadlessDisplay::ForegroundWindow() {
+  if (foreignActive_) return 1;  // no window of ours has that handle
+  if (!active_) return 0;
+  const Window* w = active_->Owner() ? active_->Owner() : active_;
+  return HandleOf(*w);
 }
 
 bool HeadlessDisplay::GrabScreen(const Rect& source, Bitmap24& out) {

@@ -267,6 +267,7 @@ class X11Window final : public Window {
  private:
   void SetState(Atom state, bool on);
   void WriteStates();
+  void SetInitialState(int state);
   void Grab();
   void Ungrab();
   void Key(XKeyEvent& ev, bool down);
@@ -303,6 +304,10 @@ class X11Display final : public Display {
   bool ClipboardHasPicture() override;
   bool ShowTrayIcon(const Bitmap24& icon, const std::string& tip, std::function<void(MouseButton)> onClick) override;
   void HideTrayIcon() override;
+  bool TrayAvailable() override { return TrayOwner() != None; }
+  bool TrayIconDocked() override { return trayWindow_ && trayDocked_; }
+  uint64_t ForegroundWindow() override;
+  uint64_t HandleOf(const Window& window) override { return static_cast<const X11Window&>(window).Id(); }
   void Flush() override { PumpLater(); }
   void Sync() override {
     XSync(dpy_, False);
@@ -333,6 +338,10 @@ class X11Display final : public Display {
   bool ReadSelection(Atom property, std::string& bytes, Atom& type,
                      std::chrono::steady_clock::time_point deadline);
   void PaintTray();
+  ::Window TrayOwner();
+  void TrayEvent(const XEvent& ev);
+  // The icon window is gone with the tray, or was handed back to the root by it.
+  void LoseTray();
   bool TakeClipboard();
   // The bytes of the selection in the target's form; false when the owner has none.
   bool ConvertClipboard(Atom target, std::string& bytes, Atom& type,
@@ -378,6 +387,7 @@ class X11Display final : public Display {
   bool pictureOffered_ = false;
   std::chrono::steady_clock::time_point pictureAsked_;
   ::Window trayWindow_ = 0;
+  bool trayDocked_ = false;
   Bitmap24 trayIcon_;
   std::function<void(MouseButton)> trayClick_;
 };
@@ -432,15 +442,7 @@ void X11Display::Dispatch(XEvent& ev) {
     if (ev.xselectionclear.selection == A(aClipboard)) owned_ = false;
     return;
   }
-  if (trayWindow_ && ev.xany.window == trayWindow_) {
-    if (ev.type == Expose && ev.xexpose.count == 0) PaintTray();
-    if (ev.type == ButtonRelease && trayClick_ && ev.xbutton.button <= 3) {
-      static const MouseButton kButtons[] = {MouseButton::Left, MouseButton::Middle, MouseButton::Right};
-      auto click = trayClick_;
-      click(kButtons[ev.xbutton.button - 1]);
-    }
-    return;
-  }
+  if (trayWindow_ && ev.xany.window == trayWindow_) return TrayEvent(ev);
   auto it = windows_.find(ev.xany.window);
   if (it != windows_.end()) it->second->Handle(ev);
 }
@@ -809,9 +811,15 @@ bool X11Display::GetClipboardPicture(Bitmap24& picture) {
 
 // ---- Tray ----
 
-bool X11Display::ShowTrayIcon(const Bitmap24& icon, const std::string& tip, std::function<void(MouseButton)> onClick) {
+::Window X11Display::TrayOwner() {
   const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(screen_);
-  const ::Window tray = XGetSelectionOwner(dpy_, XInternAtom(dpy_, name.c_str(), False));
+  return XGetSelectionOwner(dpy_, XInternAtom(dpy_, name.c_str(), False));
+}
+
+// The tray may go away at any moment, taking our icon window with it; every request on that
+// window is made with errors trapped, since an unhandled X error ends the process.
+bool X11Display::ShowTrayIcon(const Bitmap24& icon, const std::string& tip, std::function<void(MouseButton)> onClick) {
+  const ::Window tray = TrayOwner();
   if (tray == None) return false;
   trayIcon_ = icon;
   trayClick_ = std::move(onClick);
@@ -821,6 +829,7 @@ bool X11Display::ShowTrayIcon(const Bitmap24& icon, const std::string& tip, std:
     a.background_pixel = BlackPixel(dpy_, screen_);
     trayWindow_ = XCreateWindow(dpy_, root_, 0, 0, 22, 22, 0, depth_, InputOutput, visual_,
                                 CWEventMask | CWBackPixel, &a);
+    trayDocked_ = false;
     const long info[2] = {0, 1};  // protocol version 0, mapped
     XChangeProperty(dpy_, trayWindow_, A(aXembedInfo), A(aXembedInfo), 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(info), 2);
@@ -832,26 +841,97 @@ bool X11Display::ShowTrayIcon(const Bitmap24& icon, const std::string& tip, std:
     ev.xclient.data.l[0] = CurrentTime;
     ev.xclient.data.l[1] = 0;  // ask to dock
     ev.xclient.data.l[2] = long(trayWindow_);
-    XSendEvent(dpy_, tray, False, NoEventMask, &ev);
+    Trapped(dpy_, [&] { XSendEvent(dpy_, tray, False, NoEventMask, &ev); });
   }
   const std::string utf8 = Cp1252ToUtf8(tip);
-  XChangeProperty(dpy_, trayWindow_, A(aNetWmName), A(aUtf8String), 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
-  XFlush(dpy_);
-  return true;
+  const ::Window iconWindow = trayWindow_;
+  Trapped(dpy_, [&] {
+    XChangeProperty(dpy_, iconWindow, A(aNetWmName), A(aUtf8String), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
+  });
+  PumpLater();
+  return trayWindow_ != 0;
 }
 
 void X11Display::HideTrayIcon() {
   if (!trayWindow_) return;
-  XDestroyWindow(dpy_, trayWindow_);
+  const ::Window icon = trayWindow_;
   trayWindow_ = 0;
+  trayDocked_ = false;
   trayClick_ = nullptr;
-  XFlush(dpy_);
+  Trapped(dpy_, [&] { XDestroyWindow(dpy_, icon); });
+}
+
+void X11Display::LoseTray() {
+  const bool had = trayWindow_ != 0;
+  HideTrayIcon();
+  if (had) NotifyTray(false);
+}
+
+void X11Display::TrayEvent(const XEvent& ev) {
+  switch (ev.type) {
+    case Expose:
+      if (ev.xexpose.count == 0) PaintTray();
+      return;
+    case ButtonRelease:
+      if (trayClick_ && ev.xbutton.button >= 1 && ev.xbutton.button <= 3) {
+        static const MouseButton kButtons[] = {MouseButton::Left, MouseButton::Middle, MouseButton::Right};
+        auto click = trayClick_;
+        click(kButtons[ev.xbutton.button - 1]);
+      }
+      return;
+    case ReparentNotify:
+      if (ev.xreparent.window != trayWindow_) return;
+      if (ev.xreparent.parent == root_) {
+        // A tray that ends hands its icons back to the root window.
+        if (trayDocked_) LoseTray();
+        return;
+      }
+      if (!trayDocked_) {
+        trayDocked_ = true;
+        NotifyTray(true);
+      }
+      return;
+    case DestroyNotify:
+      if (ev.xdestroywindow.window != trayWindow_) return;
+      trayWindow_ = 0;
+      trayDocked_ = false;
+      trayClick_ = nullptr;
+      NotifyTray(false);
+      return;
+    default:
+      return;
+  }
+}
+
+uint64_t X11Display::ForegroundWindow() {
+  ::Window active = 0;
+  Trapped(dpy_, [&] {
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy_, root_, A(aNetActiveWindow), 0, 1, False, XA_WINDOW, &type, &format, &n, &after,
+                           &data) == Success && format == 32 && n == 1)
+      active = ::Window(*reinterpret_cast<const long*>(data));
+    if (data) XFree(data);
+    if (active == 0) {
+      // Without a window manager the window with the input focus is the active one.
+      int revert = 0;
+      ::Window focus = 0;
+      XGetInputFocus(dpy_, &focus, &revert);
+      if (focus != None && focus != PointerRoot) active = focus;
+    }
+    ::Window owner = 0;
+    if (active != 0 && XGetTransientForHint(dpy_, active, &owner) && owner != 0) active = owner;
+  });
+  return active;
 }
 
 void X11Display::PaintTray() {
-  XWindowAttributes wa;
-  if (!XGetWindowAttributes(dpy_, trayWindow_, &wa) || trayIcon_.Empty()) return;
+  XWindowAttributes wa{};
+  if (trayIcon_.Empty() || !Trapped(dpy_, [&] { XGetWindowAttributes(dpy_, trayWindow_, &wa); })) return;
+  if (wa.width <= 0 || wa.height <= 0) return;
   Bitmap24 scaled(wa.width, wa.height, kBlack);
   for (int y = 0; y < wa.height; ++y)
     for (int x = 0; x < wa.width; ++x)
@@ -859,9 +939,11 @@ void X11Display::PaintTray() {
   PutBuffer buffer;
   if (!buffer.Ensure(dpy_, visual_, depth_, wa.width, wa.height, false)) return;
   Convert(scaled, scaled.Bounds(), buffer.Image(), 0, 0);
-  GC gc = XCreateGC(dpy_, trayWindow_, 0, nullptr);
-  XPutImage(dpy_, trayWindow_, gc, buffer.Image(), 0, 0, 0, 0, unsigned(wa.width), unsigned(wa.height));
-  XFreeGC(dpy_, gc);
+  Trapped(dpy_, [&] {
+    GC gc = XCreateGC(dpy_, trayWindow_, 0, nullptr);
+    XPutImage(dpy_, trayWindow_, gc, buffer.Image(), 0, 0, 0, 0, unsigned(wa.width), unsigned(wa.height));
+    XFreeGC(dpy_, gc);
+  });
 }
 
 // ---- X11Window ----
@@ -948,7 +1030,13 @@ void X11Window::Show(bool visible) {
   ::Display* dpy = d_.Dpy();
   if (visible) {
     WriteStates();
-    XMapRaised(dpy, win_);
+    if (minimised_ && Kind() == WindowKind::Normal) {
+      // Shown minimised: mapped as an icon where a window manager keeps icons, else not at all.
+      SetInitialState(IconicState);
+      if (d_.HasWindowManager()) XMapWindow(dpy, win_);
+    } else {
+      XMapRaised(dpy, win_);
+    }
     if (Kind() == WindowKind::Popup) Grab();
   } else {
     Ungrab();
@@ -987,9 +1075,25 @@ void X11Window::Minimise(bool minimised) {
   if (minimised == minimised_) return;
   minimised_ = minimised;
   if (!visible_) return;
-  if (minimised) XIconifyWindow(d_.Dpy(), win_, DefaultScreen(d_.Dpy()));
-  else XMapRaised(d_.Dpy(), win_);
+  ::Display* dpy = d_.Dpy();
+  if (!minimised) {
+    SetInitialState(NormalState);
+    XMapRaised(dpy, win_);
+  } else if (d_.HasWindowManager()) {
+    XIconifyWindow(dpy, win_, DefaultScreen(dpy));
+  } else {
+    // Nobody keeps icons: minimised is simply not on the screen.
+    XUnmapWindow(dpy, win_);
+  }
   d_.PumpLater();
+}
+
+void X11Window::SetInitialState(int state) {
+  XWMHints wm{};
+  wm.flags = InputHint | StateHint;
+  wm.input = StyleOf(Kind()).takesFocus ? True : False;
+  wm.initial_state = state;
+  XSetWMHints(d_.Dpy(), win_, &wm);
 }
 
 void X11Window::WriteStates() {

@@ -37,6 +37,10 @@ class HeadlessDisplay final : public Display {
   bool ShowTrayIcon(const Bitmap24& icon, const std::string& tip,
                     std::function<void(MouseButton)> onClick) override;
   void HideTrayIcon() override { trayShown_ = false; }
+  bool TrayAvailable() override { return trayAvailable_; }
+  bool TrayIconDocked() override { return trayShown_; }
+  uint64_t ForegroundWindow() override;
+  uint64_t HandleOf(const Window& window) override { return reinterpret_cast<uintptr_t>(&window); }
 
   // ---- Scripting ----
   // What lies under the windows.
@@ -58,6 +62,10 @@ class HeadlessDisplay final : public Display {
   void Wheel(Point screen, int notches);
   void RequestClose(Window& w);
   void ClickTray(MouseButton button);
+  // The tray goes away with the icon in it.
+  void RemoveTray();
+  // Another program's window takes the focus from ours (nullptr: nobody has it).
+  void ActivateForeign();
   // Another program takes the clipboard.
   void SetForeignClipboard(const std::string& utf8) {
     clipboard_ = utf8;
@@ -92,6 +100,7 @@ class HeadlessDisplay final : public Display {
   Bitmap24 background_;
   std::vector<HeadlessWindow*> stack_;
   HeadlessWindow* active_ = nullptr;
+  bool foreignActive_ = false;
   HeadlessWindow* capture_ = nullptr;
   uint8_t buttons_ = 0;
   std::string clipboard_;

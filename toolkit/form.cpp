@@ -247,7 +247,12 @@ void tvirtualform::OnActivate(bool active) {
   }
 }
 
-void tvirtualform::OnMinimised(bool) { UpdatePaintEnabled(); }
+void tvirtualform::OnMinimised(bool minimised) {
+  UpdatePaintEnabled();
+  if (closing_ || !OnMinimisedChanged) return;
+  auto handler = OnMinimisedChanged;
+  platform::NoThrow([&] { handler(minimised); });
+}
 
 void tvirtualform::OnPopupDismissed() { popupDismissed_ = true; }
 

@@ -107,6 +107,8 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   bool Active() const { return active_; }
   // Fired when the window becomes active or stops being active.
   ControlEvent OnActivateChanged;
+  // Fired when the window is minimised (true) or restored (false), whoever asked for it.
+  std::function<void(bool minimised)> OnMinimisedChanged;
   // The window procedure: close, query-end-session and end-session requests.
   intptr_t HandleMessage(const platform::Message& message) override;
 

@@ -52,6 +52,9 @@ struct ToolkitHooks {
   // animation (the settings page offers the matching options only then).
   platform::Hook<bool()> RunsUnderCloneName;
   platform::Hook<bool()> CarriesIconAnimation;
+  // The program object: the desktop has no tray to take the program's icon (the settings page
+  // then offers the tray option disabled).
+  platform::Hook<bool()> TrayUnavailable;
   // The server's tables for the information page: 0 the socket layer's status table, 1 the
   // per-address traffic table, columns split by TAB and lines ended by CR LF. False while the
   // server's service object does not exist (the report never creates it).

@@ -68,6 +68,7 @@ constexpr std::array<TickRow, 17> kTicks = {{
 }};
 constexpr int32_t kCloneNameIndex = 112;
 constexpr int32_t kAnimateIconIndex = 116;
+constexpr int32_t kTrayIconIndex = 96;
 
 tvirtualcontrol* Add(FactoryCall& call, tvirtualcontrol* parent, const std::string& kind, const std::string& caption,
                      const std::string& hint, ControlAlignment alignment, const std::string& extra = {},
@@ -95,6 +96,7 @@ void AddTicks(FactoryCall& call, tvirtualcontrol* page) {
     if (!tick) continue;
     tick->SetSettingsIndex(row.index);
     if (row.index == kAnimateIconIndex) tick->SetVisible(ToolkitHooksSlots().CarriesIconAnimation());
+    if (row.index == kTrayIconIndex && ToolkitHooksSlots().TrayUnavailable()) tick->SetEnabled(false);
   }
 }
 
