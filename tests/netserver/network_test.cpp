@@ -378,4 +378,142 @@ TEST_F(NetWorld, RequestsAreServedOnReadinessWithoutPollTicks) {
   server.CloseListener();
 }
 
+// A port text is tried in its order; a new one closes the listener at once and the next tick
+// opens it, while one that cannot be bound now is tried again at the 5-second check.
+TEST_F(NetWorld, TheListenerFollowsItsPortText) {
+  tnetwork* network = GetNetwork();
+  ASSERT_NE(network, nullptr);
+  Window window;
+  network->SetMessageTarget(window.Id());
+  tserverbasic server;
+  server.CreateSingleton(nullptr);
+  const uint16_t taken = FreePort();
+  const net::SocketId holder = net::Open(net::SocketKind::Stream);
+  ASSERT_TRUE(net::Bind(holder, taken) && net::Listen(holder, 1));
+  const uint16_t second = FreePort();
+  server.SetPort(std::to_string(taken) + "," + std::to_string(second));
+  EXPECT_FALSE(server.IsListening());
+  server.Tick();
+  ASSERT_TRUE(server.IsListening());
+  EXPECT_EQ(server.BoundPort(), second);
+
+  const uint16_t moved = FreePort();
+  server.SetPort(std::to_string(moved));
+  EXPECT_FALSE(server.IsListening());
+  EXPECT_FALSE(Client(second).Connected());
+  server.Tick();
+  EXPECT_EQ(server.BoundPort(), moved);
+
+  server.SetPort(std::to_string(taken));
+  server.Tick();
+  EXPECT_FALSE(server.IsListening());
+  net::Close(holder);
+  clock.Advance(4000);
+  server.Tick();
+  EXPECT_FALSE(server.IsListening());  // not before the check is due
+  clock.Advance(1000);
+  server.Tick();
+  EXPECT_TRUE(server.IsListening());
+  EXPECT_EQ(server.BoundPort(), taken);
+  server.CloseListener();
+}
+
+// The pool keeps 1 to 1024 slots. With its one slot busy a newcomer is closed at once without
+// a byte; the peak counts the connections taken since it was last read.
+TEST_F(NetWorld, AFullPoolClosesANewcomerAtOnce) {
+  tnetwork* network = GetNetwork();
+  ASSERT_NE(network, nullptr);
+  Window window;
+  network->SetMessageTarget(window.Id());
+  tserverbasic server;
+  server.CreateSingleton(nullptr);
+  server.SetPoolSize(0);
+  EXPECT_EQ(server.PoolSize(), 1);
+  server.SetPoolSize(5000);
+  EXPECT_EQ(server.PoolSize(), tserverbasic::kMaxPool);
+  server.SetPoolSize(1);
+  const uint16_t port = FreePort();
+  server.SetPort(std::to_string(port));
+  server.OpenListener();
+  ASSERT_TRUE(server.IsListening());
+  server.OnRequest = [](tclientremote*, std::string&, std::string&, bool& handled) {
+    handled = true;  // the reply never comes
+    return true;
+  };
+  Client holding(port);
+  ASSERT_TRUE(holding.SendAll("GET /hold HTTP/1.0\r\n\r\n"));
+  ASSERT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 1; }));
+
+  Client newcomer(port);
+  ASSERT_TRUE(newcomer.Connected());
+  PumpUntil([] { return false; }, 200);
+  char byte = 0;
+  pollfd p{newcomer.Fd(), POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 1000), 1);
+  EXPECT_EQ(recv(newcomer.Fd(), &byte, 1, 0), 0);  // an orderly end, no reply
+  EXPECT_EQ(server.CurrentConnections(), 1);
+  EXPECT_EQ(server.PeakConnections(true), 1);
+  EXPECT_EQ(server.PeakConnections(true), 1);  // the one still there
+  holding.Close();
+  ASSERT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 0; }));
+  EXPECT_EQ(server.PeakConnections(true), 0);
+  server.CloseListener();
+}
+
+// A raw reply longer than its 2-byte prefix can say is cut to 65,535 bytes behind FF FF; a peer
+// that vanishes before any reply leaves status 900 in HTTP.
+TEST_F(NetWorld, RawRepliesAreCutToTheirPrefixAndAVanishedPeerIsLogged900) {
+  tnetwork* network = GetNetwork();
+  ASSERT_NE(network, nullptr);
+  Window window;
+  network->SetMessageTarget(window.Id());
+  network->SetBandwidth(tnetwork::kMaxBandwidth);
+  tserverbasic server;
+  server.CreateSingleton(nullptr);
+  server.SetPoolSize(1);
+  const uint16_t port = FreePort();
+  server.SetPort(std::to_string(port));
+  server.OpenListener();
+  ASSERT_TRUE(server.IsListening());
+  std::vector<int32_t> statuses;
+  server.OnFinished = [&](tserverbasic* s) { statuses.push_back(s->Client(0)->Status()); };
+  server.OnRequest = [](tclientremote* c, std::string& header, std::string& body, bool& handled) {
+    handled = false;
+    if (c->Mode() == tclientremote::kRaw) {
+      header.clear();
+      body.assign(70000, 'r');
+    } else {
+      handled = true;  // the peer is gone before the reply
+    }
+    return true;
+  };
+
+  server.SetMode(tclientremote::kRaw);
+  {
+    Client client(port);
+    ASSERT_TRUE(client.SendAll(std::string("\x00\x01x", 3)));
+    std::string reply;
+    PumpUntil([&] {
+      reply += client.ReadSome(1);
+      return reply.size() >= 65537;
+    }, 10000);
+    ASSERT_EQ(reply.size(), 65537u);
+    EXPECT_EQ(reply.substr(0, 2), "\xFF\xFF");
+    EXPECT_EQ(reply.find_first_not_of('r', 2), std::string::npos);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return statuses.size() == 1; }));
+  EXPECT_EQ(statuses[0], 200);
+
+  server.SetMode(tclientremote::kHttp);
+  {
+    Client client(port);
+    ASSERT_TRUE(client.SendAll("GET /gone HTTP/1.0\r\n\r\n"));
+    ASSERT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 1; }));
+    PumpUntil([] { return false; }, 100);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return statuses.size() == 2; }));
+  EXPECT_EQ(statuses[1], 900);
+  server.CloseListener();
+}
+
 }  // namespace

@@ -202,6 +202,89 @@ def well_formed(reply):
     return bool(sep) and (n is None or int(n.group(1)) == len(body))
 
 
+def grammar_case(rnd, k):
+    """One request from a small HTTP/1.x grammar: a request line of method, target and version,
+    header lines in their usual and unusual spellings, folding, lengths, chunked bodies and odd
+    bytes; every fourth keeps to the plain choices. Returns the bytes and, for a request drawn
+    only from the plain choices (which any server must understand), the body it must get with
+    its 200; None otherwise."""
+    clean = True
+    wild = k % 4 != 0  # every fourth request keeps to the plain choices
+
+    def pick(plain, odd, p_odd=0.3):
+        nonlocal clean
+        if wild and rnd.random() < p_odd:
+            clean = False
+            return rnd.choice(odd)
+        return rnd.choice(plain)
+
+    eol = pick([b"\r\n", b"\n"], [b"\r", b"\n\r", b"\r\r\n"], 0.1)
+    method = pick([b"GET", b"POST"], [b"HEAD", b"PUT", b"DELETE", b"OPTIONS", b"TRACE", b"CONNECT", b"get", b"G\x00T",
+                                      b"", b"M" * 300, b"GET\xe9", b"GET /ok"])
+    path = pick([b"/ok", b"/ok?id=g%d" % k, b"/echo"],
+                [b"/status/%d" % rnd.choice([100, 204, 301, 304, 401, 404, 500, 599, 99, 600]),
+                 b"/size/%d" % rnd.choice([0, 1, 1460, 65536, 100000]), b"/stream/%d" % rnd.randint(0, 3),
+                 b"/slow/%d" % rnd.randint(0, 50), b"/nolen", b"/empty", b"/missing", b"/", b"*", b"",
+                 b"http://127.0.0.1/ok", b"HTTP://[::1]:80/echo", b"127.0.0.1:80", b"/%2e%2E/%2e%2e/etc/passwd",
+                 b"/ok#frag", b"/ok?%zz=%00", b"/o k", b"/ok\x00tail", b"/\xc3\xa9\xff",
+                 b"/" + b"p" * rnd.choice([1000, 32700, 32760, 32800])])
+    version = pick([b"HTTP/1.0", b"HTTP/1.1"], [b"HTTP/0.9", b"HTTP/2.0", b"http/1.0", b"HTTP/1.", b"HTTP/", b"HTTP/1.0 extra",
+                                               b"HTTP/99999999999999999999.0", b"", b"HTTP/1.0\x00", b"HTTP/1.0\t"])
+    blank = pick([b" "], [b"  ", b"\t", b"", b" \x0b"], 0.1)
+    line = method + blank + path + (blank + version if version or rnd.random() < 0.5 else b"")
+    echo = path == b"/echo"
+
+    body = b""
+    if echo or rnd.random() < 0.2:
+        body = bytes(rnd.randrange(256) for _ in range(rnd.choice([0, 1, 5, 100, 4000])))
+    headers = []
+    # The plain header lines: names in any case, one blank after the colon.
+    plain_lines = [b"Host: 127.0.0.1", b"User-Agent: grammar/1.0", b"Accept: */*", b"X-Case: %d" % k,
+                   b"referer: http://127.0.0.1/", b"CONNECTION: close", b"Accept-Language: en;q=0.8, *;q=0.1"]
+    for _ in range(rnd.randint(0, 5)):
+        headers.append(rnd.choice(plain_lines))
+    length = pick([b"Content-Length: %d" % len(body), b"content-length: %d" % len(body)],
+                  [b"Content-Length: %d" % (len(body) + rnd.choice([1, 7, 100000])), b"Content-Length: %d" % max(len(body) - 3, 0),
+                   b"Content-Length: -1", b"Content-Length: 99999999999999999999", b"Content-Length: 2147483648",
+                   b"Content-Length: five", b"Content-Length: +%d" % len(body), b"Content-Length: 0x10",
+                   b"Content-Length: %d %d" % (len(body), len(body)), b"Content-Length: ", b"Content-Length:%d" % len(body),
+                   b"Content-Length : %d" % len(body), b"Content-Length: 0%d" % len(body),
+                   b"Content-Length: 3\r\nContent-Length: %d" % len(body)], 0.25)
+    if body or echo or rnd.random() < 0.3:
+        headers.insert(rnd.randint(0, len(headers)), length)
+    odd_lines = [b"Transfer-Encoding: chunked", b"Transfer-Encoding: chunked, gzip", b"transfer-encoding:chunked",
+                 b"Expect: 100-continue", b"Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==", b"Authorization:Basic",
+                 b"Authorization: Digest username=x", b"Proxy-Authorization: Basic eDp5", b"Cookie: session=1",
+                 b"proxy-sourceip: 192.0.2.%d" % rnd.randint(0, 255), b"proxy-sourceip: 999.1.1.1", b"proxy-sourceip: ",
+                 b"proxy-sourceip: 198.51.100.300", b"no colon here", b": empty name", b"Name\x00: nul",
+                 b"X-High: \xe9\xff\x80", b"X-Tab:\tvalue\t", b"X-Long: " + b"v" * (rnd.choice([32767, 32768, 32769]) - 8)]
+    for _ in range(rnd.choice([0, 0, 1, 2]) if wild else 0):
+        clean = False
+        headers.insert(rnd.randint(0, len(headers)), rnd.choice(odd_lines))
+    if headers and rnd.random() < 0.15:  # a folded continuation of the line before
+        headers.insert(rnd.randint(1, len(headers)), rnd.choice([b" continued", b"\tcontinued", b"  ", b" Content-Length: 9"]))
+        clean = clean and headers.count(b" Content-Length: 9") == 0
+    if any(h.lower().startswith(b"transfer-encoding") for h in headers):
+        chunks = [b"%x" % len(body), b"5;ext=1", b"zz", b"-1", b"FFFFFFFFFFFFFFFF", b"0"]
+        body = rnd.choice(chunks) + eol + body + eol + pick([b"0" + eol + eol], [b"", b"0", b"0" + eol + b"Trailer: x" + eol + eol], 0.5)
+
+    head = line + eol + b"".join(h + eol for h in headers)
+    end = pick([eol], [b"", b"\r\n\r", b"\n\r\n"], 0.15)
+    data = head + end + body
+    if wild and rnd.random() < 0.05:  # a second request behind the first: one request per connection
+        clean = False
+        data += b"GET /ok HTTP/1.0\r\n\r\n"
+    if wild and rnd.random() < 0.1:  # an odd byte anywhere
+        clean = False
+        at = rnd.randrange(len(data) + 1)
+        data = data[:at] + bytes([rnd.choice([0, 0x7F, 0xFF, 0x80, 0x0B, 0x0C, 0x1B, 0x09, 0x0D, 0x0A])]) + data[at:]
+    if not clean:
+        return data, None
+    if echo:
+        return data, body if method == b"POST" and any(h.lower().startswith(b"content-length") for h in headers) else None
+    return data, b"ok"
+
+
 def scenario_http():
     h = Harness("--basic", "--set", "1=1")
     p = h.port
@@ -413,10 +496,37 @@ def scenario_http():
         with concurrent.futures.ThreadPoolExecutor(16) as ex:
             bad = [c for c, good in zip(cases, ex.map(run, cases, timeout=150)) if not good]
         check(not bad, "every bad-input case ends well (%d not)" % len(bad))
+
+        # And 1,500 requests from the grammar: each ends well too, and those drawn only from
+        # the plain choices get their 200 and their body, however they are spelled.
+        grammar = [grammar_case(rnd, k) for k in range(1500)]
+        def run_grammar(case):
+            data, expected = case
+            try:
+                reply = raw(p, data, half_close=True, timeout=20)
+            except (ConnectionError, socket.timeout, OSError):
+                reply = None
+            if reply is not None and not well_formed(reply):
+                return "malformed"
+            if expected is not None:
+                served = reply and reply.startswith(b"HTTP/1.0 200 ") and reply.partition(b"\r\n\r\n")[2] == expected
+                return "served" if served else "plain request not served"
+            return "reply" if reply else "close"
+        with concurrent.futures.ThreadPoolExecutor(16) as ex:
+            outcomes = list(ex.map(run_grammar, grammar, timeout=150))
+        wrong = [(o, c[0][:120]) for o, c in zip(outcomes, grammar) if o not in ("served", "reply", "close")]
+        check(not wrong, "every grammar case ends well (%d not): %s" % (len(wrong), wrong[:5]))
+        plain = outcomes.count("served") + outcomes.count("plain request not served")
+        print("grammar cases: %d plain served, %d other replies, %d closes"
+              % (outcomes.count("served"), outcomes.count("reply"), outcomes.count("close")), flush=True)
+        check(plain >= 100 and outcomes.count("reply") >= 100 and outcomes.count("close") >= 50,
+              "the grammar reaches plain, odd and refused requests alike (%d plain, %d replies, %d closes)"
+              % (plain, outcomes.count("reply"), outcomes.count("close")))
+
         check(get(p, "/ok")[0] == 200, "/ok after the bad input")
         check(rss_mb(h.p.pid) < 300, "memory stays bounded (%.0f MB)" % rss_mb(h.p.pid))
         logged = sum(1 for l in h.log_lines() if ACCESS.match(l)) - logged
-        check(logged <= len(cases) + 1, "no more access lines than cases (%d)" % logged)
+        check(logged <= len(cases) + len(grammar) + 1, "no more access lines than cases (%d)" % logged)
 
         # Raw mode: a length-prefixed echo; a zero prefix is complete at once.
         h.cmd("mode raw")
