@@ -957,7 +957,7 @@ void X11Window::SetParent(Window* parent) {
   for (const Window* p = parent; p; p = p->Parent())
     if (p == this) return;  // never inside itself
   auto* inside = dynamic_cast<X11Window*>(parent);
-  if (parent && !inside) return;
+  if ((parent && !inside) || parent == parent_) return;
   parent_ = inside;
   // A window the window manager took care of leaves it first, as a child it is ours alone.
   const bool shown = visible_;
