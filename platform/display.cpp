@@ -9,6 +9,23 @@
 
 namespace platform {
 
+Rect Window::ScreenBounds() const {
+  Rect r = bounds_;
+  for (const Window* p = parent_; p; p = p->parent_) {
+    r.left += p->bounds_.left;
+    r.right += p->bounds_.left;
+    r.top += p->bounds_.top;
+    r.bottom += p->bounds_.top;
+  }
+  return r;
+}
+
+bool Window::Showing() const {
+  for (const Window* w = this; w; w = w->parent_)
+    if (!w->visible_ || w->minimised_) return false;
+  return true;
+}
+
 void Window::MarkDirty(const Rect& r) {
   const Rect clipped = r.Intersect(back_.Bounds());
   if (clipped.Empty()) return;

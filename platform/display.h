@@ -87,8 +87,18 @@ class Window {
  public:
   virtual ~Window() = default;
 
+  // On the screen for a top-level window; inside the parent's area for one placed in another.
   virtual void SetBounds(const Rect& screenBounds) = 0;
   const Rect& Bounds() const { return bounds_; }
+  // Places the window inside another one (its bounds then count from the parent's top-left
+  // corner, and it shows only within the parent), or back on the screen with nullptr. The
+  // parent must outlive the placement.
+  virtual void SetParent(Window* parent) = 0;
+  Window* Parent() const { return parent_; }
+  // The bounds in screen coordinates.
+  Rect ScreenBounds() const;
+  // Shown, not minimised, and so is every window it is placed in.
+  bool Showing() const;
   virtual void Show(bool visible) = 0;
   bool Visible() const { return visible_; }
   virtual void Minimise(bool minimised) = 0;
@@ -128,6 +138,7 @@ class Window {
   void ResizeBackBuffer();
 
   Rect bounds_;
+  Window* parent_ = nullptr;
   bool visible_ = false;
   bool minimised_ = false;
   bool active_ = false;

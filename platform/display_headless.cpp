@@ -24,6 +24,8 @@ std::unique_ptr<Window> HeadlessDisplay::CreateWindow(WindowKind kind, WindowHan
 
 void HeadlessDisplay::Forget(HeadlessWindow* w) {
   std::erase(stack_, w);
+  for (HeadlessWindow* c : stack_)
+    if (c->parent_ == w) c->parent_ = nullptr;
   if (active_ == w) active_ = nullptr;
   if (capture_ == w) capture_ = nullptr;
 }
@@ -31,6 +33,19 @@ void HeadlessDisplay::Forget(HeadlessWindow* w) {
 void HeadlessDisplay::Raise(HeadlessWindow* w) {
   std::erase(stack_, w);
   stack_.push_back(w);
+  // The windows placed inside it stay above it, in their order.
+  const auto inside = [w](const Window* c) {
+    for (const Window* p = c->Parent(); p; p = p->Parent())
+      if (p == w) return true;
+    return false;
+  };
+  std::vector<HeadlessWindow*> children;
+  for (HeadlessWindow* c : stack_)
+    if (inside(c)) children.push_back(c);
+  for (HeadlessWindow* c : children) {
+    std::erase(stack_, c);
+    stack_.push_back(c);
+  }
 }
 
 void HeadlessDisplay::Activate(HeadlessWindow* w) {
@@ -55,9 +70,15 @@ std::vector<Window*> HeadlessDisplay::Stack() const { return {stack_.begin(), st
 HeadlessWindow* HeadlessDisplay::WindowAt(Point p, bool inputOnly) const {
   for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
     HeadlessWindow* w = *it;
-    if (!w->Visible() || w->Minimised() || !w->Bounds().Contains(p.x, p.y)) continue;
+    if (!w->Showing()) continue;
+    // A window placed in another shows only within it.
+    Rect area = w->ScreenBounds();
+    for (const Window* parent = w->Parent(); parent; parent = parent->Parent())
+      area = area.Intersect(parent->ScreenBounds());
+    if (!area.Contains(p.x, p.y)) continue;
     if (inputOnly && w->Kind() == WindowKind::Tooltip) continue;  // clicks fall through a tooltip
-    if (w->Shape() && !w->Shape()->Contains(p.x - w->Bounds().left, p.y - w->Bounds().top)) continue;
+    const Rect b = w->ScreenBounds();
+    if (w->Shape() && !w->Shape()->Contains(p.x - b.left, p.y - b.top)) continue;
     return w;
   }
   return nullptr;
@@ -78,7 +99,10 @@ uint8_t ButtonBit(MouseButton b) {
   return 0;
 }
 
-Point ClientOf(const Window& w, Point screen) { return {screen.x - w.Bounds().left, screen.y - w.Bounds().top}; }
+Point ClientOf(const Window& w, Point screen) {
+  const Rect b = w.ScreenBounds();
+  return {screen.x - b.left, screen.y - b.top};
+}
 
 }  // namespace
 
@@ -164,7 +188,10 @@ bool HeadlessDisplay::GrabScreen(const Rect& source, Bitmap24& out) {
   for (int y = source.top; y < source.bottom; ++y) {
     for (int x = source.left; x < source.right; ++x) {
       Colour c = background_.Pixel(x, y);
-      if (HeadlessWindow* w = WindowAt({x, y})) c = w->Screen().Pixel(x - w->Bounds().left, y - w->Bounds().top);
+      if (HeadlessWindow* w = WindowAt({x, y})) {
+        const Rect b = w->ScreenBounds();
+        c = w->Screen().Pixel(x - b.left, y - b.top);
+      }
       if (c != kNoColour) out.SetPixel(x - source.left, y - source.top, c);
     }
   }
@@ -248,6 +275,13 @@ void HeadlessWindow::SetBounds(const Rect& b) {
   }
 }
 
+void HeadlessWindow::SetParent(Window* parent) {
+  for (const Window* p = parent; p; p = p->Parent())
+    if (p == this) return;  // never inside itself
+  parent_ = parent;
+  if (display_ && parent) display_->Raise(this);
+}
+
 void HeadlessWindow::Show(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
@@ -259,7 +293,7 @@ void HeadlessWindow::Show(bool visible) {
     // The owner, else the topmost other window, takes over, as a desktop hands on the focus.
     HeadlessWindow* next = nullptr;
     for (HeadlessWindow* w : display_->stack_)
-      if (w != this && w->Visible() && !w->Minimised()) next = w;
+      if (w != this && w->Showing()) next = w;
     if (owner_ && owner_->Visible()) next = static_cast<HeadlessWindow*>(owner_);
     display_->Activate(next);
   }

@@ -249,6 +249,7 @@ class X11Window final : public Window {
   ~X11Window() override;
 
   void SetBounds(const Rect& screenBounds) override;
+  void SetParent(Window* parent) override;
   void Show(bool visible) override;
   void Minimise(bool minimised) override;
   void SetStayOnTop(bool onTop) override;
@@ -324,6 +325,12 @@ class X11Display final : public Display {
   bool HasWindowManager();
   void Register(::Window w, X11Window* window) { windows_[w] = window; }
   void Unregister(::Window w) { windows_.erase(w); }
+  template <class F>
+  void ForEachWindow(const F& f) {
+    std::vector<X11Window*> all;
+    for (auto& [id, w] : windows_) all.push_back(w);
+    for (X11Window* w : all) f(w);
+  }
   // Converts back-buffer rectangles into the server's layout.
   void Convert(const Bitmap24& from, const Rect& r, XImage* to, int toX, int toY) const;
   // Sends what is buffered, and has events already read handled soon.
@@ -995,6 +1002,10 @@ X11Window::X11Window(X11Display& display, WindowKind kind, WindowHandler* handle
 
 X11Window::~X11Window() {
   ForgetTopMost(this);
+  // The windows placed in this one would go with it: they go back onto the screen.
+  d_.ForEachWindow([this](X11Window* child) {
+    if (child->parent_ == this) child->SetParent(nullptr);
+  });
   Ungrab();
   put_.Release();
   d_.Unregister(win_);
@@ -1024,6 +1035,20 @@ void X11Window::SetBounds(const Rect& b) {
   d_.PumpLater();
 }
 
+void X11Window::SetParent(Window* parent) {
+  for (const Window* p = parent; p; p = p->Parent())
+    if (p == this) return;  // never inside itself
+  auto* inside = dynamic_cast<X11Window*>(parent);
+  if ((parent && !inside) || parent == parent_) return;
+  parent_ = inside;
+  // A window the window manager took care of leaves it first, as a child it is ours alone.
+  const bool shown = visible_;
+  if (shown) Show(false);
+  XReparentWindow(d_.Dpy(), win_, inside ? inside->Id() : d_.Root(), bounds_.left, bounds_.top);
+  if (shown) Show(true);
+  d_.PumpLater();
+}
+
 void X11Window::Show(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
@@ -1040,7 +1065,7 @@ void X11Window::Show(bool visible) {
     if (Kind() == WindowKind::Popup) Grab();
   } else {
     Ungrab();
-    if (StyleOf(Kind()).overrideRedirect) XUnmapWindow(dpy, win_);
+    if (StyleOf(Kind()).overrideRedirect || parent_) XUnmapWindow(dpy, win_);
     else XWithdrawWindow(dpy, win_, DefaultScreen(dpy));
   }
   d_.PumpLater();
@@ -1292,7 +1317,8 @@ void X11Window::Handle(XEvent& ev) {
       break;
     case ConfigureNotify: {
       int x = ev.xconfigure.x, y = ev.xconfigure.y;
-      if (!ev.xconfigure.send_event) {
+      // A window placed in one of ours is told its place in the parent.
+      if (!ev.xconfigure.send_event && !parent_) {
         // Real events are relative to the window manager's frame; ask where we are.
         ::Window child = 0;
         XTranslateCoordinates(d_.Dpy(), win_, d_.Root(), 0, 0, &x, &y, &child);

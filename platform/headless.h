@@ -120,6 +120,7 @@ class HeadlessWindow final : public Window {
   ~HeadlessWindow() override;
 
   void SetBounds(const Rect& screenBounds) override;
+  void SetParent(Window* parent) override;
   void Show(bool visible) override;
   void Minimise(bool minimised) override;
   void SetStayOnTop(bool onTop) override;

@@ -49,7 +49,7 @@ std::vector<tvirtualform*>& LiveForms() {
 
 }  // namespace
 
-tvirtualform::tvirtualform(tvirtualform* owner, platform::WindowKind kind) : owner_(owner) {
+tvirtualform::tvirtualform(tvirtualform* owner, platform::WindowKind kind, tvirtualform* parent) : owner_(owner) {
   LiveForms().push_back(this);
   const Fixed4 now = TickTime();
   lastActivity_ = now - Fixed4::Ms(60000);
@@ -63,6 +63,7 @@ tvirtualform::tvirtualform(tvirtualform* owner, platform::WindowKind kind) : own
       bounds_ = window_->Bounds();
     }
   }
+  if (parent) SetParent(parent);
   root_ = NewControl<tvirtualpage>(this);
   if (root_) {
     root_->SetEnabled(true);
@@ -76,6 +77,7 @@ tvirtualform::tvirtualform(tvirtualform* owner, platform::WindowKind kind) : own
   savedBounds_ = bounds_;
   SetCursorKind(1);
   SetCursorKind(0);
+  if (parent_) Show(true);
   if (tmt* mt = GetMt())
     timer_ = mt->AddTimer(true, Fixed4::Ms(200), [this](void*) { HousekeepingTick(); });
 }
@@ -138,6 +140,16 @@ void tvirtualform::CloseDown() {
   tformlink::SuspendLayout(true);
   if (ttooltip* tip = TooltipSlot.Get()) tip->Forget(window_.get());
   if (window_) window_->Show(false);
+  // Off the parent's resizes, and the forms inside this one back onto the screen, hidden,
+  // before this window goes.
+  if (parent_) std::erase(parent_->embedded_, this);
+  parent_ = nullptr;
+  for (tvirtualform* child : std::vector<tvirtualform*>(embedded_)) {
+    if (child->window_) child->window_->Show(false);
+    child->SetParent(nullptr);
+  }
+  embedded_.clear();
+  if (window_) window_->SetParent(nullptr);
   PopRun(this);
   if (timer_ != 0) {
     if (tmt* mt = MtSlot.Get()) mt->RemoveTimer(timer_);
@@ -176,7 +188,35 @@ void tvirtualform::Show(bool visible) {
 
 bool tvirtualform::Visible() const { return window_ && window_->Visible() && !closing_; }
 
-platform::Point tvirtualform::ScreenOrigin() const { return {bounds_.left, bounds_.top}; }
+platform::Point tvirtualform::ScreenOrigin() const {
+  platform::Point origin{bounds_.left, bounds_.top};
+  if (parent_) {
+    const platform::Point p = parent_->ScreenOrigin();
+    origin.x += p.x;
+    origin.y += p.y;
+  }
+  return origin;
+}
+
+void tvirtualform::SetParent(tvirtualform* parent) {
+  if (parent == this || closing_) return;
+  for (const tvirtualform* p = parent; p; p = p->parent_)
+    if (p == this || p->closing_) return;  // never inside itself, nor in a window that goes
+  if (parent_) std::erase(parent_->embedded_, this);
+  parent_ = parent;
+  if (parent_) parent_->embedded_.push_back(this);
+  if (window_) window_->SetParent(parent_ ? parent_->window_.get() : nullptr);
+}
+
+platform::Rect tvirtualform::ParentArea() const {
+  return parent_ ? platform::Rect{0, 0, parent_->ClientWidth(), parent_->ClientHeight()} : platform::Rect{};
+}
+
+void tvirtualform::ParentResized() {
+  if (closing_) return;
+  KeepMaximisedOnWorkArea();
+  RefreshAll();
+}
 
 void tvirtualform::ControlGone(const tvirtualcontrol* control) {
   if (control == title_) title_ = nullptr;
@@ -279,8 +319,9 @@ bool tvirtualform::ClampBounds(int32_t& left, int32_t& top, int32_t& width, int3
   width = std::clamp(width, minWidth_, std::max(screen.width, minWidth_));
   height = std::clamp(height, minHeight_, std::max(screen.height, minHeight_));
   if (!Appearance().safeArea || !flags_.keepOnScreen) return false;
-  const platform::Rect area = displayState_ == 2 || !display ? platform::Rect{0, 0, screen.width, screen.height}
-                                                             : display->WorkArea();
+  const platform::Rect area = parent_ ? ParentArea()
+                              : displayState_ == 2 || !display ? platform::Rect{0, 0, screen.width, screen.height}
+                                                               : display->WorkArea();
   const int32_t m = safeMargin_;
   const int32_t oldLeft = left, oldTop = top;
   if (left + width < area.left + m) left = area.left - width + m;
@@ -310,6 +351,7 @@ void tvirtualform::ApplyBounds(const platform::Rect& r) {
 void tvirtualform::Resized() {
   if (closing_) return;
   RefreshAll();
+  for (tvirtualform* child : std::vector<tvirtualform*>(embedded_)) child->ParentResized();
 }
 
 bool tvirtualform::EnforceMinimumSize(int edge, platform::Rect& r) const {
@@ -330,7 +372,7 @@ void tvirtualform::CenterOnScreen() {
   if (closing_ || DisplayState() != 0) return;
   platform::Display* display = platform::CurrentDisplay();
   if (!display) return;
-  const platform::Rect area = display->WorkArea();
+  const platform::Rect area = parent_ ? ParentArea() : display->WorkArea();
   const int32_t w = bounds_.Width(), h = bounds_.Height();
   const int32_t aw = std::max(area.Width(), 200), ah = std::max(area.Height(), 200);
   SetBounds(area.left + (aw - w) / 2, area.top + (ah - h) / 2, w, h);
@@ -376,7 +418,8 @@ void tvirtualform::KeepMaximisedOnWorkArea() {
   if (closing_ || displayState_ != 2) return;
   platform::Display* display = platform::CurrentDisplay();
   if (!display) return;
-  const platform::Rect area = display->WorkArea();
+  // An embedded form fills its parent's window.
+  const platform::Rect area = parent_ ? ParentArea() : display->WorkArea();
   if (!(area == bounds_)) ApplyBounds(area);
 }
 

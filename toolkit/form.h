@@ -52,7 +52,9 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   static constexpr int32_t kSafeMargin = 50;
   static constexpr int32_t kMinimumWidth = 170;
 
-  explicit tvirtualform(tvirtualform* owner = nullptr, platform::WindowKind kind = platform::WindowKind::Normal);
+  // With a parent the form is placed inside that form's window, and shows at once.
+  explicit tvirtualform(tvirtualform* owner = nullptr, platform::WindowKind kind = platform::WindowKind::Normal,
+                        tvirtualform* parent = nullptr);
   ~tvirtualform() override;
 
   // ---- The form's own virtual operations -------------------------------------------------
@@ -100,6 +102,12 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   bool Visible() const;
   platform::Window* Window() const { return window_.get(); }
   tvirtualform* OwnerForm() const { return owner_; }
+  // Places the form inside another form's window (its bounds then count from that window's
+  // top-left corner and the safe area is that window), or back on the screen with nullptr.
+  // The parent's resizes reshape and repaint it; a parent that goes first hides it and puts
+  // it back on the screen.
+  void SetParent(tvirtualform* parent);
+  tvirtualform* ParentForm() const { return parent_; }
   // The form a pop-up belongs to for its next run.
   void SetOwnerForm(tvirtualform* owner) { if (owner != this) owner_ = owner; }
   FormFlags& Flags() { return flags_; }
@@ -235,6 +243,9 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   void Resized();
   void ApplyBounds(const platform::Rect& r);
   void TellOwnerChildOpen(bool open);
+  // The part of the parent's window an embedded form keeps to, in the parent's coordinates.
+  platform::Rect ParentArea() const;
+  void ParentResized();
   bool InputBlocked() const;
   bool PopupStillActive() const;
   // Input steps (form_input.cpp).
@@ -249,6 +260,8 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   void PaintFastText(platform::Canvas& canvas, const tvirtualcontrol* root);
 
   tvirtualform* owner_ = nullptr;
+  tvirtualform* parent_ = nullptr;
+  std::vector<tvirtualform*> embedded_;  // the forms placed inside this one
   std::unique_ptr<platform::Window> window_;
   std::unique_ptr<platform::Canvas> canvas_;
   tvirtualpage* root_ = nullptr;

@@ -11,6 +11,7 @@
 #include "imaging/ccs.h"
 #include "imaging/stripanimation.h"
 #include "platform/nothrow.h"
+#include "toolkit/button.h"
 #include "toolkit/form.h"
 #include "toolkit/headcategory.h"
 #include "toolkit/headglyphs.h"
@@ -24,6 +25,20 @@ namespace {
 
 constexpr int32_t kToolColumnWidth = 25;
 constexpr const char* kCategoryRowGlyph = "T2A00E00)3000fOrPl()~000GL5GgQ1fgPagMLggQfggbggMggQfggbggMggQKLL0000#";
+
+// Runs or stops a glyph's two-frame animation; a stopped one shows its first frame.
+void AnimateGlyph(tvirtualcontrol* glyph, bool run) {
+  auto* button = dynamic_cast<tvirtualbutton*>(glyph);
+  tvirtualbitmapanimated* animation = button ? button->Glyph() : nullptr;
+  if (!animation) return;
+  animation->SetShowFirstCellWhenStopped(true);
+  if (!run && animation->Animate()) {
+    tanimationinformation info = animation->Info();
+    info.CurrentCell = 0;
+    animation->SetInfo(info, false);
+  }
+  animation->SetAnimate(run);
+}
 
 }  // namespace
 
@@ -112,6 +127,8 @@ void tvirtualhead::BuildTools() {
       glyph->SetHeightMode(HeightMode::Auto);
       glyph->Behaviour().hint = tip;
       glyph->Behaviour().helpLine2 = RecordHelpText(help);
+      // Stays still until the glyph is used.
+      AnimateGlyph(glyph, false);
       return glyph;
     };
     grip_ = addGlyph(HeadPicture::ResizeGrip, TranslateTitle("resize window") + " / " + TranslateTitle("center window"),
@@ -212,9 +229,11 @@ void tvirtualhead::ResizeGripInput(tvirtualcontrol* /*grip*/) {
   if (in.phase == FormInput::Release) {
     form->StartResize(false);
     if (in.buttonOrKey == 2) form->CenterOnScreen();
+    AnimateGlyph(grip_, false);
     return;
   }
   if (form->Flags().resizable && in.held && in.buttonOrKey == 0) {
+    AnimateGlyph(grip_, true);
     if (!form->Resizing()) form->StartResize(true);
     form->DoResize(4);
   }
@@ -224,7 +243,12 @@ void tvirtualhead::CategoryGlyphInput(tvirtualcontrol* /*glyph*/) {
   tvirtualform* form = HostForm();
   if (!form) return;
   const FormInput& in = form->Input();
-  if (in.source == FormInput::Mouse && in.phase == FormInput::Release && in.buttonOrKey == 2) OpenCategoryFolder();
+  if (in.source != FormInput::Mouse) return;
+  if (in.phase == FormInput::Press && in.buttonOrKey == 0) AnimateGlyph(category_, true);
+  if (in.phase != FormInput::Release) return;
+  // A left click's list has run its course by now (the click comes before this event).
+  if (in.buttonOrKey == 2) OpenCategoryFolder();
+  AnimateGlyph(category_, false);
 }
 
 void tvirtualhead::CategoryPopup() {

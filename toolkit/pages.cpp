@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "toolkit/accelchar.h"
+#include "toolkit/button.h"
 #include "toolkit/grid.h"
 #include "toolkit/pagevsplit.h"
 
@@ -91,10 +92,16 @@ tvirtualcontrol* tvirtualpages::InsertPage(const std::string& caption, const std
     tab.onClick = [this](tvirtualcontrol* sender) { TabClicked(sender); };
     tvirtualcontrol* button = strip_->AddChild(tab);
     if (button) {
+      auto* face = dynamic_cast<tvirtualbutton*>(button);
+      if (face && face->HasGlyph() && !tabStyle_) face->glyphLayout = tvirtualbutton::Above;
       button->Placement().afterGap = 2;
       button->Events().OnInput = [this](tvirtualcontrol* sender) { TabKey(sender); };
       button->Look().doubleBuffered = true;
-      if (tabStyle_) button->SetStandardColors(false);
+      if (face) face->glyphGap = tabStyle_ ? 0 : 6;
+      if (tabStyle_) {
+        button->SetStandardColors(false);
+        if (face) face->SetTabStyle(strip_->Placement().reverseRightFlow);
+      }
       if (char letter = AccelChar(caption)) button->Behaviour().shortcutText = std::string("ALT+") + letter;
     }
     if (page) {
@@ -151,7 +158,14 @@ tvirtualcontrol* tvirtualpages::AddSplitPage(const std::string& caption, const s
 void tvirtualpages::SetTabDown(int32_t i, bool down) {
   if (!IsValidIndex(i)) return;
   down_[i] = down;
-  if (tabs_[i]) tabs_[i]->Invalidate();
+  if (auto* face = dynamic_cast<tvirtualbutton*>(tabs_[i])) face->SetDown(down);
+  else if (tabs_[i]) tabs_[i]->Invalidate();
+}
+
+bool tvirtualpages::TabDown(int32_t i) const {
+  if (!IsValidIndex(i)) return false;
+  if (const auto* face = dynamic_cast<const tvirtualbutton*>(tabs_[i])) return face->Down();
+  return down_[i];
 }
 
 bool tvirtualpages::TabUsable(int32_t i) const {

@@ -57,7 +57,7 @@ class tvirtualpages : public tvirtualcontrol {
   int32_t FirstFreeSlot() const;
   tvirtualcontrol* TabButton(int32_t i) const { return HasPage(i) ? tabs_[i] : nullptr; }
   // Whether the tab of slot i is shown pressed.
-  bool TabDown(int32_t i) const { return IsValidIndex(i) && down_[i]; }
+  bool TabDown(int32_t i) const;
   tvirtualgrid* TabStrip() const { return strip_; }
 
   void PreviousPage() { StepPage(-1); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "foundation/general.h"
 #include "foundation/hooks.h"
@@ -255,6 +256,47 @@ TEST_F(Form, ClosedFormIgnoresEverything) {
   EXPECT_EQ(form->ShowModal(), 0);
   EXPECT_FALSE(form->ShowPopup());
   EXPECT_FALSE(form->PaintControl(form->RootPage(), true));
+}
+
+TEST_F(Form, EmbeddedFormLivesInsideItsParentsWindow) {
+  auto parent = MakeForm(100, 100, 400, 300);
+  auto child = std::make_unique<tvirtualform>(nullptr, platform::WindowKind::Normal, parent.get());
+  EXPECT_EQ(child->ParentForm(), parent.get());
+  EXPECT_TRUE(child->Visible()) << "an embedded form shows at once";
+  child->SetBounds(20, 40, 200, 100);
+  EXPECT_EQ(child->Window()->ScreenBounds(), (platform::Rect{120, 140, 320, 240}));
+  EXPECT_EQ(child->ScreenOrigin(), (platform::Point{120, 140}));
+  parent->SetParent(child.get());
+  EXPECT_EQ(parent->ParentForm(), nullptr) << "a form never goes inside its own child";
+
+  // The screen shows the child over its parent, and the pointer reaches the child's controls.
+  FormChild* c = AddChild(*child, nullptr, {30, 50, 40, 20});
+  child->RefreshAll();
+  platform::Bitmap24 screen;
+  ASSERT_TRUE(display.GrabScreen({0, 0, 800, 600}, screen));
+  EXPECT_EQ(screen.Pixel(125, 145), Shown(*child).Pixel(5, 5));
+  display.Click({120 + 40, 140 + 60});
+  EXPECT_EQ(child->FocusControl(), c);
+  child->SetFocusControl(nullptr);
+  parent->Show(false);
+  display.Click({120 + 40, 140 + 60});
+  EXPECT_EQ(child->FocusControl(), nullptr) << "nothing inside a hidden parent takes the pointer";
+  parent->Show(true);
+
+  // The safe area and the maximised state are the parent's window, and follow its size.
+  Appearance().safeArea = true;
+  child->SetBounds(1000, 40, 200, 100);
+  EXPECT_EQ(child->Bounds().left, 400 - 50);
+  child->SetDisplayState(2);
+  EXPECT_EQ(child->Bounds(), (platform::Rect{0, 0, 400, 300}));
+  parent->SetBounds(100, 100, 500, 350);
+  EXPECT_EQ(child->Bounds(), (platform::Rect{0, 0, 500, 350}));
+
+  // A parent that goes first leaves the child hidden and on the screen.
+  parent.reset();
+  EXPECT_EQ(child->ParentForm(), nullptr);
+  EXPECT_FALSE(child->Visible());
+  EXPECT_EQ(child->Window()->Parent(), nullptr);
 }
 
 }  // namespace

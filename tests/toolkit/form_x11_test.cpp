@@ -136,4 +136,36 @@ TEST_F(FormX11, OpensPaintsFollowsTheWindowManagerAndClosesThroughTheProtocol) {
   EXPECT_TRUE(Eventually([&] { return !formx11::WindowMapped(server.Name(), kTitle); }));
 }
 
+TEST_F(FormX11, EmbeddedFormShowsInsideItsParentAndTakesItsClicks) {
+  form = std::make_unique<tvirtualform>();
+  form->SetCaption(kTitle);
+  form->SetBounds(100, 80, 300, 200);
+  form->Show(true);
+  ASSERT_TRUE(Eventually([&] { return FrameShowsAt(form->Bounds()); })) << "the parent never showed";
+  auto child = std::make_unique<tvirtualform>(nullptr, platform::WindowKind::Normal, form.get());
+  child->SetBounds(60, 70, 200, 100);
+  auto* c = NewControl<tvirtualcontrol>(child.get());
+  c->Attach(child->RootPage(), ControlAlignment::None);
+  c->SetBounds(40, 50, 60, 30);
+  child->RefreshAll();
+  const platform::Point at = child->ScreenOrigin();
+  const platform::Rect onScreen{at.x, at.y, at.x + 200, at.y + 100};
+  EXPECT_EQ(at.x, form->Bounds().left + 60);
+  ASSERT_TRUE(Eventually([&] { return FrameShowsAt(onScreen); })) << "the embedded form never showed";
+
+  const std::string done = tmp / "click-done";
+  server.Run("sh -c \"xdotool mousemove " + std::to_string(at.x + 5 + 40 + 10) + " " +
+             std::to_string(at.y + 5 + 50 + 10) + " click 1; touch " + done + "\" &");
+  ASSERT_TRUE(Eventually([&] { return std::ifstream(done).good(); }));
+  EXPECT_TRUE(Eventually([&] { return child->FocusControl() == c; })) << "the click never reached the embedded form";
+
+  // The parent goes first: the embedded form stays hidden and can go afterwards.
+  form.reset();
+  EXPECT_EQ(child->ParentForm(), nullptr);
+  EXPECT_FALSE(child->Visible());
+  display->Sync();
+  child.reset();
+  display->Sync();
+}
+
 }  // namespace

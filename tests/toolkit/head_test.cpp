@@ -6,6 +6,8 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "popup_fixture.h"
+#include "imaging/stripanimation.h"
+#include "toolkit/button.h"
 #include "toolkit/head.h"
 #include "toolkit/headstate.h"
 
@@ -164,6 +166,56 @@ TEST_F(Head, CategoryListOpensTheChosenFileOfTheSystemFolder) {
   platform::SetSpawner(nullptr);
   EXPECT_EQ(opened, std::vector<std::string>{folder + "b.txt"});
   EXPECT_EQ(head->LastCategoryFile(), "b.txt");
+}
+
+TEST_F(Head, GlyphsAnimateOnlyWhileTheyAreUsed) {
+  ASSERT_TRUE(EnsureFolder(GetSystemDataFolder()));
+  std::vector<std::string> opened;
+  platform::SetSpawner([&](const std::string&, const std::vector<std::string>& args) {
+    opened.insert(opened.end(), args.begin(), args.end());
+    return true;
+  });
+  auto form = MakeForm(100, 100, 400, 300);
+  tvirtualhead* head = HeadOf(*form);
+  const auto animation = [](tvirtualcontrol* c) {
+    auto* b = dynamic_cast<tvirtualbutton*>(c);
+    return b ? b->Glyph() : nullptr;
+  };
+  tvirtualbitmapanimated* grip = animation(head->ResizeGrip());
+  tvirtualbitmapanimated* category = animation(head->CategoryGlyph());
+  ASSERT_NE(grip, nullptr);
+  ASSERT_NE(category, nullptr);
+  EXPECT_EQ(grip->Info().CellCount, 2);
+  EXPECT_FALSE(grip->Animate());
+  EXPECT_FALSE(category->Animate());
+  const auto centre = [](tvirtualcontrol* c) {
+    const platform::Point p = c->ScreenPosition();
+    return platform::Point{p.x + c->Width() / 2, p.y + c->Height() / 2};
+  };
+
+  const platform::Point g = centre(head->ResizeGrip());
+  display.MouseDown(g, platform::MouseButton::Left);
+  display.MouseMove({g.x + 10, g.y + 10});
+  EXPECT_TRUE(grip->Animate()) << "the grip moves while it resizes the window";
+  EXPECT_TRUE(form->Resizing());
+  display.MouseUp({g.x + 10, g.y + 10}, platform::MouseButton::Left);
+  EXPECT_FALSE(grip->Animate());
+  EXPECT_EQ(grip->Info().CurrentCell, 0) << "a stopped glyph shows its first frame";
+
+  const platform::Point c = centre(head->CategoryGlyph());
+  display.MouseDown(c, platform::MouseButton::Left);
+  EXPECT_TRUE(category->Animate()) << "a left press starts the category glyph";
+  later.steps = {[&] {
+    EXPECT_TRUE(category->Animate()) << "it keeps moving while its list is open";
+    display.Key({27, ""});
+  }};
+  later.Post(0);
+  display.MouseUp(c, platform::MouseButton::Left);
+  EXPECT_FALSE(category->Animate());
+  display.Click(c, platform::MouseButton::Right);
+  platform::SetSpawner(nullptr);
+  EXPECT_FALSE(category->Animate());
+  EXPECT_EQ(opened, std::vector<std::string>{GetSystemDataFolder()}) << "a right click opens the category folder";
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "foundation/clockdriver.h"
 #include "foundation/mt.h"
+#include "toolkit/button.h"
 #include "toolkit/grid.h"
+#include "toolkit/headglyphs.h"
 #include "toolkit/pages.h"
 #include "toolkit_fixture.h"
 #include "popup_fixture.h"
@@ -291,6 +293,49 @@ TEST_F(PagesOnAWindow, AltLetterAndArrowKeysReachTheTabsThroughTheWindow) {
   EXPECT_EQ(pages->ActivePageIndex(), 0) << "Right wraps to the first tab";
   display.Key({35, ""});
   EXPECT_EQ(pages->ActivePageIndex(), 2);
+}
+
+TEST_F(PagesOnAWindow, TabsAreButtonsThatShowTheirPageDown) {
+  auto form = MakeForm(50, 50, 400, 300);
+  ControlRequest r;
+  r.kind = "PAGES_";
+  r.alignment = ControlAlignment::Row;
+  auto* pages = dynamic_cast<tvirtualpages*>(form->AddControl(r));
+  ASSERT_NE(pages, nullptr);
+  int32_t index = -1;
+  pages->AddPage("&One", "", index, 0, "");
+  pages->AddPage("&Two", HeadPictureText(HeadPicture::Close), index, 0, "");
+  form->RefreshAll();
+  auto* one = dynamic_cast<tvirtualbutton*>(pages->TabButton(0));
+  auto* two = dynamic_cast<tvirtualbutton*>(pages->TabButton(1));
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  EXPECT_TRUE(one->Down());
+  EXPECT_FALSE(two->Down());
+  EXPECT_EQ(two->glyphLayout, tvirtualbutton::Above) << "a picture tab shows its picture above the caption";
+  EXPECT_EQ(two->glyphGap, 6);
+
+  // A click on the second tab through the window selects its page and presses only that tab.
+  const platform::Point at = two->ScreenPosition();
+  display.Click({at.x + two->Width() / 2, at.y + two->Height() / 2});
+  EXPECT_EQ(pages->ActivePageIndex(), 1);
+  EXPECT_FALSE(one->Down());
+  EXPECT_TRUE(two->Down());
+  EXPECT_TRUE(pages->PageAt(1)->Visible());
+  EXPECT_FALSE(pages->PageAt(0)->Visible());
+
+  // Tabs added in tab style take the title colours and no picture gap.
+  auto* styled = dynamic_cast<tvirtualpages*>(form->AddControl(r));
+  ASSERT_NE(styled, nullptr);
+  styled->EnableTabStrip();
+  styled->AddPage("&Three", HeadPictureText(HeadPicture::Close), index, 0, "");
+  auto* three = dynamic_cast<tvirtualbutton*>(styled->TabButton(0));
+  ASSERT_NE(three, nullptr);
+  EXPECT_EQ(three->glyphGap, 0);
+  EXPECT_EQ(three->glyphLayout, tvirtualbutton::Left);
+  EXPECT_FALSE(three->UsesStandardColors());
+  EXPECT_TRUE(three->Look().pressOffset);
+  EXPECT_TRUE(three->Down());
 }
 
 }  // namespace
