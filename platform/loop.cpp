@@ -387,11 +387,25 @@ void Loop::DrainSignals() {
   }
 }
 
+namespace {
+
+// The loop of the process's main thread while none is installed. Never destroyed: threads may
+// still hand calls over while the process exits.
+Loop* FallbackLoop() {
+  static Loop* fallback = new Loop;
+  return fallback;
+}
+
+// Built during start-up, in the main thread. Built by the first thread to ask, a worker that
+// asked first (a heartbeat handing over its tick) would be taken for the main thread and run
+// every call it hands over itself, beside the real main thread.
+[[maybe_unused]] Loop* const fallbackAtStart = FallbackLoop();
+
+}  // namespace
+
 Loop& MainLoop() {
   if (Loop* loop = installedLoop.load(std::memory_order_acquire)) return *loop;
-  // Never destroyed: threads may still hand calls over while the process exits.
-  static Loop* fallback = new Loop;
-  return *fallback;
+  return *FallbackLoop();
 }
 
 void SetMainLoop(Loop* loop) { installedLoop.store(loop, std::memory_order_release); }

@@ -33,8 +33,19 @@ bool FindEntryNoCase(const std::string& folder, const std::string& name, std::st
   return any;
 }
 
+// A name the code page cannot hold ("\xd0\xb4.gif") has no program spelling; the file chooser
+// hands it back in the system's own bytes, which a path component may therefore hold.
+bool IsRawName(const std::string& part) {
+  return std::any_of(part.begin(), part.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
+         Cp1252ToUtf8(Utf8ToCp1252(part)) != part;
+}
+
+// The program path's components converted to the system's bytes and resolved: each component
+// as converted, else as raw bytes when it is a raw name that exists so, else matched ignoring
+// ASCII case (raw, then converted). Components past the first one that matches nothing stay as converted.
 std::string ResolveNative(const std::string& path) {
-  if (path.empty() || ExistsNative(path)) return path;
+  const std::string converted = Cp1252ToUtf8(path);
+  if (path.empty() || ExistsNative(converted)) return converted;
   std::string result;
   size_t i = 0;
   if (path[0] == '/') {
@@ -45,13 +56,19 @@ std::string ResolveNative(const std::string& path) {
   while (i <= path.size()) {
     size_t end = path.find('/', i);
     if (end == std::string::npos) end = path.size();
-    std::string part = path.substr(i, end - i);
+    const std::string raw = path.substr(i, end - i);
+    const std::string part = Cp1252ToUtf8(raw);
     bool last = end == path.size();
     if (!part.empty()) {
       std::string candidate = result + part;
       if (resolving && !ExistsNative(candidate)) {
         std::string found;
-        if (part != "." && part != ".." && FindEntryNoCase(result, part, found)) {
+        const bool rawName = IsRawName(raw);
+        if (rawName && ExistsNative(result + raw)) {
+          candidate = result + raw;
+        } else if (rawName && FindEntryNoCase(result, raw, found)) {
+          candidate = result + found;
+        } else if (part != "." && part != ".." && FindEntryNoCase(result, part, found)) {
           candidate = result + found;
         } else {
           resolving = false;
@@ -63,6 +80,24 @@ std::string ResolveNative(const std::string& path) {
     i = end + 1;
   }
   return result;
+}
+
+// Back to a program path: each component in the code page, a name it cannot hold in its raw
+// bytes.
+std::string ProgramPathOf(const std::string& native) {
+  std::string out;
+  size_t i = 0;
+  while (i <= native.size()) {
+    size_t end = native.find('/', i);
+    if (end == std::string::npos) end = native.size();
+    const std::string part = native.substr(i, end - i);
+    const std::string shown = Utf8ToCp1252(part);
+    out += Cp1252ToUtf8(shown) == part ? shown : part;
+    if (end == native.size()) break;
+    out += '/';
+    i = end + 1;
+  }
+  return out;
 }
 
 }  // namespace
@@ -115,10 +150,8 @@ std::string JoinPath(std::string_view base, std::string_view rest) {
   return AddTrailingSeparator(base) + std::string(rest);
 }
 
-std::string NativePath(std::string_view path) {
-  return ResolveNative(Cp1252ToUtf8(NormalizePath(path)));
-}
+std::string NativePath(std::string_view path) { return ResolveNative(NormalizePath(path)); }
 
-std::string ResolvePath(std::string_view path) { return Utf8ToCp1252(NativePath(path)); }
+std::string ResolvePath(std::string_view path) { return ProgramPathOf(NativePath(path)); }
 
 }  // namespace platform

@@ -36,6 +36,8 @@ std::string JoinPath(std::string_view base, std::string_view rest);
 // otherwise unchanged; else each component that does not exist is matched against the entries
 // of its folder ignoring ASCII case (".SCHEME" finds ".scheme"). Components past the first one
 // that matches nothing are kept as spelled, so a new file's folder still resolves.
+// A name the code page cannot hold is spelled in the system's own bytes (UTF-8), as the file
+// chooser hands it out; the resolver comes back with such names in that spelling.
 std::string ResolvePath(std::string_view path);
 
 // The same in UTF-8, for handing to the system: the normalized path converted and resolved.

@@ -2,14 +2,13 @@
 #include "toolkit/colorswatch.h"
 
 #include <algorithm>
-#include <array>
 
 #include "foundation/general.h"
 #include "foundation/storage.h"
 #include "foundation/utils.h"
 #include "imaging/ccs.h"
 #include "toolkit/controlscheme.h"
-#include "toolkit/dlgfiles.h"
+#include "toolkit/commondialogs.h"
 #include "toolkit/fontmap.h"
 #include "toolkit/scheme.h"
 #include "translation/multilingual.h"
@@ -26,15 +25,6 @@ platform::Colour TextColourOn(platform::Colour c) {
   return brightness < 128 ? platform::kWhite : platform::kBlack;
 }
 
-bool RunColourWindowKeepingCustom(platform::Colour& colour) {
-  static std::array<platform::Colour, 16> custom = [] {
-    std::array<platform::Colour, 16> all;
-    all.fill(platform::kWhite);
-    return all;
-  }();
-  return RunColourWindow(colour, custom);
-}
-
 int32_t RowHeightOf() { return std::max(ControlLineFontHeight() + 2, 16); }
 
 }  // namespace
@@ -47,7 +37,7 @@ tvirtualcolor::tvirtualcolor() {
 tvirtualcolor::~tvirtualcolor() { Detach(); }
 
 bool tvirtualcolor::Create(tformlink* form) {
-  if (!tvirtualcontrol::Create(form)) return false;
+  if (!tvirtualbutton::Create(form)) return false;
   SetCaption("");
   SetCursorKind(1);
   colour_ = 0xFFFFFF;
@@ -85,7 +75,7 @@ int32_t tvirtualcolor::WidthAuto() {
 int32_t tvirtualcolor::HeightAuto() { return 2 * RowHeightOf() + 2 * BorderWidth(); }
 
 void tvirtualcolor::HandleInput(tformlink* form) {
-  tvirtualcontrol::HandleInput(form);
+  tvirtualbutton::HandleInput(form);
   if (!form || form->Input().source != FormInput::Mouse) return;
   const FormInput& in = form->Input();
   if (in.phase == FormInput::Press) {
@@ -99,12 +89,13 @@ void tvirtualcolor::HandleInput(tformlink* form) {
 }
 
 void tvirtualcolor::Click() {
-  tvirtualcontrol::Click();
+  // A disabled swatch (reached by a countdown or a hot letter) opens nothing.
+  if (!IsEnabled()) return;
+  tvirtualbutton::Click();
   if (picking_) return;
   try {
     platform::Colour c = colour_;
-    const bool chosen = ChooseColour ? ChooseColour(c) : RunColourWindowKeepingCustom(c);
-    if (chosen) SetColor(c);
+    if (ColorDialog(c)) SetColor(c);
   } catch (...) {
   }
 }
@@ -127,7 +118,7 @@ void tvirtualcolor::PaintBackground(platform::Canvas& canvas) {
     canvas.FillRect(GetRect());
     return;
   }
-  tvirtualcontrol::PaintBackground(canvas);
+  tvirtualbutton::PaintBackground(canvas);
 }
 
 void tvirtualcolor::PaintContent(platform::Canvas& canvas) {

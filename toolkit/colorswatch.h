@@ -1,15 +1,15 @@
 // tvirtualcolor, the colour swatch: the caption and the red, green and blue values on the
 // colour itself. A click opens the colour window; dragging out of the swatch with the left
 // button held picks the screen colour under the pointer instead (and the release opens
-// nothing). The colour is bound to an integer setting.
+// nothing). The colour window is the program's colour dialog, which keeps the 16 custom
+// colours in their file. The colour is bound to an integer setting.
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "toolkit/control.h"
+#include "toolkit/button.h"
 
-class tvirtualcolor : public tvirtualcontrol {
+class tvirtualcolor : public tvirtualbutton {
  public:
   tvirtualcolor();
   ~tvirtualcolor() override;
@@ -22,8 +22,6 @@ class tvirtualcolor : public tvirtualcontrol {
   std::string ValueText() const;
   bool CaptionInverted = false;
   ControlEvent OnBeforeColorChange;
-  // How a click asks for a colour: true with the choice. Empty: the colour window.
-  std::function<bool(platform::Colour& colour)> ChooseColour;
 
   int32_t WidthAuto() override;
   int32_t HeightAuto() override;

@@ -94,6 +94,10 @@ std::string tfilebrowser::RowText(const platform::FolderEntry& entry) {
   return entry.folder ? "[" + entry.shown + "]" : entry.shown;
 }
 
+std::string tfilebrowser::PathName(const platform::FolderEntry& entry) {
+  return entry.representable ? entry.shown : entry.native;
+}
+
 const platform::FolderEntry* tfilebrowser::FindShown(const std::string& shown) const {
   for (const platform::FolderEntry& e : entries_) {
     if (e.shown == shown) return &e;
@@ -102,7 +106,8 @@ const platform::FolderEntry* tfilebrowser::FindShown(const std::string& shown) c
 }
 
 tfilebrowser::Outcome tfilebrowser::Accept(const std::string& typed, const FileWindowRequest& rules,
-                                           std::string& path, std::string& reason) {
+                                           std::string& path, std::string& reason,
+                                           const platform::FolderEntry* picked) {
   reason.clear();
   std::string name = Slashes(typed);
   while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -112,10 +117,13 @@ tfilebrowser::Outcome tfilebrowser::Accept(const std::string& typed, const FileW
   }
   // A listed entry keeps the bytes the system spells it with, even where the code page cannot
   // show them.
-  if (const platform::FolderEntry* e = FindShown(name); e && !e->representable) {
-    if (e->folder) return SetFolder(folder_ + name) ? Outcome::Navigated : Outcome::Refused;
+  const platform::FolderEntry* e = picked && picked->shown == name ? picked : FindShown(name);
+  if (e && !e->representable) {
+    if (e->folder) return SetFolder(folder_ + e->native) ? Outcome::Navigated : Outcome::Refused;
     path = folder_ + e->native;
-    return Outcome::Chosen;
+    if (rules.save || !rules.fileMustExist || platform::FileExists(path)) return Outcome::Chosen;
+    reason = Translate("File not found") + ": " + name;
+    return Outcome::Refused;
   }
   const std::string full = name.front() == '/' ? name : folder_ + name;
   if (name == "..") return Up() ? Outcome::Navigated : Outcome::Refused;
@@ -188,6 +196,7 @@ class tdlgchooser : public tvirtualdlg {
   }
 
   void Fill() {
+    picked_ = {};
     if (place_) place_->SetCaption(browser.Folder());
     if (!list_) return;
     std::string text = "[..]\r\n";
@@ -211,7 +220,9 @@ class tdlgchooser : public tvirtualdlg {
 
   void Picked() {
     const platform::FolderEntry* e = Current();
-    if (e && !e->folder && name_) name_->SetText(e->shown);
+    if (!e || e->folder || !name_) return;
+    picked_ = *e;
+    name_->SetText(e->shown);
   }
 
   void Activated() {
@@ -221,8 +232,7 @@ class tdlgchooser : public tvirtualdlg {
       return;
     }
     if (e->folder) {
-      if (browser.SetFolder(browser.Folder() + e->shown)) Fill();
-      else if (!e->representable && browser.SetFolder(browser.Folder() + e->native)) Fill();
+      if (browser.SetFolder(browser.Folder() + tfilebrowser::PathName(*e))) Fill();
       return;
     }
     TryAccept();
@@ -231,13 +241,13 @@ class tdlgchooser : public tvirtualdlg {
   void TryAccept() {
     if (foldersOnly_) {
       const platform::FolderEntry* e = Current();
-      chosen = e && e->folder ? browser.Folder() + (e->representable ? e->shown : e->native) : browser.Folder();
+      chosen = e && e->folder ? browser.Folder() + tfilebrowser::PathName(*e) : browser.Folder();
       CloseModal(ModalOk);
       return;
     }
     std::string reason;
     const std::string typed = name_ ? name_->GetText() : std::string();
-    switch (browser.Accept(typed, rules_, chosen, reason)) {
+    switch (browser.Accept(typed, rules_, chosen, reason, picked_.shown.empty() ? nullptr : &picked_)) {
       case tfilebrowser::Outcome::Navigated:
         if (name_) name_->SetText("");
         Fill();
@@ -262,6 +272,7 @@ class tdlgchooser : public tvirtualdlg {
   tvirtualcontrol* accept_ = nullptr;
   tvirtualcontrol* place_ = nullptr;
   tvirtualdropliststatic* filter_ = nullptr;
+  platform::FolderEntry picked_;
 };
 
 std::string StartFolder(const std::string& initial, const std::string& fileName) {

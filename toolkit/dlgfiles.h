@@ -41,11 +41,16 @@ class tfilebrowser {
   const std::vector<platform::FolderEntry>& Entries() const { return entries_; }
   // What the list shows for an entry: "[name]" for a folder.
   static std::string RowText(const platform::FolderEntry& entry);
+  // The entry's name in a program path: the shown one, or the system's own bytes for a name
+  // the code page cannot show.
+  static std::string PathName(const platform::FolderEntry& entry);
 
   // The name typed (or the shown name of a picked entry): a folder opens, a file is chosen
   // into path under the request's rules (must exist, the default extension for a name typed
-  // without one); anything else is refused with a reason.
-  Outcome Accept(const std::string& typed, const FileWindowRequest& rules, std::string& path, std::string& reason);
+  // without one); anything else is refused with a reason. A name typed as the picked entry
+  // shows it stands for that entry, though other entries may show the same.
+  Outcome Accept(const std::string& typed, const FileWindowRequest& rules, std::string& path, std::string& reason,
+                 const platform::FolderEntry* picked = nullptr);
 
  private:
   void Relist();

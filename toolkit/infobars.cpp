@@ -100,7 +100,7 @@ tvirtualprogress::tvirtualprogress() { SetHeightMode(HeightMode::Line); }
 tvirtualprogress::~tvirtualprogress() { Detach(); }
 
 bool tvirtualprogress::Create(tformlink* form) {
-  if (!tvirtualcontrol::Create(form)) return false;
+  if (!tvirtualpanel::Create(form)) return false;
   Look().doubleBuffered = true;
   ShowText = true;
   SetInteractionFlags(0);
@@ -147,7 +147,7 @@ tvirtualchart::tvirtualchart() { SetHeightMode(HeightMode::Fixed); }
 tvirtualchart::~tvirtualchart() { Detach(); }
 
 bool tvirtualchart::Create(tformlink* form) {
-  if (!tvirtualcontrol::Create(form)) return false;
+  if (!tvirtualpanel::Create(form)) return false;
   Look().doubleBuffered = true;
   ChartFlags = 15;
   Direction = 0;

@@ -16,6 +16,7 @@
 #include "platform/strings.h"
 #include "toolkit/page.h"
 #include "toolkit/textpaint.h"
+#include "toolkit/widgets.h"
 
 class tvirtualhelp : public tvirtualpage {
  public:
@@ -43,7 +44,7 @@ class tvirtualhelp : public tvirtualpage {
   Fixed4 nextStep_;
 };
 
-class tvirtualprogress : public tvirtualcontrol {
+class tvirtualprogress : public tvirtualpanel {
  public:
   tvirtualprogress();
   ~tvirtualprogress() override;
@@ -62,7 +63,7 @@ class tvirtualprogress : public tvirtualcontrol {
   bool textChanged_ = false;
 };
 
-class tvirtualchart : public tvirtualcontrol {
+class tvirtualchart : public tvirtualpanel {
  public:
   static constexpr int32_t kSamples = 60;
   enum : uint8_t { QuarterGrid = 1, CursorLines = 2, TickMarks = 4, SampleArea = 8, SideBar = 16 };

@@ -17,7 +17,9 @@ template <class Base>
 class tsystemcontrol : public Base {
  public:
   uint8_t Type() const { return action_; }
+  // A disabled control (reached by a countdown or a hot letter) runs no action.
   void Click() override {
+    if (!this->IsEnabled()) return;
     Base::Click();
     RunSystemAction(action_);
   }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,19 @@ TEST_F(LoopTest, RunInMainThreadRunsInTheLoopThreadAndWaitsForTheResult) {
   bool inline_ = false;
   EXPECT_TRUE(platform::RunInMainThread([&] { inline_ = true; }));
   EXPECT_TRUE(inline_);
+}
+
+// In a fresh process a worker asks for the main loop first: it must not become its thread, or
+// the calls it hands over would run in the worker.
+TEST(LoopDeathTest, AWorkerAskingFirstIsNotTakenForTheMainThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        bool workerIsMain = true;
+        std::thread([&] { workerIsMain = platform::MainLoop().IsMainThread(); }).join();
+        std::exit(!workerIsMain && platform::MainLoop().IsMainThread() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Loop, ACallStillQueuedWhenTheLoopGoesIsReleasedUnrun) {

@@ -1,4 +1,5 @@
 #include "platform/paths.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
@@ -71,4 +72,21 @@ TEST_F(Resolve, NonAsciiNamesMatchExactlyAfterConversion) {
   EXPECT_EQ(ResolvePath(dir / "CAF\xE9"), dir / "Caf\xE9");    // program text in and out
   EXPECT_EQ(NativePath(dir / "caf\xE9"), dir / "Caf\xC3\xA9");
   EXPECT_EQ(ResolvePath(dir / "CAF\xC9"), dir / "CAF\xC9");    // only ASCII letters fold
+}
+
+TEST_F(Resolve, NamesTheCodePageCannotHoldKeepTheirOwnBytesBothWays) {
+  const std::string raw = "\xD0\xB4\xD0\xB0";  // Cyrillic, UTF-8 on disk
+  const std::string onDisk = dir / raw + "/Caf\xC3\xA9/" + raw + ".gif";
+  std::filesystem::create_directories(dir / raw + "/Caf\xC3\xA9");
+  std::ofstream(onDisk) << "x";
+  const std::string program = dir / raw + "/caf\xE9/" + raw + ".GIF";  // the raw bytes beside code-page text
+  EXPECT_EQ(NativePath(program), onDisk);
+  EXPECT_EQ(ResolvePath(program), dir / raw + "/Caf\xE9/" + raw + ".gif");
+  EXPECT_EQ(ResolvePath(ResolvePath(program)), ResolvePath(program));
+  std::string text;
+  EXPECT_EQ(ReadWholeFile(program, text), FileStatus::Ok);
+  EXPECT_EQ(text, "x");
+  // A name that the code page can hold is never taken in its raw spelling: "\xC3\xA9" is two
+  // code-page characters, not the folder "\xC3\xA9" on disk.
+  EXPECT_EQ(NativePath(dir / raw + "/Caf\xC3\xA9"), dir / raw + "/Caf\xC3\x83\xC2\xA9");
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "form_fixture.h"
+#include "platform/files.h"
 #include "platform/messagebox.h"
 #include "toolkit/dlg.h"
 #include "toolkit/dlgfiles.h"
@@ -107,9 +108,46 @@ TEST_F(FileChooser, TypedNamesOpenFoldersOrChooseFilesByTheRules) {
   EXPECT_EQ(Rows(b), (std::vector<std::string>{"inner.gif"}));
   EXPECT_EQ(b.Accept("..", save, path, reason), O::Navigated);
   EXPECT_EQ(b.Folder(), root);
-  // The name the code page cannot show keeps the bytes it is spelled with.
+  // The name the code page cannot show keeps the bytes it is spelled with, and the path opens.
   EXPECT_EQ(b.Accept("??.gif", open, path, reason), O::Chosen);
   EXPECT_EQ(path, root + "\xd0\xb4\xd0\xb0.gif");
+  std::string content;
+  EXPECT_EQ(platform::ReadWholeFile(path, content), platform::FileStatus::Ok);
+}
+
+TEST_F(FileChooser, NamesTheCodePageCannotShowKeepTheirOwnBytes) {
+  const std::string folder = "\xd0\xbf\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0";  // shown "?????"
+  std::filesystem::create_directories(root + folder);
+  std::ofstream(root + folder + "/\xd0\xb6\xd0\xb0.gif") << "second";  // shown "??.gif" too
+  std::ofstream(root + folder + "/\xd0\xb4\xd0\xb0.gif") << "first";
+  tfilebrowser b;
+  b.SetFilter("GIF (*.gif)|*.gif|");
+  ASSERT_TRUE(b.SetFolder(root));
+  FileWindowRequest open;
+  open.fileMustExist = true;
+  std::string path, reason;
+  ASSERT_EQ(b.Accept("?????", open, path, reason), tfilebrowser::Outcome::Navigated);
+  EXPECT_EQ(b.Folder(), root + folder + "/") << "the folder keeps its own bytes";
+  ASSERT_EQ(b.Entries().size(), 2u) << "and lists";
+  // Both files show "??.gif": the picked entry decides, a typed name takes the first.
+  const platform::FolderEntry second = b.Entries()[1];
+  ASSERT_EQ(second.shown, "??.gif");
+  ASSERT_EQ(b.Accept("??.gif", open, path, reason, &second), tfilebrowser::Outcome::Chosen);
+  std::string content;
+  ASSERT_EQ(platform::ReadWholeFile(path, content), platform::FileStatus::Ok);
+  EXPECT_EQ(content, second.native == "\xd0\xb6\xd0\xb0.gif" ? "second" : "first");
+  ASSERT_EQ(b.Accept("??.gif", open, path, reason), tfilebrowser::Outcome::Chosen);
+  EXPECT_EQ(path, b.Folder() + b.Entries()[0].native);
+  // Saving over the picked file replaces that file, not a new one spelled in the code page.
+  FileWindowRequest save;
+  save.save = true;
+  ASSERT_EQ(b.Accept("??.gif", save, path, reason, &second), tfilebrowser::Outcome::Chosen);
+  ASSERT_EQ(platform::ReplaceFile(path, "saved"), platform::FileStatus::Ok);
+  ASSERT_EQ(platform::ReadWholeFile(root + folder + "/" + second.native, content), platform::FileStatus::Ok);
+  EXPECT_EQ(content, "saved");
+  EXPECT_EQ(b.Entries().size(), 2u);
+  b.SetFolder(b.Folder());
+  EXPECT_EQ(b.Entries().size(), 2u) << "no third file";
 }
 
 TEST_F(FileChooser, TheSaveWindowTakesATypedName) {

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "form_fixture.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "toolkit/colorswatch.h"
+#include "toolkit/commondialogs.h"
 #include "toolkit/displayhooks.h"
 #include "toolkit/edit.h"
 #include "toolkit/factory.h"
@@ -173,21 +176,18 @@ TEST_F(InfoBars, RowsCountAndHeight) {
   EXPECT_EQ(painted, (std::vector<int32_t>{0, 1, 2})) << "only as many lines as rows";
 }
 
-TEST_F(InfoBars, SwatchPicksTheScreenColourWhenDraggedOutAndOpensTheWindowOnAClick) {
+TEST_F(InfoBars, SwatchPicksTheScreenColourWhenDraggedOutAndOpensTheColourDialogOnAClick) {
   platform::Bitmap24 screen(800, 600);
   platform::Canvas paint(screen);
   paint.brush.colour = platform::MakeColour(10, 200, 30);
   paint.FillRect({600, 400, 700, 500});
   display.SetBackground(screen);
   InstallDisplayHooks(&display);
+  platform::ScriptedDialogs dialogs;
+  platform::ScopedDialogs useDialogs(dialogs);
   auto form = MakeForm(0, 30, 300, 200);
   auto* swatch = Make<tvirtualcolor>(*form, {10, 30, 100, 40});
-  int asked = 0, before = 0;
-  swatch->ChooseColour = [&](platform::Colour& c) {
-    ++asked;
-    c = platform::MakeColour(1, 2, 3);
-    return true;
-  };
+  int before = 0;
   swatch->OnBeforeColorChange = [&](tvirtualcontrol*) { ++before; };
   const platform::Rect r = swatch->FormRect();
   const platform::Point inside{form->Bounds().left + r.left + 20, form->Bounds().top + r.top + 10};
@@ -198,13 +198,32 @@ TEST_F(InfoBars, SwatchPicksTheScreenColourWhenDraggedOutAndOpensTheWindowOnACli
   EXPECT_EQ(swatch->ValueText(), "010r, 200g, 030b");
   display.MouseMove(inside);
   display.MouseUp(inside, platform::MouseButton::Left);
-  EXPECT_EQ(asked, 0) << "releasing after a pick opens nothing";
+  EXPECT_TRUE(dialogs.requests.empty()) << "releasing after a pick opens nothing";
   EXPECT_EQ(before, 0) << "picking changes the colour without the before-change event";
 
+  // The click opens the program's colour dialog, which keeps the custom colours in their file.
+  platform::ScriptedDialogs::Answer answer = platform::ScriptedDialogs::ChosenColour(platform::MakeColour(1, 2, 3));
+  answer.changeCustom = true;
+  answer.custom.fill(platform::kWhite);
+  answer.custom[0] = platform::MakeColour(0x12, 0x34, 0x56);
+  dialogs.script.push_back(answer);
   display.Click(inside);
-  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(dialogs.requests.size(), 1u);
+  EXPECT_EQ(dialogs.requests[0].colour, platform::MakeColour(10, 200, 30)) << "starts from the swatch's colour";
   EXPECT_EQ(swatch->Color(), platform::MakeColour(1, 2, 3));
   EXPECT_EQ(before, 1);
+  std::string saved;
+  ASSERT_EQ(platform::ReadWholeFile(CustomColorsFileName(), saved), platform::FileStatus::Ok);
+  EXPECT_EQ(saved.substr(0, 18), "#123456\r\n#FFFFFF\r\n");
+
+  // The next click starts from the kept custom colours; a disabled swatch opens nothing.
+  display.Click(inside);
+  ASSERT_EQ(dialogs.requests.size(), 2u);
+  EXPECT_EQ(dialogs.requests[1].custom[0], platform::MakeColour(0x12, 0x34, 0x56));
+  EXPECT_EQ(swatch->Color(), platform::MakeColour(1, 2, 3)) << "cancelled";
+  swatch->SetEnabled(false);
+  swatch->Click();
+  EXPECT_EQ(dialogs.requests.size(), 2u);
   InstallDisplayHooks(nullptr);
 }
 

@@ -76,6 +76,10 @@ TEST_F(SystemControls, AClickRunsTheControlsOwnClickThenItsAction) {
   auto* exit = dynamic_cast<tvirtualsystemlink*>(Make("SL-EXIT"));
   ASSERT_NE(exit, nullptr);
   exit->Events().OnClick = [&](tvirtualcontrol*) { calls.push_back("click"); };
+  exit->SetEnabled(false);
+  exit->Click();
+  EXPECT_TRUE(calls.empty()) << "a disabled control neither clicks nor runs its action";
+  exit->SetEnabled(true);
   DialogSoftClose = true;
   exit->Click();
   EXPECT_EQ(calls, (std::vector<std::string>{"click", "close"}));
