@@ -26,6 +26,7 @@
 #include "foundation/general.h"
 #include "foundation/hooks.h"
 #include "foundation/labels.h"
+#include "foundation/mt.h"
 #include "foundation/program.h"
 #include "foundation/storage.h"
 #include "imaging/bitmap.h"
@@ -52,12 +53,16 @@
 
 namespace {
 
-// Closes the modal run or pop-up that is going when its message arrives.
+// Closes the modal run or pop-up that is going when its message arrives: with OK while
+// accepts are left, else cancelled.
 class Canceller : public platform::MessageTarget {
  public:
+  int accepts = 0;
   intptr_t HandleMessage(const platform::Message&) override {
     if (tvirtualform* form = tvirtualform::ActiveForm(); form && form->RunningModalOrPopup()) {
-      form->CloseModal(ModalCancel);
+      const bool accept = accepts > 0 && form->ModalRunning();
+      if (accept) --accepts;
+      form->CloseModal(accept ? ModalOk : ModalCancel);
     } else if (tsplash* splash = SplashSlot.Get(); splash && splash->ModalRunning()) {
       splash->Close();
     }
@@ -89,17 +94,22 @@ bool IsName(const std::string& text) {
   return names.count(lower) != 0;
 }
 
-// What needs no translation: a text without two letters in a row (numbers, codes, marks), a
-// single word that carries a path, address, file name, mask, version or number (".", "/",
-// "\", ":", "@", "*", "_", "#", "=" or a digit), and the names above.
+// What needs no translation: a text without two letters in a row (numbers, codes, marks,
+// single-letter units), a single word that carries a path, address, file name, mask, version
+// or number ("\\", ":", "@", "*", "_", "#", a digit, a "." before its end, a "/" at either end
+// or more than one "/"), and the names above. "bytes/sec" is a word of the interface.
 bool NeedsTranslation(const std::string& text) {
   bool letters = false;
   for (size_t i = 0; i + 1 < text.size() && !letters; ++i)
     letters = std::isalpha(static_cast<unsigned char>(text[i])) && std::isalpha(static_cast<unsigned char>(text[i + 1]));
   if (!letters) return false;
-  if (text.find(' ') == std::string::npos &&
-      text.find_first_of("./\\:@*_#=0123456789") != std::string::npos)
-    return false;
+  if (text.find(' ') == std::string::npos) {
+    if (text.find_first_of("\\:@*_#0123456789") != std::string::npos) return false;
+    const size_t dot = text.find('.');
+    if (dot != std::string::npos && dot + 1 < text.size()) return false;
+    const size_t slashes = static_cast<size_t>(std::count(text.begin(), text.end(), '/'));
+    if (slashes > 1 || text.front() == '/' || text.back() == '/') return false;
+  }
   return !IsName(text);
 }
 
@@ -152,9 +162,13 @@ class CatalogueCoverage : public FormTest {
     });
     FoundationHooksSlots().RequestClose.Set([] {});
     SetDialogFontsReady(true);
+    // Dialogs run modally, so that each run announces itself to the canceller.
+    Appearance().softCloseDialogs = false;
     FillServerColumnCaptions();
     FillSharedLabels();
     if (tvirtualstorage* store = GetStorage()) store->EndStartup();
+    // The scheduler runs, as in the program: the delete-program command is offered then.
+    ASSERT_NE(GetMt(), nullptr);
   }
   void TearDown() override {
     host.reset();
@@ -204,9 +218,14 @@ class CatalogueCoverage : public FormTest {
     driver->Advance(100);
   }
 
-  // Runs every command under the control the way a click does, each dialog it opens
-  // cancelled. Commands that end the program, start another copy or play sound are left out.
+  // Runs every command under the control the way a click does, twice: first with each dialog
+  // it opens cancelled, then with its first dialog accepted, so that what a command asks next
+  // shows too. Commands that end the program, start another copy or play sound are left out.
   void RunEveryCommand(tvirtualcontrol* root) {
+    RunEveryCommand(root, 0);
+    RunEveryCommand(root, 1);
+  }
+  void RunEveryCommand(tvirtualcontrol* root, int accepts) {
     std::vector<tvirtualcontrol*> commands;
     Walk(root, [&](tvirtualcontrol* c) {
       if (!c->Events().OnClick || !dynamic_cast<tvirtualbutton*>(c)) return;
@@ -219,10 +238,12 @@ class CatalogueCoverage : public FormTest {
     for (tvirtualcontrol* c : commands) {
       SCOPED_TRACE(c->GetCaption());
       // A command may open a pop-up list, which no modal run announces.
+      canceller.accepts = accepts;
       canceller.Post();
       c->Events().OnClick(c);
       ASSERT_EQ(AppState, AppRunning) << "a command ended the program";
       Settle();
+      canceller.accepts = 0;
     }
   }
 
@@ -297,6 +318,7 @@ class CatalogueCoverage : public FormTest {
     ShowInformation(text);
     Inform(text);
     ShowMessageDialog(text, text, DialogIcon::None, 5);
+    ShowMessageDialog("", text, DialogIcon::Information, 0);
     Query(text);
     QueryTimed(text, 5);
     QueryWithCaption(text, text, -5);
@@ -397,11 +419,15 @@ TEST(CatalogueCoverageRule, TellsInterfaceTextsFromNamesNumbersAndPaths) {
       {"transfer rate", true},
       {"Size Window to 800x600", true},
       {"Incorrect user name/password", true},
+      {"bytes/sec", true},
+      {"Extension=mime/type", true},
       {"x", false},
       {"12,345", false},
       {"-- ", false},
       {"language.ll2", false},
       {"Files/Logs/", false},
+      {"System/Critical/Temp", false},
+      {"/tmp", false},
       {"https://search.kestrum.example/", false},
       {"*.mp3", false},
       {"v2.00.655", false},
