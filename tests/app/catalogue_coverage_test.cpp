@@ -408,6 +408,26 @@ TEST_F(CatalogueCoverage, EveryCarriedLanguageTranslatesEveryInterfaceTextThePro
   }
 }
 
+// The splash's lines are interface texts too: they show in the language the program runs in.
+TEST_F(CatalogueCoverage, TheSplashLinesShowInTheCurrentLanguage) {
+  CreateMainWindow();
+  auto* tabs = dynamic_cast<tvirtualpages*>(MainWindow()->MainTabs());
+  ASSERT_NE(tabs, nullptr);
+  auto* page = dynamic_cast<tvor*>(tabs->PageAt(0));
+  ASSERT_NE(page, nullptr);
+  const tvorlanguages& languages = page->Languages();
+  ASSERT_EQ(languages.ItemCaption(2), "Espa\xf1ol");
+  std::string error;
+  ASSERT_TRUE(GetMultilingual()->LoadFromText(languages.Item(2).Ll2, error)) << error;
+  tsplash* splash = GetSplash();
+  ASSERT_NE(splash, nullptr);
+  std::vector<std::string> lines = splash->InfoLines();
+  ASSERT_GE(lines.size(), 3u);
+  lines.erase(lines.begin(), lines.end() - 3);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Versi\xf3n: 2.00.655", "Software gratuito de Kestrum",
+                                             "Licencia: Gratuito para uso privado y profesional"}));
+}
+
 // The rule of what needs no translation keeps interface words and leaves out names, numbers,
 // paths, addresses and masks.
 TEST(CatalogueCoverageRule, TellsInterfaceTextsFromNamesNumbersAndPaths) {
