@@ -50,6 +50,7 @@
 #include "toolkit/poplist.h"
 #include "toolkit/widgets.h"
 #include "translation/multilingual.h"
+#include "translation/suptrans.h"
 
 namespace {
 
@@ -379,11 +380,21 @@ TEST_F(CatalogueCoverage, EveryCarriedLanguageTranslatesEveryInterfaceTextThePro
   OpenEveryDialog();
   ShowEveryReportAndError();
 
+  // What the translation table met, and what the custom translation lists for translators
+  // besides (the status texts and result messages among them).
   tmultilingual* shared = GetMultilingual();
   ASSERT_NE(shared, nullptr);
+  tsuptrans* custom = GetSuptrans();
+  ASSERT_NE(custom, nullptr);
   std::vector<std::string> recorded;
-  for (int k = 0; k < shared->Count(); ++k)
-    if (NeedsTranslation(shared->Original(k))) recorded.push_back(shared->Original(k));
+  std::set<std::string> seen;
+  auto record = [&](const std::string& original) {
+    std::string upper = original;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (NeedsTranslation(original) && seen.insert(upper).second) recorded.push_back(original);
+  };
+  for (int k = 0; k < shared->Count(); ++k) record(shared->Original(k));
+  for (int k = 0; k < custom->Count(); ++k) record(custom->Original(k));
   EXPECT_GT(recorded.size(), 600u) << "far fewer texts than the program shows were recorded";
 
   tvirtualpages* tabs = dynamic_cast<tvirtualpages*>(MainWindow()->MainTabs());
