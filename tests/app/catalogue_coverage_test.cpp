@@ -120,7 +120,6 @@ class CatalogueCoverage : public FormTest {
   FoundationHooks savedFoundation;
   ToolkitHooks savedToolkit;
   AppHooks savedApp;
-  std::vector<std::vector<std::string>> spawned;
   std::unique_ptr<tvirtualform> host;
 
   void SetUp() override {
@@ -129,12 +128,8 @@ class CatalogueCoverage : public FormTest {
     savedApp = AppHooksSlots();
     FormTest::SetUp();
     platform::ResetClipboard();
-    platform::SetSpawner([this](const std::string& program, const std::vector<std::string>& args) {
-      std::vector<std::string> call{program};
-      call.insert(call.end(), args.begin(), args.end());
-      spawned.push_back(call);
-      return true;
-    });
+    // Web pages, folders and the help open in no other program.
+    platform::SetSpawner([](const std::string&, const std::vector<std::string>&) { return true; });
     // The hooks the program installs at start-up, its entry's server kinds among them.
     InstallTranslationHooks();
     InstallMainWindowHooks();
