@@ -209,7 +209,7 @@ void DeleteProgram() {
   for (int i = 0; i < 4; ++i) code += char('0' + std::uniform_int_distribution<int>(0, 9)(random));
   std::string answer;
   const bool typed = h.InputText(answer, TranslateTitleText("confirm") + " " + TranslateTitleText("delete program"),
-                                 TranslateText("Type 4-digit code in box below [" + code + "]"),
+                                 TranslateText("Type 4-digit code in box below") + " [" + code + "]",
                                  TranslateTitleText("confirm"));
   if (!typed || answer != code) {
     h.Inform(TranslateTitleText("Task cancelled"));

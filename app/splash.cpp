@@ -161,9 +161,10 @@ void tsplash::MakePictureWhenNeeded() {
 std::vector<std::string> tsplash::InfoLines() const {
   std::vector<std::string> lines;
   if (showName_) lines.push_back(Restored(heldName_));
-  lines.push_back(BuiltIn(kVersionLabel) + ": " + Restored(heldVersion_));
-  lines.push_back(BuiltIn(kFurtherLine));
-  lines.push_back(BuiltIn(kLastLabel) + ": " + BuiltIn(kLastText));
+  // The labels and lines are interface texts: they show in the current language.
+  lines.push_back(TranslateTitleText(BuiltIn(kVersionLabel)) + ": " + Restored(heldVersion_));
+  lines.push_back(TranslateText(BuiltIn(kFurtherLine)));
+  lines.push_back(TranslateTitleText(BuiltIn(kLastLabel)) + ": " + TranslateText(BuiltIn(kLastText)));
   return lines;
 }
 

@@ -367,7 +367,7 @@ bool QueryReplace(const std::string& fileName, const std::string& kindWord, bool
     const size_t cut = name.find_last_of("/\\");
     if (cut != std::string::npos) name = name.substr(cut + 1);
   }
-  const std::string kind = HasVisibleCharacter(kindWord) ? kindWord : "file";
+  const std::string kind = HasVisibleCharacter(kindWord) ? kindWord : Translate("file");
   return QueryTimed(Translate("Replace existing") + " " + kind + ":\r\n" + name + "?", -60);
 }
 

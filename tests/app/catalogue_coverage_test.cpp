@@ -1,0 +1,466 @@
+// The catalogue covers the whole interface: the test shows what the program can show (the main
+// window with every tab, every page kind the factory serves, the server pages the program's
+// entry adds, the dialogs of the toolkit and of the pages, the About and splash windows, the
+// title bar's category list, the shared edit menu, the reports and the errors), while the
+// translation layer records every text it meets; then every carried language must translate
+// each recorded interface text. Every dialog is cancelled as soon as it runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/alertaudio.h"
+#include "app/hooks.h"
+#include "app/mainwindow.h"
+#include "app/pagekinds.h"
+#include "app/picturekinds.h"
+#include "app/splash.h"
+#include "app/sysinfo.h"
+#include "app/vorlanguages.h"
+#include "app/vorpage.h"
+#include "foundation/dates.h"
+#include "foundation/general.h"
+#include "foundation/hooks.h"
+#include "foundation/labels.h"
+#include "foundation/mt.h"
+#include "foundation/program.h"
+#include "foundation/storage.h"
+#include "imaging/bitmap.h"
+#include "netserver/infopagereports.h"
+#include "netserver/networkcontrols.h"
+#include "netserver/wec.h"
+#include "platform/bitmap24.h"
+#include "platform/clipboard.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "toolkit/commondialogs.h"
+#include "toolkit/dlg.h"
+#include "toolkit/dlgfiles.h"
+#include "toolkit/factory.h"
+#include "toolkit/form.h"
+#include "toolkit/form_fixture.h"
+#include "toolkit/head.h"
+#include "toolkit/hooks.h"
+#include "toolkit/menuedit.h"
+#include "toolkit/pages.h"
+#include "toolkit/poplist.h"
+#include "toolkit/widgets.h"
+#include "translation/multilingual.h"
+#include "translation/suptrans.h"
+
+namespace {
+
+// Closes the modal run or pop-up that is going when its message arrives: with OK while
+// accepts are left, else cancelled.
+class Canceller : public platform::MessageTarget {
+ public:
+  int accepts = 0;
+  intptr_t HandleMessage(const platform::Message&) override {
+    if (tvirtualform* form = tvirtualform::ActiveForm(); form && form->RunningModalOrPopup()) {
+      const bool accept = accepts > 0 && form->ModalRunning();
+      if (accept) --accepts;
+      form->CloseModal(accept ? ModalOk : ModalCancel);
+    } else if (tsplash* splash = SplashSlot.Get(); splash && splash->ModalRunning()) {
+      splash->Close();
+    }
+    return 0;
+  }
+  void Post() { platform::Post(Id(), platform::WM_USER, 0); }
+};
+
+void Walk(tvirtualcontrol* control, const std::function<void(tvirtualcontrol*)>& visit) {
+  if (!control) return;
+  visit(control);
+  for (int i = 0; i < control->Children().Count(); ++i) Walk(control->Children().Item(i), visit);
+  if (auto* pages = dynamic_cast<tvirtualpages*>(control)) {
+    for (int i = 0; i < pages->PageCount(); ++i) {
+      tvirtualcontrol* page = pages->PageAt(i);
+      if (page && page->Parent() != control) Walk(page, visit);
+    }
+  }
+}
+
+// Names stand as they are in every language: the program, its family, its maker's portal and
+// the sibling programs.
+bool IsName(const std::string& text) {
+  static const std::set<std::string> names = {
+      "vorantis", "kestrum", "moxbeam", "markolet", "lumenpad", "tallyclock", "mailwick", "framewick",
+      "pixtern",  "chatterel", "diskory", "filemond", "sysvane"};
+  std::string lower = text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return names.count(lower) != 0;
+}
+
+// What needs no translation: a text without two letters in a row (numbers, codes, marks,
+// single-letter units), a single word that carries a path, address, file name, mask, version
+// or number ("\\", ":", "@", "*", "_", "#", a digit, a "." before its end, a "/" at either end
+// or more than one "/"), and the names above. "bytes/sec" is a word of the interface.
+bool NeedsTranslation(const std::string& text) {
+  bool letters = false;
+  for (size_t i = 0; i + 1 < text.size() && !letters; ++i)
+    letters = std::isalpha(static_cast<unsigned char>(text[i])) && std::isalpha(static_cast<unsigned char>(text[i + 1]));
+  if (!letters) return false;
+  if (text.find(' ') == std::string::npos) {
+    if (text.find_first_of("\\:@*_#0123456789") != std::string::npos) return false;
+    const size_t dot = text.find('.');
+    if (dot != std::string::npos && dot + 1 < text.size()) return false;
+    const size_t slashes = static_cast<size_t>(std::count(text.begin(), text.end(), '/'));
+    if (slashes > 1 || text.front() == '/' || text.back() == '/') return false;
+  }
+  return !IsName(text);
+}
+
+class CatalogueCoverage : public FormTest {
+ protected:
+  Canceller canceller;
+  FoundationHooks savedFoundation;
+  ToolkitHooks savedToolkit;
+  AppHooks savedApp;
+  std::unique_ptr<tvirtualform> host;
+
+  void SetUp() override {
+    savedFoundation = FoundationHooksSlots();
+    savedToolkit = ToolkitHooksSlots();
+    savedApp = AppHooksSlots();
+    FormTest::SetUp();
+    platform::ResetClipboard();
+    // Web pages, folders and the help open in no other program.
+    platform::SetSpawner([](const std::string&, const std::vector<std::string>&) { return true; });
+    // The hooks the program installs at start-up, its entry's server kinds among them.
+    InstallTranslationHooks();
+    InstallMainWindowHooks();
+    InstallLanguagePageHooks();
+    InstallFactoryHooks();
+    InstallDialogHooks();
+    InstallDialogWindows();
+    InstallEditMenuHook();
+    InstallPopupHooks();
+    InstallServerReportHooks();
+    InstallNetworkControlHooks();
+    AddSchemePageKinds();
+    AddPictureBrowserKinds();
+    AddSysInfoKinds();
+    AddAlertAudioKinds();
+    AppHooks& a = AppHooksSlots();
+    a.QueryDialog.Set([](const std::string& c, const std::string& t, int32_t s) { return QueryWithCaption(c, t, s); });
+    a.InputText.Set([](std::string& t, const std::string& c, const std::string& l, const std::string& ok) {
+      return InputText(t, c, l, ok);
+    });
+    a.Inform.Set([](const std::string& t) { return Inform(t); });
+    a.EditText.Set([](const std::string& c, const std::string& l, std::string& t) { return TextEditDialog(c, l, t, true, 0); });
+    ToolkitHooksSlots().ModalLevel.Set([this](int delta) {
+      if (delta <= 0) return;
+      canceller.Post();
+    });
+    FoundationHooksSlots().RequestClose.Set([] {});
+    SetDialogFontsReady(true);
+    // Dialogs run modally, so that each run announces itself to the canceller.
+    Appearance().softCloseDialogs = false;
+    FillServerColumnCaptions();
+    FillSharedLabels();
+    if (tvirtualstorage* store = GetStorage()) store->EndStartup();
+    // The scheduler runs, as in the program: the delete-program command is offered then.
+    ASSERT_NE(GetMt(), nullptr);
+  }
+  void TearDown() override {
+    host.reset();
+    FreeMainWindow();
+    ReleaseLabels();
+    SetDialogFontsReady(false);
+    platform::SetCurrentDialogs(nullptr);
+    platform::SetSpawner(nullptr);
+    platform::ResetClipboard();
+    for (const char* kind : {"SCHEMES", "VIEWERTEXT", "VIEWERHELP", "FILELIST", "CONTACTS", "ANIMATIONVIEWER", "TILE",
+                             "PATH", "FILE", "SYSINFO", "ALERTAUDIO2", "PANELSERVER"})
+      UnregisterControlKind(kind);
+    FormTest::TearDown();
+    FoundationHooksSlots() = savedFoundation;
+    ToolkitHooksSlots() = savedToolkit;
+    AppHooksSlots() = savedApp;
+  }
+
+  // Drains what the last step left queued, so no cancel waits for a later run.
+  void Settle() {
+    for (int i = 0; i < 3; ++i) driver->Advance(50);
+  }
+
+  // Shows every tab of every set of pages under the control, tabs that appear on the way too.
+  void OpenEveryTab(tvirtualcontrol* root) {
+    std::set<tvirtualpages*> seen;
+    for (int round = 0; round < 6; ++round) {
+      std::vector<tvirtualpages*> found;
+      Walk(root, [&](tvirtualcontrol* c) {
+        if (auto* p = dynamic_cast<tvirtualpages*>(c); p && seen.insert(p).second) found.push_back(p);
+      });
+      if (found.empty()) return;
+      for (tvirtualpages* pages : found) {
+        const int32_t was = pages->ActivePageIndex();
+        for (int32_t i = 0; i < pages->PageCount(); ++i) {
+          pages->SetActivePage(i);
+          Refresh(root);
+        }
+        pages->SetActivePage(was);
+      }
+    }
+  }
+  void Refresh(tvirtualcontrol* root) {
+    Walk(root, [](tvirtualcontrol* c) {
+      if (auto* info = dynamic_cast<tvirtualsysinfo*>(c)) info->TimerTick();
+    });
+    driver->Advance(100);
+  }
+
+  // Runs every command under the control the way a click does, twice: first with each dialog
+  // it opens cancelled, then with its first dialog accepted, so that what a command asks next
+  // shows too. Commands that end the program, start another copy or play sound are left out.
+  void RunEveryCommand(tvirtualcontrol* root) {
+    RunEveryCommand(root, 0);
+    RunEveryCommand(root, 1);
+  }
+  void RunEveryCommand(tvirtualcontrol* root, int accepts) {
+    std::vector<tvirtualcontrol*> commands;
+    Walk(root, [&](tvirtualcontrol* c) {
+      if (!c->Events().OnClick || !dynamic_cast<tvirtualbutton*>(c)) return;
+      std::string caption = c->GetCaption();
+      for (char& ch : caption) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      for (const char* left : {"close", "exit", "clone", "play", "next", "stop"})
+        if (caption.find(left) != std::string::npos) return;
+      commands.push_back(c);
+    });
+    for (tvirtualcontrol* c : commands) {
+      SCOPED_TRACE(c->GetCaption());
+      // A command may open a pop-up list, which no modal run announces.
+      canceller.accepts = accepts;
+      canceller.Post();
+      c->Events().OnClick(c);
+      ASSERT_EQ(AppState, AppRunning) << "a command ended the program";
+      Settle();
+      canceller.accepts = 0;
+    }
+  }
+
+  tvirtualcontrol* BuildKind(const std::string& kind, const std::string& caption, const std::string& extra,
+                             int32_t settingsIndex) {
+    ControlRequest request;
+    request.kind = kind;
+    request.caption = caption;
+    request.extra = extra;
+    request.alignment = ControlAlignment::Row;
+    request.settingsIndex = settingsIndex;
+    request.settingType = 1;
+    return CreateControl(host.get(), request);
+  }
+
+  void ShowTheMainWindow() {
+    CreateMainWindow();
+    ASSERT_NE(MainWindow(), nullptr);
+    tvirtualcontrol* tabs = MainWindow()->MainTabs();
+    OpenEveryTab(tabs);
+    RunEveryCommand(tabs);
+    OpenEveryTab(tabs);
+    // The title bar's category list.
+    if (auto* head = dynamic_cast<tvirtualhead*>(MainWindow()->TitleBar())) {
+      canceller.Post();
+      head->CategoryPopup();
+      Settle();
+    }
+  }
+
+  void BuildEveryPageKind() {
+    host = MakeForm(0, 20, 640, 560);
+    struct Kind {
+      const char* kind;
+      const char* caption;
+      const char* extra;
+      bool commands;
+    };
+    const Kind kinds[] = {
+        {"schemes", "", "", true},
+        {"viewertext", "", "", true},
+        {"viewerhelp", "", "", true},
+        {"filelist", "styles", "", true},
+        {"contacts", "", "", true},
+        {"sysinfo", "", "", true},
+        {"alertaudio2", "", "\nindex: beep2\n", true},
+        {"animationviewer", "Pictures", "", true},
+        {"tile", "Background", "", true},
+        {"path", "Folder", "", true},
+        {"file", "Sound", "", true},
+        {"panelserver", "", "", true},
+        // The server page's apply would start its server: it is shown, not run.
+        {"managedserver22", "", "|title: Web|port: 8080|ports: ,8080,8081|basicshow: 1|mimesshow: 1", false},
+        {"securityfilter", "filters", "", false},
+    };
+    int32_t index = 3000;
+    for (const Kind& k : kinds) {
+      SCOPED_TRACE(k.kind);
+      tvirtualcontrol* made = BuildKind(k.kind, k.caption, k.extra, index);
+      index += 100;
+      ASSERT_NE(made, nullptr);
+      host->RootPage()->Realign();
+      OpenEveryTab(made);
+      if (k.commands) RunEveryCommand(made);
+    }
+  }
+
+  void OpenEveryDialog() {
+    // Each message is a text the test needs no translation for.
+    const std::string text = "1";
+    ShowError(text);
+    ShowInformation(text);
+    Inform(text);
+    ShowMessageDialog(text, text, DialogIcon::None, 5);
+    ShowMessageDialog("", text, DialogIcon::Information, 0);
+    Query(text);
+    QueryTimed(text, 5);
+    QueryWithCaption(text, text, -5);
+    QueryYesNoCancel(text, 5);
+    ConfirmTwice(text);
+    const std::string existing = home.path() + "/1";
+    platform::AppendToFile(existing, "1");
+    QueryReplaceFile(existing, true);
+    std::string typed = text;
+    InputText(typed, text, text, "");
+    InputTextTimed(typed, text, text, 5, "");
+    InputChoice(typed, "1\r\n2\r\n", "", "", text, text);
+    InputChoiceTimed(typed, "1\r\n2\r\n", "", 5, "", text, text);
+    TextEditDialog(text, text, typed, true, 1);
+    platform::Colour colour = platform::kWhite;
+    ColorDialog(colour);
+    std::string folder = home.path() + "/";
+    BrowseFolder("", folder);
+    std::string name;
+    int32_t filterIndex = 1;
+    FileDialog("txt", true, true, FileDialogMode::Save, name, filterIndex, "", home.path() + "/",
+               PictureFilter(true, "|", "|", filterIndex));
+    filterIndex = 1;
+    OpenFileDialog("", "", name, filterIndex, home.path() + "/");
+    CursorFileDialog(name);
+    TBitmap picture;
+    OpenImageDialog(&picture, home.path() + "/", name);
+    Settle();
+    // The About window, then the splash.
+    if (tsplash* splash = GetSplash()) {
+      canceller.Post();
+      splash->ShowAbout();
+      splash->ShowSplash();
+      driver->Advance(200);
+      splash->Close();
+    }
+    BuildEditMenu();
+    Settle();
+  }
+
+  void ShowEveryReportAndError() {
+    // The result messages operations leave, as the pages show them.
+    if (tgeneral* general = GetGeneral()) {
+      std::string message;
+      for (int32_t code = 0; code < general->MessageCount(); ++code)
+        if (general->MessageText(code, message)) general->ShowResult(message);
+    }
+    // The server's error pages with their reasons, the dates' names.
+    ASSERT_NE(GetWec(), nullptr);
+    if (tdates* dates = GetDates()) dates->LoadNames();
+    Settle();
+  }
+};
+
+TEST_F(CatalogueCoverage, EveryCarriedLanguageTranslatesEveryInterfaceTextTheProgramShows) {
+  ShowTheMainWindow();
+  BuildEveryPageKind();
+  OpenEveryDialog();
+  ShowEveryReportAndError();
+
+  // What the translation table met, and what the custom translation lists for translators
+  // besides (the status texts and result messages among them).
+  tmultilingual* shared = GetMultilingual();
+  ASSERT_NE(shared, nullptr);
+  tsuptrans* custom = GetSuptrans();
+  ASSERT_NE(custom, nullptr);
+  std::vector<std::string> recorded;
+  std::set<std::string> seen;
+  auto record = [&](const std::string& original) {
+    std::string upper = original;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (NeedsTranslation(original) && seen.insert(upper).second) recorded.push_back(original);
+  };
+  for (int k = 0; k < shared->Count(); ++k) record(shared->Original(k));
+  for (int k = 0; k < custom->Count(); ++k) record(custom->Original(k));
+  EXPECT_GT(recorded.size(), 600u) << "far fewer texts than the program shows were recorded";
+
+  tvirtualpages* tabs = dynamic_cast<tvirtualpages*>(MainWindow()->MainTabs());
+  ASSERT_NE(tabs, nullptr);
+  tvor* page = dynamic_cast<tvor*>(tabs->PageAt(0));
+  ASSERT_NE(page, nullptr);
+  tvorlanguages& languages = page->Languages();
+  ASSERT_EQ(languages.Count(), 8);
+  for (int i = 1; i < languages.Count(); ++i) {
+    auto table = CreatePlain<tmultilingual>();
+    std::string error;
+    ASSERT_TRUE(table->LoadFromText(languages.Item(i).Ll2, error)) << error;
+    std::string missing;
+    int count = 0;
+    for (const std::string& original : recorded) {
+      int index = -1;
+      if (table->Lookup(original, index)) continue;
+      ++count;
+      missing += "[ORG]>" + original + "\n";
+    }
+    EXPECT_EQ(count, 0) << languages.ItemCaption(i) << " lacks " << count << " texts:\n" << missing;
+  }
+}
+
+// The splash's lines are interface texts too: they show in the language the program runs in.
+TEST_F(CatalogueCoverage, TheSplashLinesShowInTheCurrentLanguage) {
+  CreateMainWindow();
+  auto* tabs = dynamic_cast<tvirtualpages*>(MainWindow()->MainTabs());
+  ASSERT_NE(tabs, nullptr);
+  auto* page = dynamic_cast<tvor*>(tabs->PageAt(0));
+  ASSERT_NE(page, nullptr);
+  const tvorlanguages& languages = page->Languages();
+  ASSERT_EQ(languages.ItemCaption(2), "Espa\xf1ol");
+  std::string error;
+  ASSERT_TRUE(GetMultilingual()->LoadFromText(languages.Item(2).Ll2, error)) << error;
+  tsplash* splash = GetSplash();
+  ASSERT_NE(splash, nullptr);
+  std::vector<std::string> lines = splash->InfoLines();
+  ASSERT_GE(lines.size(), 3u);
+  lines.erase(lines.begin(), lines.end() - 3);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Versi\xf3n: 2.00.655", "Software gratuito de Kestrum",
+                                             "Licencia: Gratuito para uso privado y profesional"}));
+}
+
+// The rule of what needs no translation keeps interface words and leaves out names, numbers,
+// paths, addresses and masks.
+TEST(CatalogueCoverageRule, TellsInterfaceTextsFromNamesNumbersAndPaths) {
+  const struct {
+    const char* text;
+    bool translated;
+  } cases[] = {
+      {"Apply", true},
+      {"transfer rate", true},
+      {"Size Window to 800x600", true},
+      {"Incorrect user name/password", true},
+      {"bytes/sec", true},
+      {"Extension=mime/type", true},
+      {"x", false},
+      {"12,345", false},
+      {"-- ", false},
+      {"language.ll2", false},
+      {"Files/Logs/", false},
+      {"System/Critical/Temp", false},
+      {"/tmp", false},
+      {"https://search.kestrum.example/", false},
+      {"*.mp3", false},
+      {"v2.00.655", false},
+      {"Vorantis", false},
+      {"kestrum", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NeedsTranslation(c.text), c.translated) << c.text;
+}
+
+}  // namespace
