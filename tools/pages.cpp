@@ -1,8 +1,8 @@
 // vorantis-pages: one registered control kind (a page of the program) alone in a host window,
 // with every hook the program installs, on the X display of DISPLAY. It reaches the pages that
 // no window of the program shows (the alert sounds page, the picture browser, the path, file
-// and tile controls, the managed server page and its statistics panel) for looking at and
-// trying out by hand. A harness, not part of the program: it is never installed.
+// and tile controls, the managed server page with its filter rules and statistics panel, the
+// file list and the contacts page) for looking at and trying out by hand. A harness, not part of the program: it is never installed.
 //
 //   vorantis-pages [--caption TEXT] [--extra TEXT] [--index N] [--size WxH] KIND
 //   vorantis-pages --list
@@ -55,6 +55,8 @@ constexpr KindDefaults kKnownPages[] = {
     {"MANAGEDSERVER22", "Server", "|port: 8080", 3100, 560, 520},
     {"PANELSERVER", "Server", "", -1, 520, 260},
     {"SECURITYFILTER", "Filter", "", 3130, 520, 240},
+    {"FILELIST", "files", "", -1, 520, 360},
+    {"CONTACTS", "", "", -1, 560, 400},
 };
 
 struct Request {
