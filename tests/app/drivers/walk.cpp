@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@
 #include "toolkit/form.h"
 #include "toolkit/menuedit.h"
 #include "toolkit/pages.h"
+#include "toolkit/pagescroll.h"
 #include "toolkit/poplist.h"
 #include "toolkit/scheme.h"
 #include "toolkit/widgets.h"
@@ -145,12 +147,16 @@ bool WritePicture(const xshot::Picture& picture, const std::string& path) {
 
 // ---- The walk ----------------------------------------------------------------------------
 
-// One step: an input (false: it could not be given), then a condition to wait for.
+// One step: an input (false: it could not be given), then a condition to wait for. A click
+// that may be lost (on a tooltip standing over its target) is given again as a user would,
+// every retry ticks while the condition is not met.
 struct Step {
   std::string name;
   std::function<bool()> act;
   std::function<bool()> until;
+  int retry = 0;
 };
+constexpr int kRetryTicks = 20;
 
 class Walker : public platform::MessageTarget {
  public:
@@ -191,8 +197,8 @@ class Walker : public platform::MessageTarget {
 
   // ---- Step makers ----
 
-  void Add(std::string name, std::function<bool()> act, std::function<bool()> until) {
-    steps_.push_back({std::move(name), std::move(act), std::move(until)});
+  void Add(std::string name, std::function<bool()> act, std::function<bool()> until, int retry = 0) {
+    steps_.push_back({std::move(name), std::move(act), std::move(until), retry});
   }
   // Waits until the window's picture (or the screen's) holds still, then keeps it.
   void Picture(const std::string& name, bool screen = false) {
@@ -212,10 +218,12 @@ class Walker : public platform::MessageTarget {
   void ShowTab(const std::string& name, std::function<tvirtualpages*()> tabs, int32_t index, bool picture = true) {
     Add(
         "tab " + name, [tabs, index] { return tabs() && ClickAt(tabs()->TabButton(index)); },
-        [tabs, index] { return tabs() && tabs()->ActivePageIndex() == index && tabs()->PageAt(index)->IsShowing(); });
+        [tabs, index] { return tabs() && tabs()->ActivePageIndex() == index && tabs()->PageAt(index)->IsShowing(); },
+        kRetryTicks);
     if (pages_ && picture) Picture(name);
   }
-  // Scrolls the page under the pointer with the wheel until the control stands fully in view.
+  // Scrolls the control's page until the control stands fully in view: a click on the page's
+  // scroll bar gives it the keyboard and the wheel, then the wheel turns towards the control.
   void Reveal(const std::string& name, std::function<tvirtualcontrol*()> control) {
     Add(
         "reveal " + name, [] { return true; },
@@ -225,10 +233,12 @@ class Walker : public platform::MessageTarget {
           const platform::Rect& v = c->VisibleRect();
           const platform::Rect& f = c->FormRect();
           if (v.Width() == f.Width() && v.Height() == f.Height() && v.Width() > 0) return true;
-          tvirtualform* form = MainWindow();
-          const platform::Rect b = form->Bounds();
-          PointAt(b.left + b.Width() / 2, b.top + b.Height() / 2);
-          Xdotool({"click", v.top > f.top ? "4" : "5"});
+          tvirtualpagescroll* page = nullptr;
+          for (tvirtualcontrol* p = c->Parent(); p && !page; p = p->Parent()) page = dynamic_cast<tvirtualpagescroll*>(p);
+          tvirtualcontrol* bar = page ? page->ScrollBar() : nullptr;
+          if (!bar) return false;
+          if (bar->Form()->FocusControl() != bar) ClickAt(bar);
+          else Xdotool({"click", v.top > f.top ? "4" : "5"});
           return false;
         });
   }
@@ -237,7 +247,7 @@ class Walker : public platform::MessageTarget {
   void Dialog(const std::string& name, std::function<tvirtualcontrol*()> control) {
     Reveal(name, control);
     Add(
-        "open " + name, [control] { return ClickAt(control()); }, [this] { return !Dialogs().empty(); });
+        "open " + name, [control] { return ClickAt(control()); }, [this] { return !Dialogs().empty(); }, kRetryTicks);
     if (pages_) Picture(name, true);
     Add(
         "close " + name,
@@ -264,7 +274,9 @@ class Walker : public platform::MessageTarget {
           "highlight " + std::to_string(index), [key] { return Key(key); },
           [page, index] {
             tvor* p = page();
-            return p && p->List()->ItemIndex() == index && p->Languages().LastApplied() == index;
+            // English takes the family's files away; every other language leaves its own.
+            return p && p->List()->ItemIndex() == index && p->Languages().LastApplied() == index &&
+                   std::filesystem::exists(tmultilingual::ActiveLanguageFileName()) == (index != 0);
           });
     };
     const int32_t count = page() ? page()->Languages().Count() : 0;
@@ -320,16 +332,9 @@ class Walker : public platform::MessageTarget {
       if (!button || !button->Visible()) continue;  // the tabs this program never shows
       ShowTab("information-" + std::to_string(i), tabs, i);
       if (i != 0) continue;
-      // The window's size buttons: the larger window shows the whole tools tab.
-      Add(
-          "800x600", [] { return ClickAt(Captioned("800x600")); },
-          [] { return MainWindow()->Bounds().Width() == 800 && MainWindow()->Bounds().Height() == 600; });
       Dialog("about", [] { return Captioned(TranslateTitle("about")); });
       if (Captioned(TranslateTitle("delete program") + "..."))
         Dialog("delete-program", [] { return Captioned(TranslateTitle("delete program") + "..."); });
-      Add(
-          "original", [] { return ClickAt(Captioned(TranslateTitle("original"))); },
-          [] { return MainWindow()->Bounds().Width() == 580; });
     }
   }
 
@@ -380,8 +385,16 @@ class Walker : public platform::MessageTarget {
         acted_ = false;
         continue;
       }
-      if (++ticks_ < kStepTicks) return;
+      if (++ticks_ < kStepTicks) {
+        // Only while the window takes input: a click during a dialog's loop would be lost too.
+        if (step.retry && ticks_ % step.retry == 0 && Dialogs().empty()) step.act();
+        return;
+      }
       std::fprintf(stderr, "walk: %s did not happen\n", step.name.c_str());
+      if (tvirtualform* form = MainWindow())
+        std::fprintf(stderr, "walk: the main window's input %d/%d held %d, busy %d, modal %d\n",
+                     int(form->Input().source), int(form->Input().phase), int(form->Input().held), int(form->Busy()),
+                     int(form->RunningModalOrPopup()));
       ++failures_;
       // A dialog left open would hold the rest of the walk: close what is open and go on.
       if (!Dialogs().empty()) Key("Escape");
