@@ -37,8 +37,10 @@
 #include "platform/loop.h"
 #include "platform/process.h"
 #include "toolkit/baselist.h"
+#include "toolkit/wraptext.h"
 #include "toolkit/colorswatch.h"
 #include "toolkit/displayhooks.h"
+#include "toolkit/droplist.h"
 #include "toolkit/form.h"
 #include "toolkit/menuedit.h"
 #include "toolkit/pages.h"
@@ -183,17 +185,20 @@ class Walker : public platform::MessageTarget {
         return w.id;
     return 0;
   }
-  // Managed windows besides the main window that were not there when the walk began.
-  std::vector<xshot::TopWindow> Dialogs() const {
+  // Windows that were not there when the walk began: managed ones besides the main window
+  // (dialogs), or pop-up menus and lists.
+  std::vector<xshot::TopWindow> Opened(bool popups = false) const {
     std::vector<xshot::TopWindow> found;
     for (const xshot::TopWindow& w : xshot::MappedTopWindows()) {
-      if (w.overrideRedirect || w.id == main_) continue;
+      const bool popup = w.overrideRedirect && w.type == "_NET_WM_WINDOW_TYPE_POPUP_MENU";
+      if (w.id == main_ || (popups ? !popup : w.overrideRedirect)) continue;
       bool old = false;
       for (unsigned long id : before_) old = old || id == w.id;
       if (!old) found.push_back(w);
     }
     return found;
   }
+  std::vector<xshot::TopWindow> Dialogs() const { return Opened(false); }
 
   // ---- Step makers ----
 
@@ -242,22 +247,27 @@ class Walker : public platform::MessageTarget {
           return false;
         });
   }
-  // Opens a dialog with a click on the control, keeps a picture of the screen, closes it
-  // with Escape and waits until its window is gone.
-  void Dialog(const std::string& name, std::function<tvirtualcontrol*()> control) {
+  // Opens a dialog (or a pop-up) with a click on the control, keeps a picture of the screen,
+  // closes it with Escape and waits until its window is gone.
+  void Dialog(const std::string& name, std::function<tvirtualcontrol*()> control, int button = 1, bool popup = false) {
     Reveal(name, control);
     Add(
-        "open " + name, [control] { return ClickAt(control()); }, [this] { return !Dialogs().empty(); }, kRetryTicks);
+        "open " + name, [control, button] { return ClickAt(control(), button); },
+        [this, popup] { return !Opened(popup).empty(); }, kRetryTicks);
     if (pages_) Picture(name, true);
     Add(
         "close " + name,
-        [this] {
-          const std::vector<xshot::TopWindow> open = Dialogs();
+        [this, popup] {
+          const std::vector<xshot::TopWindow> open = Opened(popup);
           if (open.empty()) return false;
+          // A pop-up holds the keyboard itself; a dialog's window is the one the pointer is on.
           const xshot::TopWindow& d = open.back();
-          return PointAt(d.x + d.width / 2, d.y + d.height / 2) && Key("Escape");
+          return (popup || PointAt(d.x + d.width / 2, d.y + d.height / 2)) && Key("Escape");
         },
-        [this] { return Dialogs().empty(); });
+        [this, popup] { return Opened(popup).empty(); });
+  }
+  void Popup(const std::string& name, std::function<tvirtualcontrol*()> control, int button = 1) {
+    Dialog(name, std::move(control), button, true);
   }
 
   // ---- The walks ----
@@ -266,6 +276,7 @@ class Walker : public platform::MessageTarget {
     auto page = [] { return Find<tvor>(Root()); };
     const int32_t tab = MainTabOf<tvor>();
     ShowTab("languages", [] { return MainTabs(); }, tab, false);
+    if (pages_) Popup("edit-menu", [page] { return page() ? page()->Notes() : nullptr; }, 3);
     Add(
         "list", [page] { return page() && ClickAt(page()->List()); },
         [page] { return page() && page()->List()->Form()->FocusControl() == page()->List(); });
@@ -313,6 +324,10 @@ class Walker : public platform::MessageTarget {
     auto page = [tab] { return MainTabs() ? MainTabs()->PageAt(tab) : nullptr; };
     Dialog("cursor", [page] { return Find<tvirtualmousecursor>(page()); });
     Dialog("colour", [page] { return Find<tvirtualcolor>(page()); });
+    Popup("drop-list", [page] {
+      tvirtualdroplist* list = Find<tvirtualdroplist>(page());
+      return list ? list->Button() : nullptr;
+    });
   }
 
   void SchemeDialogs() {

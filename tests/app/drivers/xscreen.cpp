@@ -2,6 +2,7 @@
 #include "xscreen.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace xshot {
@@ -47,6 +48,19 @@ std::vector<TopWindow> MappedTopWindows() {
     w.id = children[i];
     w.x = a.x, w.y = a.y, w.width = a.width, w.height = a.height;
     w.overrideRedirect = a.override_redirect;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(c.dpy, children[i], XInternAtom(c.dpy, "_NET_WM_WINDOW_TYPE", False), 0, 1, False, XA_ATOM,
+                           &actual, &format, &items, &left, &data) == Success &&
+        data && items == 1 && format == 32) {
+      if (char* type = XGetAtomName(c.dpy, *reinterpret_cast<Atom*>(data))) {
+        w.type = type;
+        XFree(type);
+      }
+    }
+    if (data) XFree(data);
     char* name = nullptr;
     if (XFetchName(c.dpy, children[i], &name) && name) {
       w.title = name;

@@ -15,6 +15,7 @@ struct TopWindow {
   std::string title;
   int x = 0, y = 0, width = 0, height = 0;
   bool overrideRedirect = false;  // pop-ups and tooltips; dialogs and main windows are managed
+  std::string type;               // the name of its _NET_WM_WINDOW_TYPE, when it has one
 };
 
 // Every mapped child of the root window, bottom first.
