@@ -70,8 +70,8 @@ Request& Wanted() {
   return request;
 }
 
-tvirtualform*& Window() {
-  static tvirtualform* form = nullptr;
+std::unique_ptr<tvirtualform>& Window() {
+  static std::unique_ptr<tvirtualform> form;
   return form;
 }
 
@@ -80,7 +80,7 @@ bool built = false;
 void CreatePageWindow() {
   const Request& wanted = Wanted();
   if (tvirtualstorage* store = GetStorage()) store->SavingAllowed = false;
-  Window() = new tvirtualform();
+  Window() = std::make_unique<tvirtualform>();
   tvirtualform& form = *Window();
   form.SuspendLayout(true);
   ControlRequest request;
@@ -103,11 +103,8 @@ void CreatePageWindow() {
   }
 }
 
-void FreePageWindow() {
-  tvirtualform* form = Window();
-  Window() = nullptr;
-  delete form;
-}
+// The slot is empty before the window goes, as the main window's is.
+void FreePageWindow() { std::unique_ptr<tvirtualform> form = std::move(Window()); }
 
 int Usage(const char* program) {
   std::fprintf(stderr,
@@ -167,7 +164,7 @@ int main(int argc, char** argv) {
   // other slot, as app/main.cpp installs them.
   FoundationHooks& h = FoundationHooksSlots();
   h.CreateMainWindow.Set(CreatePageWindow);
-  h.MainForm.Set([] { return Window(); });
+  h.MainForm.Set([] { return Window().get(); });
   h.FreeMainForm.Set(FreePageWindow);
   h.MainWindowKindOf.Set([] {
     return Window() && Window()->Window() ? MainWindowKind::HostWindow : MainWindowKind::None;
