@@ -279,7 +279,7 @@ class Walker : public platform::MessageTarget {
     if (pages_) Popup("edit-menu", [page] { return page() ? page()->Notes() : nullptr; }, 3);
     Add(
         "list", [page] { return page() && ClickAt(page()->List()); },
-        [page] { return page() && page()->List()->Form()->FocusControl() == page()->List(); });
+        [page] { return page() && page()->List()->Form()->FocusControl() == page()->List(); }, kRetryTicks);
     auto highlight = [this, page](const std::string& key, int32_t index) {
       Add(
           "highlight " + std::to_string(index), [key] { return Key(key); },
