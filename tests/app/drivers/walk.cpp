@@ -158,7 +158,7 @@ struct Step {
   std::function<bool()> until;
   int retry = 0;
 };
-constexpr int kRetryTicks = 20;
+constexpr int kRetryTicks = 50;
 
 class Walker : public platform::MessageTarget {
  public:
@@ -401,8 +401,12 @@ class Walker : public platform::MessageTarget {
         continue;
       }
       if (++ticks_ < kStepTicks) {
-        // Only while the window takes input: a click during a dialog's loop would be lost too.
-        if (step.retry && ticks_ % step.retry == 0 && Dialogs().empty()) step.act();
+        // Only while the window takes input and nothing it opened is on its way: a second
+        // click outside a dialog that is still being mapped would close it again.
+        tvirtualform* form = MainWindow();
+        const bool idle = form && !form->ChildPopupOpen() && !form->RunningModalOrPopup() && Dialogs().empty() &&
+                          Opened(true).empty();
+        if (step.retry && ticks_ % step.retry == 0 && idle) step.act();
         return;
       }
       std::fprintf(stderr, "walk: %s did not happen\n", step.name.c_str());
