@@ -1,0 +1,472 @@
+// Walks the program as a user would, on the X server of DISPLAY: the program runs as it does
+// from app/main.cpp, while a timer inside it reads where the tabs, buttons and lists stand and
+// hands the clicks and keys to xdotool, so every input takes the X server's road. Every step
+// waits for its own condition (a page shown, a dialog window mapped or gone, a language
+// installed, a picture that stopped changing); none sleeps for a guessed time.
+//
+//   vorantis-walk languages          highlights every language of the list in turn, then
+//                                    English, then the first language after it
+//   vorantis-walk pages <folder>     shows every tab of the main window, of the settings page
+//                                    and of the information page, opens and closes the dialogs
+//                                    the pages offer, leaves a picture of each as
+//                                    <folder>/walk-<name>.png, and highlights English at last
+//
+// Either ends with the close request a window manager sends. Exit code 0 only when every
+// step was taken and the program ended with 0.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/mainwindow.h"
+#include "app/programentry.h"
+#include "app/schemespage.h"
+#include "app/sysinfo.h"
+#include "app/vorpage.h"
+#include "foundation/mt.h"
+#include "foundation/program.h"
+#include "netserver/infopagereports.h"
+#include "netserver/networkcontrols.h"
+#include "platform/bitmap24.h"
+#include "platform/display.h"
+#include "platform/loop.h"
+#include "platform/process.h"
+#include "toolkit/baselist.h"
+#include "toolkit/wraptext.h"
+#include "toolkit/colorswatch.h"
+#include "toolkit/displayhooks.h"
+#include "toolkit/droplist.h"
+#include "toolkit/form.h"
+#include "toolkit/menuedit.h"
+#include "toolkit/pages.h"
+#include "toolkit/pagescroll.h"
+#include "toolkit/poplist.h"
+#include "toolkit/scheme.h"
+#include "toolkit/widgets.h"
+#include "translation/multilingual.h"
+#include "xscreen.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kTickMs = 100;
+constexpr int kStepTicks = 300;  // 30 s for any one condition, on a loaded machine
+
+// ---- The tree --------------------------------------------------------------------------
+
+template <class T>
+T* Find(tvirtualcontrol* control, const std::function<bool(T*)>& wanted = nullptr) {
+  if (!control) return nullptr;
+  if (auto* c = dynamic_cast<T*>(control); c && (!wanted || wanted(c))) return c;
+  for (int32_t i = 0; i < control->Children().Count(); ++i)
+    if (T* c = Find<T>(control->Children().Item(i), wanted)) return c;
+  return nullptr;
+}
+
+tvirtualcontrol* Root() { return MainWindow() ? MainWindow()->RootPage() : nullptr; }
+
+tvirtualpages* MainTabs() { return MainWindow() ? dynamic_cast<tvirtualpages*>(MainWindow()->MainTabs()) : nullptr; }
+
+tvirtualcontrol* Captioned(const std::string& caption) {
+  return Find<tvirtualcontrol>(Root(), [&](tvirtualcontrol* c) { return c->GetCaption() == caption; });
+}
+
+// The index of the main tab holding a control of the kind.
+template <class T>
+int32_t MainTabOf() {
+  tvirtualpages* tabs = MainTabs();
+  for (int32_t i = 0; tabs && i < tabs->PageCount(); ++i)
+    if (Find<T>(tabs->PageAt(i))) return i;
+  return -1;
+}
+
+bool OnScreen(tvirtualcontrol* c) {
+  if (!c || !c->IsShowing() || !c->IsEnabled()) return false;
+  const platform::Rect& r = c->VisibleRect();
+  return r.Width() > 2 && r.Height() > 2;
+}
+
+// ---- Input through the X server ----------------------------------------------------------
+
+bool Xdotool(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string program = "xdotool";
+  argv.push_back(program.data());
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // The loop blocks the termination signals for its own reader; xdotool must not inherit that.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "xdotool", nullptr, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  if (spawned != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The centre of the control's visible part, on the screen.
+bool ClickAt(tvirtualcontrol* c, int button = 1) {
+  if (!OnScreen(c)) return false;
+  const platform::Rect& r = c->VisibleRect();
+  const platform::Point o = c->Form()->ScreenOrigin();
+  const int x = o.x + (r.left + r.right) / 2, y = o.y + (r.top + r.bottom) / 2;
+  return Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
+}
+
+bool PointAt(int x, int y) { return Xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
+
+bool Key(const std::string& keys) { return Xdotool({"key", keys}); }
+
+// ---- Pictures ----------------------------------------------------------------------------
+
+bool Same(const xshot::Picture& a, const xshot::Picture& b) {
+  return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+bool WritePicture(const xshot::Picture& picture, const std::string& path) {
+  platform::Bitmap24 bitmap(picture.width, picture.height);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const uint32_t rgb = picture.pixels[static_cast<size_t>(y * picture.width + x)];
+      bitmap.SetPixel(x, y, ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+    }
+  return platform::WritePng(bitmap, path);
+}
+
+// ---- The walk ----------------------------------------------------------------------------
+
+// One step: an input (false: it could not be given), then a condition to wait for. A click
+// that may be lost (on a tooltip standing over its target) is given again as a user would,
+// every retry ticks while the condition is not met.
+struct Step {
+  std::string name;
+  std::function<bool()> act;
+  std::function<bool()> until;
+  int retry = 0;
+};
+constexpr int kRetryTicks = 50;
+
+class Walker : public platform::MessageTarget {
+ public:
+  Walker(bool pages, std::string folder) : pages_(pages), folder_(std::move(folder)) {}
+  bool Passed() const { return closeSent_ && failures_ == 0; }
+
+  // The first message may arrive in a loop nested inside the start-up: the walk runs on a
+  // timer of the scheduler, which also ticks inside the dialogs' own loops.
+  intptr_t HandleMessage(const platform::Message&) override {
+    if (tmt* mt = GetMt(); mt && !timer_) timer_ = mt->AddTimer(true, Fixed4::Ms(kTickMs), [this](void*) { Tick(); });
+    return 0;
+  }
+
+ private:
+  // ---- Conditions read from the X server ----
+
+  // The main window among the mapped windows: titled as the program, of its size.
+  unsigned long MainWindowId() const {
+    tvirtualform* form = MainWindow();
+    if (!form || !form->Visible()) return 0;
+    const platform::Rect b = form->Bounds();
+    for (const xshot::TopWindow& w : xshot::MappedTopWindows())
+      if (!w.overrideRedirect && w.title == form->Caption() && w.width == b.Width() && w.height == b.Height())
+        return w.id;
+    return 0;
+  }
+  // Windows that were not there when the walk began: managed ones besides the main window
+  // (dialogs), or pop-up menus and lists.
+  std::vector<xshot::TopWindow> Opened(bool popups = false) const {
+    std::vector<xshot::TopWindow> found;
+    for (const xshot::TopWindow& w : xshot::MappedTopWindows()) {
+      const bool popup = w.overrideRedirect && w.type == "_NET_WM_WINDOW_TYPE_POPUP_MENU";
+      if (w.id == main_ || (popups ? !popup : w.overrideRedirect)) continue;
+      bool old = false;
+      for (unsigned long id : before_) old = old || id == w.id;
+      if (!old) found.push_back(w);
+    }
+    return found;
+  }
+  std::vector<xshot::TopWindow> Dialogs() const { return Opened(false); }
+
+  // ---- Step makers ----
+
+  void Add(std::string name, std::function<bool()> act, std::function<bool()> until, int retry = 0) {
+    steps_.push_back({std::move(name), std::move(act), std::move(until), retry});
+  }
+  // Waits until the window's picture (or the screen's) holds still, then keeps it.
+  void Picture(const std::string& name, bool screen = false) {
+    Add(
+        "picture " + name, [] { return true; },
+        [this, name, screen] {
+          xshot::Picture now;
+          if (!(screen ? xshot::ShootScreen(now) : xshot::ShootWindowId(main_, now))) return false;
+          const bool still = Same(now, last_);
+          last_ = std::move(now);
+          if (!still) return false;
+          if (!WritePicture(last_, folder_ + "/walk-" + name + ".png")) std::fprintf(stderr, "cannot write %s\n", name.c_str());
+          last_ = {};
+          return true;
+        });
+  }
+  void ShowTab(const std::string& name, std::function<tvirtualpages*()> tabs, int32_t index, bool picture = true) {
+    Add(
+        "tab " + name, [tabs, index] { return tabs() && ClickAt(tabs()->TabButton(index)); },
+        [tabs, index] { return tabs() && tabs()->ActivePageIndex() == index && tabs()->PageAt(index)->IsShowing(); },
+        kRetryTicks);
+    if (pages_ && picture) Picture(name);
+  }
+  // Scrolls the control's page until the control stands fully in view: a click on the page's
+  // scroll bar gives it the keyboard and the wheel, then the wheel turns towards the control.
+  void Reveal(const std::string& name, std::function<tvirtualcontrol*()> control) {
+    Add(
+        "reveal " + name, [] { return true; },
+        [control] {
+          tvirtualcontrol* c = control();
+          if (!c || !c->IsShowing()) return false;
+          const platform::Rect& v = c->VisibleRect();
+          const platform::Rect& f = c->FormRect();
+          if (v.Width() == f.Width() && v.Height() == f.Height() && v.Width() > 0) return true;
+          tvirtualpagescroll* page = nullptr;
+          for (tvirtualcontrol* p = c->Parent(); p && !page; p = p->Parent()) page = dynamic_cast<tvirtualpagescroll*>(p);
+          tvirtualcontrol* bar = page ? page->ScrollBar() : nullptr;
+          if (!bar) return false;
+          if (bar->Form()->FocusControl() != bar) ClickAt(bar);
+          else Xdotool({"click", v.top > f.top ? "4" : "5"});
+          return false;
+        });
+  }
+  // Opens a dialog (or a pop-up) with a click on the control, keeps a picture of the screen,
+  // closes it with Escape and waits until its window is gone.
+  void Dialog(const std::string& name, std::function<tvirtualcontrol*()> control, int button = 1, bool popup = false) {
+    Reveal(name, control);
+    Add(
+        "open " + name, [control, button] { return ClickAt(control(), button); },
+        [this, popup] { return !Opened(popup).empty(); }, kRetryTicks);
+    if (pages_) Picture(name, true);
+    Add(
+        "close " + name,
+        [this, popup] {
+          const std::vector<xshot::TopWindow> open = Opened(popup);
+          if (open.empty()) return false;
+          // A pop-up holds the keyboard itself; a dialog's window is the one the pointer is on.
+          const xshot::TopWindow& d = open.back();
+          return (popup || PointAt(d.x + d.width / 2, d.y + d.height / 2)) && Key("Escape");
+        },
+        [this, popup] { return Opened(popup).empty(); });
+  }
+  void Popup(const std::string& name, std::function<tvirtualcontrol*()> control, int button = 1) {
+    Dialog(name, std::move(control), button, true);
+  }
+
+  // ---- The walks ----
+
+  void LanguageSteps() {
+    auto page = [] { return Find<tvor>(Root()); };
+    const int32_t tab = MainTabOf<tvor>();
+    ShowTab("languages", [] { return MainTabs(); }, tab, false);
+    if (pages_) Popup("edit-menu", [page] { return page() ? page()->Notes() : nullptr; }, 3);
+    Add(
+        "list", [page] { return page() && ClickAt(page()->List()); },
+        [page] { return page() && page()->List()->Form()->FocusControl() == page()->List(); }, kRetryTicks);
+    auto highlight = [this, page](const std::string& key, int32_t index) {
+      Add(
+          "highlight " + std::to_string(index), [key] { return Key(key); },
+          [page, index] {
+            tvor* p = page();
+            // English takes the family's files away; every other language leaves its own.
+            return p && p->List()->ItemIndex() == index && p->Languages().LastApplied() == index &&
+                   std::filesystem::exists(tmultilingual::ActiveLanguageFileName()) == (index != 0);
+          });
+    };
+    const int32_t count = page() ? page()->Languages().Count() : 0;
+    if (count < 2) std::fprintf(stderr, "the list holds %d languages\n", count);
+    if (!pages_) {
+      highlight("Home", 0);
+      for (int32_t i = 1; i < count; ++i) highlight("Down", i);
+      highlight("Home", 0);
+      highlight("Down", 1);
+    } else {
+      highlight("Home", 0);
+    }
+  }
+
+  void PageSteps() {
+    tvirtualpages* tabs = MainTabs();
+    const int32_t count = tabs ? tabs->PageCount() : 0;
+    for (int32_t i = 0; i < count; ++i) {
+      tvirtualcontrol* page = tabs->PageAt(i);
+      const bool options = Find<tvirtualcolor>(page) && !Find<tvirtualsysinfo>(page);
+      const std::string name = Find<tvor>(page)               ? "languages"
+                               : Find<tvirtualschemes>(page)  ? "schemes"
+                               : Find<tvirtualsysinfo>(page)  ? "information"
+                               : options                      ? "options"
+                                                              : "tab-" + std::to_string(i);
+      ShowTab(name, [] { return MainTabs(); }, i);
+      if (name == "schemes") SchemeDialogs();
+      if (name == "information") InformationSteps();
+      if (options) OptionDialogs(i);
+    }
+  }
+
+  void OptionDialogs(int32_t tab) {
+    auto page = [tab] { return MainTabs() ? MainTabs()->PageAt(tab) : nullptr; };
+    Dialog("cursor", [page] { return Find<tvirtualmousecursor>(page()); });
+    Dialog("colour", [page] { return Find<tvirtualcolor>(page()); });
+    Popup("drop-list", [page] {
+      tvirtualdroplist* list = Find<tvirtualdroplist>(page());
+      return list ? list->Button() : nullptr;
+    });
+  }
+
+  void SchemeDialogs() {
+    auto schemes = [] { return Find<tvirtualschemes>(Root()); };
+    Dialog("scheme-load-from", [schemes] { return schemes() ? schemes()->Control(SchemeCommand::LoadFrom) : nullptr; });
+    Dialog("scheme-save-as", [schemes] { return schemes() ? schemes()->Control(SchemeCommand::SaveAs) : nullptr; });
+  }
+
+  void InformationSteps() {
+    auto tabs = [] {
+      tvirtualsysinfo* page = Find<tvirtualsysinfo>(Root());
+      return page ? page->Pages() : nullptr;
+    };
+    tvirtualpages* info = tabs();
+    for (int32_t i = 0; info && i < tvirtualsysinfo::kTabCount; ++i) {
+      tvirtualcontrol* button = info->TabButton(i);
+      if (!button || !button->Visible()) continue;  // the tabs this program never shows
+      ShowTab("information-" + std::to_string(i), tabs, i);
+      if (i != 0) continue;
+      Dialog("about", [] { return Captioned(TranslateTitle("about")); });
+      if (Captioned(TranslateTitle("delete program") + "..."))
+        Dialog("delete-program", [] { return Captioned(TranslateTitle("delete program") + "..."); });
+    }
+  }
+
+  // ---- Running ----
+
+  void Begin() {
+    main_ = MainWindowId();
+    for (const xshot::TopWindow& w : xshot::MappedTopWindows()) before_.push_back(w.id);
+    if (pages_) {
+      tmultilingual* table = GetMultilingual();
+      std::printf("interface language: %s\n", table ? table->Name.c_str() : "?");
+      PageSteps();
+    }
+    LanguageSteps();
+    Add(
+        "close", [this] { return closeSent_ = xshot::SendCloseRequest(main_); }, [] { return false; });
+  }
+
+  void Tick() {
+    if (done_ || AppState != AppRunning) return;
+    if (!started_) {
+      // The splash may stand first: the walk begins once the main window is the only one.
+      if (!MainWindow() || !MainWindow()->Visible() || !MainWindowId()) return;
+      bool alone = true;
+      for (const xshot::TopWindow& w : xshot::MappedTopWindows())
+        alone = alone && (w.overrideRedirect || w.id == MainWindowId());
+      if (!alone && ++waited_ < kStepTicks) return;
+      started_ = true;
+      Begin();
+    }
+    while (current_ < steps_.size()) {
+      Step& step = steps_[current_];
+      if (!acted_) {
+        acted_ = true;
+        ticks_ = 0;
+        if (!step.act()) {
+          std::fprintf(stderr, "walk: cannot %s\n", step.name.c_str());
+          ++failures_;
+          ++current_;
+          acted_ = false;
+          continue;
+        }
+        return;  // the input reaches the program through the X server first
+      }
+      if (step.until()) {
+        std::printf("walk: %s\n", step.name.c_str());
+        ++current_;
+        acted_ = false;
+        continue;
+      }
+      if (++ticks_ < kStepTicks) {
+        // Only while the window takes input and nothing it opened is on its way: a second
+        // click outside a dialog that is still being mapped would close it again.
+        tvirtualform* form = MainWindow();
+        const bool idle = form && !form->ChildPopupOpen() && !form->RunningModalOrPopup() && Dialogs().empty() &&
+                          Opened(true).empty();
+        if (step.retry && ticks_ % step.retry == 0 && idle) step.act();
+        return;
+      }
+      std::fprintf(stderr, "walk: %s did not happen\n", step.name.c_str());
+      if (tvirtualform* form = MainWindow())
+        std::fprintf(stderr, "walk: the main window's input %d/%d held %d, busy %d, modal %d\n",
+                     int(form->Input().source), int(form->Input().phase), int(form->Input().held), int(form->Busy()),
+                     int(form->RunningModalOrPopup()));
+      ++failures_;
+      // A dialog left open would hold the rest of the walk: close what is open and go on.
+      if (!Dialogs().empty()) Key("Escape");
+      ++current_;
+      acted_ = false;
+      if (step.name == "close") {
+        done_ = true;
+        RequestProgramClose();
+      }
+      return;
+    }
+    done_ = true;
+  }
+
+  bool pages_;
+  std::string folder_;
+  TimerHandle timer_ = 0;
+  bool closeSent_ = false;
+  bool started_ = false, done_ = false, acted_ = false;
+  int waited_ = 0, ticks_ = 0, failures_ = 0;
+  size_t current_ = 0;
+  std::vector<Step> steps_;
+  unsigned long main_ = 0;
+  std::vector<unsigned long> before_;
+  xshot::Picture last_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (!((mode == "languages" && argc == 2) || (mode == "pages" && argc == 3))) {
+    std::fprintf(stderr, "usage: %s languages | %s pages <folder>\n", argv[0], argv[0]);
+    return 2;
+  }
+  platform::TuneAllocator();
+  std::string error;
+  std::unique_ptr<platform::Display> display = platform::OpenDisplay(error);
+  if (!display) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  // As app/main.cpp installs them.
+  InstallDisplayHooks(display.get());
+  InstallSchemeHooks();
+  InstallEditMenuHook();
+  InstallPopupHooks();
+  InstallServerReportHooks();
+  InstallNetworkControlHooks();
+  Walker walker(mode == "pages", argc > 2 ? argv[2] : "");
+  platform::Post(walker.Id(), platform::WM_USER);
+  const int code = ProgramEntry();
+  InstallDisplayHooks(nullptr);
+  std::printf("program ended with %d\n", code);
+  return code == 0 && walker.Passed() ? 0 : 1;
+}

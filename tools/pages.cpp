@@ -1,0 +1,181 @@
+// vorantis-pages: one registered control kind (a page of the program) alone in a host window,
+// with every hook the program installs, on the X display of DISPLAY. It reaches the pages that
+// no window of the program shows (the alert sounds page, the picture browser, the path, file
+// and tile controls, the managed server page with its filter rules and statistics panel, the
+// file list and the contacts page) for looking at and trying out by hand. A harness, not part of the program: it is never installed.
+//
+//   vorantis-pages [--caption TEXT] [--extra TEXT] [--index N] [--size WxH] KIND
+//   vorantis-pages --list
+//
+// KIND is a factory keyword ("alertaudio2", "managedserver22", ...), letter case ignored.
+// --index binds the page to the settings from N on (each kind brings sensible defaults). The
+// settings are read as the program reads them but never saved, so trying a page leaves the
+// program's settings file as it was. The window's title is "Vorantis pages: KIND"; closing it
+// ends the harness with status 0, like the program. A kind nobody builds ends it with 1.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/programentry.h"
+#include "foundation/hooks.h"
+#include "foundation/mt.h"
+#include "foundation/program.h"
+#include "foundation/storage.h"
+#include "netserver/infopagereports.h"
+#include "netserver/networkcontrols.h"
+#include "platform/display.h"
+#include "platform/process.h"
+#include "platform/text.h"
+#include "toolkit/displayhooks.h"
+#include "toolkit/factory.h"
+#include "toolkit/form.h"
+#include "toolkit/menuedit.h"
+#include "toolkit/poplist.h"
+#include "toolkit/scheme.h"
+
+namespace {
+
+// What each page needs to stand on its own: a caption, the descriptor text and the first of
+// its settings. The settings lie far above the program's own.
+struct KindDefaults {
+  const char* kind;
+  const char* caption;
+  const char* extra;
+  int32_t index;
+  int32_t width, height;
+};
+constexpr KindDefaults kKnownPages[] = {
+    {"ALERTAUDIO2", "Alert", "\nindex: beep2\n", 3000, 520, 240},
+    {"ANIMATIONVIEWER", "Pictures", "", 3010, 600, 480},
+    {"TILE", "Background", "", 3020, 520, 360},
+    {"PATH", "Folder", "", 3030, 520, 160},
+    {"FILE", "Sound", "Sounds (*.wav)|*.wav|", 3040, 520, 160},
+    {"MANAGEDSERVER22", "Server", "|port: 8080", 3100, 560, 520},
+    {"PANELSERVER", "Server", "", -1, 520, 260},
+    {"SECURITYFILTER", "Filter", "", 3130, 520, 240},
+    {"FILELIST", "files", "", -1, 520, 360},
+    {"CONTACTS", "", "", -1, 560, 400},
+};
+
+struct Request {
+  std::string kind, caption, extra;
+  int32_t index = -1;
+  int32_t width = 560, height = 440;
+};
+
+Request& Wanted() {
+  static Request request;
+  return request;
+}
+
+std::unique_ptr<tvirtualform>& Window() {
+  static std::unique_ptr<tvirtualform> form;
+  return form;
+}
+
+bool built = false;
+
+void CreatePageWindow() {
+  const Request& wanted = Wanted();
+  if (tvirtualstorage* store = GetStorage()) store->SavingAllowed = false;
+  Window() = std::make_unique<tvirtualform>();
+  tvirtualform& form = *Window();
+  form.SuspendLayout(true);
+  ControlRequest request;
+  request.kind = wanted.kind;
+  request.caption = wanted.caption;
+  request.extra = wanted.extra;
+  request.alignment = ControlAlignment::Row;
+  request.settingsIndex = wanted.index;
+  built = form.AddControl(request) != nullptr;
+  form.SuspendLayout(false);
+  form.SetCaption("Vorantis pages: " + wanted.kind);
+  form.SetBounds(0, 0, wanted.width, wanted.height);
+  form.CenterOnScreen();
+  form.Show(true);
+  if (tvirtualstorage* store = GetStorage()) store->ApplyChanges();
+  FoundationHooksSlots().ApplyScheme();
+  if (!built) {
+    std::fprintf(stderr, "no page of the kind %s\n", wanted.kind.c_str());
+    RequestProgramClose();
+  }
+}
+
+// The slot is empty before the window goes, as the main window's is.
+void FreePageWindow() { std::unique_ptr<tvirtualform> form = std::move(Window()); }
+
+int Usage(const char* program) {
+  std::fprintf(stderr,
+               "usage: %s [--caption TEXT] [--extra TEXT] [--index N] [--size WxH] KIND\n"
+               "       %s --list\n",
+               program, program);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Request& wanted = Wanted();
+  bool captionGiven = false, extraGiven = false, indexGiven = false, sizeGiven = false;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--list") {
+      for (const KindDefaults& k : kKnownPages) std::printf("%s\n", platform::AsciiLowerCase(k.kind).c_str());
+      return 0;
+    } else if (a == "--caption" && hasValue) {
+      wanted.caption = args[++i];
+      captionGiven = true;
+    } else if (a == "--extra" && hasValue) {
+      wanted.extra = args[++i];
+      extraGiven = true;
+    } else if (a == "--index" && hasValue) {
+      wanted.index = std::atoi(args[++i].c_str());
+      indexGiven = true;
+    } else if (a == "--size" && hasValue) {
+      if (std::sscanf(args[++i].c_str(), "%dx%d", &wanted.width, &wanted.height) != 2) return Usage(argv[0]);
+      sizeGiven = true;
+    } else if (!a.empty() && a[0] != '-' && wanted.kind.empty()) {
+      wanted.kind = platform::AsciiUpperCase(a);
+    } else {
+      return Usage(argv[0]);
+    }
+  }
+  if (wanted.kind.empty()) return Usage(argv[0]);
+  for (const KindDefaults& k : kKnownPages) {
+    if (wanted.kind != k.kind) continue;
+    if (!captionGiven) wanted.caption = k.caption;
+    if (!extraGiven) wanted.extra = k.extra;
+    if (!indexGiven) wanted.index = k.index;
+    if (!sizeGiven) wanted.width = k.width, wanted.height = k.height;
+  }
+
+  platform::TuneAllocator();
+  std::string error;
+  std::unique_ptr<platform::Display> display = platform::OpenDisplay(error);
+  if (!display) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  // The page's window stands in for the main window; the program's own hooks fill every
+  // other slot, as app/main.cpp installs them.
+  FoundationHooks& h = FoundationHooksSlots();
+  h.CreateMainWindow.Set(CreatePageWindow);
+  h.MainForm.Set([] { return Window().get(); });
+  h.FreeMainForm.Set(FreePageWindow);
+  h.MainWindowKindOf.Set([] {
+    return Window() && Window()->Window() ? MainWindowKind::HostWindow : MainWindowKind::None;
+  });
+  InstallDisplayHooks(display.get());
+  InstallSchemeHooks();
+  InstallEditMenuHook();
+  InstallPopupHooks();
+  InstallServerReportHooks();
+  InstallNetworkControlHooks();
+  const int code = ProgramEntry();
+  InstallDisplayHooks(nullptr);
+  return code == 0 && built ? 0 : 1;
+}
