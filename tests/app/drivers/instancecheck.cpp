@@ -236,6 +236,9 @@ int main(int argc, char** argv) {
   const char* dir = mkdtemp(pattern);
   if (!dir) return Fail("no temporary folder");
   const std::string home = dir;
+  // The tree walks meet windows that are gone a moment later (the splash, the program's own
+  // passing windows): such a request fails and the walk goes on.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   setenv("HOME", home.c_str(), 1);
   setenv("TMPDIR", home.c_str(), 1);
   for (const char* v : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) unsetenv(v);
