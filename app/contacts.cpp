@@ -79,10 +79,10 @@ bool tvirtualcontacts::Create(tformlink* form) {
   title.caption = caption_.empty() ? TranslateTitle("contacts") : caption_;
   title.alignment = ControlAlignment::Row;
   if (tvirtualcontrol* bar = AddChild(title)) {
-    for (const LinkSpec& spec : kLinks) {
-      tvirtualcontrol* link = bar->AddLinkRight(TranslateTitle(spec.caption), PageGlyphText(spec.glyph), command, "");
-      links_[static_cast<size_t>(spec.command)] = link;
-      if (link && spec.afterGap) link->Placement().afterGap = spec.afterGap;
+    for (const LinkSpec& entry : kLinks) {
+      tvirtualcontrol* link = bar->AddLinkRight(TranslateTitle(entry.caption), PageGlyphText(entry.glyph), command, "");
+      links_[static_cast<size_t>(entry.command)] = link;
+      if (link && entry.afterGap) link->Placement().afterGap = entry.afterGap;
     }
   }
   ControlRequest split;

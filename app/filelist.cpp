@@ -54,9 +54,9 @@ bool tvirtualfilelist::Create(tformlink* form) {
   grid.caption = caption_;
   grid.alignment = ControlAlignment::Row;
   if (tvirtualcontrol* title = AddChild(grid)) {
-    for (const LinkSpec& spec : kLinks)
-      links_[static_cast<size_t>(spec.command)] =
-          title->AddLinkRight(TranslateTitle(spec.caption), PageGlyphText(spec.glyph), command, "");
+    for (const LinkSpec& entry : kLinks)
+      links_[static_cast<size_t>(entry.command)] =
+          title->AddLinkRight(TranslateTitle(entry.caption), PageGlyphText(entry.glyph), command, "");
   }
   ControlRequest list;
   list.kind = "list";

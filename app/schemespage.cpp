@@ -88,9 +88,9 @@ void tvirtualschemes::Build() {
   grid.caption = TranslateTitle("schemes");
   grid.alignment = ControlAlignment::Row;
   if (tvirtualcontrol* title = top->AddChild(grid)) {
-    for (const CommandSpec& spec : kLinks)
-      controls_[static_cast<size_t>(spec.command)] =
-          title->AddLinkRight(TranslateTitle(spec.caption), PageGlyphText(spec.glyph), command, RecordHelpText(spec.hint));
+    for (const CommandSpec& entry : kLinks)
+      controls_[static_cast<size_t>(entry.command)] =
+          title->AddLinkRight(TranslateTitle(entry.caption), PageGlyphText(entry.glyph), command, RecordHelpText(entry.hint));
   }
 
   ControlRequest list;
@@ -105,19 +105,19 @@ void tvirtualschemes::Build() {
   }
 
   bottom->SetHeightMode(HeightMode::FitChildren);
-  for (const CommandSpec& spec : kButtons) {
+  for (const CommandSpec& entry : kButtons) {
     ControlRequest button;
     button.kind = "button";
-    button.caption = TranslateTitle(spec.caption);
-    button.extra = PageGlyphText(spec.glyph);
-    button.hint = RecordHelpText(spec.hint);
+    button.caption = TranslateTitle(entry.caption);
+    button.extra = PageGlyphText(entry.glyph);
+    button.hint = RecordHelpText(entry.hint);
     button.alignment = ControlAlignment::Left;
     button.onClick = command;
     tvirtualcontrol* made = bottom->AddChild(button);
-    controls_[static_cast<size_t>(spec.command)] = made;
+    controls_[static_cast<size_t>(entry.command)] = made;
     if (!made) continue;
     // The doubled gaps part the row into load to save, refresh and folder, and defaults.
-    const bool groupEnd = spec.command == SchemeCommand::Save || spec.command == SchemeCommand::Folder;
+    const bool groupEnd = entry.command == SchemeCommand::Save || entry.command == SchemeCommand::Folder;
     made->Placement().afterGap = groupEnd ? 2 * kButtonGap : kButtonGap;
   }
 }

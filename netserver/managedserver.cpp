@@ -199,19 +199,19 @@ tvirtualcontrol* tmanagedserver::AddTab(const std::string& caption, const char* 
 tvirtualcontrol* tmanagedserver::AddSetting(tvirtualcontrol* page, int32_t offset, const std::string& port,
                                             const std::string& ports) {
   if (!page) return nullptr;
-  const SettingSpec spec = SpecOf(offset, port, ports);
+  const SettingSpec setting = SpecOf(offset, port, ports);
   ControlRequest request;
-  request.kind = spec.kind;
-  request.caption = spec.caption;
-  request.extra = spec.choices;
-  request.hint = spec.hint[0] ? RecordHelpText(spec.hint) : std::string();
+  request.kind = setting.kind;
+  request.caption = setting.caption;
+  request.extra = setting.choices;
+  request.hint = setting.hint[0] ? RecordHelpText(setting.hint) : std::string();
   request.alignment = ControlAlignment::Row;
   request.settingsIndex = SettingsIndex() + offset;
-  request.settingType = spec.type;
-  request.defaultText = spec.defaultText;
-  request.constraint = spec.constraint;
+  request.settingType = setting.type;
+  request.defaultText = setting.defaultText;
+  request.constraint = setting.constraint;
   tvirtualcontrol* control = page->AddBoundControl(std::move(request));
-  if (auto* drop = dynamic_cast<tvirtualdroplist*>(control); drop && spec.grouped) drop->NumericMode = 1;
+  if (auto* drop = dynamic_cast<tvirtualdroplist*>(control); drop && setting.grouped) drop->NumericMode = 1;
   return control;
 }
 
