@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/alertaudio.h"
+#include "app/catalogue.h"
 #include "app/hooks.h"
 #include "app/mainwindow.h"
 #include "app/pagekinds.h"
@@ -112,6 +114,44 @@ bool NeedsTranslation(const std::string& text) {
     if (slashes > 1 || text.front() == '/' || text.back() == '/') return false;
   }
   return !IsName(text);
+}
+
+// The entries of a work text that no text of the program can reach, each named with the reason:
+// an original that the lookup never asks for as it stands (a hot-letter mark, or trailing
+// blanks, commas or full stops, which the lookup takes off first), and an original that
+// differs from an earlier one in letter case alone, which the lookup, ignoring case, never
+// gets past. What the lookup asks for is what the translation table records on the way.
+std::vector<std::string> DeadEntries(const tworktext& work) {
+  std::vector<std::string> dead;
+  auto asked = CreatePlain<tmultilingual>();
+  auto table = CreatePlain<tmultilingual>();
+  for (const tworktext::Entry& entry : work.Entries) {
+    const std::string& original = entry.Original;
+    // An ampersand between blanks is a literal one, which the program writes doubled.
+    std::string text = original;
+    for (size_t at = text.find(" & "); at != std::string::npos; at = text.find(" & ", at + 4))
+      text.insert(at + 1, "&");
+    asked->Reset();
+    std::string out;
+    asked->Translate(text, out, kTranslateInterface);
+    const std::string key = asked->Count() == 1 ? asked->Original(0) : std::string();
+    if (key != original) {
+      dead.push_back("\"" + original + "\" is looked up as \"" + key + "\"");
+      continue;
+    }
+    const int32_t known = table->Count();
+    table->AddText(original, original);
+    int index = -1;
+    if (table->Count() == known && table->Lookup(original, index))
+      dead.push_back("\"" + original + "\" is shadowed by \"" + table->Original(index) + "\"");
+  }
+  return dead;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
 }
 
 class CatalogueCoverage : public FormTest {
@@ -397,7 +437,7 @@ TEST_F(CatalogueCoverage, EveryCarriedLanguageTranslatesEveryInterfaceTextThePro
   tvor* page = dynamic_cast<tvor*>(tabs->PageAt(0));
   ASSERT_NE(page, nullptr);
   tvorlanguages& languages = page->Languages();
-  ASSERT_EQ(languages.Count(), 8);
+  ASSERT_EQ(languages.Count(), 9);
   for (int i = 1; i < languages.Count(); ++i) {
     auto table = CreatePlain<tmultilingual>();
     std::string error;
@@ -414,6 +454,44 @@ TEST_F(CatalogueCoverage, EveryCarriedLanguageTranslatesEveryInterfaceTextThePro
   }
 }
 
+// Every entry of every work text can be reached by the lookup, and every work text is carried.
+TEST_F(CatalogueCoverage, NoWorkTextHoldsAnEntryTheLookupNeverReaches) {
+  int32_t texts = 0;
+  for (const auto& file : std::filesystem::directory_iterator(VORANTIS_WORK_TEXTS)) {
+    if (file.path().extension() != ".txt") continue;
+    ++texts;
+    std::string data;
+    ASSERT_EQ(platform::ReadWholeFile(file.path().string(), data), platform::FileStatus::Ok) << file.path();
+    const tworktext work = ReadWorkText(data, nullptr);
+    ASSERT_GT(work.Entries.size(), 600u) << file.path();
+    const std::vector<std::string> dead = DeadEntries(work);
+    EXPECT_TRUE(dead.empty()) << file.path().filename() << " holds " << dead.size() << " dead entries:\n"
+                              << Joined(dead);
+  }
+  tvorlanguages languages;
+  ASSERT_TRUE(languages.LoadLanguages(DecodedCatalogue()));
+  EXPECT_EQ(texts, languages.Count() - 1) << "the catalogue carries English and one language per work text";
+}
+
+// The rule names what the lookup passes by, and keeps literal ampersands and texts of marks.
+TEST_F(CatalogueCoverage, TheDeadEntryRuleNamesShadowedAndUnreachableOriginals) {
+  const tworktext work = ReadWorkText(
+      "[ORG]>Name\r\n[NEW]>Navn\r\n\r\n"
+      "[ORG]>name\r\n[NEW]>navn\r\n\r\n"
+      "[ORG]>&Save\r\n[NEW]>&Gem\r\n\r\n"
+      "[ORG]>Use another.\r\n[NEW]>Brug et andet.\r\n\r\n"
+      "[ORG]>Open, \r\n[NEW]>\xc5" "bn, \r\n\r\n"
+      "[ORG]>Save & Exit\r\n[NEW]>Gem & afslut\r\n\r\n"
+      "[ORG]>Open, Close\r\n[NEW]>\xc5" "bn, luk\r\n\r\n"
+      "[ORG]>...\r\n[NEW]>\x85\r\n",
+      nullptr);
+  ASSERT_EQ(work.Entries.size(), 8u);
+  EXPECT_EQ(DeadEntries(work), (std::vector<std::string>{"\"name\" is shadowed by \"Name\"",
+                                                          "\"&Save\" is looked up as \"Save\"",
+                                                          "\"Use another.\" is looked up as \"Use another\"",
+                                                          "\"Open, \" is looked up as \"Open\""}));
+}
+
 // The splash's lines are interface texts too: they show in the language the program runs in.
 TEST_F(CatalogueCoverage, TheSplashLinesShowInTheCurrentLanguage) {
   CreateMainWindow();
@@ -422,9 +500,9 @@ TEST_F(CatalogueCoverage, TheSplashLinesShowInTheCurrentLanguage) {
   auto* page = dynamic_cast<tvor*>(tabs->PageAt(0));
   ASSERT_NE(page, nullptr);
   const tvorlanguages& languages = page->Languages();
-  ASSERT_EQ(languages.ItemCaption(2), "Espa\xf1ol");
+  ASSERT_EQ(languages.ItemCaption(3), "Espa\xf1ol");
   std::string error;
-  ASSERT_TRUE(GetMultilingual()->LoadFromText(languages.Item(2).Ll2, error)) << error;
+  ASSERT_TRUE(GetMultilingual()->LoadFromText(languages.Item(3).Ll2, error)) << error;
   tsplash* splash = GetSplash();
   ASSERT_NE(splash, nullptr);
   std::vector<std::string> lines = splash->InfoLines();

@@ -63,7 +63,7 @@ xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH / 3)) $((Y + HEIGHT / 3)) click 1
 xdotool key Home Down Down
-await installed $'Espa\xf1ol' || fail "the third language was not installed in the three folders"
+await installed Deutsch || fail "the third language was not installed in the three folders"
 
 if command -v fpc >/dev/null; then
   fpc -v0 "$objtotext" -FU"$work" -o"$work/objtotext" >"$work/fpc.log" 2>&1 || fail "fpc: $(cat "$work/fpc.log")"

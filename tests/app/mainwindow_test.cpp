@@ -77,12 +77,12 @@ TEST_F(MainWindowTest, TheWindowHoldsTheLanguagePageThenTheSettingsAt580By450Cen
 
   tvirtualbaselist* list = page->List();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->ItemCount(), 8);
+  EXPECT_EQ(list->ItemCount(), 9);
   EXPECT_EQ(list->ItemIndex(), 0);
   EXPECT_EQ(list->RowHeight(), 19);
   EXPECT_TRUE(list->Look().numbered);
   std::string row;
-  list->GetItemText(2, row);
+  list->GetItemText(3, row);
   EXPECT_EQ(row, "Espa\xf1ol");
   // The notes sit in a 92 pixel pane under the list.
   ASSERT_NE(page->Notes(), nullptr);

@@ -77,11 +77,11 @@ std::string LanguageStream(const std::string& name) {
   return language.SaveToData();
 }
 
-TEST_F(Languages, TheCarriedCatalogueListsEnglishThenTheSevenInOrder) {
+TEST_F(Languages, TheCarriedCatalogueListsEnglishThenTheEightInOrder) {
   tvorlanguages languages;
   ASSERT_TRUE(languages.LoadLanguages(DecodedCatalogue()));
   EXPECT_TRUE(shown.empty());
-  const std::vector<std::string> expected = {"English",  "Deutsch",    "Espa\xf1ol",
+  const std::vector<std::string> expected = {"English",  "Dansk",    "Deutsch",    "Espa\xf1ol",
                                              "Fran\xe7" "ais", "Italiano", "Nederlands",
                                              "Portugu\xeas", "Svenska"};
   ASSERT_EQ(languages.Count(), static_cast<int>(expected.size()));
@@ -114,14 +114,14 @@ TEST_F(Languages, TheCarriedCatalogueListsEnglishThenTheSevenInOrder) {
     }
   }
   EXPECT_EQ(languages.ItemCaption(-1), "?");
-  EXPECT_EQ(languages.ItemCaption(8), "?");
-  EXPECT_EQ(languages.ItemPicture(8), nullptr);
+  EXPECT_EQ(languages.ItemCaption(9), "?");
+  EXPECT_EQ(languages.ItemPicture(9), nullptr);
 }
 
 TEST_F(Languages, EveryCarriedLanguageTranslatesThePageAndTheSharedTexts) {
   tvorlanguages languages;
   ASSERT_TRUE(languages.LoadLanguages(DecodedCatalogue()));
-  const char* const texts[] = {"&Languages", "Languages", "Acknowledgement", "Select target language",
+  const char* const texts[] = {"Languages", "Acknowledgement", "Select target language",
                                "Author accreditation / translation notes", "Unexpected error",
                                "Data corrupt", "Out of disk space", "hits", "url/day"};
   for (int i = 1; i < languages.Count(); ++i) {

@@ -295,8 +295,11 @@ class Walker : public platform::MessageTarget {
     if (!pages_) {
       highlight("Home", 0);
       for (int32_t i = 1; i < count; ++i) highlight("Down", i);
+      // The walk through the pages runs in German: its long words show what does not fit.
+      int32_t german = 1;
+      while (german + 1 < count && page()->Languages().ItemCaption(german) != "Deutsch") ++german;
       highlight("Home", 0);
-      highlight("Down", 1);
+      for (int32_t i = 1; i <= german; ++i) highlight("Down", i);
     } else {
       highlight("Home", 0);
     }
