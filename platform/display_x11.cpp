@@ -166,17 +166,22 @@ KindStyle StyleOf(WindowKind kind) {
   return {false, false, true, "_NET_WM_WINDOW_TYPE_NORMAL"};
 }
 
+// A cursor may be held past its display (a slot of the scheme, a copy in a closure): once the
+// connection is closed the server has freed it already, and the closed connection must not be
+// touched.
 class X11Cursor final : public Cursor {
  public:
-  X11Cursor(::Display* dpy, ::Cursor c) : dpy_(dpy), cursor_(c) {}
+  X11Cursor(::Display* dpy, ::Cursor c, std::shared_ptr<const bool> open)
+      : dpy_(dpy), cursor_(c), open_(std::move(open)) {}
   ~X11Cursor() override {
-    if (cursor_) XFreeCursor(dpy_, cursor_);
+    if (cursor_ && *open_) XFreeCursor(dpy_, cursor_);
   }
   ::Cursor Id() const { return cursor_; }
 
  private:
   ::Display* dpy_;
   ::Cursor cursor_;
+  std::shared_ptr<const bool> open_;
 };
 
 // The pixels of a put, in the server's pixel layout: shared memory when the server has it.
@@ -371,6 +376,8 @@ class X11Display final : public Display {
   };
 
   ::Display* dpy_;
+  // Cleared just before the connection closes; the cursors made on it look here.
+  std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
   int screen_;
   ::Window root_;
   Visual* visual_;
@@ -425,6 +432,7 @@ X11Display::~X11Display() {
   MainLoop().RemoveWatch(watch_);
   HideTrayIcon();
   XDestroyWindow(dpy_, selectionWindow_);
+  *open_ = false;
   XCloseDisplay(dpy_);
 }
 
@@ -546,7 +554,7 @@ std::shared_ptr<const Cursor> X11Display::CreateSystemCursor(SystemCursor shape)
     case SystemCursor::IBeam: glyph = XC_xterm; break;
     case SystemCursor::AppStarting: glyph = XC_watch; break;
   }
-  return std::make_shared<X11Cursor>(dpy_, XCreateFontCursor(dpy_, glyph));
+  return std::make_shared<X11Cursor>(dpy_, XCreateFontCursor(dpy_, glyph), open_);
 }
 
 std::shared_ptr<const Cursor> X11Display::CreateCursor(const CursorAnimation& animation) {
@@ -574,10 +582,10 @@ std::shared_ptr<const Cursor> X11Display::CreateCursor(const CursorAnimation& an
     XFreePixmap(dpy_, pm);
     frames.push_back({c, i < animation.delaysMs.size() ? animation.delaysMs[i] : 100});
   }
-  if (frames.size() == 1) return std::make_shared<X11Cursor>(dpy_, frames[0].cursor);
+  if (frames.size() == 1) return std::make_shared<X11Cursor>(dpy_, frames[0].cursor, open_);
   ::Cursor anim = XRenderCreateAnimCursor(dpy_, int(frames.size()), frames.data());
   for (const XAnimCursor& f : frames) XFreeCursor(dpy_, f.cursor);
-  return std::make_shared<X11Cursor>(dpy_, anim);
+  return std::make_shared<X11Cursor>(dpy_, anim, open_);
 }
 
 // ---- Clipboard ----

@@ -4,6 +4,7 @@
 #include "foundation/hooks.h"
 #include "imaging/hooks.h"
 #include "toolkit/form.h"
+#include "toolkit/scheme.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void InstallFormHooks(FoundationHooks& f) {
 }  // namespace
 
 void InstallDisplayHooks(platform::Display* display) {
+  if (display != platform::CurrentDisplay()) ReleaseSchemeCursors();
   platform::SetCurrentDisplay(display);
   if (!display) {
     ClearDisplayHooks();

@@ -124,6 +124,10 @@ bool LoadSchemeCursor(int32_t slot, const std::string& data) {
   return Cursors()[size_t(slot)].loaded;
 }
 
+void ReleaseSchemeCursors() {
+  for (SchemeCursor& slot : Cursors()) slot.cursor.reset();
+}
+
 const SchemeCursor& SchemeCursorOf(int32_t kind) {
   static const SchemeCursor none;
   if (kind < 0 || kind >= kCursorKinds) return none;

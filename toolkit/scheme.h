@@ -55,6 +55,10 @@ struct SchemeCursor {
 // kinds have slots. True when the setting gave the cursor.
 bool LoadSchemeCursor(int32_t slot, const std::string& data);
 const SchemeCursor& SchemeCursorOf(int32_t kind);
+// Lets go of the display's cursors in every slot (their shapes stay for the next display). A
+// cursor belongs to the display it was made on, so this runs whenever the current display
+// changes, before the old one closes.
+void ReleaseSchemeCursors();
 
 // The largest cursor file read from a path.
 inline constexpr int64_t kMaxCursorFileBytes = 1 << 20;

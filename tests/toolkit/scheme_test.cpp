@@ -13,6 +13,7 @@
 #include "platform/headless.h"
 #include "support/testenv.h"
 #include "toolkit/colorsets.h"
+#include "toolkit/displayhooks.h"
 #include "toolkit/fontmap.h"
 #include "toolkit/hooks.h"
 
@@ -233,6 +234,24 @@ TEST_F(SchemeTest, CursorSlotsFallBackToTheirShapes) {
   EXPECT_TRUE(SchemeCursorOf(3).loaded);
   EXPECT_FALSE(SchemeCursorOf(0).loaded);
   platform::SetCurrentDisplay(nullptr);
+}
+
+// A cursor is the display's: when the display goes (or another takes its place) the slots
+// let go of theirs, and keep their shapes for the next one.
+TEST_F(SchemeTest, CursorSlotsLetGoOfTheirCursorsWhenTheDisplayChanges) {
+  platform::HeadlessDisplay first;
+  InstallDisplayHooks(&first);
+  ASSERT_TRUE(LoadSchemeCursor(2, TinyCursor()));
+  std::weak_ptr<const platform::Cursor> made = SchemeCursorOf(2).cursor;
+  ASSERT_FALSE(made.expired());
+  InstallDisplayHooks(&first);  // the same display again: kept
+  EXPECT_FALSE(made.expired());
+  platform::HeadlessDisplay second;
+  InstallDisplayHooks(&second);
+  EXPECT_TRUE(made.expired()) << "no cursor of the first display outlives it in a slot";
+  EXPECT_TRUE(SchemeCursorOf(2).loaded);
+  InstallDisplayHooks(nullptr);
+  for (int kind = 0; kind < kCursorKinds; ++kind) EXPECT_EQ(SchemeCursorOf(kind).cursor, nullptr) << kind;
 }
 
 TEST_F(SchemeTest, TheStoreAppliesTheSchemeThroughItsHook) {
