@@ -7,10 +7,11 @@ char KeyChar(std::string_view text) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// The caption painter shows "&&" as one "&", so a doubled ampersand names no letter.
 char AccelChar(std::string_view caption) {
-  size_t amp = caption.find('&');
-  if (amp == std::string_view::npos) return 0;
-  size_t letter = caption.find_first_not_of('&', amp + 1);
-  if (letter == std::string_view::npos) return 0;
-  return KeyChar(caption.substr(letter));
+  for (size_t amp = caption.find('&'); amp != std::string_view::npos; amp = caption.find('&', amp + 2)) {
+    if (amp + 1 >= caption.size()) return 0;
+    if (caption[amp + 1] != '&') return KeyChar(caption.substr(amp + 1));
+  }
+  return 0;
 }

@@ -285,6 +285,9 @@ class tvirtualcontrol {
     }
   }
   bool FreeingChildren() const { return freeingChildren_; }
+  // False once the control is gone: code that runs a nested loop keeps a copy to tell, after
+  // the loop, whether anything it dispatched freed the control.
+  std::shared_ptr<const bool> AliveFlag() const { return alive_; }
   // The window went away before this control: forget it.
   void FormGone() { form_ = nullptr; }
   // A container whose preferred height is only known once its children are placed: a row

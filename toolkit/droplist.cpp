@@ -129,7 +129,7 @@ bool tvirtualdroplist::HandleShortcut(const std::string& text) {
 }
 
 bool tvirtualdroplist::OpenPopup() {
-  if (popupOpen_) return false;
+  if (popup_) return false;
   PopupListRequest request;
   request.itemsText = items_.Text();
   request.savedIndex = popupIndex_;
@@ -138,9 +138,12 @@ bool tvirtualdroplist::OpenPopup() {
   request.numbered = Look().numbered;
   request.tabs = GetTabs();
   request.itemGlyph = ItemGlyphText;
-  popupOpen_ = true;
+  const std::shared_ptr<const bool> alive = AliveFlag();
+  popup_ = &request;
   const bool chosen = ToolkitHooksSlots().RunPopupList(this, request);
-  popupOpen_ = false;
+  // The run pumps the loop: a page rebuilt meanwhile may have freed this list.
+  if (!*alive) return false;
+  popup_ = nullptr;
   if (!chosen || request.chosenIndex < 0 || request.chosenIndex >= items_.Count()) return false;
   SetText(items_[request.chosenIndex]);
   popupIndex_ = request.chosenIndex;
@@ -148,5 +151,5 @@ bool tvirtualdroplist::OpenPopup() {
 }
 
 void tvirtualdroplist::ClosePopup() {
-  if (popupOpen_ && Form()) Form()->CloseModal(2);
+  if (popup_ && popup_->cancel) popup_->cancel();
 }

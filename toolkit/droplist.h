@@ -6,6 +6,8 @@
 #include "platform/strings.h"
 #include "toolkit/control.h"
 
+struct PopupListRequest;
+
 class tvirtualedit;
 
 class tvirtualdroplist : public tvirtualcontrol {
@@ -24,7 +26,7 @@ class tvirtualdroplist : public tvirtualcontrol {
 
   bool OpenPopup();
   void ClosePopup();
-  bool PopupOpen() const { return popupOpen_; }
+  bool PopupOpen() const { return popup_ != nullptr; }
   int32_t PopupIndex() const { return popupIndex_; }
 
   void SetHeightMode(HeightMode mode) override;
@@ -44,5 +46,6 @@ class tvirtualdroplist : public tvirtualcontrol {
   tvirtualcontrol* button_ = nullptr;
   int32_t popupIndex_ = -1;
   bool buttonCaptured_ = false;
-  bool popupOpen_ = false;
+  // The open pop-up's request, on OpenPopup's stack while the pop-up runs.
+  PopupListRequest* popup_ = nullptr;
 };

@@ -101,7 +101,7 @@ void tvirtualdropliststatic::HandleInput(tformlink* form) {
 }
 
 bool tvirtualdropliststatic::OpenPopup() {
-  if (popupOpen_) return false;
+  if (popup_) return false;
   const int32_t remembered = ItemIndex();
   PopupListRequest request;
   request.title = prefix_;
@@ -110,14 +110,19 @@ bool tvirtualdropliststatic::OpenPopup() {
   request.rowLimit = PageStep;
   request.numbered = Look().numbered;
   request.tabs = GetTabs();
-  request.onSelect = [this](int32_t index) { SetItemIndex(index); };
-  popupOpen_ = true;
+  const std::shared_ptr<const bool> alive = AliveFlag();
+  request.onSelect = [this, alive](int32_t index) {
+    if (*alive) SetItemIndex(index);
+  };
+  popup_ = &request;
   const bool chosen = ToolkitHooksSlots().RunPopupList(this, request);
-  popupOpen_ = false;
+  // The run pumps the loop: a page rebuilt meanwhile may have freed this list.
+  if (!*alive) return false;
+  popup_ = nullptr;
   SetItemIndex(chosen ? request.chosenIndex : remembered);
   return chosen;
 }
 
 void tvirtualdropliststatic::ClosePopup() {
-  if (popupOpen_ && Form()) Form()->CloseModal(2);
+  if (popup_ && popup_->cancel) popup_->cancel();
 }

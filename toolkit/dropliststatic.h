@@ -7,6 +7,8 @@
 #include "platform/strings.h"
 #include "toolkit/control.h"
 
+struct PopupListRequest;
+
 class tvirtualdropliststatic : public tvirtualcontrol {
  public:
   tvirtualdropliststatic();
@@ -27,7 +29,7 @@ class tvirtualdropliststatic : public tvirtualcontrol {
   // True when a row was chosen.
   bool OpenPopup();
   void ClosePopup();
-  bool PopupOpen() const { return popupOpen_; }
+  bool PopupOpen() const { return popup_ != nullptr; }
 
   void Changed() override;
   void StorageEvent(uint8_t code) override;
@@ -38,5 +40,6 @@ class tvirtualdropliststatic : public tvirtualcontrol {
   platform::TStringList items_;
   std::string prefix_;
   int32_t index_ = 0;
-  bool popupOpen_ = false;
+  // The open pop-up's request, on OpenPopup's stack while the pop-up runs.
+  PopupListRequest* popup_ = nullptr;
 };

@@ -74,6 +74,9 @@ struct PopupListRequest {
   // Called on every cursor move inside the pop-up with the row under the cursor.
   std::function<void(int32_t index)> onSelect;
   int32_t chosenIndex = -1;  // the answer
+  // Set by the pop-up while it runs: ends the run as cancelled (the owner calls it when it
+  // goes away under an open pop-up).
+  std::function<void()> cancel;
 };
 
 ToolkitHooks& ToolkitHooksSlots();

@@ -96,7 +96,9 @@ bool RunPopupListFor(tvirtualcontrol* owner, PopupListRequest& request) {
   const platform::Point at = owner ? owner->ScreenPosition() : platform::Point{};
   const int32_t h = owner ? owner->Height() : 0;
   const int32_t w = owner ? owner->Width() : 100;
+  request.cancel = [&pop] { pop.CloseModal(ModalCancel); };
   const bool chosen = pop.PlaceAndShow(form, at.x, at.y + h, h, w, 0);
+  request.cancel = nullptr;
   request.chosenIndex = chosen ? pop.savedIndex : -1;
   return chosen;
 }

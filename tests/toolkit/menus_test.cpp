@@ -13,6 +13,8 @@
 #include "toolkit/popmenu.h"
 #include "toolkit/poplist.h"
 #include "toolkit/headglyphs.h"
+#include "toolkit/droplist.h"
+#include "toolkit/dropliststatic.h"
 
 namespace {
 
@@ -86,6 +88,11 @@ TEST(MenuText, AcceleratorsAndShortcutDisplay) {
   EXPECT_EQ(tmenus::AccelChar("Cu&t"), 'T');
   EXPECT_EQ(tmenus::AccelChar("Copy &All"), 'A');
   EXPECT_EQ(tmenus::AccelChar("Copy"), 0);
+  // A doubled ampersand is a plain "&": the hot letter follows the first single one.
+  EXPECT_EQ(tmenus::AccelChar("R&&D"), 0);
+  EXPECT_EQ(tmenus::AccelChar("R&&D &tools"), 'T');
+  EXPECT_EQ(tmenus::AccelChar("&&&x"), 'X');
+  EXPECT_EQ(tmenus::AccelChar("end&"), 0);
   EXPECT_EQ(ShortcutDisplayText("CTRL+T"), "Ctrl+T");
   EXPECT_EQ(ShortcutDisplayText("x"), "X");
   EXPECT_EQ(ShortcutDisplayText(""), "");
@@ -407,6 +414,66 @@ TEST_F(Menus, GlyphsWidenTheColumnAndPaintLeftOfTheCaption) {
   auto* made = dynamic_cast<tvirtualmenuitem*>(CreateControl(&f, r));
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->HasGlyph()) << "the factory's extra is the glyph";
+}
+
+// A page rebuilt while a list is dropped down frees the list under its open pop-up: the pop-up
+// ends as cancelled, and neither the run's end nor a later key in it reaches the freed list.
+TEST_F(PopLists, DropListsFreedUnderTheirOpenPopupEndItAndAreNotTouchedAgain) {
+  platform::ScopedHook<decltype(ToolkitHooks::RunPopupList)> run(
+      ToolkitHooksSlots().RunPopupList, [](tvirtualcontrol* owner, PopupListRequest& r) { return RunPopupListFor(owner, r); });
+  auto owner = MakeForm(0, 0, 300, 200);
+  const auto openAndFree = [&](tvirtualcontrol* drop, const std::function<bool()>& open) {
+    drop->Attach(owner->RootPage(), ControlAlignment::None);
+    drop->SetBounds(10, 40, 150, 22);
+    bool openWhileRunning = false;
+    later.steps = {[&] {
+                     openWhileRunning = display.ActiveWindow() != owner->Window();
+                     delete drop;
+                     later.Post(1);
+                   },
+                   [&] {
+                     // Were the pop-up still open, these would move its cursor and close it.
+                     display.Key(KeyOf(40));
+                     display.Key(KeyOf(27, "\x1b"));
+                   }};
+    later.Post(0);
+    EXPECT_FALSE(open());
+    EXPECT_TRUE(openWhileRunning);
+    int othersShown = 0;
+    for (platform::Window* w : display.Stack()) othersShown += w != owner->Window() && w->Visible();
+    EXPECT_EQ(othersShown, 0) << "the pop-up ended with its list";
+    platform::Pump();
+  };
+  auto* editable = NewControl<tvirtualdroplist>(owner.get());
+  editable->SetItemsText("alpha\r\nbeta\r\n");
+  openAndFree(editable, [&] { return editable->OpenPopup(); });
+  auto* fixed = NewControl<tvirtualdropliststatic>(owner.get());
+  fixed->SetItemsText("red\r\ngreen\r\nblue\r\n");
+  openAndFree(fixed, [&] { return fixed->OpenPopup(); });
+}
+
+// ClosePopup ends the pop-up's run, not the modal run of the window the list sits on.
+TEST_F(PopLists, ClosePopupEndsThePopupAndLeavesTheHostsModalRun) {
+  platform::ScopedHook<decltype(ToolkitHooks::RunPopupList)> run(
+      ToolkitHooksSlots().RunPopupList, [](tvirtualcontrol* owner, PopupListRequest& r) { return RunPopupListFor(owner, r); });
+  auto host = MakeForm(0, 0, 300, 200);
+  auto* drop = NewControl<tvirtualdropliststatic>(host.get());
+  drop->Attach(host->RootPage(), ControlAlignment::None);
+  drop->SetBounds(10, 40, 150, 22);
+  drop->SetItemsText("red\r\ngreen\r\n");
+  bool chosen = true, hostShown = false;
+  later.steps = {[&] {
+                   later.Post(1);  // runs inside the pop-up's run
+                   chosen = drop->OpenPopup();
+                   hostShown = host->Visible();
+                   host->CloseModal(ModalOk);
+                 },
+                 [&] { drop->ClosePopup(); }};
+  later.Post(0);
+  EXPECT_EQ(host->ShowModal(), ModalOk);
+  EXPECT_FALSE(chosen) << "closed as cancelled";
+  EXPECT_TRUE(hostShown) << "the host's own run went on";
+  EXPECT_FALSE(drop->PopupOpen());
 }
 
 }  // namespace
