@@ -73,7 +73,8 @@ tvirtualform::tvirtualform(tvirtualform* owner, platform::WindowKind kind, tvirt
     root_->Events().backgroundPainter = [this](tvirtualcontrol*, platform::Canvas& c) { PaintFrame(c); };
   }
   BuildTitleRow();
-  minHeight_ = (title_ ? title_->Height() : 0) + 2 * kRootBorder;
+  // The height the title row takes once laid out, not the size it was made with.
+  minHeight_ = (title_ ? title_->PreferredHeight() : 0) + 2 * kRootBorder;
   savedBounds_ = bounds_;
   SetCursorKind(1);
   SetCursorKind(0);

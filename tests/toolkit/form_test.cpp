@@ -21,7 +21,7 @@ TEST_F(Form, ConstructionGivesTheRootPageItsFrameAndTitleRow) {
   EXPECT_EQ(form.RootPage()->BorderWidth(), 5);
   EXPECT_EQ(form.TitleBar()->GetCaption(), "Vorantis");
   EXPECT_EQ(form.MinimumWidth(), 170);
-  EXPECT_EQ(form.MinimumHeight(), form.TitleBar()->Height() + 10);
+  EXPECT_EQ(form.MinimumHeight(), form.TitleBar()->PreferredHeight() + 10);
   EXPECT_FALSE(form.Visible());
 }
 

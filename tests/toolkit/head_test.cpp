@@ -43,6 +43,16 @@ class Head : public PopupTest {
   }
 };
 
+// The window's minimum height is its title bar as laid out (34) and the frame above and below.
+TEST_F(Head, TheMinimumHeightIsTheLaidOutTitleBarAndTheFrame) {
+  tvirtualform form;
+  EXPECT_EQ(form.MinimumHeight(), 44);
+  form.SetBounds(0, 0, 300, 1);
+  form.Show(true);
+  EXPECT_EQ(form.Bounds().Height(), 44);
+  EXPECT_EQ(form.TitleBar()->Height() + 2 * form.RootPage()->BorderWidth(), form.MinimumHeight());
+}
+
 TEST_F(Head, ButtonsFollowTheWindowAndTheProgram) {
   auto form = MakeForm(100, 100, 400, 300);
   tvirtualhead* head = HeadOf(*form);
