@@ -12,6 +12,7 @@
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
 #include "imaging/virtualimage.h"
+#include "platform/files.h"
 #include "platform/strings.h"
 #include "platform/text.h"
 #include "translation/language.h"
@@ -38,6 +39,46 @@ bool LoadFlag(tvirtualbitmap& flag, const std::string& picture, std::string& err
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Both files of a language reach their temporaries, complete and on the disk, before either
+// replaces its file; language.ll2, the one the family reads, is replaced last. A kill at any
+// moment leaves the old pair, the new pair, or the new language.llf beside the old
+// language.ll2, which the next start repairs.
+bool WritePair(const std::string& llfPath, std::string_view llf, const std::string& ll2Path, std::string_view ll2,
+               std::string& error) {
+  platform::FileReplacer llfWriter, ll2Writer;
+  platform::FileStatus status = llfWriter.Begin(llfPath, int64_t(llf.size()));
+  if (status == platform::FileStatus::Ok) status = ll2Writer.Begin(ll2Path, int64_t(ll2.size()));
+  if (status == platform::FileStatus::Ok) status = llfWriter.Write(llf);
+  if (status == platform::FileStatus::Ok) status = ll2Writer.Write(ll2);
+  if (status == platform::FileStatus::Ok) status = llfWriter.Commit();
+  if (status == platform::FileStatus::Ok) status = ll2Writer.Commit();
+  error = FileStatusText(status, "File in use");
+  return status == platform::FileStatus::Ok;
+}
+
+// language.ll2 goes first: a kill between the two leaves a lone language.llf, which the
+// family does not read and the next start removes.
+void RemovePair(const std::string& llfPath, const std::string& ll2Path) {
+  if (!ll2Path.empty()) DeleteFileForced(ll2Path);
+  if (!llfPath.empty()) DeleteFileForced(llfPath);
+}
+
+// The name of the language a file of the pair holds; empty when there is no such file or it
+// cannot be read.
+std::string LlfLanguage(const std::string& path) {
+  std::string data;
+  if (!platform::FileExists(path) || platform::ReadWholeFile(path, data) != platform::FileStatus::Ok) return {};
+  TLanguage language;
+  return language.LoadFromData(data) ? language.Name : std::string();
+}
+
+std::string Ll2Language(const std::string& path) {
+  std::string data, error;
+  if (!platform::FileExists(path) || platform::ReadWholeFile(path, data) != platform::FileStatus::Ok) return {};
+  auto table = CreatePlain<tmultilingual>();
+  return table->LoadFromText(data, error) ? table->Name : std::string();
 }
 
 }  // namespace
@@ -175,7 +216,39 @@ int tvorlanguages::IndexOfCurrent() const {
   return 0;
 }
 
+int tvorlanguages::IndexOfName(const std::string& name) const {
+  if (name.empty()) return -1;
+  for (int i = 1; i < Count(); ++i) {
+    if (platform::AsciiSameText(Item(i).Name, name)) return i;
+  }
+  return -1;
+}
+
+void tvorlanguages::RepairTargets() {
+  for (int i = 0; i < kTargetCount; ++i) {
+    const std::string& llfPath = llfTargets_[i];
+    const std::string& ll2Path = ll2Targets_[i];
+    if (llfPath.empty() || ll2Path.empty()) continue;
+    const bool haveLlf = platform::FileExists(llfPath);
+    const bool haveLl2 = platform::FileExists(ll2Path);
+    if (!haveLlf && !haveLl2) continue;
+    if (haveLl2) {
+      // The language the family reads decides; one the catalogue does not know is left as
+      // it is, whatever stands beside it.
+      const int language = IndexOfName(Ll2Language(ll2Path));
+      if (language < 0) continue;
+      if (haveLlf && IndexOfName(LlfLanguage(llfPath)) == language) continue;
+      std::string error;
+      if (!WritePair(llfPath, Item(language).Llf, ll2Path, Item(language).Ll2, error)) RemovePair(llfPath, ll2Path);
+    } else if (IndexOfName(LlfLanguage(llfPath)) >= 0) {
+      // A language.llf alone is half a removal or half an install: the family reads nothing.
+      DeleteFileForced(llfPath);
+    }
+  }
+}
+
 int tvorlanguages::Start() {
+  RepairTargets();
   const int current = IndexOfCurrent();
   ShowNotes(current);
   // English here may only mean that the installed language is one the catalogue does not
@@ -203,27 +276,20 @@ bool tvorlanguages::ApplyLanguage(int index) {
   bool success = true;
   try {
     const tvoritem& item = Item(index);
-    // A language is written over the old one, each file replaced whole, so a program of the
+    // A language is written over the old one, the pair replaced whole, so a program of the
     // family that starts meanwhile finds the old language or the new one, never none.
     if (item.Llf.empty()) {
-      for (int i = 0; i < kTargetCount; ++i) {
-        if (!llfTargets_[i].empty()) DeleteFileForced(llfTargets_[i]);
-        if (!ll2Targets_[i].empty()) DeleteFileForced(ll2Targets_[i]);
-      }
+      for (int i = 0; i < kTargetCount; ++i) RemovePair(llfTargets_[i], ll2Targets_[i]);
     }
     ShowNotes(index);
     if (!item.Llf.empty()) {
-      tio* codec = GetIo();
       for (int i = 0; i < kTargetCount; ++i) {
         if (llfTargets_[i].empty()) continue;
         ForceFolders(FolderOf(llfTargets_[i]));
         std::string error = "Out of memory";
-        const bool written = codec && codec->SaveToFile(llfTargets_[i], item.Llf, error) &&
-                             codec->SaveToFile(ll2Targets_[i], item.Ll2, error);
-        if (written) continue;
+        if (WritePair(llfTargets_[i], item.Llf, ll2Targets_[i], item.Ll2, error)) continue;
         // A folder holds both files or neither: the family must not find half a language.
-        DeleteFileForced(llfTargets_[i]);
-        DeleteFileForced(ll2Targets_[i]);
+        RemovePair(llfTargets_[i], ll2Targets_[i]);
         if (success) {
           error_ = error;
           failedFolder_ = FolderOf(llfTargets_[i]);

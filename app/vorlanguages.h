@@ -66,10 +66,17 @@ class tvorlanguages {
 
   // The entry named like the shared translation table's language; 0 (English) when none is.
   int IndexOfCurrent() const;
-  // Shows the current language's notes and returns its index for the list. The first tick
-  // then writes a catalogue language again; English (also what an unknown or unreadable
-  // installed language shows as) is left alone until the user picks a language.
+  // Repairs the targets, shows the current language's notes and returns its index for the
+  // list. The first tick then writes a catalogue language again; English (also what an
+  // unknown or unreadable installed language shows as) is left alone until the user picks a
+  // language.
   int Start();
+  // Leaves each target folder holding both files of one language or neither, after a run that
+  // ended between the two files: a language.ll2 of a catalogue language gets that language's
+  // language.llf beside it (replacing another language's), and a lone language.llf of one is
+  // removed. A folder whose language.ll2, or lone language.llf, holds a language the catalogue
+  // does not know (or cannot be read) is left as it is.
+  void RepairTargets();
   // Hands the entry's notes (empty outside the table) to OnNotes.
   void ShowNotes(int index);
   std::function<void(const std::string& notes)> OnNotes;
@@ -77,10 +84,11 @@ class tvorlanguages {
   // The page timer's work: while the page shows, a highlight other than the last applied one
   // is applied.
   void Tick(int listIndex, bool showing);
-  // English deletes the six files; any other entry writes language.llf and then language.ll2
-  // into each target folder, each replacing the old file whole. A folder where either file cannot be written is
-  // left without both, the others are still written, and the failure is shown. False with
-  // Error when a file could not be written; an index outside the table does nothing.
+  // English deletes the six files, each folder's language.ll2 before its language.llf; any
+  // other entry writes both files into each target folder before either replaces the old
+  // one, language.ll2 last. A folder where either file cannot be written is left without both,
+  // the others are still written, and the failure is shown. False with Error when a file could
+  // not be written; an index outside the table does nothing.
   bool ApplyLanguage(int index);
   const std::string& Error() const { return error_; }
   // The first folder that could not be written by the last apply.
@@ -94,6 +102,8 @@ class tvorlanguages {
 
  private:
   bool LoadEntry(const std::string& value, std::string& error);
+  // The catalogue language (never English) of that name; -1 for none.
+  int IndexOfName(const std::string& name) const;
 
   std::vector<tvoritem> items_;
   std::array<std::string, kTargetCount> llfTargets_;

@@ -3,6 +3,9 @@
 #include "app/vorlanguages.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -298,6 +301,85 @@ TEST_F(Languages, StartSelectsTheInstalledLanguageAndLeavesAnUnknownOneAlone) {
   languages.Tick(3, true);
   languages.Tick(0, true);  // English picked by the user
   EXPECT_FALSE(fs::exists(ll2));
+}
+
+// The index of the catalogue entry whose two files a folder holds; -1 for neither file, -2 for
+// anything else (one file alone, or files of two languages).
+int PairIn(const tvorlanguages& languages, const std::string& llf, const std::string& ll2) {
+  const bool haveLlf = fs::exists(llf), haveLl2 = fs::exists(ll2);
+  if (!haveLlf && !haveLl2) return -1;
+  const std::string llfData = ReadFile(llf), ll2Data = ReadFile(ll2);
+  for (int i = 1; i < languages.Count(); ++i)
+    if (haveLlf && haveLl2 && llfData == languages.Item(i).Llf && ll2Data == languages.Item(i).Ll2) return i;
+  return -2;
+}
+
+// The highlight changes over and over while the process is killed at some moment: after the
+// start that follows, every folder holds both files of one language or neither.
+TEST_F(Languages, AKillAtAnyMomentLeavesEveryFolderWithOneLanguagesPairOrNeither) {
+  tvorlanguages languages;
+  ASSERT_TRUE(languages.LoadLanguages(DecodedCatalogue()));
+  const std::vector<std::string> targets = Targets(languages);
+  for (int round = 0; round < 40; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = round;; ++i) languages.ApplyLanguage(i % 3 == 0 ? 0 : 1 + i % (languages.Count() - 1));
+    }
+    usleep(useconds_t(2000 + round * 1373 % 30000));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    FreeRegisteredServices();  // the next start reads the installed language afresh
+    languages.Start();
+    for (size_t t = 0; t < targets.size(); t += 2)
+      EXPECT_NE(PairIn(languages, targets[t], targets[t + 1]), -2) << "round " << round << ": " << targets[t];
+  }
+}
+
+// What a start finds after a run that ended between the two files of a folder.
+TEST_F(Languages, TheStartRepairsALoneOrMismatchedPairAndLeavesUnknownLanguagesAlone) {
+  tvorlanguages languages;
+  ASSERT_TRUE(languages.LoadLanguages(DecodedCatalogue()));
+  const std::vector<std::string> targets = Targets(languages);
+  const std::string llf = targets[0], ll2 = targets[1];
+  auto other = CreatePlain<tmultilingual>();
+  other->Name = "Klingon";
+  other->AddText("File", "Teywj");
+  std::string klingon, error;
+  ASSERT_TRUE(other->SaveToText(klingon, error));
+  const std::string klingonLlf = LanguageStream("Klingon");
+  enum { Absent = -1 };
+  struct Case {
+    const char* name;
+    std::string llfData, ll2Data;  // "" writes no file
+    int pair;                      // what PairIn gives afterwards; -3: both files kept as they were
+  };
+  const tvoritem& two = languages.Item(2);
+  const tvoritem& five = languages.Item(5);
+  const Case cases[] = {
+      {"a language.ll2 alone gets its language.llf", "", five.Ll2, 5},
+      {"a language.llf alone goes", two.Llf, "", Absent},
+      {"the language.ll2 decides between two languages", two.Llf, five.Ll2, 5},
+      {"a pair stays", five.Llf, five.Ll2, 5},
+      {"an unknown language.ll2 is left alone", two.Llf, klingon, -3},
+      {"an unknown language.llf alone is left alone", klingonLlf, "", -3},
+      {"a damaged language.ll2 is left alone", "", "LLF2.0 damaged", -3},
+  };
+  for (const Case& c : cases) {
+    fs::create_directories(fs::path(llf).parent_path());
+    fs::remove(llf);
+    fs::remove(ll2);
+    if (!c.llfData.empty()) std::ofstream(llf, std::ios::binary) << c.llfData;
+    if (!c.ll2Data.empty()) std::ofstream(ll2, std::ios::binary) << c.ll2Data;
+    languages.RepairTargets();
+    if (c.pair == -3) {
+      EXPECT_EQ(fs::exists(llf) ? ReadFile(llf) : "", c.llfData) << c.name;
+      EXPECT_EQ(fs::exists(ll2) ? ReadFile(ll2) : "", c.ll2Data) << c.name;
+    } else {
+      EXPECT_EQ(PairIn(languages, llf, ll2), c.pair) << c.name;
+    }
+  }
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(Languages, TheSlotHandsTheSixFilesToTheSelfDelete) {
