@@ -108,6 +108,9 @@ void FinaliseProgramUnits() {
 void StartProgram() {
   if (entryDone) return;
   entryDone = true;
+  // The start pumps the loop (the splash's wait, the first paints): a close that arrives
+  // meanwhile takes effect once the start is through, not under the objects it still uses.
+  const ShutdownHold hold;
   platform::NoThrow([] { FoundationHooksSlots().CreateMainWindow(); });
 }
 

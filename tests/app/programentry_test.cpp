@@ -6,6 +6,7 @@
 
 #include "support/testenv.h"
 #include "foundation/labels.h"
+#include "foundation/mt.h"
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
 
@@ -39,6 +40,25 @@ TEST_F(Entry, StartProgramBuildsTheWindowOnceAndSwallowsItsFailure) {
   StartProgram();
   StartProgram();
   EXPECT_EQ(windows, 1);
+}
+
+// A close that arrives while the window is being built (the splash's wait pumps the loop,
+// and the scheduler's tick with it) takes effect once the start is through, not under the
+// objects the start still uses.
+TEST_F(Entry, ACloseDuringTheStartTakesEffectOnceTheStartIsThrough) {
+  bool shutDownDuringStart = true;
+  FoundationHooksSlots().CreateMainWindow.Set([&] {
+    tmt* mt = GetMt();
+    ASSERT_NE(mt, nullptr);
+    AppState = AppCloseRequested;  // the session ends (SIGTERM)
+    mt->Tick();                    // the next tick, dispatched by a pump of the start
+    shutDownDuringStart = AppState == AppShutDown;
+  });
+  StartProgram();
+  EXPECT_FALSE(shutDownDuringStart);
+  ASSERT_NE(MtSlot.Get(), nullptr);
+  MtSlot.Get()->Tick();  // the first tick after the start
+  EXPECT_EQ(AppState, AppShutDown);
 }
 
 TEST_F(Entry, UnitsStartTheProgramAndFillTheLabels) {
