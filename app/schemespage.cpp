@@ -229,11 +229,14 @@ void tvirtualschemes::LoadFromDialog() {
   if (!OpenFileDialog("scheme", filter, chosen, filterIndex, start)) return;
   LastLoadFile = chosen;
   std::string error;
-  ShowFailure(store->LoadFromFile(chosen, true, error), error);
+  ShowFailure(store->LoadFromFile(chosen, true, error), error, chosen);
 }
 
-void tvirtualschemes::ShowFailure(bool ok, const std::string& error) {
-  if (!ok) FoundationHooksSlots().ShowError(Translate(error.empty() ? "Unexpected error" : error));
+void tvirtualschemes::ShowFailure(bool ok, const std::string& error, const std::string& fileName) {
+  if (ok) return;
+  std::string text = Translate(error.empty() ? "Unexpected error" : error);
+  if (!fileName.empty()) text += "\r\n" + fileName;
+  FoundationHooksSlots().ShowError(text);
 }
 
 // ---- Commands ----------------------------------------------------------------------------------
@@ -249,15 +252,16 @@ void tvirtualschemes::Command(tvirtualcontrol* sender) {
       auto* link = dynamic_cast<tvirtualbutton*>(Control(SchemeCommand::LoadAppearance));
       if (link) link->SetDown(true);
       platform::Pump();
+      const std::string file = SelectedFileName();
       const bool ok = LoadSelected(error, false);
       if (link) link->SetDown(false);
       platform::Pump();
       platform::SleepMs(100);
-      ShowFailure(ok, error);
-    } else if (is(SchemeCommand::LoadAppearance)) {
-      ShowFailure(LoadSelected(error, false), error);
-    } else if (is(SchemeCommand::Load)) {
-      ShowFailure(LoadSelected(error, true), error);
+      ShowFailure(ok, error, file);
+    } else if (is(SchemeCommand::LoadAppearance) || is(SchemeCommand::Load)) {
+      const std::string file = SelectedFileName();
+      const bool ok = LoadSelected(error, is(SchemeCommand::Load));
+      ShowFailure(ok, error, file);
     } else if (is(SchemeCommand::LoadFrom)) {
       LoadFromDialog();
     } else if (is(SchemeCommand::Save)) {
@@ -267,7 +271,7 @@ void tvirtualschemes::Command(tvirtualcontrol* sender) {
     } else if (is(SchemeCommand::Refresh)) {
       RefreshList();
     } else if (is(SchemeCommand::Folder)) {
-      RunFile(GetDataFolder(kSchemesFolder), "");
+      RunFileOrSay(GetDataFolder(kSchemesFolder), "");
     } else if (is(SchemeCommand::DefaultAppearance)) {
       if (store) store->RestoreDefaults(true, false);
     } else if (is(SchemeCommand::Defaults)) {

@@ -59,7 +59,8 @@ class tvirtualschemes : public tvirtualpagevsplit {
  private:
   void Build();
   void LoadFromDialog();
-  void ShowFailure(bool ok, const std::string& error);
+  // The error box for a failed command; a failed load names the file it read.
+  void ShowFailure(bool ok, const std::string& error, const std::string& fileName = {});
 
   tvirtuallist* list_ = nullptr;
   std::array<tvirtualcontrol*, kCommandCount> controls_{};

@@ -101,20 +101,23 @@ bool tvirtualstorage::ApplyBlock(std::string_view header, std::string_view block
   try {
     tnv nv;
     if (!nv.BeginReadView(block, header, error)) return false;
-    const int32_t oldVersion = GetInteger(kSettingSchemeVersion);
-    bool versionRead = false;
+    // The whole block is read before anything changes: a block cut inside a record leaves
+    // every setting as it was, not reset and half applied.
+    {
+      tnv check;
+      check.BeginReadView(block, header, error);
+      std::string_view name, value;
+      while (check.HasMore()) {
+        if (!check.ReadRecordView(name, value, error)) return false;
+      }
+    }
     if (!keep) {
       ResetToDefaults(entire, !withSecrets);
       SetInteger(kSettingSchemeVersion, 0);
     }
     while (nv.HasMore()) {
       std::string_view name, value;
-      if (!nv.ReadRecordView(name, value, error)) {
-        // The version zero is the reader's own mark, not the block's: a block cut short
-        // before its version must not leave it behind for the next reading to "upgrade".
-        if (!keep && !versionRead) SetInteger(kSettingSchemeVersion, oldVersion);
-        return false;
-      }
+      if (!nv.ReadRecordView(name, value, error)) return false;
       if (name.empty()) continue;
       const uint8_t type = static_cast<uint8_t>(name[0]);
       int32_t index = 0;
@@ -131,7 +134,6 @@ bool tvirtualstorage::ApplyBlock(std::string_view header, std::string_view block
         continue;
       }
       if (index >= SettingCount) Define(index, type);
-      if (index == kSettingSchemeVersion) versionRead = true;
       if (type == SettingScrambled) {
         std::string clear;
         ScrambleTextCore(value, 0, 1, clear);

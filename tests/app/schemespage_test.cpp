@@ -176,7 +176,23 @@ TEST_F(SchemesPage, LoadTakesTheWholeSchemeAndTheDoubleClickOnlyItsAppearance) {
   page->SchemeList()->SetItemIndex(0);
   ASSERT_TRUE(platform::DeleteFile(Folder() + "Big.SCHEME"));
   page->Press(SchemeCommand::LoadAppearance);
-  EXPECT_EQ(errors, (std::vector<std::string>{"Unexpected error", "Unexpected error"}));
+  EXPECT_EQ(errors, (std::vector<std::string>{"Unexpected error", "Unexpected error\r\n" + Folder() + "Big.SCHEME"}));
+}
+
+// A scheme file cut inside a record changes no setting, and the message names the file.
+TEST_F(SchemesPage, ACorruptSchemeChangesNothingAndTheMessageNamesIt) {
+  WriteScheme("Cut.SCHEME", 30, 4096);
+  std::string data;
+  ASSERT_EQ(platform::ReadWholeFile(Folder() + "Cut.SCHEME", data), platform::FileStatus::Ok);
+  ASSERT_EQ(platform::ReplaceFile(Folder() + "Cut.SCHEME", data.substr(0, data.size() - 3)), platform::FileStatus::Ok);
+  store->SetInteger(kFontSize, 9);
+  store->SetInteger(kOptionValue, 2048);
+  page->Press(SchemeCommand::Refresh);
+  page->SchemeList()->SetItemIndex(0);
+  page->Press(SchemeCommand::Load);
+  EXPECT_EQ(store->GetInteger(kFontSize), 9);
+  EXPECT_EQ(store->GetInteger(kOptionValue), 2048);
+  EXPECT_EQ(errors, (std::vector<std::string>{"Data corrupt\r\n" + Folder() + "Cut.SCHEME"}));
 }
 
 TEST_F(SchemesPage, LoadFromTakesTheChosenFileWholeAndStartsThereNextTime) {

@@ -150,8 +150,12 @@ TEST_F(StoragePersist, AnAppearanceOnlyReadingLeavesTheOtherSettingsUntouched) {
   EXPECT_EQ(s->GetInteger(16), 8);  // appearance: reset
 }
 
-TEST_F(StoragePersist, AWrongHeaderChangesNothingAndATruncatedBlockKeepsWhatWasRead) {
+// A block is read whole before anything changes: a wrong header or a cut inside a record
+// leaves every setting as it was, neither reset nor half applied.
+TEST_F(StoragePersist, AWrongHeaderOrATruncatedBlockChangesNothing) {
   s->SetInteger(16, 20);
+  s->SetInteger(10, 4096);
+  s->SetInteger(99, 0);
   std::string error;
   EXPECT_FALSE(Apply("STORAGX" + Record(Key(SettingInteger, 16), "9"), true, &error));
   EXPECT_EQ(error, "Unknown format");
@@ -159,11 +163,15 @@ TEST_F(StoragePersist, AWrongHeaderChangesNothingAndATruncatedBlockKeepsWhatWasR
 
   std::string block = Block({Record(Key(SettingInteger, 89), "3"), Record(Key(SettingInteger, 16), "9"),
                              Record(Key(SettingInteger, 6), "30")});
-  block.resize(block.size() - 3);
-  EXPECT_FALSE(Apply(block, true, &error));
-  EXPECT_EQ(error, "Data corrupt");
-  EXPECT_EQ(s->GetInteger(16), 9);
-  EXPECT_EQ(s->GetInteger(6), 20);
+  for (const size_t cut : {size_t(3), size_t(12)}) {
+    const std::string truncated = block.substr(0, block.size() - cut);
+    EXPECT_FALSE(Apply(truncated, true, &error)) << cut;
+    EXPECT_EQ(error, "Data corrupt");
+    EXPECT_EQ(s->GetInteger(16), 20) << cut;
+    EXPECT_EQ(s->GetInteger(10), 4096) << cut;
+    EXPECT_EQ(s->GetInteger(99), 0) << cut;
+    EXPECT_EQ(s->GetInteger(89), 3) << cut;
+  }
 }
 
 TEST_F(StoragePersist, AnOldSchemeGetsItsColoursUpgraded) {
@@ -343,7 +351,7 @@ TEST_F(StoragePersist, ACorruptOrTruncatedSettingsFileGivesDefaults) {
     s = GetStorage();
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->Loaded);
-    EXPECT_EQ(s->GetInteger(6), content.size() > 100 ? 30 : 20);
+    EXPECT_EQ(s->GetInteger(6), 20) << "nothing of a damaged file is taken";
     EXPECT_EQ(s->GetInteger(89), 3);
     s->SavingAllowed = false;  // keep the file as the case made it
     FreeRegisteredServices();
