@@ -194,8 +194,9 @@ bool CompressChunk(std::string& data, std::string& error, bool noChunk);
 bool UncompressChunk(std::string& data, std::string& error, bool noChunk);
 
 // The error text of a failed file operation's status, the one mapping of every file routine:
-// "File in use", "Out of disk space" and "Out of memory" for the statuses they name, and the
-// routine's own text for the others (a missing file or folder, anything else). Empty for Ok.
+// "File in use", "Access Denied", "Read Only", "Out of disk space" and "Out of memory" for the
+// statuses they name, and the routine's own text for the others (a missing file or folder,
+// anything else). Empty for Ok.
 std::string FileStatusText(platform::FileStatus status, std::string_view otherwise);
 
 // Packed DOS date-time of a file's last write (local time), -1 when it is absent, a folder

@@ -55,7 +55,10 @@ bool WriteWhole(tio& io, std::string_view data, std::string& error, Write&& writ
     ok = false;
   }
   io.CancelText(error);
-  return ok && !io.Cancel;
+  ok = ok && !io.Cancel;
+  // A success leaves no text behind from the stages it passed.
+  if (ok) error.clear();
+  return ok;
 }
 
 }  // namespace
@@ -64,6 +67,8 @@ std::string FileStatusText(platform::FileStatus status, std::string_view otherwi
   switch (status) {
     case platform::FileStatus::Ok: return {};
     case platform::FileStatus::InUse: return "File in use";
+    case platform::FileStatus::Denied: return "Access Denied";
+    case platform::FileStatus::ReadOnly: return "Read Only";
     case platform::FileStatus::NoSpace: return "Out of disk space";
     case platform::FileStatus::NoMemory: return "Out of memory";
     default: return std::string(otherwise);

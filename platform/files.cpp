@@ -32,13 +32,15 @@ FileStatus StatusFromErrno(int err) {
     case ENOTDIR:
     case EISDIR:
       return FileStatus::NotFound;
-    case EACCES:
-    case EPERM:
     case EBUSY:
     case ETXTBSY:
     case EWOULDBLOCK:
-    case EROFS:
       return FileStatus::InUse;
+    case EACCES:
+    case EPERM:
+      return FileStatus::Denied;
+    case EROFS:
+      return FileStatus::ReadOnly;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
@@ -542,7 +544,7 @@ FileStatus FileLock::Acquire(const std::string& path, bool exclusive, bool creat
   int flags = O_RDWR | (create ? O_CREAT : 0);
   FileStatus status = internal::OpenLocked(native, flags, mode, exclusive, fd_);
   // A file we may only read can still carry a shared lock.
-  if (status == FileStatus::InUse && !exclusive) {
+  if ((status == FileStatus::Denied || status == FileStatus::ReadOnly) && !exclusive) {
     status = internal::OpenLocked(native, O_RDONLY, mode, exclusive, fd_);
   }
   return status;

@@ -15,7 +15,9 @@ namespace platform {
 enum class FileStatus {
   Ok,
   NotFound,  // missing, a folder where a file was to be read, or a missing folder on create
-  InUse,     // locked by another holder, refused by permissions, or a folder in a write's way
+  InUse,     // locked by another holder, busy, or a folder in a write's way
+  Denied,    // refused by permissions
+  ReadOnly,  // on a file system mounted read-only
   NoSpace,   // a write failed for want of room (or a hard I/O error while writing)
   NoMemory,  // the data could not be held in memory
   Failed,    // anything else

@@ -161,6 +161,47 @@ TEST(FileWrite, SavesAppendsAndEmptyData) {
   EXPECT_EQ(error, "File in use");
 }
 
+// A save the system refuses says why: a read-only file system, or no right to write there.
+// A save that succeeds afterwards leaves no text behind.
+TEST(FileWrite, RefusedSavesSayWhyAndASuccessLeavesNoText) {
+  testenv::TempDir dir;
+  const std::string stick = dir / "stick";
+  const int readOnly = testenv::InChild([&] {
+    if (!testenv::MountReadOnly(stick, [&] { std::ofstream(stick + "/old") << "old"; })) return testenv::kChildSkipped;
+    tio io;
+    std::string replaced, created;
+    io.SaveToFile(stick + "/old", "new", replaced);
+    io.SaveToFile(stick + "/new", "new", created);
+    return replaced == "Read Only" && created == "Read Only" && Get(stick + "/old") == "old" ? 0 : 1;
+  });
+  if (readOnly != testenv::kChildSkipped) {
+    EXPECT_EQ(readOnly, 0) << "a read-only file system";
+  }
+
+  const std::string locked = dir / "locked";
+  std::filesystem::create_directories(locked);
+  chmod(locked.c_str(), 0555);
+  const int denied = testenv::InChild([&] {
+    // The folder's owner may write anywhere when it is root: the save runs as nobody then.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return testenv::kChildSkipped;
+    tio io;
+    std::string error;
+    return !io.SaveToFile(locked + "/x", "data", error) && error == "Access Denied" ? 0 : 1;
+  });
+  if (denied != testenv::kChildSkipped) {
+    EXPECT_EQ(denied, 0) << "no right to write";
+  }
+
+  tio io;
+  std::string error;
+  EXPECT_FALSE(io.SaveToFile(dir / "no/such/folder/x", "data", error));
+  EXPECT_EQ(error, "File in use");
+  EXPECT_TRUE(io.SaveToFile(dir / "x", "data", error));
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(io.AppendToFile(dir / "x", "more", error));
+  EXPECT_EQ(error, "");
+}
+
 TEST(FileWrite, LargeWriteAndReadRoundTrip) {
   testenv::TempDir dir;
   tio io;
