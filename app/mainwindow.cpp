@@ -97,6 +97,13 @@ void InstallMainWindowHooks() {
   if (!h.CreateMainWindow) h.CreateMainWindow.Set(CreateMainWindow);
   if (!h.MainForm) h.MainForm.Set(MainWindow);
   if (!h.FreeMainForm) h.FreeMainForm.Set(FreeMainWindow);
+  if (!h.HideMainForm) {
+    h.HideMainForm.Set([] {
+      if (tvirtualform* form = MainWindow()) form->Show(false);
+      // The wait that follows pumps nothing: the server hears of it now.
+      if (platform::Display* d = platform::CurrentDisplay()) d->Flush();
+    });
+  }
   if (!h.MainWindowKindOf) {
     // Without a display there is nothing the loop could wait for.
     h.MainWindowKindOf.Set([] {

@@ -51,6 +51,7 @@ struct FoundationHooks {
   // Empty: the real path, the real deletion.
   Hook<std::string()> ExecutablePath;
   Hook<bool(const std::string&)> DeleteInstalledCopy;
+  Hook<void()> HideMainForm;           // the main host window off the screen (self-delete)
   Hook<void()> HideTrayIcon;           // the program object's tray icon, if any
   Hook<void()> FreeMainForm;           // the main host window, through FreeObj
   Hook<void()> FreeFontMaps;

@@ -7,11 +7,30 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <mutex>
+
 namespace platform {
+namespace {
+
+std::mutex sourceLock;
+HostInfoSource sourceOverride;
+
+}  // namespace
+
+void SetHostInfoSource(HostInfoSource source) {
+  std::lock_guard<std::mutex> g(sourceLock);
+  sourceOverride = std::move(source);
+}
 
 void LocalHostInfo(std::string& name, std::string& address) {
   name.clear();
   address.clear();
+  HostInfoSource source;
+  {
+    std::lock_guard<std::mutex> g(sourceLock);
+    source = sourceOverride;
+  }
+  if (source) return source(name, address);
   char host[256] = {};
   if (gethostname(host, sizeof host - 1) != 0) return;
   addrinfo hints{};
