@@ -174,14 +174,25 @@ bool ApplyFlips(tbitmapenhanced& picture, bool flipVertical, bool mirror) {
   const int cells = std::max(picture.Info.CellCount, 1);
   const int cellWidth = std::max(image.Width() / cells, 1);
   std::string error;
-  for (int cell = 0; cell < cells; ++cell) {
+  const auto flipCell = [&](int cell) {
     // Bounds inclusive; a cell past the picture's width is clipped to its last column.
-    const platform::Rect r{cell * cellWidth, 0, cell * cellWidth + cellWidth - 1, image.Height() - 1};
+    const int64_t left = int64_t(cell) * cellWidth;
+    const platform::Rect r{int(std::min<int64_t>(left, image.Width())), 0,
+                           int(std::min<int64_t>(left + cellWidth - 1, image.Width())), image.Height() - 1};
     const platform::Rect clipped = tccs::ClipRect(&image, r);
     const platform::Colour corner = image.Pixel(clipped.left, clipped.top);
     if (flipVertical && !tccs::Flip(&image, r, error)) return false;
     if (mirror && !tccs::Mirror(&image, r, error)) return false;
     if (picture.Info.Transparent) image.SetPixel(clipped.left, clipped.top, corner);
+    return true;
+  };
+  // Only cells up to the width hold columns of their own; every further cell flips the last
+  // column again, which its own cell has flipped already. From there each flip is undone by
+  // the next (the kept corner pixel included), so only the parity of the further cells counts.
+  const int ownCells = std::min(cells, image.Width());
+  const int repeats = ownCells + (cells - ownCells) % 2;
+  for (int cell = 0; cell < repeats; ++cell) {
+    if (!flipCell(cell)) return false;
   }
   return true;
 }

@@ -32,6 +32,8 @@ bool HoldsControlBytes(std::string_view line) {
 
 bool IsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
+bool OnlyWhitespace(std::string_view text) { return std::all_of(text.begin(), text.end(), IsWhitespace); }
+
 bool ReadHeader(std::string_view data, Header& header, std::string& error) {
   imaging::TextLines lines(data);
   std::string_view line;
@@ -49,8 +51,21 @@ bool ReadHeader(std::string_view data, Header& header, std::string& error) {
     const std::string_view cut = line.substr(0, line.find('#'));
     imaging::NumberScanner numbers(cut);
     int32_t value = 0;
-    while (taken < wanted && numbers.Next(value)) {
-      if (taken < 2 && value <= 0) continue;
+    size_t from = 0;
+    while (taken < wanted) {
+      const bool more = numbers.Next(value);
+      // A size is a whole number above 0 standing alone: anything else where one must stand
+      // would be skipped into a size the data never meant.
+      if (taken < 2 && !OnlyWhitespace(cut.substr(from, (more ? numbers.Start() : cut.size()) - from))) {
+        error = "Data corrupt";
+        return false;
+      }
+      if (!more) break;
+      from = numbers.Position();
+      if (taken < 2 && value <= 0) {
+        error = "Data corrupt";
+        return false;
+      }
       (taken == 0 ? header.width : taken == 1 ? header.height : header.maximum) = value;
       ++taken;
       header.end = lines.LineStart() + numbers.Position();

@@ -44,6 +44,7 @@ class NumberScanner {
     while (pos_ < text_.size() && !IsDigit(text_[pos_])) ++pos_;
     if (pos_ >= text_.size()) return false;
     const size_t start = pos_;
+    start_ = start;
     while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
     int32_t v = 0;
     for (size_t i = pos_ - start > 5 ? pos_ - 5 : start; i < pos_; ++i) v = v * 10 + (text_[i] - '0');
@@ -51,11 +52,14 @@ class NumberScanner {
     return true;
   }
   size_t Position() const { return pos_; }
+  // Where the number Next gave last begins.
+  size_t Start() const { return start_; }
 
  private:
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   std::string_view text_;
   size_t pos_;
+  size_t start_ = 0;
 };
 
 }  // namespace imaging

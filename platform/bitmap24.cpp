@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -17,9 +19,17 @@ Bitmap24::Bitmap24(int width, int height, Colour fill) {
   if (SetSize(width, height)) Fill(fill);
 }
 
+namespace {
+std::atomic<int64_t> pixelBudget{Bitmap24::kMaxPixels};
+}  // namespace
+
+void Bitmap24::SetPixelBudget(int64_t pixels) { pixelBudget = std::clamp<int64_t>(pixels, 1, kMaxPixels); }
+
+int64_t Bitmap24::PixelBudget() { return pixelBudget; }
+
 bool Bitmap24::SizeAllowed(int width, int height) {
   return width >= 0 && height >= 0 && width <= kMaxSide && height <= kMaxSide &&
-         int64_t(width) * height <= kMaxPixels;
+         int64_t(width) * height <= pixelBudget;
 }
 
 bool Bitmap24::SetSize(int width, int height) {

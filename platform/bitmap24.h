@@ -15,16 +15,23 @@ namespace platform {
 
 class Bitmap24 {
  public:
-  // The shared pixel budget: no side above kMaxSide and no more than kMaxPixels in all, so a
-  // size taken from outside data can never ask for an absurd allocation.
+  // The shared pixel budget: no side above kMaxSide and no more than the pixel budget in all,
+  // so a size taken from outside data can never ask for an absurd allocation. The budget is
+  // kMaxPixels: 8192 x 8192, 192 MB at 24 bits, room for a 64-megapixel photo, the largest
+  // screen and an animation strip of some 200 frames of 640 x 480. Flags, glyphs, cursors and
+  // the splash are far below it.
   static constexpr int kMaxSide = 32768;
-  static constexpr int64_t kMaxPixels = int64_t(1) << 28;
+  static constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
   Bitmap24() = default;
   // A bitmap of the size, filled with the colour. A size outside the budget gives an empty one.
   Bitmap24(int width, int height, Colour fill = kWhite);
 
   static bool SizeAllowed(int width, int height);
+  // A smaller budget for the whole process (at most kMaxPixels): the fuzz targets take one so
+  // that a header claiming a large picture costs them little.
+  static void SetPixelBudget(int64_t pixels);
+  static int64_t PixelBudget();
   static size_t StrideFor(int width) { return (size_t(width) * 3 + 3) & ~size_t(3); }
 
   int Width() const { return width_; }

@@ -14,6 +14,7 @@ using namespace std::string_literals;
 #include "foundation/zof.h"
 #include "imaging/dispatch.h"
 #include "imaging/formats.h"
+#include "imaging/netpbm.h"
 #include "support/testenv.h"
 
 namespace {
@@ -180,6 +181,42 @@ TEST(Dispatcher, CutToTheFirstCellAndFlips) {
   EXPECT_FALSE(flipped.Info.FlipVertical);
 }
 
+// Cells past the picture's width all flip its last column: a claimed count of billions gives
+// what the same parity of extra cells gives, at once.
+TEST(Dispatcher, FlipsOfCellsPastTheWidthCountOnlyByTheirParity) {
+  const Bitmap24 four = Colourful(4, 4);
+  const auto flipped = [&](int cells, bool transparent) {
+    tbitmapenhanced picture;
+    picture.Image() = four;
+    picture.Info.CellCount = cells;
+    picture.Info.Transparent = transparent;
+    EXPECT_TRUE(imaging::ApplyFlips(picture, true, true));
+    return picture.Image();
+  };
+  for (const bool transparent : {false, true}) {
+    // 4 cells of one column each, then 1 or 2 more.
+    EXPECT_TRUE(flipped(INT32_MAX, transparent).SamePixels(flipped(5, transparent))) << transparent;
+    EXPECT_TRUE(flipped(INT32_MAX - 1, transparent).SamePixels(flipped(6, transparent))) << transparent;
+    EXPECT_TRUE(flipped(6, transparent).SamePixels(flipped(4, transparent))) << transparent;
+  }
+  // The last column's own cell flips it (its top pixel kept); one further cell turns it back,
+  // all but its bottom pixel, which the kept top pixel replaced.
+  const Bitmap24 own = flipped(4, true), odd = flipped(5, true);
+  EXPECT_EQ(own.Pixel(3, 1), four.Pixel(3, 2));
+  EXPECT_EQ(odd.Pixel(3, 1), four.Pixel(3, 1));
+  EXPECT_EQ(odd.Pixel(3, 3), four.Pixel(3, 0));
+  EXPECT_EQ(flipped(5, false).Pixel(3, 3), four.Pixel(3, 3));
+
+  // The saved record that claims them: written at once.
+  std::string data = "ANM:c100000000,d100,f1#" + Save(four, "BMP");
+  tbitmapenhanced loaded;
+  std::string error;
+  ASSERT_TRUE(imaging::LoadFromData(&loaded, data, error)) << error;
+  loaded.Info.Format = "GIF";
+  std::string gif;
+  EXPECT_TRUE(imaging::SaveToData(&loaded, gif, error)) << error;
+}
+
 TEST(Dispatcher, ReadsHandMadeFixtures) {
   struct Case {
     std::string data;
@@ -323,6 +360,38 @@ TEST(Dispatcher, OutsideDataIsBounded) {
     EXPECT_EQ(p.Width(), 1) << text;
     EXPECT_EQ(p.Image().Pixel(0, 0), platform::kWhite);
   }
+}
+
+// A Netpbm size is a number above 0 standing alone: a letter or a zero where one must stand is
+// damage, not something to skip on to the next number.
+TEST(Dispatcher, NetpbmSizesMustStandAloneAndAboveZero) {
+  struct Case {
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"P3\n25005 p  0 5254", "Data corrupt"},
+      {"P3\n0 5254\n255\n", "Data corrupt"},
+      {"P2\n3\n0\n", "Data corrupt"},
+      {"P1\n4 x1\n", "Data corrupt"},
+      {"P6\n2 -1\n255\n", "Data corrupt"},
+      {"P3\n2\n", "Index out of range"},
+  };
+  for (const Case& c : cases) {
+    Bitmap24 p(1, 1, 0x123456);
+    std::string error;
+    int format = 0;
+    EXPECT_FALSE(netpbm::Decode(c.text, p, format, error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+    EXPECT_EQ(p.Width(), 1) << c.text;
+  }
+  // Blanks, tabs and comments around the sizes are no damage.
+  Bitmap24 p;
+  std::string error;
+  int format = 0;
+  ASSERT_TRUE(netpbm::Decode("P3\n\t2 # width\n 1 \n255\n1 2 3 4 5 6", p, format, error)) << error;
+  EXPECT_EQ(p.Width(), 2);
+  EXPECT_EQ(p.Height(), 1);
 }
 
 TEST(Dispatcher, SavingFailures) {

@@ -101,6 +101,7 @@ TEST(TepRead, HeaderFailuresLeaveThePicture) {
       {"T1100100#~)", "Unknown format"},       // "#" before "~"
       {"T1100100", "Unknown format"},          // no "~"
       {"T1" + Num(40000, 3) + Num(40000, 3) + "~#", "Out of memory"},  // beyond the pixel budget
+      {"T22x3002T0~{c}z)2#", "Out of memory"},  // 18 bytes claiming 16066 x 8192
   };
   for (const Case& c : cases) {
     Bitmap24 p(1, 1, 0x123456);
