@@ -159,7 +159,7 @@ void tvirtualanimationviewer::Command(tvirtualcontrol* sender) {
     } else if (sender == refreshLink_) {
       RefreshList();
     } else if (sender == openFolderLink_) {
-      if (const std::string folder = CurrentFolder(); !folder.empty()) RunFile(folder, "");
+      if (const std::string folder = CurrentFolder(); !folder.empty()) RunFileOrSay(folder, "");
     } else if (sender == list_) {
       ShowSelected();
     }

@@ -230,7 +230,7 @@ void tvirtualcontacts::Command(tvirtualcontrol* sender) {
   try {
     if (sender == lists_) ShowSelected();
     else if (sender == Control(ContactCommand::Refresh)) RefreshLists();
-    else if (sender == Control(ContactCommand::Folder)) RunFile(ContactsFolder(), "");
+    else if (sender == Control(ContactCommand::Folder)) RunFileOrSay(ContactsFolder(), "");
     else if (sender == Control(ContactCommand::Copy)) platform::SetClipboardText(ListText);
     else if (sender == Control(ContactCommand::Connect)) Fire(OnConnect);
     else if (sender == Control(ContactCommand::Edit)) EditList();

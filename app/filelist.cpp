@@ -160,7 +160,7 @@ void tvirtualfilelist::Command(tvirtualcontrol* sender) {
   try {
     if (sender == list_) Changed();
     else if (sender == Control(FileListCommand::Refresh)) Refresh();
-    else if (sender == Control(FileListCommand::Folder)) RunFile(FolderPath(), "");
+    else if (sender == Control(FileListCommand::Folder)) RunFileOrSay(FolderPath(), "");
     else if (sender == Control(FileListCommand::Load)) LoadSelected();
     else if (sender == Control(FileListCommand::Save)) SaveSelected();
     else if (sender == Control(FileListCommand::SaveAs)) SaveAs();

@@ -101,7 +101,8 @@ std::string LinkUrls(std::string_view text, std::string_view linkAttributes) {
       out += "<a";
       out += attributes;
       out += " href=\"";
-      out += address;
+      // A quote in the address must not end the attribute and start one of its own.
+      out += tgeneral::ReplaceText(address, "\"", "&quot;");
       out += "\">";
       out += address;
       out += "</a>";

@@ -116,7 +116,8 @@ void OpenHelpFile(bool plainText) {
       tio* io = GetIo();
       if (io && io->SaveToFile(path, content, error)) {
         if (thelpfiles* files = GetSingleton(HelpFilesSlot)) files->Add(path);
-        RunFile(path, "");
+        // A help that cannot be opened says so itself, with the file it was written to.
+        RunFileOrSay(path, "");
         error.clear();
       }
     }

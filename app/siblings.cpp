@@ -41,7 +41,7 @@ constexpr Sibling kSiblings[] = {
 
 void OpenWeb(int number) {
   const std::string address = WebAddress(number);
-  if (!address.empty()) RunFile(address, "");
+  if (!address.empty()) RunFileOrSay(address, "");
 }
 
 // A program file as this system runs it: a regular file with an execute bit.
@@ -88,7 +88,7 @@ void OpenWebLink5() { OpenWeb(5); }
 
 void OpenProductWebPage() {
   const std::string base = WebAddress(6);
-  if (!base.empty()) RunFile(base + "vor.html", "");
+  if (!base.empty()) RunFileOrSay(base + "vor.html", "");
 }
 
 bool FindSiblingProgram(const std::string& name, std::string& path, bool alsoInstalled) {

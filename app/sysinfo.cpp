@@ -647,7 +647,7 @@ void tvirtualsysinfo::FolderClick(tvirtualcontrol* sender) {
   try {
     for (int32_t i = 0; i < folderCount_; ++i) {
       if (folderLinks_[i] != sender) continue;
-      if (!folderPaths_[i].empty() && IsDirectory(folderPaths_[i])) RunFile(folderPaths_[i], "");
+      if (!folderPaths_[i].empty() && IsDirectory(folderPaths_[i])) RunFileOrSay(folderPaths_[i], "");
       return;
     }
   } catch (...) {
@@ -698,14 +698,14 @@ void tvirtualsysinfo::RunCommand(SysInfoCommand command) {
       if (FindSiblingProgram("vorantis", path, true)) LaunchSiblingProgram("vorantis", "", true);
       return;
     }
-    case C::MoreInformation: RunFile(WebAddress(6) + "VOR.HTM", ""); return;
+    case C::MoreInformation: RunFileOrSay(WebAddress(6) + "VOR.HTM", ""); return;
     case C::CopyCustom:
       if (tsuptrans* custom = GetSuptrans()) WriteClipboardText(custom->SaveText());
       return;
     case C::ClearCustom: return ClearCustomTranslation();
     case C::PasteCustom: return PasteCustomTranslation();
-    case C::Search: RunFile(kSearchPage, ""); return;
-    case C::AddUrl: RunFile(kAddUrlPage, ""); return;
+    case C::Search: RunFileOrSay(kSearchPage, ""); return;
+    case C::AddUrl: RunFileOrSay(kAddUrlPage, ""); return;
     case C::About:
       if (tsplash* splash = GetSplash()) splash->ShowAbout();
       return;

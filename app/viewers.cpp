@@ -239,7 +239,7 @@ void tvirtualviewertext::LinkClick(tvirtualcontrol* sender) {
       platform::SetClipboardText(content_->GetText());
     } else if (sender && sender == visitLink_) {
       // The link goes to the desktop as one argument, whatever it holds.
-      if (const std::string link = CurrentLink(); !link.empty()) RunFile(link, "");
+      if (const std::string link = CurrentLink(); !link.empty()) RunFileOrSay(link, "");
     }
   } catch (...) {
   }

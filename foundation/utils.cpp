@@ -161,6 +161,16 @@ bool RunFile(std::string_view file, std::string_view parameters) {
   }
 }
 
+bool RunFileOrSay(std::string_view file, std::string_view parameters) {
+  if (RunFile(file, parameters)) return true;
+  const FoundationHooks& h = Hooks();
+  if (h.ShowError) {
+    const std::string failed = h.Translate ? h.Translate("Task failed") : std::string("Task failed");
+    h.ShowError(failed + "\r\n" + std::string(file));
+  }
+  return false;
+}
+
 int32_t ScreenWidth() {
   int32_t w = 0, h = 0;
   return platform::NoThrow([&] { return Hooks().ScreenSize(w, h); }, false) ? w : 0;

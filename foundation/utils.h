@@ -92,6 +92,10 @@ void CallNotify(void* sender, const std::function<void(void* sender)>& method);
 // split like a command line (double quotes group). Never through a shell. False when nothing
 // could be started.
 bool RunFile(std::string_view file, std::string_view parameters);
+// RunFile for what the user asked to open: when nothing could be started (no desktop opener
+// installed, say) the translated "Task failed" and the file are shown through
+// FoundationHooks::ShowError. The result is RunFile's.
+bool RunFileOrSay(std::string_view file, std::string_view parameters);
 // The parameter text as an argument list: blanks separate, double quotes group.
 std::vector<std::string> SplitCommandLine(std::string_view parameters);
 

@@ -46,6 +46,9 @@ TEST(Html, LinkUrls) {
        "<a href=\"http://e.example\">http://e.example</a> and <a href=\"http://g\">http://g</a>"},
       {"<img src=http://f.example/p.gif>", "", "<img src=http://f.example/p.gif>"},
       {"no address: http:/ or mailto:x", "", "no address: http:/ or mailto:x"},
+      // A quote in the address stays inside the attribute.
+      {"http://a.example/\"onmouseover=\"x", "",
+       "<a href=\"http://a.example/&quot;onmouseover=&quot;x\">http://a.example/\"onmouseover=\"x</a>"},
   };
   for (const Case& c : cases) EXPECT_EQ(LinkUrls(c.text, c.attributes), c.expected) << c.text;
 }
