@@ -17,6 +17,7 @@ VORANTIS_TEST_PACKAGES=(
   wrk curl
   x11-xkb-utils
   sndfile-programs fluidsynth
+  valgrind
 )
 
 vorantis_missing_packages() {

@@ -53,6 +53,9 @@ struct CarriedBlocks : ::testing::Test {
   }
   void TearDown() override {
     for (int n = 1; n <= kPackedBlockCount; ++n) PackedBlock(n) = tpackedblock();
+    // The start-up made the scheduler and the store: they go, not just their registry entries,
+    // or their timers and heartbeat outlive the test.
+    FreeRegisteredServices();
     ResetRegistry();
     ResetProgramState();
   }

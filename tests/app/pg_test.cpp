@@ -5,11 +5,7 @@
 #include "app/pg.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -32,8 +28,6 @@
 #include "toolkit/hooks.h"
 #include "toolkit/infobars.h"
 #include "toolkit/scheme.h"
-
-extern char** environ;
 
 namespace {
 
@@ -87,28 +81,11 @@ class ProgramObjectTest : public FormTest {
 
 // ---- The instance lock ------------------------------------------------------------------------
 
-// A process that holds the lock file until it is killed.
-pid_t HoldLockInChild(const std::string& path) {
-  const char* argv[] = {"flock", "-o", "-x", path.c_str(), "sleep", "60", nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "flock", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return 0;
-  // Held once our own try is refused.
-  for (int i = 0; i < 200; ++i) {
-    platform::FileLock probe;
-    if (probe.Acquire(path, true, false) == platform::FileStatus::InUse) return pid;
-    probe.Release();
-    usleep(20000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return 0;
-}
-
 TEST_F(ProgramObjectTest, ASecondStartEndsWithSuccessAndShowsNoWindowWhileAnotherProcessHoldsTheLock) {
   const std::string path = GetDataFolder("System/Critical/Active/") + ProductNameConst;
   std::ofstream(path) << "";
-  const pid_t holder = HoldLockInChild(path);
-  ASSERT_NE(holder, 0) << "no process could take the lock";
+  testenv::LockHolder holder(path);
+  ASSERT_TRUE(holder.Holding()) << "no process could take the lock";
   struct stat before {};
   ASSERT_EQ(stat(path.c_str(), &before), 0);
 
@@ -136,8 +113,7 @@ TEST_F(ProgramObjectTest, ASecondStartEndsWithSuccessAndShowsNoWindowWhileAnothe
   EXPECT_EQ(after.st_ino, before.st_ino);
 
   // Once the holder is killed its lock is gone with it, and the next start runs.
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
+  holder.Kill();
   platform::FileLock probe;
   ASSERT_EQ(probe.Acquire(path, true, false), platform::FileStatus::Ok) << "the killed holder's lock stayed";
   probe.Release();

@@ -3,18 +3,12 @@
 #include "platform/instancelock.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <string>
 
 #include "support/testenv.h"
-
-extern char** environ;
 
 namespace {
 
@@ -24,22 +18,6 @@ using platform::InstanceLock;
 ino_t InodeOf(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
-// Another process holding the file's lock until it is killed; 0 when none could be started.
-pid_t HolderProcess(const std::string& path) {
-  const char* argv[] = {"flock", "-o", "-x", path.c_str(), "sleep", "60", nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "flock", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return 0;
-  for (int i = 0; i < 250; ++i) {
-    platform::FileLock probe;
-    if (probe.Acquire(path, true, false) == FileStatus::InUse) return pid;
-    probe.Release();
-    usleep(20000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return 0;
 }
 
 TEST(InstanceLockTest, ANewcomerIsRefusedAndLeavesTheHoldersFileAlone) {
@@ -66,16 +44,15 @@ TEST(InstanceLockTest, AKilledHolderLeavesItsFileButNoLock) {
   testenv::TempDir dir;
   const std::string path = dir / "Vorantis";
   std::ofstream(path) << "";
-  const pid_t holder = HolderProcess(path);
-  ASSERT_NE(holder, 0) << "no process could take the lock";
+  testenv::LockHolder holder(path);
+  ASSERT_TRUE(holder.Holding()) << "no process could take the lock";
   const ino_t left = InodeOf(path);
 
   InstanceLock newcomer;
   EXPECT_EQ(newcomer.Acquire(path), FileStatus::InUse);
   EXPECT_EQ(InodeOf(path), left);
 
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
+  holder.Kill();
   ASSERT_EQ(newcomer.Acquire(path), FileStatus::Ok);
   // The stale file is taken as it is, not replaced.
   EXPECT_EQ(InodeOf(path), left);
