@@ -86,6 +86,11 @@ void tclientremote::Close(int32_t code) {
   finishing_ = true;
 }
 
+void tclientremote::CloseNow(int32_t code) {
+  Close(code);
+  if (finishing_) Finish();
+}
+
 void tclientremote::Process() {
   try {
     if (AppState.load() >= 2 || !IsActive()) return;

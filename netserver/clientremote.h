@@ -32,7 +32,10 @@ class tclientremote : public trootobject {
   static constexpr int32_t kHeaderTooLong = 913;
   static constexpr int32_t kClosedIdle = 904;
   static constexpr int32_t kTimedOut = 903;
+  static constexpr int32_t kCapacityReached = 916;
   static constexpr int32_t kTransferBroken = 917;
+  // Longest wait for a complete header, unless the transfer time-out is shorter.
+  static constexpr int64_t kHeaderDeadlineMs = 20000;
   static constexpr char kDefaultServerName[] = "Vorantis/2.00.655";
   enum Mode : uint8_t { kHttp = 0, kRaw = 1 };
 
@@ -45,6 +48,12 @@ class tclientremote : public trootobject {
   void Process();
   void Close(int32_t code = kNoCode);
   void CloseIdle() { Close(kClosedIdle); }
+  // Ends the connection now rather than at its next poll: the socket closes, and the access
+  // line and the counts follow as for any other end.
+  void CloseNow(int32_t code);
+  // Attached and still reading its header (raw mode: its length).
+  bool AwaitsHeader() const { return IsActive() && !headerDone_; }
+  Fixed4 StartTime() const { return start_; }
   void BeginReply();
 
   void SetBodyLimit(int32_t n) { bodyLimit_ = n < 1 ? 1 : n; }

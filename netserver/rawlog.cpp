@@ -28,8 +28,8 @@ std::string Two(int n) {
   return b;
 }
 
-// A quoted field: its first line, "-" when empty; a quote inside is escaped so that a client
-// cannot end the field and forge the ones after it.
+// A quoted field: its first line, "-" when empty; a quote or backslash inside is escaped so
+// that a client cannot end the field and forge the ones after it.
 std::string Quoted(std::string_view text) {
   const std::string_view line = httpheader::FirstLine(text);
   std::string out = "\"";
@@ -103,16 +103,24 @@ std::string trawlog::ScrubCredentials(std::string_view request) {
   std::string out;
   out.reserve(request.size());
   size_t start = 0;
+  bool scrubbing = false;
   while (start < request.size()) {
     size_t lf = request.find('\n', start);
     const size_t end = lf == std::string_view::npos ? request.size() : lf + 1;
     std::string_view line = request.substr(start, end - start);
     std::string_view body = line;
     while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.remove_suffix(1);
-    if (IsCredentialLine(body)) {
+    // A line that begins with a blank or a tab continues the header before it: the rest of a
+    // folded credential goes with its first line.
+    const bool continues = !body.empty() && (body[0] == ' ' || body[0] == '\t');
+    if (continues && scrubbing) {
+      // dropped whole
+    } else if (IsCredentialLine(body)) {
+      scrubbing = true;
       out.append(body.substr(0, body.find(':') + 1));
       out.append(line.substr(body.size()));
     } else {
+      if (!continues) scrubbing = false;
       out.append(line);
     }
     start = end;
@@ -120,8 +128,14 @@ std::string trawlog::ScrubCredentials(std::string_view request) {
   return out;
 }
 
+std::string trawlog::TransactionTime(Fixed4 duration) {
+  std::string text;
+  if (tdates* dates = GetDates()) dates->FormatDuration(true, " ", duration, text);
+  return Lower("transaction-time") + ": " + text;
+}
+
 std::string trawlog::AccessLine(std::string_view request, std::string_view replyHeader, bool raw, std::string info,
-                                Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status) {
+                                Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status, bool ownTransfer) {
   std::string requestLine = "-", referrer = "-", agent = "-";
   int64_t requestSize = 0, replySize = 0;
   const int64_t body = std::max<int64_t>(0, bytes.Trunc());
@@ -147,14 +161,14 @@ std::string trawlog::AccessLine(std::string_view request, std::string_view reply
   if (httpheader::HeaderValue(request, "host: ", value)) host = value;
   if (httpheader::HeaderValue(request, "content-length: ", value)) requestSize += WireLength(value);
 
-  std::string duration_text;
-  if (tdates* dates = GetDates()) dates->FormatDuration(true, " ", duration, duration_text);
-  const long double seconds = duration.Value() / 1000.0L;
-  const int64_t rate = static_cast<int64_t>(static_cast<long double>(requestSize + replySize) / seconds);
-  if (!info.empty()) info += ", ";
-  info += Lower("transaction-time") + ": " + duration_text + ", " + Lower("client-host") + ": " + host + ", " +
-          Lower("recv") + ": " + std::to_string(requestSize) + ", " + Lower("sent") + ": " +
-          std::to_string(replySize) + ", " + Lower("rate") + ": " + std::to_string(rate);
+  if (!ownTransfer) {
+    const long double seconds = duration.Value() / 1000.0L;
+    const int64_t rate = static_cast<int64_t>(static_cast<long double>(requestSize + replySize) / seconds);
+    if (!info.empty()) info += ", ";
+    info += TransactionTime(duration) + ", " + Lower("client-host") + ": " + host + ", " + Lower("recv") + ": " +
+            std::to_string(requestSize) + ", " + Lower("sent") + ": " + std::to_string(replySize) + ", " +
+            Lower("rate") + ": " + std::to_string(rate);
+  }
 
   uint32_t address = peer;
   if (httpheader::HeaderValue(request, "proxy-sourceip: ", value) && httpheader::TrustsForwardedFor(peer)) {
@@ -172,9 +186,11 @@ std::string trawlog::AccessLine(std::string_view request, std::string_view reply
 }
 
 void trawlog::LogAccess(std::string_view request, std::string_view replyHeader, bool raw, std::string_view extraLines,
-                        std::string info, Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status) {
+                        std::string info, Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status,
+                        bool ownTransfer) {
   try {
-    const std::string line = AccessLine(request, replyHeader, raw, std::move(info), startTime, bytes, peer, status);
+    const std::string line =
+        AccessLine(request, replyHeader, raw, std::move(info), startTime, bytes, peer, status, ownTransfer);
     AddLine(line);
     bool any = false;
     int32_t position = 1;
@@ -218,10 +234,22 @@ void trawlog::LogBanned(uint32_t address, int32_t hits, Fixed4 bytes, int32_t er
 
 void trawlog::AddLine(std::string_view text) {
   try {
-    std::string line(text);
-    tgeneral::ReplaceChar(line, '\r', ' ');
-    tgeneral::ReplaceChar(line, '\n', ' ');
-    activity_ += line;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    activity_.reserve(activity_.size() + text.size() + 2);
+    // Every other control byte is written as "\xHH": no client puts terminal escapes, bells
+    // or NULs into a log someone reads.
+    for (char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (c == '\r' || c == '\n') {
+        activity_ += ' ';
+      } else if (byte < 0x20 || byte == 0x7F) {
+        activity_ += "\\x";
+        activity_ += kHex[byte >> 4];
+        activity_ += kHex[byte & 0xF];
+      } else {
+        activity_ += c;
+      }
+    }
     activity_ += "\r\n";
   } catch (...) {
   }

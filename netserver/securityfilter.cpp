@@ -64,6 +64,32 @@ std::string PercentDecoded(std::string_view s) {
   return out;
 }
 
+// The path as a file system resolves it: no empty, "." or ".." parts (".." never climbs above
+// the root), and no dots or blanks closing a part, which such systems drop from a name
+// ("a.mp3." and "a.mp3 " open "a.mp3"). A path that names a folder keeps its closing "/".
+std::string NormalisedPath(std::string_view decoded) {
+  std::vector<std::string_view> parts;
+  bool folder = decoded.empty() || decoded.back() == '/';
+  size_t start = 0;
+  while (start <= decoded.size()) {
+    const size_t slash = decoded.find('/', start);
+    std::string_view part = decoded.substr(start, slash == decoded.npos ? decoded.npos : slash - start);
+    start = slash == decoded.npos ? decoded.size() + 1 : slash + 1;
+    const bool last = start > decoded.size();
+    if (part == "." || part == "..") {
+      if (part == ".." && !parts.empty()) parts.pop_back();
+      if (last) folder = true;
+      continue;
+    }
+    while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
+    if (!part.empty()) parts.push_back(part);
+  }
+  std::string path;
+  for (std::string_view part : parts) path.append("/").append(part);
+  if (path.empty() || folder) path += '/';
+  return path;
+}
+
 }  // namespace
 
 void tsecurityfilter::Load(int32_t n) {
@@ -150,8 +176,9 @@ bool tsecurityfilter::MatchesMaskList(std::string_view text, std::string_view ma
   return false;
 }
 
-bool tsecurityfilter::RequestPath(const std::string& header, std::string& path) {
+bool tsecurityfilter::RequestPath(const std::string& header, std::string& path, std::string& folder) {
   path.clear();
+  folder.clear();
   std::string copy = header, version, protocol, target, method;
   if (!tnetsession::RequestLineParts(copy, static_cast<int32_t>(copy.size()), version, protocol, target, method, 'g') ||
       target.empty())
@@ -163,9 +190,15 @@ bool tsecurityfilter::RequestPath(const std::string& header, std::string& path) 
     t = slash == t.npos ? std::string_view("/") : t.substr(slash);
   }
   const size_t cut = t.find_first_of("?#");
-  path = PercentDecoded(t.substr(0, cut));
-  if (path.empty() || path[0] != '/') path.insert(0, "/");
-  if (path.back() == '/') path += "index.html";
+  const std::string decoded = PercentDecoded(t.substr(0, cut));
+  // A NUL ends the name where a file system reads it, so what the mask saw is not what is
+  // served: such a path cannot be matched.
+  if (decoded.find('\0') != std::string::npos) return false;
+  path = NormalisedPath(decoded);
+  if (path.back() == '/') {
+    if (path.size() > 1) folder = path.substr(0, path.size() - 1);
+    path += "index.html";
+  }
   return true;
 }
 
@@ -193,10 +226,15 @@ bool tsecurityfilter::Allows(uint32_t address, const std::string& header) const 
     if (httpheader::HeaderValue(header, "referer: ", value)) referrer = value;
     std::erase(agent, '*');
     std::erase(referrer, '*');
-    std::string path;
+    std::string path, folder;
     // A request line that does not read cannot be matched, so a filter in force refuses it.
-    if (!RequestPath(header, path)) return false;
-    auto covers = [&](const std::string* masks) { return masks && MatchesMaskList(path, *masks); };
+    if (!RequestPath(header, path, folder)) return false;
+    // "/a.mp3/" is read as the folder's index, but a server may serve the file "a.mp3" for it:
+    // a refusal covers the path as either.
+    if (mode_ != kDisallow) folder.clear();
+    auto covers = [&](const std::string* masks) {
+      return masks && (MatchesMaskList(path, *masks) || (!folder.empty() && MatchesMaskList(folder, *masks)));
+    };
     const AddressRule* client = AddressRuleFor(Order(address));
     const AddressRule* proxied = proxy != 0 ? AddressRuleFor(Order(proxy)) : nullptr;
     const NameRule* byAgent = NameRuleFor(agents_, agent);

@@ -25,9 +25,11 @@ class tsecurityfilter {
   }
   bool Allows(uint32_t address, const std::string& header) const;
 
-  // The path a request is matched by: decoded, without query or fragment, "index.html"
-  // after a closing "/". False when the request line does not read.
-  static bool RequestPath(const std::string& header, std::string& path);
+  // The path a request is matched by: decoded, without query or fragment, resolved as a file
+  // system reads it ("//", "." and "..", dots and blanks closing a name), "index.html" after a
+  // closing "/"; folder is then the folder's own path ("" for the root). False when the
+  // request line does not read or the path holds a NUL.
+  static bool RequestPath(const std::string& header, std::string& path, std::string& folder);
   // Masks guard access here, so a "*" tries every placement.
   static bool MatchesMaskList(std::string_view text, std::string_view masks);
   static std::string NormaliseText(std::string_view text);

@@ -2,6 +2,7 @@
 #include "netserver/serverbasic.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "foundation/program.h"
 #include "netserver/httpheader.h"
@@ -14,6 +15,7 @@ namespace net = platform::net;
 void tserverbasic::Create() {
   trootobject::Create();
   lastCheck_ = TickTime();
+  headerDeadline_ = Fixed4::Ms(tclientremote::kHeaderDeadlineMs);
   SetPoolSize(20);
   if (tmt* mt = GetMt()) timer_ = mt->AddTimer(true, Fixed4::Ms(1000), [this](void*) { Tick(); });
 }
@@ -36,7 +38,10 @@ void tserverbasic::SetPort(const std::string& text) {
 
 void tserverbasic::SetPoolSize(int32_t n) {
   n = std::clamp(n, 1, kMaxPool);
-  while (static_cast<int32_t>(pool_.size()) > n) pool_.pop_back();
+  while (static_cast<int32_t>(pool_.size()) > n) {
+    pool_.back()->CloseNow(tclientremote::kClosedIdle);
+    pool_.pop_back();
+  }
   while (static_cast<int32_t>(pool_.size()) < n) {
     std::unique_ptr<tclientremote> client = NewClient();
     client->SetServer(this, static_cast<int32_t>(pool_.size()));
@@ -172,8 +177,13 @@ int32_t tserverbasic::TakeSocket(int32_t& socket) {
     std::string none;
     if (!PerIpGate(address, none, Fixed4())) return -1;
   }
+  // Counted from the accept on, so that connections which never finish their header are held
+  // to the limit as well: an address keeps one unfinished connection over it, the one its
+  // 403 will answer once the header is there.
+  if (perIpLimit_ > 0 && UnfinishedFrom(address) > perIpLimit_) return -1;
   tnetwork* network = GetNetwork();
   auto idle = std::find_if(pool_.begin(), pool_.end(), [](const auto& c) { return c->IsIdle(); });
+  if (idle == pool_.end()) idle = MakeRoom();
   if (idle == pool_.end() || !network) return -1;
   SocketTicket ticket;
   if (!network->Adopt(listener_, boundPort_, ticket, socket)) return -1;
@@ -186,6 +196,34 @@ int32_t tserverbasic::TakeSocket(int32_t& socket) {
   network->Close(ticket);
   socket = net::kNoSocket;
   return -1;
+}
+
+int32_t tserverbasic::UnfinishedFrom(uint32_t address) const {
+  return static_cast<int32_t>(std::count_if(pool_.begin(), pool_.end(), [&](const auto& c) {
+    return c->AwaitsHeader() && c->PeerAddress() == address;
+  }));
+}
+
+// Slow clients that never finish their header would otherwise hold every place until they
+// time out. The unfinished connection of the address that holds most of them, its oldest,
+// gives its place to the newcomer; a connection whose request is complete keeps its place.
+std::vector<std::unique_ptr<tclientremote>>::iterator tserverbasic::MakeRoom() {
+  std::unordered_map<uint32_t, int32_t> unfinished;
+  for (const auto& c : pool_)
+    if (c->AwaitsHeader()) ++unfinished[c->PeerAddress()];
+  auto chosen = pool_.end();
+  int32_t most = 0;
+  for (auto it = pool_.begin(); it != pool_.end(); ++it) {
+    if (!(*it)->AwaitsHeader()) continue;
+    const int32_t count = unfinished[(*it)->PeerAddress()];
+    if (chosen == pool_.end() || count > most || (count == most && (*it)->StartTime() < (*chosen)->StartTime())) {
+      chosen = it;
+      most = count;
+    }
+  }
+  if (chosen == pool_.end()) return chosen;
+  (*chosen)->CloseNow(tclientremote::kCapacityReached);
+  return (*chosen)->IsIdle() ? chosen : pool_.end();
 }
 
 bool tserverbasic::PerIpGate(uint32_t address, std::string& header, Fixed4 bytes) {

@@ -34,6 +34,8 @@ class tserverbasic : public trootobject {
   void SetLogEnabled(bool on);
   // The server has no other way to switch its connections to the length-prefixed raw mode.
   void SetMode(uint8_t mode);
+  // Longest wait for a complete header from the accept on, however slowly its bytes come (0:
+  // the idle time-out alone); 20 s at creation.
   void SetHeaderDeadline(Fixed4 ms);
   bool LogEnabled() const;
   uint8_t Mode() const;
@@ -63,6 +65,10 @@ class tserverbasic : public trootobject {
 
  private:
   void Accept(tnetwork* network, SocketTicket ticket);
+  // Connections of the pool still reading their header from the peer address.
+  int32_t UnfinishedFrom(uint32_t address) const;
+  // With every place taken: frees one that still waits for its header, pool_.end() when none.
+  std::vector<std::unique_ptr<tclientremote>>::iterator MakeRoom();
 
   std::vector<std::unique_ptr<tclientremote>> pool_;
   SocketTicket listener_;

@@ -1,6 +1,8 @@
 // The server settings applied, and the gate every request passes.
 #include "netserver/servergate.h"
 
+#include <algorithm>
+
 #include "foundation/dates.h"
 #include "foundation/storage.h"
 #include "netserver/httpheader.h"
@@ -59,8 +61,9 @@ void tservergate::Apply(int broadcast) {
     network->SetBandwidth(s->GetInteger(b + kTransferRate));
     const Fixed4 timeout = Fixed4::Ms(static_cast<int64_t>(s->GetInteger(b + kTransferTimeout)) * 1000);
     network->SetIdleTimeout(timeout);
-    // Bytes trickling in renew the idle time-out; the header must still be complete within it.
-    server_->SetHeaderDeadline(network->IdleTimeout());
+    // Bytes trickling in renew the idle time-out, so a header has a deadline of its own from
+    // the accept on, never longer than the time-out.
+    server_->SetHeaderDeadline(std::min(network->IdleTimeout(), Fixed4::Ms(tclientremote::kHeaderDeadlineMs)));
     if (mimeShow_)
       if (tmimes* mimes = GetMimes()) {
         mimes->Reset();

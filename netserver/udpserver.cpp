@@ -124,12 +124,13 @@ void tserverudp::ReplyTo(uint32_t address, uint16_t port, const std::string& rep
   if (!log_) return;
   trawlog* log = GetRawLog();
   if (!log) return;
-  const long double seconds = std::max<long double>((TickTime() - start).Value() / 1000.0L, 0.001L);
+  const Fixed4 duration = std::max(Fixed4::Ms(1), TickTime() - start);
+  const long double seconds = duration.Value() / 1000.0L;
   auto word = [](const char* w) { return platform::AsciiLowerCase(Translate(w)); };
   if (!info.empty()) info += ", ";
-  info += word("transaction-time") + ": " + std::to_string((TickTime() - start).Trunc()) + ", " + word("recv") +
-          ": " + std::to_string(received) + ", " + word("sent") + ": " + std::to_string(sent) + ", " +
-          word("rate") + ": " + std::to_string(static_cast<int64_t>(static_cast<long double>(sent) / seconds));
+  info += trawlog::TransactionTime(duration) + ", " + word("recv") + ": " + std::to_string(received) + ", " +
+          word("sent") + ": " + std::to_string(sent) + ", " + word("rate") + ": " +
+          std::to_string(static_cast<int64_t>(static_cast<long double>(sent) / seconds));
   log->LogAccess("GET / UDP\r\n", "UDP " + std::to_string(status) + " -\r\n", true, "", info, start,
-                 Fixed4::Count(sent), address, status);
+                 Fixed4::Count(sent), address, status, true);
 }

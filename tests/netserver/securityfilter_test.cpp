@@ -32,13 +32,47 @@ TEST(SecurityFilter, NormalisingTwiceChangesNothingAndKeepsTheMeaning) {
 TEST(SecurityFilter, DisallowRulesCannotBeSteppedAround) {
   tsecurityfilter f;
   f.SetMode(tsecurityfilter::kDisallow);
-  f.Parse("i:127.0.0.1=*.mp3");
+  f.Parse("i:127.0.0.1=*.mp3;/private/*");
   for (const char* line : {"GET /a.mp3 HTTP/1.0", "GET /a.mp3?x HTTP/1.0", "GET /a.mp3#f HTTP/1.0",
                            "GET /a%2Emp3 HTTP/1.0", "GET /a.mp%33 HTTP/1.0", "GET /a.mp3.d/b.mp3 HTTP/1.0",
-                           "GET http://host/a.mp3 HTTP/1.0", "GET /a.mp3", "GET  /a.mp3 HTTP/1.0"})
+                           "GET http://host/a.mp3 HTTP/1.0", "GET /a.mp3", "GET  /a.mp3 HTTP/1.0",
+                           // Shapes a file system reads as the same file.
+                           "GET //private/a HTTP/1.0", "GET /./private/a HTTP/1.0", "GET /x/../private/a HTTP/1.0",
+                           "GET /../../private/a HTTP/1.0", "GET /%2e%2e/private/a HTTP/1.0", "GET /a.mp3. HTTP/1.0",
+                           "GET /a.mp3/ HTTP/1.0", "GET /a.mp3%00 HTTP/1.0", "GET /a.mp3%20 HTTP/1.0",
+                           "GET /a.mp3%00.txt HTTP/1.0", "GET /x/a.mp3/. HTTP/1.0", "GET /private/x/.. HTTP/1.0"})
     EXPECT_FALSE(f.Allows(kClient, Request(line))) << line;
-  EXPECT_TRUE(f.Allows(kClient, Request("GET /a.txt HTTP/1.0")));
+  for (const char* line : {"GET /a.txt HTTP/1.0", "GET /private HTTP/1.0", "GET /x/private/a HTTP/1.0",
+                           "GET /private/../a.txt HTTP/1.0", "GET /a.mp3x HTTP/1.0", "GET /mp3/ HTTP/1.0"})
+    EXPECT_TRUE(f.Allows(kClient, Request(line))) << line;
   EXPECT_TRUE(f.Allows(0x0200007Fu, Request("GET /a.mp3 HTTP/1.0")));  // another client
+}
+
+TEST(SecurityFilter, PathsAreMatchedAsAFileSystemResolvesThem) {
+  struct Case {
+    const char* target;
+    const char* path;
+    const char* folder;
+  } cases[] = {
+      {"/", "/index.html", ""},
+      {"/docs/", "/docs/index.html", "/docs"},
+      {"//a///b", "/a/b", ""},
+      {"/a/./b/../c", "/a/c", ""},
+      {"/a/..", "/index.html", ""},
+      {"/../..", "/index.html", ""},
+      {"/a.%20.%20/b.txt..", "/a/b.txt", ""},
+      {"/a%2fb%2F..%2fc?q=%00", "/a/c", ""},
+      {"http://host//x/", "/x/index.html", "/x"},
+  };
+  for (const Case& c : cases) {
+    std::string path, folder;
+    ASSERT_TRUE(tsecurityfilter::RequestPath(Request(std::string("GET ") + c.target + " HTTP/1.0"), path, folder))
+        << c.target;
+    EXPECT_EQ(path, c.path) << c.target;
+    EXPECT_EQ(folder, c.folder) << c.target;
+  }
+  std::string path, folder;
+  EXPECT_FALSE(tsecurityfilter::RequestPath(Request("GET /a%00b HTTP/1.0"), path, folder));
 }
 
 TEST(SecurityFilter, AllowModeAdmitsOnlyCoveredRequests) {

@@ -7,7 +7,7 @@
 // --max-life seconds (default 300) it ends by itself. SIGTERM and SIGINT end it as "close" does.
 //
 // Commands: set <offset> <value> | apply | pool <n> | mode raw|http | bodylimit <n> | flush |
-//           report | logfile | udp <port> | packets <port> <capacity> | close
+//           report | connections | logfile | udp <port> | packets <port> <capacity> | close
 // "udp" opens the request/reply server (it echoes), "packets" the datagram exchange (it
 // queues every datagram it hands out back to its sender).
 // Content: /ok, /size/N, /echo, /status/N, /nolen, /empty, /slow/MS (the reply begins MS ms
@@ -166,6 +166,8 @@ void Command(const std::string& line) {
     GetNetwork()->GetReport(true, "\t", "\n", a);
     GetSecurityIp()->TrafficReport(true, "\t", b, "\n");
     std::cout << a << b;
+  } else if (verb == "connections") {
+    std::cout << "CONNECTIONS " << server->CurrentConnections() << "\n";
   } else if (verb == "logfile") {
     std::cout << "LOGFILE " << trawlog::ActivityFileName() << "\n";
   } else if (verb == "udp") {

@@ -539,7 +539,7 @@ def scenario_http():
         h.cmd("pool 5")
         hold = [socket.create_connection(("127.0.0.1", p), timeout=3) for _ in range(5)]
         for s in hold:
-            s.sendall(b"GET /ok HTTP/1.0\r\n")
+            s.sendall(b"GET /hang HTTP/1.0\r\n\r\n")  # complete requests keep their places
         time.sleep(0.5)
         started = time.time()
         check(raw(p, b"GET /ok HTTP/1.0\r\n\r\n", timeout=3) == b"" and time.time() - started < 2,
@@ -644,9 +644,11 @@ def scenario_slow():
             t.start()
         time.sleep(0.5)
         loris = []
-        for _ in range(100):  # more than the pool has room for: the excess is refused at once
+        # More than the pool has room for, from another address: the excess takes the places
+        # of the oldest of them, never those of the two above.
+        for _ in range(100):
             try:
-                c = socket.create_connection(("127.0.0.1", h.port), timeout=5)
+                c = connect_from("127.0.0.5", h.port)
                 c.sendall(b"G")
                 loris.append(c)
             except OSError:
@@ -672,6 +674,211 @@ def scenario_slow():
         check(used < 3.0, "slow clients cost little CPU (%.2f s)" % used)
         check(get(h.port, "/ok")[0] == 200, "serves after slow clients")
         check("903" in [ACCESS.match(l).group(3) for l in h.log_lines() if ACCESS.match(l)], "the idle close is logged 903")
+    finally:
+        h.stop()
+
+
+def connect_from(source, port, timeout=5):
+    """A connection to the server from another loopback address (127.0.0.0/8 is all local)."""
+    s = socket.socket()
+    s.settimeout(timeout)
+    s.bind((source, 0))
+    s.connect(("127.0.0.1", port))
+    return s
+
+
+def scenario_lockout():
+    # 300 slow clients from one address, each holding a partial header and adding a byte a
+    # second, and reconnecting whenever the server drops it: clients from elsewhere are still
+    # served at once. A header that trickles in has a deadline of its own, well before the
+    # transfer time-out (120 s here). The per-address limit holds unfinished connections too.
+    h = Harness("--set", "1=1")
+    try:
+        slow, stop = [], threading.Event()
+
+        def attack():
+            while not stop.is_set():
+                while len(slow) < 300 and not stop.is_set():
+                    try:
+                        c = connect_from("127.0.0.2", h.port, 2)
+                        c.sendall(b"GET /slow HTTP/1.0\r\nX-Slow: ")
+                        c.setblocking(False)
+                        slow.append(c)
+                    except OSError:
+                        time.sleep(0.01)
+                for c in list(slow):
+                    try:
+                        gone = c.recv(1) == b""
+                    except BlockingIOError:
+                        gone = False
+                    except OSError:
+                        gone = True
+                    if not gone:
+                        try:
+                            c.send(b"a")
+                        except BlockingIOError:
+                            pass
+                        except OSError:
+                            gone = True
+                    if gone:
+                        slow.remove(c)
+                        c.close()
+                stop.wait(1)
+
+        trickle = {}
+
+        def trickle_one():
+            c = socket.create_connection(("127.0.0.1", h.port), timeout=1)
+            start = time.time()
+            c.sendall(b"GET /ok HTTP/1.0\r\n")
+            while time.time() - start < 40:
+                try:
+                    c.sendall(b"X")
+                    if c.recv(1) == b"":
+                        break
+                except socket.timeout:
+                    continue
+                except OSError:
+                    break
+            trickle["closed after"] = time.time() - start
+            c.close()
+
+        attacker = threading.Thread(target=attack)
+        attacker.start()
+        trickler = threading.Thread(target=trickle_one)
+        trickler.start()
+        end = time.time() + 10
+        while len(slow) < 300 and time.time() < end:
+            time.sleep(0.1)
+        time.sleep(2)
+        h.cmd("connections")
+        full = h.wait_for("CONNECTIONS", 3)
+        served = 0
+        for k in range(10):
+            try:
+                c = connect_from("127.0.0.3", h.port, 2)
+                started = time.time()
+                c.sendall(b"GET /ok?id=amid%d HTTP/1.0\r\n\r\n" % k)
+                reply = b""
+                while time.time() - started < 2:
+                    b = c.recv(4096)
+                    if not b:
+                        break
+                    reply += b
+                c.close()
+                served += reply.startswith(b"HTTP/1.0 200") and reply.endswith(b"ok")
+            except OSError:
+                pass
+            time.sleep(0.3)
+        check(served >= 9, "%d of 10 requests from elsewhere served within 2 s amid slow clients" % served)
+        check(full == "CONNECTIONS 100", "the slow clients took every place first (%s)" % full)
+        trickler.join()
+        closed_after = trickle.get("closed after", 0)
+        check(19 <= closed_after <= 26,
+              "a trickling header is closed at its deadline, not the transfer time-out (%.1f s)" % closed_after)
+        stop.set()
+        attacker.join()
+        for c in slow:
+            c.close()
+        logged = [ACCESS.match(l).group(3) for l in h.log_lines() if ACCESS.match(l)]
+        check("916" in logged and "903" in logged, "places given up for newcomers are logged 916, the deadline 903")
+
+        # With a per-address limit of 2, an address holds at most three unfinished connections
+        # (the third gets its 403 once its header is there); others are closed at once.
+        h.cmd("set 10 2"); h.cmd("apply")
+        time.sleep(1)
+        partial = []
+        for _ in range(8):
+            c = connect_from("127.0.0.4", h.port, 2)
+            c.sendall(b"GET /ok HTTP/1.0\r\n")
+            partial.append(c)
+            time.sleep(0.05)
+        time.sleep(0.5)
+        closed = 0
+        for c in partial:
+            c.settimeout(0.5)
+            try:
+                closed += c.recv(1) == b""
+            except socket.timeout:
+                pass
+            except OSError:
+                closed += 1
+        check(closed == 5, "an address over its limit keeps three unfinished connections (%d of 8 closed)" % closed)
+        partial[0].sendall(b"\r\n")
+        partial[0].settimeout(3)
+        check(partial[0].recv(100).startswith(b"HTTP/1.0 403"), "the held connections still count: the first gets 403")
+        for c in partial:
+            c.close()
+    finally:
+        h.stop()
+
+
+def scenario_hostile():
+    # What a hostile client sends never reaches the log raw, never steps around a filter, and
+    # every connection the server ends has its line.
+    h = Harness("--basic", "--set", "1=1", "--set", "21=1")
+    p = h.port
+    try:
+        # A folded Authorization line: the rest of it is as secret as its first line.
+        h.cmd("set 2 1"); h.cmd("set 3 Aladdin"); h.cmd("set 4 open sesame"); h.cmd("apply")
+        token = base64.b64encode(b"Aladdin:open sesame")
+        reply = raw(p, b"GET /ok?id=fold HTTP/1.0\r\nAuthorization: Basic\r\n " + token + b"\r\n\tmore\r\n\r\n")
+        check(reply.startswith(b"HTTP/1.0 401"), "a folded token is refused")
+        text = h.log_text()
+        dumps = [base64.b64decode(l.split(">base64: ", 1)[1]) for l in text.splitlines() if l.startswith(">base64: ")]
+        check(dumps and b"id=fold" in dumps[-1], "the refused request is dumped")
+        check(token.decode() not in text and all(token not in d for d in dumps),
+              "the folded token is in neither form of the dump")
+        h.cmd("set 2 0"); h.cmd("apply")
+
+        # Control bytes from the client are escaped in the access line and the dump.
+        raw(p, b"GET /a\x1b[31mRED\x07?id=ctl HTTP/1.0\r\nUser-Agent: a\x00b\x7f\r\nX-Tab: \t\r\n\r\n")
+        lines = h.log_lines()
+        mine = [l for l in lines if "id=ctl" in l]
+        check(mine and not any(re.search(r"[\x00-\x1f\x7f]", l) for l in lines),
+              "no control byte reaches the log: %r" % mine[:3])
+        check(any('"GET /a\\x1B[31mRED\\x07?id=ctl HTTP/1.0" 404' in l and '"a\\x00b\\x7F"' in l for l in mine),
+              "control bytes are written as \\xHH: %r" % mine[:1])
+        check(any(l.startswith(">X-Tab: \\x09") for l in lines), "the dump escapes them too")
+
+        # Filter paths are resolved before they are matched.
+        h.cmd("set 13 1"); h.cmd("set 14 i:127.0.0.1=*.mp3;/private/*"); h.cmd("apply")
+        for target in (b"//private/a", b"/./private/a", b"/x/../private/a", b"/a.mp3.", b"/a.mp3/", b"/a.mp3%00",
+                       b"/a.mp3%20", b"/%2e%2e/private/a"):
+            reply = raw(p, b"GET " + target + b" HTTP/1.0\r\n\r\n")
+            check(reply.startswith(b"HTTP/1.0 403"), "filter A refuses %r (%r)" % (target, reply[:12]))
+        check(raw(p, b"GET /x/./ok HTTP/1.0\r\n\r\n").startswith(b"HTTP/1.0 404"), "other paths pass filter A")
+        h.cmd("set 13 0"); h.cmd("apply")
+
+        # The datagram server's access line has one set of transfer fields.
+        up = free_port()
+        h.cmd("udp %d" % up)
+        u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        u.settimeout(1)
+        check(ask_udp(u, up, b"ping", 4) == b"ping", "a datagram is echoed")
+        u.close()
+        udp = [l for l in h.log_lines() if '"GET / UDP"' in l]
+        check(udp and ACCESS.match(udp[-1]), "the datagram's access line reads: %r" % udp[-1:])
+        info = ACCESS.match(udp[-1]).group(7) if udp and ACCESS.match(udp[-1]) else ""
+        check(re.fullmatch(r"transaction-time: [^,]*ms, recv: 4, sent: 4, rate: \d+", info) is not None,
+              "one transfer set, the time as a duration: %r" % info)
+
+        # Shrinking the pool under live connections ends each one it drops with a line, and
+        # the count follows.
+        hold = [socket.create_connection(("127.0.0.1", p), timeout=3) for _ in range(5)]
+        for k, c in enumerate(hold):
+            c.sendall(b"GET /hang?id=shrink%d HTTP/1.0\r\n\r\n" % k)
+        time.sleep(0.5)
+        h.cmd("pool 1")
+        time.sleep(0.5)
+        h.cmd("connections")
+        count = h.wait_for("CONNECTIONS", 3)
+        check(count == "CONNECTIONS 1", "the connection count follows the pool (%s)" % count)
+        shrunk = statuses(h, "id=shrink")
+        check(shrunk.count("904") == 4, "each dropped connection is logged 904 (%s)" % shrunk)
+        for c in hold:
+            c.close()
+        h.cmd("pool 100")
     finally:
         h.stop()
 
@@ -817,8 +1024,9 @@ if chosen:
         globals()["scenario_" + name]()
 else:
     scenario_http()
+    scenario_hostile()
     # The slow ones mostly wait: they run side by side.
-    threads = [threading.Thread(target=f) for f in (scenario_slow, scenario_rate, scenario_ports)]
+    threads = [threading.Thread(target=f) for f in (scenario_slow, scenario_lockout, scenario_rate, scenario_ports)]
     for t in threads:
         t.start()
     for t in threads:
