@@ -1,6 +1,8 @@
 // The per-address table with 10,000 live addresses: a request's count when the one-entry
 // cache hits (the same address again) and when it never does (addresses taken in turn, so
-// every count scans), against an unordered_map keyed by address doing the same counting.
+// every count scans), against an unordered_map keyed by address doing the same counting. The
+// table counts by the scheduler's tick time; a fresh clock reading is shown for what it would
+// add to every count.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -57,6 +59,11 @@ void BM_Map_Count(benchmark::State& state) {
   }
 }
 
+// One reading of the program's clock.
+void BM_Clock_TickTime(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(TickTime());
+}
+
 void BM_Table_TrafficReport(benchmark::State& state) {
   auto table = FilledTable();
   std::string text;
@@ -69,6 +76,7 @@ void BM_Table_TrafficReport(benchmark::State& state) {
 BENCHMARK(BM_Table_CacheHit);
 BENCHMARK(BM_Table_CacheMiss);
 BENCHMARK(BM_Map_Count);
+BENCHMARK(BM_Clock_TickTime);
 BENCHMARK(BM_Table_TrafficReport);
 
 }  // namespace

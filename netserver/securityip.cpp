@@ -7,10 +7,24 @@
 #include "foundation/dates.h"
 #include "foundation/encoders.h"
 #include "foundation/general.h"
+#include "foundation/mt.h"
 #include "foundation/program.h"
 #include "translation/multilingual.h"
 #include "foundation/storage.h"
 #include "netserver/rawlog.h"
+
+namespace {
+// Fixed4's own operators round through long double. A count runs for every request and only
+// adds and compares whole raw steps, which integers do exactly, saturating as Fixed4 does.
+int64_t Sum(int64_t a, int64_t b) {
+  int64_t r;
+  return __builtin_add_overflow(a, b, &r) ? (b > 0 ? INT64_MAX : INT64_MIN) : r;
+}
+int64_t Difference(Fixed4 a, Fixed4 b) {
+  int64_t r;
+  return __builtin_sub_overflow(a.Raw(), b.Raw(), &r) ? (b.Raw() < 0 ? INT64_MAX : INT64_MIN) : r;
+}
+}  // namespace
 
 void tsecurityip::Create() {
   trootobject::Create();
@@ -38,7 +52,7 @@ void tsecurityip::LoadLimits(int32_t n) {
   SetByteLimit(storage->GetFixed(n + 2));
 }
 
-Fixed4 tsecurityip::CutOff() const { return std::max(Fixed4(), TickTime() - window_); }
+Fixed4 tsecurityip::CutOff(Fixed4 now) const { return Fixed4::FromRaw(std::max<int64_t>(0, Difference(now, window_))); }
 
 void tsecurityip::ResetEntry(int32_t e, uint32_t address, Fixed4 now) {
   if (address_[e] != address) {
@@ -52,12 +66,15 @@ void tsecurityip::ResetEntry(int32_t e, uint32_t address, Fixed4 now) {
 }
 
 int32_t tsecurityip::FindEntry(uint32_t address, bool allocate) {
+  return address == 0 ? -1 : Find(address, allocate, SchedulerNow);
+}
+
+int32_t tsecurityip::Find(uint32_t address, bool allocate, Fixed4 now) {
   if (address == 0) return -1;
   try {
-    const Fixed4 cutOff = CutOff();
+    const Fixed4 cutOff = CutOff(now);
     if (address == lastAddress_ && Ok(lastEntry_) && address_[lastEntry_] == address && start_[lastEntry_] >= cutOff)
       return lastEntry_;
-    const Fixed4 now = TickTime();
     const int32_t n = Size();
     int32_t found = -1, freePlace = -1, fewest = -1;
     if (auto it = index_.find(address); it != index_.end() && it->second < n) {
@@ -84,22 +101,25 @@ int32_t tsecurityip::FindEntry(uint32_t address, bool allocate) {
   }
 }
 
-bool tsecurityip::IsAllowed(int32_t e) const {
+bool tsecurityip::IsAllowed(int32_t e) const { return AllowedAt(e, SchedulerNow); }
+
+bool tsecurityip::AllowedAt(int32_t e, Fixed4 now) const {
   if (!Ok(e)) return false;
   if (hitLimit_ > 0 && hits_[e] > hitLimit_) return false;
   if (errorLimit_ > 0 && errors_[e] > errorLimit_) return false;
   if (byteLimit_ > Fixed4() && bytes_[e] > byteLimit_) return false;
-  return TickTime() - start_[e] <= window_;
+  return Difference(now, start_[e]) <= window_.Raw();
 }
 
 bool tsecurityip::Count(uint32_t address, int32_t status, Fixed4 bytes, bool countHit, bool logBan) {
   try {
-    const int32_t e = FindEntry(address, true);
+    const Fixed4 now = SchedulerNow;
+    const int32_t e = Find(address, true, now);
     if (e < 0) return false;
     if (countHit) tgeneral::AddSafe(hits_[e], 1);
     if (IsError(status)) tgeneral::AddSafe(errors_[e], 1);
-    if (bytes >= Fixed4::Count(1)) bytes_[e] += bytes;
-    const bool allowed = IsAllowed(e);
+    if (bytes >= Fixed4::Count(1)) bytes_[e] = Fixed4::FromRaw(Sum(bytes_[e].Raw(), bytes.Raw()));
+    const bool allowed = AllowedAt(e, now);
     if (countHit && !allowed && logBan)
       if (trawlog* log = GetRawLog()) log->LogBanned(address, hits_[e], bytes_[e], errors_[e]);
     return allowed;
@@ -119,18 +139,17 @@ void tsecurityip::TrafficReport(bool withHeader, std::string_view separator, std
               TranslateTitle("bandwidth") + sep + TranslateTitle("time") + sep +
               TranslateTitle("state") + sep + end;
     }
-    const Fixed4 cutOff = CutOff();
+    const Fixed4 now = SchedulerNow, cutOff = CutOff(now);
     std::vector<int32_t> banned, live;
     for (int32_t i = 0; i < Size(); ++i) {
       if (address_[i] == 0 || start_[i] < cutOff) continue;
-      (IsAllowed(i) ? live : banned).push_back(i);
+      (AllowedAt(i, now) ? live : banned).push_back(i);
     }
     // Only the rows shown are sorted; equal hits keep their table order.
     size_t rows = std::min<size_t>(banned.size(), kReportRows);
     const size_t more = std::min(live.size(), kReportRows - rows);
     std::partial_sort(live.begin(), live.begin() + static_cast<std::ptrdiff_t>(more), live.end(),
                       [&](int32_t a, int32_t b) { return hits_[a] != hits_[b] ? hits_[a] > hits_[b] : a < b; });
-    const Fixed4 now = TickTime();
     tdates* dates = GetDates();
     const std::string bannedWord = TranslateTitle("banned"), allowedWord = TranslateTitle("allowed");
     auto row = [&](int32_t i, bool isBanned) {

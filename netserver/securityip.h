@@ -1,6 +1,11 @@
 // tsecurityip, per-address counts over a 24-hour window: requests (hits), failed requests
 // (errors) and bytes. An address past a configured limit is refused until its window runs
 // out, a temporary ban.
+//
+// The time it counts by is the scheduler's current tick time (at most one poll interval old
+// while the server runs), not a fresh clock reading: a count runs for every request, and the
+// reading would cost it more than all its own work, for a precision a 24-hour window does not
+// need.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +50,9 @@ class tsecurityip : public trootobject {
 
  private:
   bool Ok(int32_t e) const { return e >= 0 && e < Size(); }
-  Fixed4 CutOff() const;
+  Fixed4 CutOff(Fixed4 now) const;
+  int32_t Find(uint32_t address, bool allocate, Fixed4 now);
+  bool AllowedAt(int32_t entry, Fixed4 now) const;
   void ResetEntry(int32_t e, uint32_t address, Fixed4 now);
 
   uint32_t lastAddress_ = 0;

@@ -21,6 +21,11 @@ class Limits : public NetWorld {
     table = GetSecurityIp();
     ASSERT_NE(table, nullptr);
   }
+  // Time moves for the table with the scheduler's tick, as the tick after the clock moved.
+  void Advance(uint64_t ms) {
+    clock.Advance(ms);
+    PrimeSchedulerClock();
+  }
   // One request as the server counts it: the hit at the header, the outcome at the finish.
   bool Request(uint32_t address, int32_t status, int64_t bytes) {
     const bool allowed = table->Count(address, kNone, Fixed4(), true, true);
@@ -86,12 +91,12 @@ TEST_F(Limits, ABanLastsUntilTheWindowCountedFromTheFirstRequestHasPassed) {
   table->SetHitLimit(2);
   const uint32_t a = StrToIp("198.51.100.4");
   EXPECT_TRUE(Request(a, 200, 1));
-  clock.Advance(3600000);
+  Advance(3600000);
   EXPECT_TRUE(Request(a, 200, 1));
   EXPECT_FALSE(Request(a, 200, 1));
-  clock.Set(kT0 + 86400000);  // exactly one window after the first request: still banned
+  Advance(kT0 + 86400000 - clock.NowMs());  // exactly one window after the first request: still banned
   EXPECT_FALSE(Request(a, 200, 1));
-  clock.Advance(1);
+  Advance(1);
   EXPECT_TRUE(Request(a, 200, 1));  // a fresh window
   EXPECT_EQ(table->Hits(table->FindEntry(a, false)), 1);
 }
@@ -108,7 +113,7 @@ TEST_F(Limits, AFullTableGivesANewAddressTheEntryWithTheFewestHits) {
   EXPECT_EQ(table->FindEntry(StrToIp("203.0.113.2"), false), -1);
 
   // An expired entry is taken before any live one, wherever it lies.
-  clock.Advance(86400001);
+  Advance(86400001);
   for (int i : {0, 1, 2, 4}) table->Count(table->AddressAt(i), kNone, Fixed4(), true, false);
   EXPECT_EQ(table->FindEntry(StrToIp("203.0.113.100"), true), 3);
 
@@ -126,7 +131,7 @@ TEST_F(Limits, TheTrafficTableShowsBannedEntriesFirstThenTheBusiestInExactly200R
     const uint32_t a = StrToIp("10.0." + std::to_string(k / 200) + "." + std::to_string(k % 200 + 1));
     for (int h = 0; h <= k % 50; ++h) table->Count(a, h == 0 ? 500 : kNone, Fixed4::Count(1000), true, false);
   }
-  clock.Advance(61000);
+  Advance(61000);
   std::string text;
   table->TrafficReport(true, "", text, "");
   const std::vector<std::string> lines = Lines(text);
