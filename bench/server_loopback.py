@@ -1,21 +1,26 @@
 #!/usr/bin/env python3
 """End-to-end server figures on the loopback address, on demand (bench/server_loopback.sh runs it).
 
-  server_loopback.py HARNESS [--seconds S]
+  server_loopback.py HARNESS [--seconds S] [--rounds N] [--levels 1,10,50,100]
 
 - wrk at 1, 10, 50 and 100 connections against the harness and against nginx serving the
   same 1 KB body in the same run: requests per second, p50 and p99 latency, non-2xx
-  answers, and the server's CPU share over the run (from /proc);
+  answers, and the server's CPU share over the run (from /proc); with --rounds N each pair
+  runs N times, taking turns, and the medians are shown (other work on the machine makes
+  single runs noisy);
 - the server's CPU with 100 idle connections held open;
 - one 100 MB reply at the highest allowance (20,480,000 B/s: about 5 s), against nginx;
 - rate accuracy: 655,360 bytes at 65,536 B/s (about 10 s).
 The pacing ceiling a slot allows follows from the 20 ms poll and three polls a request, so
 the harness is measured against that ceiling, nginx only gives the machine's baseline.
 """
-import os, re, shutil, socket, subprocess, sys, tempfile, time
+import os, re, shutil, socket, statistics, subprocess, sys, tempfile, time
 
 HARNESS = sys.argv[1]
 SECONDS = int(sys.argv[sys.argv.index("--seconds") + 1]) if "--seconds" in sys.argv else 15
+ROUNDS = int(sys.argv[sys.argv.index("--rounds") + 1]) if "--rounds" in sys.argv else 1
+LEVELS = ([int(c) for c in sys.argv[sys.argv.index("--levels") + 1].split(",")] if "--levels" in sys.argv
+          else [1, 10, 50, 100])
 BODY = 1024
 POOL = 100
 
@@ -139,13 +144,21 @@ def main():
         f.truncate(100 * 1024 * 1024)
     nginx, nport = start_nginx(root)
     harness, hport, data = start_harness("11=20480000")
-    print("wrk -t2 (-t1 at c1) -d%ds, Connection: close, %d-byte body; harness pool %d" % (SECONDS, BODY, POOL))
+    print("wrk -t2 (-t1 at c1) -d%ds, Connection: close, %d-byte body; harness pool %d; median of %d round(s)"
+          % (SECONDS, BODY, POOL, ROUNDS))
     print("%-8s %4s %10s %9s %9s %7s %7s  %s" % ("server", "c", "req/s", "p50 ms", "p99 ms", "non2xx", "cpu %", "socket errors"))
-    for c in (1, 10, 50, 100):
-        for name, url, pids in (("harness", "http://127.0.0.1:%d/size/%d" % (hport, BODY), [harness.pid]),
-                                ("nginx", "http://127.0.0.1:%d/1k" % nport, children(nginx.pid))):
-            r = wrk(url, c, pids)
-            print("%-8s %4d %10.0f %9.2f %9.2f %7d %7.1f  %s" % ((name, c) + r))
+    servers = (("harness", "http://127.0.0.1:%d/size/%d" % (hport, BODY), [harness.pid]),
+               ("nginx", "http://127.0.0.1:%d/1k" % nport, children(nginx.pid)))
+    for c in LEVELS:
+        runs = {name: [] for name, _, _ in servers}
+        for k in range(ROUNDS):
+            order = servers if k % 2 == 0 else servers[::-1]
+            for name, url, pids in order:
+                runs[name].append(wrk(url, c, pids))
+        for name, _, _ in servers:
+            r = runs[name]
+            med = tuple(statistics.median(x[i] for x in r) for i in range(5)) + (r[-1][5],)
+            print("%-8s %4d %10.0f %9.2f %9.2f %7d %7.1f  %s" % ((name, c) + med))
             sys.stdout.flush()
 
     # The socket table polls every 20 ms for 10 s after the last traffic, then every 200 ms:

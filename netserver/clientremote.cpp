@@ -14,6 +14,8 @@
 
 namespace {
 constexpr size_t kBodyStep = 1024000;
+// A body up to this size travels with its header in one send.
+constexpr size_t kBodyWithHeader = 65536;
 
 // The body grows in large steps, so a long upload is not copied again for every read.
 void AppendBody(std::string& body, std::string_view more) {
@@ -71,6 +73,14 @@ bool tclientremote::Attach(SocketTicket ticket) {
   ticket_ = ticket;
   tnetwork* network = GetNetwork();
   peer_ = network ? network->GetPeerIp(ticket) : 0;
+  if (network) {
+    // The socket's own events serve it at once; the poll is left for time-outs.
+    auto serve = [this](tnetwork*, SocketTicket t) {
+      if (t == ticket_) Process();
+    };
+    network->SetOnRead(ticket, serve);
+    network->SetOnWrite(ticket, serve);
+  }
   client_ = peer_;
   active_ = !ticket_.IsZero();
   if (!active_) {
@@ -92,36 +102,48 @@ void tclientremote::CloseNow(int32_t code) {
 }
 
 void tclientremote::Process() {
+  if (processing_) {
+    // An event that arrives inside our own transfer (the socket table lets messages through
+    // while it reads) is looked at once the transfer is done.
+    if (tnetwork* network = NetworkSlot.Get()) network->ProcessSoon();
+    return;
+  }
+  processing_ = true;
   try {
-    if (AppState.load() >= 2 || !IsActive()) return;
-    tnetwork* network = GetNetwork();
-    if (!network) return;
-    if (!network->IsValid(ticket_)) {
-      Close();
-    } else {
-      if (!complete_) {
-        const bool wasReplying = replying_;
-        if (replying_) SendSome();
-        else Receive();
-        if (!finishing_ && headerDone_ && !complete_ && !replying_ && (expected_ < 0 || used_ >= expected_))
-          RequestComplete();
-        // A reply made at once goes out in the same turn.
-        if (!wasReplying && replying_ && IsActive()) SendSome();
-      }
-      if (IsActive()) {
-        if (!replying_) {
-          if (!network->CanReceive(ticket_) || (complete_ && network->IsClosing(ticket_))) Close();
-          else if (!headerDone_ && headerDeadline_ > Fixed4() && TickTime() - start_ >= headerDeadline_)
-            Close(kTimedOut);
-        } else if (!network->CanSend(ticket_, outHeader_.Pending(), false) &&
-                   !network->CanSend(ticket_, outBody_.Pending(), keepOpen_)) {
-          Close();
-        }
-      }
-    }
-    if (finishing_) Finish();
+    ProcessOnce();
   } catch (...) {
   }
+  processing_ = false;
+}
+
+void tclientremote::ProcessOnce() {
+  if (AppState.load() >= 2 || !IsActive()) return;
+  tnetwork* network = GetNetwork();
+  if (!network) return;
+  if (!network->IsValid(ticket_)) {
+    Close();
+  } else {
+    if (!complete_) {
+      const bool wasReplying = replying_;
+      if (replying_) SendSome();
+      else Receive();
+      if (!finishing_ && headerDone_ && !complete_ && !replying_ && (expected_ < 0 || used_ >= expected_))
+        RequestComplete();
+      // A reply made at once goes out in the same turn.
+      if (!wasReplying && replying_ && IsActive()) SendSome();
+    }
+    if (IsActive()) {
+      if (!replying_) {
+        if (!network->CanReceive(ticket_) || (complete_ && network->IsClosing(ticket_))) Close();
+        else if (!headerDone_ && headerDeadline_ > Fixed4() && TickTime() - start_ >= headerDeadline_)
+          Close(kTimedOut);
+      } else if (!network->CanSend(ticket_, outHeader_.Pending(), false) &&
+                 !network->CanSend(ticket_, outBody_.Pending(), keepOpen_)) {
+        Close();
+      }
+    }
+  }
+  if (finishing_) Finish();
 }
 
 void tclientremote::SendSome() {
@@ -129,6 +151,10 @@ void tclientremote::SendSome() {
   int32_t sent = 0;
   if (!outHeader_.Empty()) {
     sent = network->Send(ticket_, outHeader_);
+    // Past the header, what went out was body carried in the same buffer.
+    const int64_t body = std::max<int64_t>(0, sent - headerLeft_);
+    headerLeft_ = std::max<int64_t>(0, headerLeft_ - sent);
+    used_ += body;
   } else if (!outBody_.Empty()) {
     sent = network->Send(ticket_, outBody_);
     used_ += sent;
@@ -137,7 +163,7 @@ void tclientremote::SendSome() {
     bytesSent_ += Fixed4::Count(sent);
     if (totalSent_) *totalSent_ += Fixed4::Count(sent);
     // More may go out at once; a full socket stops sending and its readiness brings us back.
-    network->ProcessSoon();
+    if (!outHeader_.Empty() || !outBody_.Empty()) network->ProcessSoon();
   }
   if (status_ != 403 && outHeader_.Empty() && outBody_.Empty() && OnMoreData) {
     std::string more;
@@ -269,6 +295,11 @@ void tclientremote::BeginReply() {
     }
     expected_ = static_cast<int64_t>(body_.size());
     used_ = 0;
+    headerLeft_ = static_cast<int64_t>(header_.size());
+    if (body_.size() <= kBodyWithHeader) {
+      header_ += body_;
+      body_.clear();
+    }
     outHeader_.Assign(std::move(header_));
     outBody_.Assign(std::move(body_));
     header_.clear();
@@ -276,7 +307,8 @@ void tclientremote::BeginReply() {
     network->SetBusy(ticket_, false);
     replying_ = true;
     complete_ = false;
-    network->ProcessSoon();
+    // A reply begun inside a poll goes out in that poll; one begun later needs a poll.
+    if (!processing_) network->ProcessSoon();
     if (mode_ == kHttp && closure403_) network->Force403Closure(ticket_, replyCopy_);
   } catch (...) {
   }
@@ -329,5 +361,6 @@ void tclientremote::Reset() {
   LogExtraLines.clear();
   expected_ = -1;
   used_ = 0;
+  headerLeft_ = 0;
   complete_ = replying_ = finished_ = attached_ = finishing_ = active_ = keepOpen_ = false;
 }

@@ -86,6 +86,7 @@ class tclientremote : public trootobject {
   std::string LogInfo, LogExtraLines;
 
  private:
+  void ProcessOnce();
   void Receive();
   void HeaderComplete(std::string& rest);
   void RequestComplete();
@@ -104,11 +105,13 @@ class tclientremote : public trootobject {
   int32_t poolIndex_ = 0, listener_ = -1;
   int32_t bodyLimit_ = INT32_MAX;
   int64_t expected_ = -1, used_ = 0;
+  // Header bytes still at the front of outHeader_, which may carry the body behind them.
+  int64_t headerLeft_ = 0;
   int32_t searchFrom_ = 1;
   std::string serverName_;
   bool complete_ = false, replying_ = false, finished_ = false, attached_ = false, finishing_ = false,
        headerDone_ = false, active_ = false, keepOpen_ = false, log_ = false, automaticLength_ = true,
-       closure403_ = false;
+       closure403_ = false, processing_ = false;
   uint8_t mode_ = kHttp;
   tserverbasic* server_ = nullptr;
   Fixed4 bytesSent_, bytesReceived_;

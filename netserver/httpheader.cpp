@@ -8,6 +8,7 @@
 #include "foundation/general.h"
 #include "foundation/program.h"
 #include "netserver/mimes.h"
+#include "netserver/persecond.h"
 #include "platform/text.h"
 
 namespace httpheader {
@@ -35,8 +36,10 @@ void ForEachLine(std::string_view text, Fn fn) {
 }  // namespace
 
 std::string_view FirstLine(std::string_view text) {
-  const size_t end = text.find_first_of("\r\n");
-  return end == std::string_view::npos ? text : text.substr(0, end);
+  // A plain scan: find_first_of looks each character up in the set, one call per character.
+  size_t end = 0;
+  while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+  return text.substr(0, end);
 }
 
 bool HeaderValue(std::string_view header, std::string_view name, std::string& value) {
@@ -116,8 +119,12 @@ void BuildResponseHeaderCore(std::string& header, std::string_view body, std::st
     std::string type;
     if (tmimes* mimes = GetMimes()) mimes->MimeTypeOf(extension, defaultType, type);
     if (type.empty()) type = defaultType.empty() ? std::string_view("text/html") : defaultType;
-    std::string date;
-    if (tdates* dates = GetDates()) dates->HttpDateNow(date);
+    static tpersecond<std::string> now;
+    const std::string& date = now.Get([] {
+      std::string text;
+      if (tdates* dates = GetDates()) dates->HttpDateNow(text);
+      return text;
+    });
 
     std::string text = "HTTP/1.0 " + std::to_string(status) + " " + std::string(ReasonOf(status)) + "\r\n";
     text += "Date: " + date + "\r\n";

@@ -205,6 +205,12 @@ bool tnetwork::Listen(uint16_t port, int32_t backlog, SocketTicket& ticket, Sock
 bool tnetwork::OpenUdp(uint16_t port, SocketTicket& ticket) { return OpenBound(port, false, 0, ticket, nullptr); }
 
 bool tnetwork::Adopt(SocketTicket parent, uint16_t port, SocketTicket& ticket, int32_t socket) {
+  uint32_t peer = 0;
+  if (socket >= 0) tnetsession::PeerAddress(socket, peer);
+  return Adopt(parent, port, ticket, socket, peer);
+}
+
+bool tnetwork::Adopt(SocketTicket parent, uint16_t port, SocketTicket& ticket, int32_t socket, uint32_t peer) {
   ticket = {};
   tmt* mt = MtSlot.Get();
   lastActivity_ = mt ? mt->GetNow() : TickTime();
@@ -216,10 +222,11 @@ bool tnetwork::Adopt(SocketTicket parent, uint16_t port, SocketTicket& ticket, i
     Slot& s = slots_[slot];
     s.kind = kAccepted;
     s.busy = s.exempt = s.drained = s.reset = false;
+    s.readable = true;
     s.reason = kReasonNone;
     s.resource.clear();
     s.allowanceLeft = allowance_;
-    tnetsession::PeerAddress(socket, s.peerIp);
+    s.peerIp = peer;
     s.clientIp = s.peerIp;
     s.port = port;
     s.onAccept = s.onRead = s.onWrite = nullptr;
@@ -285,10 +292,14 @@ int32_t tnetwork::Receive(SocketTicket ticket, std::string& text) {
     int32_t empty = 0;
     for (int32_t round = 0; round < rounds; ++round) {
       Slot* s = Valid(ticket);
-      if (!s || !CanReceive(ticket) || (s->state != kEstablished && s->state != kClosing) || s->allowanceLeft < 1)
+      if (!s || !s->readable || !CanReceive(ticket) || (s->state != kEstablished && s->state != kClosing) ||
+          s->allowanceLeft < 1)
         break;
       const int32_t want = std::max(std::min(kReceiveBuffer, s->allowanceLeft), 1);
       const int32_t got = net::Recv(s->socket, buffer, want);
+      // Less than asked for empties the socket as well as a read that finds nothing: the read
+      // re-arms its event, so whatever comes next is announced.
+      if ((got < 0 && net::LastError() == net::kErrWouldBlock) || (got > 0 && got < want)) s->readable = false;
       if (got == 0) ++empty;
       if (got < 1 && s->state == kClosing) s->drained = true;
       if (got > 0) {
@@ -299,7 +310,7 @@ int32_t tnetwork::Receive(SocketTicket ticket, std::string& text) {
         s->allowanceLeft = std::max(s->allowanceLeft - got, 0);
       }
       if (empty >= 8) break;
-      if (got < 0) break;  // nothing waiting: the next poll asks again
+      if (got < 0 || !s->readable) break;  // nothing waiting: the next event brings us back
       if (tgeneral* general = GeneralSlot.Get(); general && general->ThrottleDue()) platform::Pump();
     }
   } catch (...) {
@@ -394,6 +405,7 @@ void tnetwork::MarkClosing(int32_t slot) {
   if (slot < 0 || slot >= static_cast<int32_t>(slots_.size())) return;
   Slot& s = slots_[slot];
   if (s.state != kFree && s.state != kClosing) s.state = kClosing;
+  s.readable = true;  // a closing socket is read until it is drained
 }
 
 bool tnetwork::IsValid(SocketTicket t) const { return Valid(t) != nullptr; }
@@ -488,13 +500,17 @@ intptr_t tnetwork::HandleSocketMessage(uint32_t message, uintptr_t wparam, intpt
     if (!s) return 0;
     const uint32_t event = static_cast<uint32_t>(lparam) & 0xFFFF;
     const uint32_t error = (static_cast<uint32_t>(lparam) >> 16) & 0xFFFF;
-    // Whatever the event, the connections look at their sockets again at once.
-    ProcessSoon();
+    // Whatever the event, the connections look at their sockets again at once; a slot whose
+    // owner answers the event itself needs no run of them all.
+    const bool answered = (event == net::kFdAccept && s->onAccept) || (event == net::kFdRead && s->onRead) ||
+                          (event == net::kFdWrite && s->onWrite);
+    if (!answered) ProcessSoon();
     switch (event) {
       case net::kFdAccept:
         if (SocketEvent e = s->onAccept) e(this, t);
         break;
       case net::kFdRead:
+        s->readable = true;
         if (SocketEvent e = s->onRead) e(this, t);
         break;
       case net::kFdWrite:
@@ -510,6 +526,7 @@ intptr_t tnetwork::HandleSocketMessage(uint32_t message, uintptr_t wparam, intpt
         }
         break;
       case net::kFdClose:
+        s->readable = true;
         if (error != 0) s->reset = true;
         MarkClosing(t.slot);
         break;
@@ -535,7 +552,11 @@ void tnetwork::Poll() {
 }
 
 void tnetwork::SecondTick() {
-  for (Slot& s : slots_) s.allowanceLeft = allowance_;
+  // Every socket is read at least once a second as well, should a read event ever be missed.
+  for (Slot& s : slots_) {
+    s.allowanceLeft = allowance_;
+    s.readable = true;
+  }
   ProcessSoon();  // sends held back by the allowance go on at once
   for (int32_t i = 0; i < static_cast<int32_t>(slots_.size()); ++i) {
     if (!IdleExpired(i)) continue;

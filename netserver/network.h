@@ -66,6 +66,8 @@ class tnetwork : public trootobject {
   bool Listen(uint16_t port, int32_t backlog, SocketTicket& ticket, SocketEvent onAccept);
   bool OpenUdp(uint16_t port, SocketTicket& ticket);
   bool Adopt(SocketTicket parent, uint16_t port, SocketTicket& ticket, int32_t socket);
+  // The same for a socket whose peer address the accept already gave.
+  bool Adopt(SocketTicket parent, uint16_t port, SocketTicket& ticket, int32_t socket, uint32_t peer);
 
   // Sends one chunk (at most the allowance left and a fifth of the allowance) from the
   // buffer's pending bytes and moves it on; the count sent.
@@ -154,6 +156,10 @@ class tnetwork : public trootobject {
     bool drained = false;
     bool reserved = false;
     bool reset = false;
+    // Something may wait to be read: set at the adoption and by every read or close event,
+    // cleared once a read found the socket empty. An idle connection then costs its poll no
+    // system call.
+    bool readable = false;
   };
   class Relay;
 

@@ -13,6 +13,7 @@
 #include "translation/multilingual.h"
 #include "foundation/utils.h"
 #include "netserver/httpheader.h"
+#include "netserver/persecond.h"
 #include "netserver/securityip.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -57,6 +58,19 @@ int64_t WireLength(std::string_view text) {
 
 std::string Lower(const std::string& word) { return platform::AsciiLowerCase(Translate(word)); }
 
+// The words of the access line's details in the active language.
+struct DetailWords {
+  std::string transactionTime, clientHost, recv, sent, rate, gzipped, clientIp, proxyIp;
+};
+
+const DetailWords& Words() {
+  static tpersecond<DetailWords> words;
+  return words.Get([] {
+    return DetailWords{Lower("transaction-time"), Lower("client-host"), Lower("recv"),      Lower("sent"),
+                       Lower("rate"),             Lower("gzipped"),     Lower("client-ip"), Lower("proxy-ip")};
+  });
+}
+
 // Header lines that carry credentials, whatever their spacing.
 bool IsCredentialLine(std::string_view line) {
   const size_t colon = line.find(':');
@@ -83,20 +97,24 @@ trawlog::~trawlog() {
     Flush();
   } catch (...) {
   }
+  if (writer_.joinable()) writer_.join();
 }
 
 void trawlog::OnTimer() {
-  if (TickTime() - lastFlush_ >= interval_) Flush();
+  if (TickTime() - lastFlush_ >= interval_) Write(false);
 }
 
 std::string trawlog::Stamp() {
-  const tdatetimeparts p = DecodeDateTime(DateTimeNow());
-  int32_t hours = 0, minutes = 0, sign = 1;
-  if (tdates* dates = GetDates()) dates->UtcOffset(hours, minutes, sign);
-  // "+0000" at UTC as well: readers of this format expect the sign.
-  return Two(p.Day) + "/" + kMonths[std::clamp(p.Month, 1, 12) - 1] + "/" + std::to_string(p.Year) + ":" +
-         Two(p.Hour) + ":" + Two(p.Minute) + ":" + Two(p.Second) + " " + (sign < 0 ? "-" : "+") + Two(hours) +
-         Two(minutes);
+  static tpersecond<std::string> stamp;
+  return stamp.Get([] {
+    const tdatetimeparts p = DecodeDateTime(DateTimeNow());
+    int32_t hours = 0, minutes = 0, sign = 1;
+    if (tdates* dates = GetDates()) dates->UtcOffset(hours, minutes, sign);
+    // "+0000" at UTC as well: readers of this format expect the sign.
+    return Two(p.Day) + "/" + kMonths[std::clamp(p.Month, 1, 12) - 1] + "/" + std::to_string(p.Year) + ":" +
+           Two(p.Hour) + ":" + Two(p.Minute) + ":" + Two(p.Second) + " " + (sign < 0 ? "-" : "+") + Two(hours) +
+           Two(minutes);
+  });
 }
 
 std::string trawlog::ScrubCredentials(std::string_view request) {
@@ -131,7 +149,7 @@ std::string trawlog::ScrubCredentials(std::string_view request) {
 std::string trawlog::TransactionTime(Fixed4 duration) {
   std::string text;
   if (tdates* dates = GetDates()) dates->FormatDuration(true, " ", duration, text);
-  return Lower("transaction-time") + ": " + text;
+  return Words().transactionTime + ": " + text;
 }
 
 std::string trawlog::AccessLine(std::string_view request, std::string_view replyHeader, bool raw, std::string info,
@@ -156,7 +174,7 @@ std::string trawlog::AccessLine(std::string_view request, std::string_view reply
   if (requestLine.size() >= 5 && platform::AsciiSameText(std::string_view(requestLine).substr(0, 5), "HEAD "))
     bytes = Fixed4::Count(-1);
   if (httpheader::HeaderValue(replyHeader, "Content-Encoding: ", value) && platform::AsciiSameText(value, "gzip"))
-    info += (info.empty() ? "" : ", ") + Lower("gzipped");
+    info += (info.empty() ? "" : ", ") + Words().gzipped;
   std::string host = "-";
   if (httpheader::HeaderValue(request, "host: ", value)) host = value;
   if (httpheader::HeaderValue(request, "content-length: ", value)) requestSize += WireLength(value);
@@ -165,15 +183,16 @@ std::string trawlog::AccessLine(std::string_view request, std::string_view reply
     const long double seconds = duration.Value() / 1000.0L;
     const int64_t rate = static_cast<int64_t>(static_cast<long double>(requestSize + replySize) / seconds);
     if (!info.empty()) info += ", ";
-    info += TransactionTime(duration) + ", " + Lower("client-host") + ": " + host + ", " + Lower("recv") + ": " +
-            std::to_string(requestSize) + ", " + Lower("sent") + ": " + std::to_string(replySize) + ", " +
-            Lower("rate") + ": " + std::to_string(rate);
+    const DetailWords& w = Words();
+    info += TransactionTime(duration) + ", " + w.clientHost + ": " + host + ", " + w.recv + ": " +
+            std::to_string(requestSize) + ", " + w.sent + ": " + std::to_string(replySize) + ", " + w.rate + ": " +
+            std::to_string(rate);
   }
 
   uint32_t address = peer;
   if (httpheader::HeaderValue(request, "proxy-sourceip: ", value) && httpheader::TrustsForwardedFor(peer)) {
     const uint32_t client = httpheader::ProxySourceIp(request, peer);
-    info += ", " + Lower("client-ip") + ": " + IpToStr(client) + ", " + Lower("proxy-ip") + ": " + IpToStr(peer);
+    info += ", " + Words().clientIp + ": " + IpToStr(client) + ", " + Words().proxyIp + ": " + IpToStr(peer);
     address = client;
   }
 
@@ -235,22 +254,23 @@ void trawlog::LogBanned(uint32_t address, int32_t hits, Fixed4 bytes, int32_t er
 void trawlog::AddLine(std::string_view text) {
   try {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    activity_.reserve(activity_.size() + text.size() + 2);
     // Every other control byte is written as "\xHH": no client puts terminal escapes, bells
     // or NULs into a log someone reads.
-    for (char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (c == '\r' || c == '\n') {
-        activity_ += ' ';
-      } else if (byte < 0x20 || byte == 0x7F) {
-        activity_ += "\\x";
-        activity_ += kHex[byte >> 4];
-        activity_ += kHex[byte & 0xF];
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte >= 0x20 && byte != 0x7F) continue;
+      activity_.Append(text.substr(start, i - start));
+      if (byte == '\r' || byte == '\n') {
+        activity_.Append(" ");
       } else {
-        activity_ += c;
+        const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+        activity_.Append(std::string_view(escaped, 4));
       }
+      start = i + 1;
     }
-    activity_ += "\r\n";
+    activity_.Append(text.substr(start));
+    activity_.Append("\r\n");
   } catch (...) {
   }
 }
@@ -269,37 +289,61 @@ std::string trawlog::ActivityFileName() { return LogFolder() + "Vorantis#" + Tod
 std::string trawlog::BannedFileName() { return LogFolder() + "Vorantis#" + Today() + "-BANNED.TXT"; }
 std::string trawlog::TrafficFileName() { return LogFolder() + "Vorantis#" + Today() + "-TRAFFIC.TXT"; }
 
-void trawlog::Flush() {
+void trawlog::Flush() { Write(true); }
+
+// A flush writes tens of megabytes on a busy server and replaces the traffic file safely (with
+// its syncs): from the timer it runs beside the loop, so no request waits for the disk. The
+// batches are written one after another, in order.
+void trawlog::Write(bool wait) {
   try {
-    tio* io = GetIo();
-    std::string error;
-    if (!activity_.empty()) {
-      std::string text;
-      text.swap(activity_);
-      const std::string name = tmisc::RotatedFileName(ActivityFileName(), kRotateBytes);
-      if (io) io->AppendToFile(name, text, error);
-      activityFile_.name = name;
+    if (writer_.joinable()) writer_.join();
+    Batch batch;
+    if (!activity_.Empty()) {
+      batch.activityName = tmisc::RotatedFileName(ActivityFileName(), kRotateBytes);
+      batch.activity = activity_.Take();
+      activityFile_.name = batch.activityName;
       activityFile_.everChecked = false;
       if (tsecurityip* table = SecurityIpSlot.Get()) {
-        std::string report;
-        table->TrafficReport(true, "\t", report, "\r\n");
-        const std::string traffic = TrafficFileName();
-        if (io) io->SaveToFile(traffic, report, error);
-        trafficFile_.name = traffic;
+        table->TrafficReport(true, "\t", batch.traffic, "\r\n");
+        batch.trafficName = TrafficFileName();
+        batch.withTraffic = true;
+        trafficFile_.name = batch.trafficName;
         trafficFile_.everChecked = false;
       }
     }
     if (!banned_.empty()) {
-      std::string text;
-      text.swap(banned_);
-      const std::string name = tmisc::RotatedFileName(BannedFileName(), kRotateBytes);
-      if (io) io->AppendToFile(name, text, error);
-      bannedFile_.name = name;
+      batch.bannedName = tmisc::RotatedFileName(BannedFileName(), kRotateBytes);
+      batch.banned.swap(banned_);
+      bannedFile_.name = batch.bannedName;
       bannedFile_.everChecked = false;
+    }
+    if (batch.activity.empty() && batch.banned.empty()) {
+      // nothing to write
+    } else if (wait) {
+      WriteBatch(batch);
+    } else {
+      writer_ = std::thread([batch = std::move(batch)] { WriteBatch(batch); });
     }
   } catch (...) {
   }
   lastFlush_ = TickTime();
+}
+
+// Only the platform's file calls, which any thread may make; a failure loses this batch alone.
+void trawlog::WriteBatch(const Batch& batch) {
+  try {
+    if (!batch.activity.empty()) {
+      std::string text;
+      size_t size = 0;
+      for (const std::string& block : batch.activity) size += block.size();
+      text.reserve(size);
+      for (const std::string& block : batch.activity) text += block;
+      platform::AppendToFile(batch.activityName, text);
+      if (batch.withTraffic) platform::ReplaceFile(batch.trafficName, batch.traffic);
+    }
+    if (!batch.banned.empty()) platform::AppendToFile(batch.bannedName, batch.banned);
+  } catch (...) {
+  }
 }
 
 bool trawlog::Exists(Known& known) {

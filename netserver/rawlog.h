@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "foundation/fixed4.h"
 #include "foundation/mt.h"
 #include "foundation/rootobject.h"
+#include "netserver/linebuffer.h"
 
 class trawlog : public trootobject {
  public:
@@ -31,6 +34,7 @@ class trawlog : public trootobject {
   // CR and LF become blanks, every other byte below 0x20 and 0x7F "\xHH"; the line is
   // buffered with CR LF.
   void AddLine(std::string_view text);
+  // Writes what is buffered and returns once it is on disk.
   void Flush();
   void SetHeaderDump(bool on) { headerDump_ = on; }
 
@@ -59,7 +63,7 @@ class trawlog : public trootobject {
   void OpenTrafficLog();
   void OpenLogFolder();
 
-  const std::string& PendingActivity() const { return activity_; }
+  std::string PendingActivity() const { return activity_.Text(); }
   const std::string& PendingBanned() const { return banned_; }
 
  private:
@@ -69,13 +73,25 @@ class trawlog : public trootobject {
     Fixed4 checked;
     bool everChecked = false;
   };
+  // What one flush writes: the lines of both logs and the traffic table, with their files.
+  struct Batch {
+    std::string activityName, trafficName, bannedName;
+    std::vector<std::string> activity;
+    std::string traffic, banned;
+    bool withTraffic = false;
+  };
   bool Exists(Known& known);
   void OnTimer();
+  // Takes the buffers for writing; wait: write them before returning, else beside the loop.
+  void Write(bool wait);
+  static void WriteBatch(const Batch& batch);
 
   Fixed4 interval_ = Fixed4::Ms(10000);
   Fixed4 lastFlush_;
   TimerHandle timer_ = 0;
-  std::string activity_, banned_;
+  tlinebuffer activity_;
+  std::string banned_;
+  std::thread writer_;
   Known activityFile_, bannedFile_, trafficFile_;
   bool headerDump_ = false;
 };

@@ -157,22 +157,31 @@ void tserverbasic::CloseListener() {
 
 void tserverbasic::Accept(tnetwork* network, SocketTicket ticket) {
   try {
-    const int32_t listening = network->GetSocket(ticket);
-    if (listening < 0) return;
-    int32_t socket = net::Accept(listening);
-    if (socket == net::kNoSocket) return;
-    bool taken = false;
-    OnAccepted(socket, taken);
-    if (!taken && socket != net::kNoSocket) net::Close(socket);
+    // Everything waiting is taken in one go: a burst of clients is not served one turn of the
+    // loop per connection.
+    for (int32_t n = 0; n < kAcceptsPerEvent; ++n) {
+      const int32_t listening = network->GetSocket(ticket);
+      if (listening < 0) return;
+      uint32_t peer = 0;
+      int32_t socket = net::Accept(listening, &peer);
+      if (socket == net::kNoSocket) return;
+      acceptedPeer_ = peer;
+      bool taken = false;
+      OnAccepted(socket, taken);
+      acceptedPeer_ = 0;
+      if (!taken && socket != net::kNoSocket) net::Close(socket);
+    }
   } catch (...) {
+    acceptedPeer_ = 0;
   }
 }
 
 void tserverbasic::OnAccepted(int32_t& socket, bool& taken) { taken = TakeSocket(socket) >= 0; }
 
 int32_t tserverbasic::TakeSocket(int32_t& socket) {
-  uint32_t address = 0;
-  if (!tnetsession::PeerAddress(socket, address) || address == 0) return -1;
+  uint32_t address = acceptedPeer_;
+  if (address == 0 && !tnetsession::PeerAddress(socket, address)) return -1;
+  if (address == 0) return -1;
   if (Mode() == tclientremote::kRaw) {
     std::string none;
     if (!PerIpGate(address, none, Fixed4())) return -1;
@@ -186,12 +195,15 @@ int32_t tserverbasic::TakeSocket(int32_t& socket) {
   if (idle == pool_.end()) idle = MakeRoom();
   if (idle == pool_.end() || !network) return -1;
   SocketTicket ticket;
-  if (!network->Adopt(listener_, boundPort_, ticket, socket)) return -1;
+  if (!network->Adopt(listener_, boundPort_, ticket, socket, address)) return -1;
   if ((*idle)->Attach(ticket)) {
     ++current_;
     ++counted_;
     total_ += Fixed4::Count(1);
-    return static_cast<int32_t>(idle - pool_.begin());
+    const int32_t index = static_cast<int32_t>(idle - pool_.begin());
+    // The request often came with the connection: it is read, and may be answered, at once.
+    (*idle)->Process();
+    return index;
   }
   network->Close(ticket);
   socket = net::kNoSocket;

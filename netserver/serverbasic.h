@@ -18,6 +18,7 @@
 class tserverbasic : public trootobject {
  public:
   static constexpr int32_t kMaxPool = 1024;
+  static constexpr int32_t kAcceptsPerEvent = 64;
 
   void Create() override;
   ~tserverbasic() override;
@@ -80,4 +81,6 @@ class tserverbasic : public trootobject {
   TimerHandle timer_ = 0;
   Fixed4 bytesSent_, bytesReceived_, total_;
   Fixed4 headerDeadline_;
+  // The peer address the accept gave for the socket being taken; 0 asks the socket.
+  uint32_t acceptedPeer_ = 0;
 };

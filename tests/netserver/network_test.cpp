@@ -313,6 +313,10 @@ TEST_F(Sockets, RunningOutOfDescriptorsRestsTheListenerInsteadOfSpinning) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     return;
   }
+  // The undefined-behaviour sanitizer checks an object's type through a pipe the first time
+  // it meets it: the socket table's own message target is met once while descriptors remain.
+  network->ProcessSoon();
+  PumpUntil([] { return false; }, 50);
   std::vector<std::unique_ptr<Client>> clients;
   for (int i = 0; i < 5; ++i) clients.push_back(std::make_unique<Client>(port));
   // Room for two more descriptors only; the socket table has already raised the soft limit

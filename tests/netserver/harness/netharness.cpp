@@ -267,7 +267,9 @@ int main(int argc, char** argv) {
     }
   });
   while (!stopping && std::chrono::steady_clock::now() < deadline) {
-    loop.RunUntil([] { return stopping; }, 100);
+    // Woken by what happens, not by a short time-out: the harness should cost an idle server
+    // nothing of its own.
+    loop.RunUntil([&] { return stopping || (!announced && gate->Server()->IsListening()); }, 1000);
     if (!announced && gate->Server()->IsListening()) {
       announced = true;
       std::cout << "LISTENING " << gate->Server()->BoundPort() << std::endl;
