@@ -162,16 +162,17 @@ def main():
             sys.stdout.flush()
 
     # The socket table polls every 20 ms for 10 s after the last traffic, then every 200 ms:
-    # both phases are shown.
+    # both phases are shown. Connections that send nothing are closed 20 s after they came
+    # (the header deadline), so both windows fall within those 20 s.
     held = [socket.create_connection(("127.0.0.1", hport)) for _ in range(POOL)]
     time.sleep(1)
     before = cpu(harness.pid)
     time.sleep(8)
     busy = (cpu(harness.pid) - before) / 8 * 100
-    time.sleep(3)
+    time.sleep(2)
     before = cpu(harness.pid)
-    time.sleep(10)
-    quiet = (cpu(harness.pid) - before) / 10 * 100
+    time.sleep(8)
+    quiet = (cpu(harness.pid) - before) / 8 * 100
     print("harness CPU with %d idle connections: %.2f %% in the 10 s after traffic, %.2f %% after" % (POOL, busy, quiet))
     for s in held:
         s.close()

@@ -31,16 +31,17 @@ std::string Two(int n) {
 
 // A quoted field: its first line, "-" when empty; a quote or backslash inside is escaped so
 // that a client cannot end the field and forge the ones after it.
-std::string Quoted(std::string_view text) {
+void AppendQuoted(std::string& out, std::string_view text) {
   const std::string_view line = httpheader::FirstLine(text);
-  std::string out = "\"";
-  if (line.empty()) out += '-';
-  for (char c : line) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
   out += '"';
-  return out;
+  if (line.empty()) out += '-';
+  size_t start = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '"' && line[i] != '\\') continue;
+    out.append(line.substr(start, i - start)).append(1, '\\');
+    start = i;
+  }
+  out.append(line.substr(start)).append(1, '"');
 }
 
 // A length the client wrote: digits only, negative as 0, capped far beyond any real body.
@@ -64,7 +65,7 @@ struct DetailWords {
 };
 
 const DetailWords& Words() {
-  static tpersecond<DetailWords> words;
+  static tpersecond<DetailWords, false> words;
   return words.Get([] {
     return DetailWords{Lower("transaction-time"), Lower("client-host"), Lower("recv"),      Lower("sent"),
                        Lower("rate"),             Lower("gzipped"),     Lower("client-ip"), Lower("proxy-ip")};
@@ -104,7 +105,7 @@ void trawlog::OnTimer() {
   if (TickTime() - lastFlush_ >= interval_) Write(false);
 }
 
-std::string trawlog::Stamp() {
+const std::string& trawlog::Stamp() {
   static tpersecond<std::string> stamp;
   return stamp.Get([] {
     const tdatetimeparts p = DecodeDateTime(DateTimeNow());
@@ -154,7 +155,8 @@ std::string trawlog::TransactionTime(Fixed4 duration) {
 
 std::string trawlog::AccessLine(std::string_view request, std::string_view replyHeader, bool raw, std::string info,
                                 Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status, bool ownTransfer) {
-  std::string requestLine = "-", referrer = "-", agent = "-";
+  std::string_view requestLine = "-";
+  std::string referrer = "-", agent = "-";
   int64_t requestSize = 0, replySize = 0;
   const int64_t body = std::max<int64_t>(0, bytes.Trunc());
   if (raw) {
@@ -166,12 +168,12 @@ std::string trawlog::AccessLine(std::string_view request, std::string_view reply
   const Fixed4 duration = std::max(Fixed4::Ms(1), TickTime() - startTime);
   std::string value;
   if (!request.empty()) {
-    requestLine = std::string(httpheader::FirstLine(request));
+    requestLine = httpheader::FirstLine(request);
     if (httpheader::HeaderValue(request, "Referer: ", value)) referrer = value;
     if (httpheader::HeaderValue(request, "User-Agent: ", value)) agent = value;
   }
   if (status == kNoStatus) status = replyHeader.empty() ? 900 : httpheader::ResponseStatusOr(replyHeader, 900);
-  if (requestLine.size() >= 5 && platform::AsciiSameText(std::string_view(requestLine).substr(0, 5), "HEAD "))
+  if (requestLine.size() >= 5 && platform::AsciiSameText(requestLine.substr(0, 5), "HEAD "))
     bytes = Fixed4::Count(-1);
   if (httpheader::HeaderValue(replyHeader, "Content-Encoding: ", value) && platform::AsciiSameText(value, "gzip"))
     info += (info.empty() ? "" : ", ") + Words().gzipped;
@@ -196,11 +198,19 @@ std::string trawlog::AccessLine(std::string_view request, std::string_view reply
     address = client;
   }
 
-  std::string line = IpToStr(address) + " - - [" + Stamp() + "] " + Quoted(requestLine) + " " +
-                     std::to_string(status) + " " +
-                     (bytes < Fixed4() ? std::string("-") : std::to_string(bytes.Trunc())) + " " + Quoted(referrer) +
-                     " " + Quoted(agent);
-  if (!info.empty()) line += " " + Quoted(info);
+  std::string line;
+  line.reserve(96 + requestLine.size() + referrer.size() + agent.size() + info.size());
+  line.append(IpToStr(address)).append(" - - [").append(Stamp()).append("] ");
+  AppendQuoted(line, requestLine);
+  line.append(" ").append(std::to_string(status)).append(" ");
+  line.append(bytes < Fixed4() ? std::string("-") : std::to_string(bytes.Trunc())).append(" ");
+  AppendQuoted(line, referrer);
+  line += ' ';
+  AppendQuoted(line, agent);
+  if (!info.empty()) {
+    line += ' ';
+    AppendQuoted(line, info);
+  }
   return line;
 }
 
@@ -333,12 +343,8 @@ void trawlog::Write(bool wait) {
 void trawlog::WriteBatch(const Batch& batch) {
   try {
     if (!batch.activity.empty()) {
-      std::string text;
-      size_t size = 0;
-      for (const std::string& block : batch.activity) size += block.size();
-      text.reserve(size);
-      for (const std::string& block : batch.activity) text += block;
-      platform::AppendToFile(batch.activityName, text);
+      for (const std::string& block : batch.activity)
+        if (platform::AppendToFile(batch.activityName, block) != platform::FileStatus::Ok) break;
       if (batch.withTraffic) platform::ReplaceFile(batch.trafficName, batch.traffic);
     }
     if (!batch.banned.empty()) platform::AppendToFile(batch.bannedName, batch.banned);

@@ -45,7 +45,7 @@ class trawlog : public trootobject {
   // "transaction-time: 1 ms": a duration as the access lines write it.
   static std::string TransactionTime(Fixed4 duration);
   // "[14/Dec/2026:15:07:09 +0100]"'s inside: the local time now and its offset from UTC.
-  static std::string Stamp();
+  static const std::string& Stamp();
   // The request as the header dump writes it: credential lines cut after their name.
   static std::string ScrubCredentials(std::string_view request);
 

@@ -113,8 +113,10 @@ TEST_F(Logs, TheHeaderDumpOfAFailedRequestHoldsNoCredentials) {
   ASSERT_NE(log, nullptr);
   log->SetHeaderDump(true);
   const std::string secret = "QWxhZGRpbjpvcGVuIHNlc2FtZQ==";
-  const std::string sent = "GET /private HTTP/1.0\r\nAuthorization:Basic " + secret + "\r\nproxy-authorization : Basic " +
-                           secret + "\r\nCookie: session=" + secret + "\r\nX-Note: Authorization: kept\r\n\r\n";
+  // A folded line's continuations (beginning with a blank or a tab) go with it.
+  const std::string sent = "GET /private HTTP/1.0\r\nAuthorization: Basic\r\n " + secret + "\r\n\t" + secret +
+                           "\r\nproxy-authorization : Basic " + secret + "\r\nCookie: session=" + secret +
+                           "\r\nX-Note: Authorization: kept\r\n\tfolded and kept\r\n\r\n";
   log->LogAccess(sent, "HTTP/1.0 401 Authorization Required\r\n\r\n", false, "extra one\r\n\r\nextra two", "",
                  TickTime(), Fixed4::Count(10), local, kNone);
   const std::string text = log->PendingActivity();
@@ -125,11 +127,13 @@ TEST_F(Logs, TheHeaderDumpOfAFailedRequestHoldsNoCredentials) {
   GetIo()->Base64Decode(text.substr(b64 + 9, text.find("\r\n", b64) - b64 - 9), decoded);
   EXPECT_EQ(decoded,
             "GET /private HTTP/1.0\r\nAuthorization:\r\nproxy-authorization :\r\nCookie:\r\n"
-            "X-Note: Authorization: kept\r\n\r\n");
+            "X-Note: Authorization: kept\r\n\tfolded and kept\r\n\r\n");
   EXPECT_NE(text.find("\" 401 10 \""), std::string::npos);
   EXPECT_NE(text.find("\r\nextra one\r\nextra two\r\n\r\n>-- input header --\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find(">raw:\r\n>GET /private HTTP/1.0\r\n>Authorization:\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find(">X-Note: Authorization: kept\r\n>\r\n>-- end --\r\n\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(">X-Note: Authorization: kept\r\n>\\x09folded and kept\r\n>\r\n>-- end --\r\n\r\n"),
+            std::string::npos)
+      << text;
 
   // A success leaves no dump; CR and LF inside a line become blanks.
   const size_t before = log->PendingActivity().size();
@@ -138,6 +142,9 @@ TEST_F(Logs, TheHeaderDumpOfAFailedRequestHoldsNoCredentials) {
   EXPECT_EQ(log->PendingActivity().find(">-- input", before), std::string::npos);
   log->AddLine("a\rb\nc");
   EXPECT_EQ(log->PendingActivity().substr(log->PendingActivity().size() - 7), "a b c\r\n");
+  // Every other control byte is written as \xHH.
+  log->AddLine(std::string("t\x1b[1m\x00\x07\x7f\tz\"\\", 12));
+  EXPECT_EQ(log->PendingActivity().substr(log->PendingActivity().size() - 29), "t\\x1B[1m\\x00\\x07\\x7F\\x09z\"\\\r\n");
 }
 
 TEST_F(Logs, FlushingAppendsTheLogsAndRewritesTheTrafficFileOnlyAfterActivity) {
