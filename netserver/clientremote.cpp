@@ -179,8 +179,11 @@ void tclientremote::SendSome() {
 void tclientremote::Receive() {
   tnetwork* network = GetNetwork();
   std::string data;
-  const int32_t got = network->Receive(ticket_, data);
-  if (got < 1 || !IsActive()) return;
+  // The socket table lets messages through while it reads: this place may have been given to
+  // another connection meanwhile, and what was read then belongs to none.
+  const SocketTicket ticket = ticket_;
+  const int32_t got = network->Receive(ticket, data);
+  if (got < 1 || !IsActive() || !(ticket_ == ticket)) return;
   bytesReceived_ += Fixed4::Count(got);
   if (totalReceived_) *totalReceived_ += Fixed4::Count(got);
   if (mode_ == kRaw && !headerDone_) {
