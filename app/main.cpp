@@ -1,18 +1,13 @@
 // The process entry: the X display first (the program has nothing to show without one), then
-// the program itself, with the socket table's events led through the program object's window.
+// every hook slot from the program's wiring, then the program itself.
 #include <cstdio>
+#include <memory>
+#include <string>
 
-#include "app/hooks.h"
 #include "app/programentry.h"
-#include "netserver/network.h"
-#include "netserver/infopagereports.h"
 #include "platform/display.h"
 #include "platform/process.h"
-#include "toolkit/displayhooks.h"
-#include "toolkit/menuedit.h"
-#include "toolkit/poplist.h"
-#include "toolkit/scheme.h"
-#include "netserver/networkcontrols.h"
+#include "wiring/programhooks.h"
 
 int main() {
   platform::TuneAllocator();
@@ -22,23 +17,8 @@ int main() {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  InstallDisplayHooks(display.get());
-  InstallSchemeHooks();
-  InstallEditMenuHook();
-  InstallPopupHooks();
-  InstallServerReportHooks();
-  InstallNetworkControlHooks();
-  // The program object's hidden window is where the socket table's events go.
-  AppHooks& a = AppHooksSlots();
-  a.MessageWindowChanged.Set([](platform::TargetId window) {
-    tnetwork::SetDefaultMessageTarget(window);
-    if (tnetwork* network = NetworkSlot.Get()) network->SetMessageTarget(window);
-  });
-  a.SocketMessage.Set([](uint32_t message, uintptr_t socket, intptr_t eventAndError) -> intptr_t {
-    tnetwork* network = NetworkSlot.Get();
-    return network ? network->HandleSocketMessage(message, socket, eventAndError) : 0;
-  });
+  InstallProgramHooks(display.get());
   const int code = ProgramEntry();
-  InstallDisplayHooks(nullptr);
+  InstallProgramHooks(nullptr);
   return code;
 }

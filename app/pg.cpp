@@ -439,6 +439,8 @@ void InstallProgramObjectHooks() {
   t.ModalLevel.Set([](int delta) {
     if (tpg* pg = PgSlot.Get()) pg->SetModal(delta > 0);
   });
+  // A clone runs as a variant of the product, whose name its title carries in brackets.
+  t.RunsUnderCloneName.Set([] { return !ProductVariant.empty(); });
   t.CarriesIconAnimation.Set([] {
     tpg* pg = PgSlot.Get();
     return pg && pg->CarriesIconAnimation();

@@ -1,6 +1,7 @@
 // The process entry: the program units' initialisation (which runs the global start-up and
 // translates the shared labels), the platform application, the main window, the message loop
-// and the orderly end through Shutdown.
+// and the orderly end through Shutdown. Every step it takes from another layer goes through the
+// hook slots, which the program's wiring (wiring/programhooks.h) has filled beforehand.
 #pragma once
 
 // Runs the whole program and gives the process's exit code.

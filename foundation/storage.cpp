@@ -461,6 +461,7 @@ void InstallStorageHooks() {
       if (tvirtualstorage* s = StorageSlot.Get()) s->EndStartup();
     });
   }
+  if (!h.SettingsFileName) h.SettingsFileName.Set([] { return tvirtualstorage::GetFileName(); });
   if (!FoundationHooksSlots().SaveSettingsIfChanged) {
     FoundationHooksSlots().SaveSettingsIfChanged.Set([] {
       if (tvirtualstorage* s = StorageSlot.Get()) s->SaveIfChanged();

@@ -171,6 +171,12 @@ bool IsPictureData(std::string_view data) {
   return DetectFormat(data, code, binary);
 }
 
+bool IsPictureText(std::string_view text) {
+  std::string code;
+  uint8_t binary = 1;
+  return DetectFormat(text, code, binary) && (code == "TEP" || code == "ANM");
+}
+
 bool IsLoadableExtension(std::string_view name) { return InList(name, kLoadable); }
 bool IsSaveableExtension(std::string_view name) { return InList(name, kSaveable); }
 bool IsAnimatedFormat(std::string_view name) { return InList(name, kAnimated); }

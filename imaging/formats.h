@@ -84,6 +84,9 @@ const PictureFormat* FindPictureFormat(std::string_view code);
 // matches; data shorter than a signature does not match it.
 bool DetectFormat(std::string_view data, std::string& code, uint8_t& binary);
 bool IsPictureData(std::string_view data);
+// Whether the text is a text-coded picture (TEP) or an animation text (ANM): what a work
+// text's "[TEP]>" line may hold.
+bool IsPictureText(std::string_view text);
 
 // The argument is a file name or a bare extension.
 bool IsLoadableExtension(std::string_view name);

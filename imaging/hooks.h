@@ -13,24 +13,29 @@
 #include "platform/region.h"
 
 struct ImagingHooks {
-  // The client size of a host window (an opaque window of the toolkit).
-  platform::Hook<platform::Size(void* window)> WindowSize;
-  // Makes the region the window's shape (window coordinates), repainting it when asked.
-  platform::Hook<bool(void* window, const platform::Region& shape, bool redraw)> SetWindowShape;
-  // The screen's size in pixels.
-  platform::Hook<platform::Size()> ScreenSize;
-  // Copies the screen rectangle (already inside the screen) 1:1 into `out`, sized to it.
-  platform::Hook<bool(const platform::Rect& source, platform::Bitmap24& out)> ReadScreen;
-  // The mouse pointer's screen position.
-  platform::Hook<std::optional<platform::Point>()> CursorPosition;
+  template <class Signature>
+  using Required = platform::Required<Signature>;
 
-  // Strip animations owned by a control (an opaque control of the toolkit): whether it is
-  // showing, and repainting it. Until the toolkit serves them an owned animation never
+  // The client size of a host window (an opaque window of the toolkit).
+  Required<platform::Size(void* window)> WindowSize{"ImagingHooks.WindowSize"};
+  // Makes the region the window's shape (window coordinates), repainting it when asked.
+  Required<bool(void* window, const platform::Region& shape, bool redraw)> SetWindowShape{
+      "ImagingHooks.SetWindowShape"};
+  // The screen's size in pixels.
+  Required<platform::Size()> ScreenSize{"ImagingHooks.ScreenSize"};
+  // Copies the screen rectangle (already inside the screen) 1:1 into `out`, sized to it.
+  Required<bool(const platform::Rect& source, platform::Bitmap24& out)> ReadScreen{"ImagingHooks.ReadScreen"};
+  // The mouse pointer's screen position.
+  Required<std::optional<platform::Point>()> CursorPosition{"ImagingHooks.CursorPosition"};
+
+  // Strip animations owned by a control (an opaque tvirtualcontrol of the toolkit): whether
+  // it is showing, and repainting it. Until the toolkit serves them an owned animation never
   // repaints, though it keeps stepping its cells.
-  platform::Hook<bool(void* control)> ControlIsShowing;
-  platform::Hook<void(void* control)> InvalidateControl;
-  // Makes a 32 x 32 icon (an icon file's bytes) the application's icon.
-  platform::Hook<void(const std::string& iconFile)> SetApplicationIcon;
+  Required<bool(void* control)> ControlIsShowing{"ImagingHooks.ControlIsShowing"};
+  Required<void(void* control)> InvalidateControl{"ImagingHooks.InvalidateControl"};
+  // Makes a 32 x 32 icon (an icon file's bytes) the application's icon: the icon of every
+  // host window, and of those opened later.
+  Required<void(const std::string& iconFile)> SetApplicationIcon{"ImagingHooks.SetApplicationIcon"};
 };
 
 ImagingHooks& ImagingHooksSlots();

@@ -1,32 +1,32 @@
-# Checks the layering over a source tree: cmake -DROOT=<tree> -DLAYERS=<a;b;...> -P layering.cmake
+# Checks the layering over a source tree:
+#   cmake -DROOT=<tree> -DLAYERS=<a;b;...> -DSIDE_BY_SIDE=<x;y> -P layering.cmake
 #
 # LAYERS lists the layer folders lowest first. A file of a layer (any .h or .cpp anywhere under
 # its folder) may include headers of its own layer and of the layers before it, never of one
-# after it. The last two layers, the application and the server, stand side by side: neither
-# includes the other; only the program's own entry (app/main.cpp, outside every library)
-# wires them together. Nothing above the first layer includes the display, font, socket or
-# signal headers of the system, nor the platform's private headers (platform/internal/): those
-# stay inside the platform.
+# after it. The layers named in SIDE_BY_SIDE (the application and the server) share one rank:
+# neither includes the other. Only the top layer, the program's wiring, joins them, and only
+# the program's own entry (app/main.cpp, outside every library) reaches the wiring, beside
+# what its own layer may include. Nothing above the first layer includes the display, font,
+# socket or signal headers of the system, nor the platform's private headers
+# (platform/internal/): those stay inside the platform.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT ROOT OR NOT LAYERS)
   message(FATAL_ERROR "layering: ROOT and LAYERS are required")
 endif()
 
-list(LENGTH LAYERS count)
-math(EXPR lastRank "${count} - 1")
-# The two top layers share one rank.
+# Layers side by side share the rank of the first of them.
 set(rank 0)
+set(previous "")
 foreach(layer IN LISTS LAYERS)
-  set(rank_${layer} ${rank})
-  if(rank LESS lastRank)
-    math(EXPR sibling "${count} - 2")
-    if(rank LESS sibling)
-      math(EXPR rank "${rank} + 1")
-    endif()
+  if(NOT (layer IN_LIST SIDE_BY_SIDE AND previous IN_LIST SIDE_BY_SIDE))
+    math(EXPR rank "${rank} + 1")
   endif()
+  set(rank_${layer} ${rank})
+  set(previous ${layer})
 endforeach()
 list(GET LAYERS 0 base)
+list(GET LAYERS -1 top)
 set(entry "app/main.cpp")
 
 set(forbidden
@@ -49,11 +49,11 @@ foreach(layer IN LISTS LAYERS)
       if(NOT layer STREQUAL base AND header MATCHES "^${base}/internal/")
         list(APPEND faults "${file}: includes \"${header}\", which is private to ${base}/")
       endif()
-      if(file STREQUAL entry)
-        continue()
-      endif()
       if(header MATCHES "^([A-Za-z0-9_]+)/")
         set(target ${CMAKE_MATCH_1})
+        if(file STREQUAL entry AND target STREQUAL top)
+          continue()
+        endif()
         if(DEFINED rank_${target} AND NOT target STREQUAL layer
            AND NOT rank_${target} LESS rank_${layer})
           list(APPEND faults "${file}: includes \"${header}\" of the layer ${target}, which ${layer} may not use")

@@ -27,7 +27,7 @@ void tvirtualbutton::SetGlyph(const std::string& pictureText) {
   if (pictureText.empty()) {
     glyph_.reset();
   } else {
-    if (!glyph_) glyph_ = std::make_unique<tvirtualbitmapanimated>(this);
+    if (!glyph_) glyph_ = std::make_unique<tvirtualbitmapanimated>(static_cast<tvirtualcontrol*>(this));
     std::string error;
     if (!glyph_->LoadFromText(pictureText, error)) glyph_.reset();
   }

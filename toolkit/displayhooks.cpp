@@ -15,7 +15,12 @@ platform::Window* WindowOf(void* object) {
 }
 
 void ClearDisplayHooks() {
-  ImagingHooksSlots() = ImagingHooks();
+  ImagingHooks& h = ImagingHooksSlots();
+  h.ScreenSize.Clear();
+  h.ReadScreen.Clear();
+  h.CursorPosition.Clear();
+  h.WindowSize.Clear();
+  h.SetWindowShape.Clear();
   FoundationHooks& f = FoundationHooksSlots();
   f.ScreenSize.Clear();
   f.WorkArea.Clear();

@@ -47,6 +47,11 @@ std::vector<tvirtualform*>& LiveForms() {
   return forms;
 }
 
+platform::Bitmap24& ApplicationIconPicture() {
+  static platform::Bitmap24 icon;
+  return icon;
+}
+
 }  // namespace
 
 tvirtualform::tvirtualform(tvirtualform* owner, platform::WindowKind kind, tvirtualform* parent) : owner_(owner) {
@@ -60,6 +65,7 @@ tvirtualform::tvirtualform(tvirtualform* owner, platform::WindowKind kind, tvirt
       canvas_ = std::make_unique<platform::Canvas>(window_->BackBuffer());
       window_->SetSkipTaskbar(owner != nullptr);
       if (owner && owner->Window()) window_->SetOwner(owner->Window());
+      if (!ApplicationIcon().Empty()) window_->SetIcon(ApplicationIcon());
       bounds_ = window_->Bounds();
     }
   }
@@ -104,6 +110,21 @@ tvirtualform* tvirtualform::ActiveForm() {
     if (f->Active() && !f->Closing()) return f;
   return nullptr;
 }
+
+void tvirtualform::RefreshHostWindows() {
+  // A refresh may open or close a window; each one still alive is refreshed once.
+  for (tvirtualform* f : std::vector<tvirtualform*>(LiveForms()))
+    if (FromObject(f)) f->RefreshAll();
+}
+
+void tvirtualform::SetApplicationIcon(const platform::Bitmap24& icon) {
+  if (icon.Empty()) return;
+  ApplicationIconPicture() = icon;
+  for (tvirtualform* f : LiveForms())
+    if (f->window_) f->window_->SetIcon(icon);
+}
+
+const platform::Bitmap24& tvirtualform::ApplicationIcon() { return ApplicationIconPicture(); }
 
 void tvirtualform::BuildTitleRow() {
   if (!root_) return;

@@ -309,3 +309,19 @@ ControlKind PagesControlKind(bool settingsTabs) {
           },
           true, false};
 }
+
+void MarkMainTabs(tformlink* form) {
+  auto* pages = form ? dynamic_cast<tvirtualpages*>(form->MainTabs()) : nullptr;
+  if (!pages) return;
+  for (int32_t i = 0; i < tvirtualpages::kSlots; ++i)
+    if (tvirtualcontrol* tab = pages->TabButton(i)) tab->Look().hideGlyph = true;
+}
+
+tvirtualcontrol* MakePageTabs(tformlink* form) { return NewControl<tvirtualpages>(form); }
+
+void InitPageTabs(tvirtualcontrol* tabs) {
+  auto* pages = dynamic_cast<tvirtualpages*>(tabs);
+  if (!pages) return;
+  pages->EnableTabStrip();
+  pages->gapAboveStrip = false;
+}

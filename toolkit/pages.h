@@ -98,3 +98,12 @@ class tvirtualpages : public tvirtualcontrol {
 // The factory's "PAGES" kind (settingsTabs: the control becomes the form's settings tabs) and
 // "PAGES_" kind.
 ControlKind PagesControlKind(bool settingsTabs);
+
+// Sets the hide-glyph flag of every tab button of the form's main tabs, so that the compact
+// option takes the glyphs off them. Nothing for a form without main tabs.
+void MarkMainTabs(tformlink* form);
+
+// The tab control a page makes for itself on first use (tvirtualpage::EnsureTabs): a pages
+// control of the form, and, once attached, the tab strip's look with the strip at the very top.
+tvirtualcontrol* MakePageTabs(tformlink* form);
+void InitPageTabs(tvirtualcontrol* tabs);

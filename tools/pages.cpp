@@ -1,5 +1,5 @@
 // vorantis-pages: one registered control kind (a page of the program) alone in a host window,
-// with every hook the program installs, on the X display of DISPLAY. It reaches the pages that
+// with the program's own wiring, on the X display of DISPLAY. It reaches the pages that
 // no window of the program shows (the alert sounds page, the picture browser, the path, file
 // and tile controls, the managed server page with its filter rules and statistics panel, the
 // file list and the contacts page) for looking at and trying out by hand. A harness, not part of the program: it is never installed.
@@ -23,17 +23,12 @@
 #include "foundation/mt.h"
 #include "foundation/program.h"
 #include "foundation/storage.h"
-#include "netserver/infopagereports.h"
-#include "netserver/networkcontrols.h"
 #include "platform/display.h"
 #include "platform/process.h"
 #include "platform/text.h"
-#include "toolkit/displayhooks.h"
 #include "toolkit/factory.h"
 #include "toolkit/form.h"
-#include "toolkit/menuedit.h"
-#include "toolkit/poplist.h"
-#include "toolkit/scheme.h"
+#include "wiring/programhooks.h"
 
 namespace {
 
@@ -160,8 +155,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  // The page's window stands in for the main window; the program's own hooks fill every
-  // other slot, as app/main.cpp installs them.
+  InstallProgramHooks(display.get());
+  // The page's window stands in for the main window.
   FoundationHooks& h = FoundationHooksSlots();
   h.CreateMainWindow.Set(CreatePageWindow);
   h.MainForm.Set([] { return Window().get(); });
@@ -169,13 +164,7 @@ int main(int argc, char** argv) {
   h.MainWindowKindOf.Set([] {
     return Window() && Window()->Window() ? MainWindowKind::HostWindow : MainWindowKind::None;
   });
-  InstallDisplayHooks(display.get());
-  InstallSchemeHooks();
-  InstallEditMenuHook();
-  InstallPopupHooks();
-  InstallServerReportHooks();
-  InstallNetworkControlHooks();
   const int code = ProgramEntry();
-  InstallDisplayHooks(nullptr);
+  InstallProgramHooks(nullptr);
   return code == 0 && built ? 0 : 1;
 }

@@ -7,8 +7,9 @@
 
 struct TranslationHooks {
   // Whether a picture text may stand in a work text's "[TEP]>" line: the imaging layer's
-  // format detection. Empty: every text is refused.
-  platform::Hook<bool(const std::string& text)> IsPictureText;
+  // format detection takes a text-coded picture or an animation text. Empty: every text is
+  // refused.
+  platform::Required<bool(const std::string& text)> IsPictureText{"TranslationHooks.IsPictureText"};
 };
 
 TranslationHooks& TranslationHooksSlots();

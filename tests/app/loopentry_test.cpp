@@ -35,6 +35,8 @@ class LoopEntry : public ::testing::Test {
 TEST_F(LoopEntry, ATerminationSignalEndsTheRunningProgramThroughOneShutdown) {
   int saves = 0, terminations = 0, ticks = 0;
   std::thread::id tickThread;
+  InstallSchedulerHooks();
+  FoundationHooksSlots().RunMessageLoop.Set(RunApplicationLoop);
   FoundationHooksSlots().SaveSettingsIfChanged.Set([&] { ++saves; });
   FoundationHooksSlots().TerminateApplication.Set([&] {
     ++terminations;

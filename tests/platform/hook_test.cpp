@@ -1,5 +1,6 @@
 #include "platform/hook.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -41,6 +42,37 @@ TEST(Hook, ScopedFillsRestoreWhatTheSlotHeldInReverseOrder) {
   EXPECT_EQ(slot(2), 3);
   slot.Clear();
   EXPECT_EQ(slot(2), 0);
+}
+
+TEST(Hook, TheEmptyRequiredSlotsAreNamedWhileTheyLive) {
+  using ::testing::Contains;
+  using ::testing::Not;
+  struct Slots {
+    platform::Required<void()> wanted{"Slots.Wanted"};
+    platform::Required<int()> served{"Slots.Served"};
+    platform::TestSeam<void()> seam{"Slots.Seam"};
+    platform::ExtensionPoint<void()> extension{"Slots.Extension"};
+  };
+  {
+    Slots slots;
+    slots.served.Set([] { return 1; });
+    const auto empty = platform::EmptyRequiredSlots();
+    EXPECT_THAT(empty, Contains("Slots.Wanted"));
+    EXPECT_THAT(empty, Not(Contains("Slots.Served")));
+    EXPECT_THAT(empty, Not(Contains("Slots.Seam")));
+    EXPECT_THAT(empty, Not(Contains("Slots.Extension")));
+    // Assigning a whole struct moves the functions; each slot keeps its own name and place.
+    Slots fresh;
+    fresh.wanted.Set([] {});
+    slots = fresh;
+    EXPECT_TRUE(slots.wanted);
+    EXPECT_STREQ(slots.wanted.Name(), "Slots.Wanted");
+    fresh = Slots();
+    EXPECT_FALSE(fresh.wanted);
+    EXPECT_THAT(platform::EmptyRequiredSlots(), Contains("Slots.Wanted")) << "fresh's is empty again";
+  }
+  EXPECT_THAT(platform::EmptyRequiredSlots(), Not(Contains("Slots.Wanted")));
+  EXPECT_THAT(platform::EmptyRequiredSlots(), Not(Contains("Slots.Served")));
 }
 
 TEST(NoThrow, AnExceptionGivesTheFallback) {

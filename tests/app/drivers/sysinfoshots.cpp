@@ -12,16 +12,12 @@
 #include "app/sysinfo.h"
 #include "foundation/mt.h"
 #include "foundation/program.h"
-#include "netserver/infopagereports.h"
 #include "platform/bitmap24.h"
 #include "platform/display.h"
 #include "platform/loop.h"
-#include "toolkit/displayhooks.h"
 #include "toolkit/form.h"
-#include "toolkit/menuedit.h"
 #include "toolkit/pages.h"
-#include "toolkit/poplist.h"
-#include "toolkit/scheme.h"
+#include "wiring/programhooks.h"
 #include "xwindowshot.h"
 
 namespace {
@@ -106,16 +102,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  InstallDisplayHooks(display.get());
-  InstallSchemeHooks();
-  InstallEditMenuHook();
-  InstallPopupHooks();
-  InstallServerReportHooks();
+  InstallProgramHooks(display.get());
   Walker walker(argv[1]);
   // Handled once the loop runs, which is after the main window was built.
   platform::Post(walker.Id(), platform::WM_USER);
   ProgramEntry();
-  InstallDisplayHooks(nullptr);
+  InstallProgramHooks(nullptr);
   std::printf("%d pictures\n", walker.shots);
   return walker.shots == tvirtualsysinfo::kTabCount ? 0 : 1;
 }

@@ -30,8 +30,6 @@
 #include "app/vorpage.h"
 #include "foundation/mt.h"
 #include "foundation/program.h"
-#include "netserver/infopagereports.h"
-#include "netserver/networkcontrols.h"
 #include "platform/bitmap24.h"
 #include "platform/display.h"
 #include "platform/loop.h"
@@ -39,16 +37,13 @@
 #include "toolkit/baselist.h"
 #include "toolkit/wraptext.h"
 #include "toolkit/colorswatch.h"
-#include "toolkit/displayhooks.h"
 #include "toolkit/droplist.h"
 #include "toolkit/form.h"
-#include "toolkit/menuedit.h"
 #include "toolkit/pages.h"
 #include "toolkit/pagescroll.h"
-#include "toolkit/poplist.h"
-#include "toolkit/scheme.h"
 #include "toolkit/widgets.h"
 #include "translation/multilingual.h"
+#include "wiring/programhooks.h"
 #include "xscreen.h"
 
 extern char** environ;
@@ -459,17 +454,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  // As app/main.cpp installs them.
-  InstallDisplayHooks(display.get());
-  InstallSchemeHooks();
-  InstallEditMenuHook();
-  InstallPopupHooks();
-  InstallServerReportHooks();
-  InstallNetworkControlHooks();
+  InstallProgramHooks(display.get());
   Walker walker(mode == "pages", argc > 2 ? argv[2] : "");
   platform::Post(walker.Id(), platform::WM_USER);
   const int code = ProgramEntry();
-  InstallDisplayHooks(nullptr);
+  InstallProgramHooks(nullptr);
   std::printf("program ended with %d\n", code);
   return code == 0 && walker.Passed() ? 0 : 1;
 }
