@@ -23,8 +23,8 @@ void talerts::ReadSettings() {
   tvirtualstorage* s = StorageSlot.Get();
   if (!s || s->ChangeCounter == seenChanges_) return;
   seenChanges_ = s->ChangeCounter;
-  optionA_ = s->GetBoolean(108);
-  optionB_ = s->GetBoolean(107);
+  optionA_ = s->GetBoolean(kSettingAlertOptionA);
+  optionB_ = s->GetBoolean(kSettingAlertOptionB);
 }
 
 void talerts::Consume() {

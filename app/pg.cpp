@@ -152,7 +152,7 @@ void tpg::PrepareSplash(platform::Colour textColour, platform::Colour themeColou
 void tpg::ShowSplashAtStart() {
   if (splashShown_ || !splashAtStart_) return;
   tvirtualstorage* s = GetStorage();
-  if (!s || !s->GetBoolean(99)) return;
+  if (!s || !s->GetBoolean(kSettingSplash)) return;
   tsplash* splash = GetSplash();
   if (!splash) return;
   splashShown_ = true;
@@ -313,7 +313,7 @@ void tpg::ApplyOptions(bool autoStart, bool trayIcon, bool onTop, bool startMini
 }
 
 void tpg::ApplySettings() {
-  if (tvirtualstorage* s = StorageSlot.Get(); s && icon_) icon_->SetAnimate(s->GetBoolean(116));
+  if (tvirtualstorage* s = StorageSlot.Get(); s && icon_) icon_->SetAnimate(s->GetBoolean(kSettingAnimateIcon));
   if (tvirtualhelp* line = HelpLine()) line->SetVisible(Appearance().realtimeHelp);
 }
 

@@ -41,7 +41,6 @@
 namespace {
 
 constexpr int32_t kDefaultInterval = 5000;
-constexpr int32_t kCustomTranslationSetting = 138;
 constexpr char kReportTabs[] = "TABS:S5,L0,L200";
 constexpr char kConnectionTabs[] = "TABS:S10,L0,R100,R200,R300,L360,L460,L510";
 constexpr char kTrafficTabs[] = "TABS:S10,L0,R100,R230,R400,R560,L630";
@@ -666,7 +665,7 @@ void tvirtualsysinfo::ClearCustomTranslation() {
   if (tmultilingual* table = GetMultilingual()) table->ClearCache();
   if (tsuptrans* custom = GetSuptrans()) custom->Clear();
   if (tvirtualstorage* store = GetStorage()) {
-    store->SetText(kCustomTranslationSetting, "");
+    store->SetText(kSettingCustomTranslation, "");
     store->ApplyChanges();
   }
 }
@@ -680,7 +679,7 @@ void tvirtualsysinfo::PasteCustomTranslation() {
   if (!custom) return;
   custom->LoadText(text);
   if (tvirtualstorage* store = GetStorage()) {
-    store->SetText(kCustomTranslationSetting, custom->SaveText());
+    store->SetText(kSettingCustomTranslation, custom->SaveText());
     store->ApplyChanges();
   }
 }

@@ -5,8 +5,8 @@
 // built-in settings every store starts with.
 //
 //   tvirtualstorage* s = GetStorage();
-//   s->SetInteger(16, 100);          // the font size is constrained to 6..72: stores 72
-//   int size = s->GetInteger(16);    // 72
+//   s->SetInteger(kSettingFontSize, 100);        // constrained to 6..72: stores 72
+//   int size = s->GetInteger(kSettingFontSize);  // 72
 //
 // Setting types (the low seven bits of a type byte; the top bit is carried along, and such a
 // setting is written to blocks but never read back from them):
@@ -39,6 +39,7 @@
 #include "foundation/fixed4.h"
 #include "foundation/mt.h"
 #include "foundation/rootobject.h"
+#include "foundation/settingids.h"
 
 enum : uint8_t {
   SettingNone = 0,
@@ -58,9 +59,7 @@ enum : uint8_t {
   StorageEventAppearance = 3,  // the appearance changed
 };
 
-// Fixed indexes the store itself relies on.
-inline constexpr int32_t kSettingSchemeVersion = 89;
-inline constexpr int32_t kSettingAutoStart = 95;
+// The scheme version the store writes (setting kSettingSchemeVersion).
 inline constexpr int32_t kCurrentSchemeVersion = 3;
 // Blocks never hold settings above this index.
 inline constexpr int32_t kHighestStoredSetting = 2548;

@@ -156,16 +156,18 @@ void tvirtualstorage::UpgradeColours() {
   auto shifted = [&](int32_t target, int32_t source, int32_t amount) {
     SetInteger(target, static_cast<int32_t>(tgeneral::ShiftColour(colour(source), amount)));
   };
+  constexpr int32_t s = kSettingStandardColours, t = kSettingTitleColours;
   SetInteger(kSettingSchemeVersion, kCurrentSchemeVersion);
-  if (!ColoursDiffer(colour(0), colour(1), 35)) shifted(1, 0, -40);
-  shifted(11, 2, 5);
-  SetInteger(211, GetInteger(204));
-  shifted(13, 1, -20);
-  shifted(213, 201, -20);
-  shifted(12, 0, -20);
-  shifted(212, 200, -20);
-  shifted(14, 3, -50);
-  shifted(214, 203, -50);
+  if (!ColoursDiffer(colour(s + kColourBackground), colour(s + kColourBorder), 35))
+    shifted(s + kColourBorder, s + kColourBackground, -40);
+  shifted(s + kColourHover, s + kColourHighlight, 5);
+  SetInteger(t + kColourHover, GetInteger(t + kColourFontHighlight));
+  shifted(s + kColourDisabledBorder, s + kColourBorder, -20);
+  shifted(t + kColourDisabledBorder, t + kColourBorder, -20);
+  shifted(s + kColourDisabled, s + kColourBackground, -20);
+  shifted(t + kColourDisabled, t + kColourBackground, -20);
+  shifted(s + kColourDisabledFont, s + kColourFont, -50);
+  shifted(t + kColourDisabledFont, t + kColourFont, -50);
 }
 
 // ---- Files -------------------------------------------------------------------------------------

@@ -42,21 +42,21 @@ void LoadColorSet(ColorSet& set, int32_t first) {
   tvirtualstorage* s = GetStorage();
   if (!s) return;
   auto colour = [&](int n) { return platform::Colour(uint32_t(s->GetInteger(first + n)) & 0xFFFFFF); };
-  set.border = colour(1);
-  set.background = colour(0);
-  set.highlight = colour(2);
-  set.hover = colour(11);
-  set.disable = colour(12);
-  set.disableBorder = colour(13);
-  set.fontDisable = colour(14);
-  set.font = colour(3);
-  set.fontHighlight = colour(4);
+  set.border = colour(kColourBorder);
+  set.background = colour(kColourBackground);
+  set.highlight = colour(kColourHighlight);
+  set.hover = colour(kColourHover);
+  set.disable = colour(kColourDisabled);
+  set.disableBorder = colour(kColourDisabledBorder);
+  set.fontDisable = colour(kColourDisabledFont);
+  set.font = colour(kColourFont);
+  set.fontHighlight = colour(kColourFontHighlight);
   set.highlight = tccs::ContrastingColour(set.highlight, set.background, 20);
   set.font = tccs::ContrastingColour(set.font, set.background, 30);
   set.fontHighlight = tccs::ContrastingColour(set.fontHighlight, set.highlight, 30);
   set.disableBorder = tccs::ContrastingColour(set.disableBorder, set.disable, 20);
   set.fontDisable = tccs::ContrastingColour(set.fontDisable, set.disable, 30);
-  set.fontName = s->GetText(first == 0 ? 130 : 330);
+  set.fontName = s->GetText(first == kSettingStandardColours ? kSettingStandardFont : kSettingTitleFont);
 }
 
 std::string HtmlFontFamily(const std::string& fontName) {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "foundation/program.h"
+#include "foundation/settingids.h"
 #include "toolkit/hooks.h"
 #include "toolkit/pages.h"
 #include "toolkit/pagescroll.h"
@@ -20,18 +21,18 @@ constexpr char kInformationPicture[] = "T1C00C00))))0000~m3CCYH2GXXXXXXXXYH2GCCm
 
 struct ColourRow {
   const char* caption;
-  int32_t standard, title;
+  int32_t slot;  // in each colour set
 };
 constexpr std::array<ColourRow, 9> kColourRows = {{
-    {"Background", 0, 200},
-    {"Border", 1, 201},
-    {"Highlight", 2, 202},
-    {"Hover", 11, 211},
-    {"Font", 3, 203},
-    {"Font Highlight", 4, 204},
-    {"Font Disable", 14, 214},
-    {"Disable", 12, 212},
-    {"Disable Border", 13, 213},
+    {"Background", kColourBackground},
+    {"Border", kColourBorder},
+    {"Highlight", kColourHighlight},
+    {"Hover", kColourHover},
+    {"Font", kColourFont},
+    {"Font Highlight", kColourFontHighlight},
+    {"Font Disable", kColourDisabledFont},
+    {"Disable", kColourDisabled},
+    {"Disable Border", kColourDisabledBorder},
 }};
 
 struct TickRow {
@@ -44,31 +45,28 @@ constexpr std::array<TickRow, 17> kTicks = {{
     {"realtime help", nullptr,
      "Bullet: Display Realtime Help bar (top of program). Hover cursor over any section of program for easy, "
      "specific and instant Help",
-     120},
-    {"automatic startup", nullptr, "Bullet: Automatic program run upon computer startup", 95},
-    {"start minimised", nullptr, "Bullet: Run program hidden (minimised)", 98},
-    {"display", "splash screen", "Bullet: Display splash screen on program startup", 99},
+     kSettingRealtimeHelp},
+    {"automatic startup", nullptr, "Bullet: Automatic program run upon computer startup", kSettingAutoStart},
+    {"start minimised", nullptr, "Bullet: Run program hidden (minimised)", kSettingStartMinimised},
+    {"display", "splash screen", "Bullet: Display splash screen on program startup", kSettingSplash},
     {"display", "clone name",
      "Bulleted: Display name of cloned program in brackets within title. Note: Cloned programs posses identical "
      "functionality with additional ability to store their own unique options/settings and appearance information.",
-     112},
+     kSettingCloneName},
     {"system tray", nullptr,
-     "Bullet: Display program icon in system tray (usually bottom right of screen), default Taskbar", 96},
-    {"on top", nullptr, "Bullet: Program on top", 97},
-    {"rounded", nullptr, "Bullet: Rounded corners on Graphical User Interface and controls", 90},
-    {"borders", nullptr, "Bullet: Border on Controls", 7},
-    {"soft close dialog windows", nullptr, "Bullet: Native dialog Windows automatically close on outside click", 113},
-    {"enhanced", nullptr, "Bullet: Shaded title display on program/dialog Window", 109},
-    {"safe area", nullptr, "Bullet: Always on screen, ensuring accessibility/visibility", 117},
-    {"fast resize/move", nullptr, "Bullet: Efficient, clean, fast display during Window resize/move operation", 118},
-    {"balanced resize", nullptr, "Bullet: Equal vertical/horizontal adjustment", 119},
-    {"compact", nullptr, "Bullet: Shrink main tabs height - maximum vertical area", 114},
-    {"flicker free painting", nullptr, "Bullet: Flicker free, smooth painting via internal buffers ", 115},
-    {"animate icon", nullptr, "Bullet: Display icon animation", 116},
+     "Bullet: Display program icon in system tray (usually bottom right of screen), default Taskbar", kSettingTrayIcon},
+    {"on top", nullptr, "Bullet: Program on top", kSettingOnTop},
+    {"rounded", nullptr, "Bullet: Rounded corners on Graphical User Interface and controls", kSettingRounded},
+    {"borders", nullptr, "Bullet: Border on Controls", kSettingBorders},
+    {"soft close dialog windows", nullptr, "Bullet: Native dialog Windows automatically close on outside click", kSettingSoftCloseDialogs},
+    {"enhanced", nullptr, "Bullet: Shaded title display on program/dialog Window", kSettingEnhanced},
+    {"safe area", nullptr, "Bullet: Always on screen, ensuring accessibility/visibility", kSettingSafeArea},
+    {"fast resize/move", nullptr, "Bullet: Efficient, clean, fast display during Window resize/move operation", kSettingFastResizeMove},
+    {"balanced resize", nullptr, "Bullet: Equal vertical/horizontal adjustment", kSettingBalancedResize},
+    {"compact", nullptr, "Bullet: Shrink main tabs height - maximum vertical area", kSettingCompact},
+    {"flicker free painting", nullptr, "Bullet: Flicker free, smooth painting via internal buffers ", kSettingFlickerFree},
+    {"animate icon", nullptr, "Bullet: Display icon animation", kSettingAnimateIcon},
 }};
-constexpr int32_t kCloneNameIndex = 112;
-constexpr int32_t kAnimateIconIndex = 116;
-constexpr int32_t kTrayIconIndex = 96;
 
 tvirtualcontrol* Add(FactoryCall& call, tvirtualcontrol* parent, const std::string& kind, const std::string& caption,
                      const std::string& hint, ControlAlignment alignment, const std::string& extra = {},
@@ -89,14 +87,14 @@ void AddTicks(FactoryCall& call, tvirtualcontrol* page) {
   for (const TickRow& row : kTicks) {
     // The clone name is offered only under a clone name; the icon animation tick is built
     // but shown only when the program carries an animation.
-    if (row.index == kCloneNameIndex && !ToolkitHooksSlots().RunsUnderCloneName()) continue;
+    if (row.index == kSettingCloneName && !ToolkitHooksSlots().RunsUnderCloneName()) continue;
     std::string caption = TranslateTitle(row.caption);
     if (row.secondWord) caption += " " + TranslateTitle(row.secondWord);
     tvirtualcontrol* tick = Add(call, page, "tick", caption, RecordHelpText(row.help), ControlAlignment::Row);
     if (!tick) continue;
     tick->SetSettingsIndex(row.index);
-    if (row.index == kAnimateIconIndex) tick->SetVisible(ToolkitHooksSlots().CarriesIconAnimation());
-    if (row.index == kTrayIconIndex && ToolkitHooksSlots().TrayUnavailable()) tick->SetEnabled(false);
+    if (row.index == kSettingAnimateIcon) tick->SetVisible(ToolkitHooksSlots().CarriesIconAnimation());
+    if (row.index == kSettingTrayIcon && ToolkitHooksSlots().TrayUnavailable()) tick->SetEnabled(false);
   }
 }
 
@@ -110,17 +108,17 @@ void AddFontAndScrollRows(FactoryCall& call, tvirtualcontrol* page) {
   };
   const std::string restore = " To restore default, clear text box (press \"delete\" key) and click \"Apply\" button";
   const Row rows[] = {
-      {"fonts", TranslateTitle("font name"), "Standard font for entire program.", "", 130},
-      {"fonts", TranslateTitle("font name") + " " + TranslateTitle("Title"), "Title text font.", "", 330},
-      {"fontsize", TranslateTitle("font size"), "Font size of standard and title for entire program.", "", 16},
+      {"fonts", TranslateTitle("font name"), "Standard font for entire program.", "", kSettingStandardFont},
+      {"fonts", TranslateTitle("font name") + " " + TranslateTitle("Title"), "Title text font.", "", kSettingTitleFont},
+      {"fontsize", TranslateTitle("font size"), "Font size of standard and title for entire program.", "", kSettingFontSize},
       {"droplist", TranslateTitle("Main Scrollbar Size"), "Size of page scrollbars. Type size or select from dropdown list",
-       ",8,12,16,20 - " + TranslateTitle("Default") + ",24,32,48,64,72,96,128", 6},
+       ",8,12,16,20 - " + TranslateTitle("Default") + ",24,32,48,64,72,96,128", kSettingPageScrollBarSize},
       {"droplist", TranslateTitle("Scrollbar Size"),
        "Size of control scrollbars (list/dropdown list/text box controls). Type size or select from dropdown list",
-       ",8,12,16 - " + TranslateTitle("Default") + ",20,24,32,48,64,72,96,128", 15},
+       ",8,12,16 - " + TranslateTitle("Default") + ",20,24,32,48,64,72,96,128", kSettingControlScrollBarSize},
   };
   for (const Row& row : rows) {
-    const std::string help = row.index == 130 || row.index == 330 || row.index == 16 ? row.help + restore : row.help;
+    const std::string help = row.index == kSettingStandardFont || row.index == kSettingTitleFont || row.index == kSettingFontSize ? row.help + restore : row.help;
     if (tvirtualcontrol* c = Add(call, page, row.kind, row.caption, RecordHelpText(help), ControlAlignment::Row, row.items))
       c->SetSettingsIndex(row.index);
   }
@@ -138,7 +136,7 @@ tvirtualcontrol* BuildColourGroups(FactoryCall& call) {
     if (!grid) continue;
     for (const ColourRow& row : kColourRows) {
       if (tvirtualcontrol* swatch = Add(call, grid, "color", Translate(row.caption), "", ControlAlignment::Left))
-        swatch->SetSettingsIndex(standard ? row.standard : row.title);
+        swatch->SetSettingsIndex((standard ? kSettingStandardColours : kSettingTitleColours) + row.slot);
     }
     last = grid;
   }

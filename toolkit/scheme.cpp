@@ -30,12 +30,12 @@ std::array<SchemeCursor, kCursorKinds>& Cursors() {
 }
 
 void ApplyFonts(tvirtualstorage& s) {
-  const int32_t size = s.GetInteger(16);
+  const int32_t size = s.GetInteger(kSettingFontSize);
   tfontmap& standard = StandardFontMap();
   tfontmap& title = TitleFontMap();
-  standard.Font().name = s.GetText(130);
+  standard.Font().name = s.GetText(kSettingStandardFont);
   standard.Font().SetSize(size);
-  title.Font().name = s.GetText(330);
+  title.Font().name = s.GetText(kSettingTitleFont);
   title.Font().SetSize(size);
   standard.Rebuild();
   title.Rebuild();
@@ -55,19 +55,19 @@ void ApplyFonts(tvirtualstorage& s) {
 
 void ApplyOptions(tvirtualstorage& s) {
   AppearanceOptions& a = Appearance();
-  a.realtimeHelp = s.GetBoolean(120);
-  a.balancedResize = s.GetBoolean(119);
-  a.fastResizeMove = s.GetBoolean(118);
-  a.safeArea = s.GetBoolean(117);
-  a.enhanced = s.GetBoolean(109);
-  a.compact = s.GetBoolean(114);
-  a.flickerFree = s.GetBoolean(115);
-  a.onTop = s.GetBoolean(97);
-  a.controlScrollBarSize = s.GetInteger(15);
-  a.pageScrollBarSize = s.GetInteger(6);
-  a.rounded = s.GetBoolean(90);
-  a.borders = s.GetBoolean(7);
-  a.softCloseDialogs = s.GetBoolean(113);
+  a.realtimeHelp = s.GetBoolean(kSettingRealtimeHelp);
+  a.balancedResize = s.GetBoolean(kSettingBalancedResize);
+  a.fastResizeMove = s.GetBoolean(kSettingFastResizeMove);
+  a.safeArea = s.GetBoolean(kSettingSafeArea);
+  a.enhanced = s.GetBoolean(kSettingEnhanced);
+  a.compact = s.GetBoolean(kSettingCompact);
+  a.flickerFree = s.GetBoolean(kSettingFlickerFree);
+  a.onTop = s.GetBoolean(kSettingOnTop);
+  a.controlScrollBarSize = s.GetInteger(kSettingControlScrollBarSize);
+  a.pageScrollBarSize = s.GetInteger(kSettingPageScrollBarSize);
+  a.rounded = s.GetBoolean(kSettingRounded);
+  a.borders = s.GetBoolean(kSettingBorders);
+  a.softCloseDialogs = s.GetBoolean(kSettingSoftCloseDialogs);
 }
 
 platform::SystemCursor DefaultShape(int32_t kind) {
@@ -95,7 +95,7 @@ bool ReadCursorFile(const std::string& setting, std::string& data) {
 
 }  // namespace
 
-int32_t CursorSettingId(int32_t kind) { return kind >= 0 && kind < kCursorKinds ? 400 + kind : -1; }
+int32_t CursorSettingId(int32_t kind) { return kind >= 0 && kind < kCursorKinds ? kSettingCursorFiles + kind : -1; }
 
 std::string CursorKindName(int32_t kind) {
   static const char* const kNames[] = {"arrow", "link", "text", "busy", "size"};
@@ -138,18 +138,19 @@ void ApplyScheme() {
   if (AppState >= 2) return;
   tvirtualstorage* s = GetStorage();
   if (!s) return;
-  // The custom translation (setting 138) is for the other programs of the family; this is
+  // The custom translation (kSettingCustomTranslation) is for the other programs of the family; this is
   // the language program itself, so none is taken here.
   ApplyFonts(*s);
   ApplyOptions(*s);
-  LoadColorSet(StandardColorSet(), 0);
+  LoadColorSet(StandardColorSet(), kSettingStandardColours);
   StandardColorSetHtml() = BuildColorSetHtml(StandardColorSet());
-  LoadColorSet(TitleColorSet(), 200);
+  LoadColorSet(TitleColorSet(), kSettingTitleColours);
   TitleColorSetHtml() = BuildColorSetHtml(TitleColorSet());
   HtmlPageEnd() = "</body>\r\n</html>\r\n";
   for (int32_t kind = 0; kind < kCursorKinds; ++kind) LoadSchemeCursor(kind, s->GetText(CursorSettingId(kind)));
-  ToolkitHooksSlots().ApplyProgramOptions(s->GetBoolean(95), s->GetBoolean(96), s->GetBoolean(97),
-                                          s->GetBoolean(98), s->GetBoolean(99));
+  ToolkitHooksSlots().ApplyProgramOptions(s->GetBoolean(kSettingAutoStart), s->GetBoolean(kSettingTrayIcon),
+                                          s->GetBoolean(kSettingOnTop), s->GetBoolean(kSettingStartMinimised),
+                                          s->GetBoolean(kSettingSplash));
   RefreshServiceSettings();
 }
 
