@@ -10,7 +10,7 @@
 #include "foundation/hooks.h"
 #include "foundation/io.h"
 #include "foundation/misc.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/storage.h"
 #include "platform/nothrow.h"
 #include "platform/paths.h"

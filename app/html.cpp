@@ -5,7 +5,7 @@
 
 #include "foundation/encoders.h"
 #include "foundation/general.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/utils.h"
 #include "toolkit/colorsets.h"
 

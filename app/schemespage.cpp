@@ -9,7 +9,7 @@
 #include "foundation/general.h"
 #include "foundation/hooks.h"
 #include "foundation/io.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/storage.h"
 #include "foundation/utils.h"
 #include "platform/clock.h"

@@ -6,7 +6,8 @@
 
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
-#include "foundation/program.h"
+#include "foundation/hooks.h"
+#include "foundation/programstate.h"
 #include "foundation/scramble.h"
 #include "foundation/utils.h"
 #include "platform/files.h"

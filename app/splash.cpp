@@ -10,7 +10,7 @@
 #include "foundation/general.h"
 #include "foundation/masks.h"
 #include "foundation/namevalue.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/scramble.h"
 #include "imaging/bitmap.h"
 #include "imaging/ccs.h"

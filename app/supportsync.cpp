@@ -9,7 +9,7 @@
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
 #include "foundation/misc.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "toolkit/dlg.h"
 #include "toolkit/scheme.h"
 #include "toolkit/widgets.h"

@@ -8,7 +8,7 @@
 #include "app/programfiles.h"
 #include "foundation/general.h"
 #include "foundation/packeddata.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/utils.h"
 #include "platform/clipboard.h"
 #include "platform/text.h"

@@ -9,7 +9,7 @@
 #include "foundation/hooks.h"
 #include "foundation/io.h"
 #include "foundation/namevalue.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/rootobject.h"
 #include "imaging/virtualimage.h"
 #include "platform/files.h"

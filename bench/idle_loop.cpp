@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundation/mt.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "platform/clock.h"
 #include "platform/loop.h"
 

@@ -3,7 +3,8 @@
 
 #include <new>
 
-#include "foundation/program.h"
+#include "foundation/hooks.h"
+#include "foundation/programstate.h"
 #include "foundation/utils.h"
 #include "platform/clock.h"
 #include "platform/files.h"

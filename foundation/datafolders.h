@@ -23,7 +23,7 @@ enum : int {
   CsidlAppData = 26,
 };
 
-// The standalone root is StandaloneRoot of the program state (foundation/program.h), which
+// The standalone root is StandaloneRoot of the program state (foundation/programstate.h), which
 // the global start-up sets once.
 
 std::string GetDataFolderEx(const std::string& subPath, bool create);

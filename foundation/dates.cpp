@@ -5,7 +5,7 @@
 #include <new>
 
 #include "foundation/general.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "platform/nothrow.h"
 #include "platform/wallclock.h"
 

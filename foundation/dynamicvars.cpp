@@ -5,7 +5,8 @@
 
 #include "foundation/encoders.h"
 #include "foundation/general.h"
-#include "foundation/program.h"
+#include "foundation/hooks.h"
+#include "foundation/programstate.h"
 #include "platform/loop.h"
 #include "platform/nothrow.h"
 #include "platform/text.h"

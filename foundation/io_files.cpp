@@ -11,7 +11,7 @@
 #include "foundation/datafolders.h"
 #include "foundation/dates.h"
 #include "foundation/io.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/streams.h"

@@ -1,7 +1,7 @@
 // The shared label tables and their translation at start-up.
 #include "foundation/labels.h"
 
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 
 const std::array<const char*, kServerColumnCount> ServerColumnSources = {
     "date", "default", "type",     "sent",    "recv",   "idle",   "resource",

@@ -10,7 +10,8 @@
 #include <new>
 
 #include "foundation/encoders.h"
-#include "foundation/program.h"
+#include "foundation/hooks.h"
+#include "foundation/programstate.h"
 #include "platform/byteorder.h"
 #include "platform/files.h"
 #include "platform/nothrow.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/rootobject.h"
 #include "fuzzinput.h"
 #include "netserver/clientremote.h"

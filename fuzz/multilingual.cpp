@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "translation/multilingual.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,7 +11,7 @@
 
 #include "foundation/io.h"
 #include "foundation/misc.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/rootobject.h"
 #include "foundation/storage.h"
 #include "fuzz/fuzzinput.h"

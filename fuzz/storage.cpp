@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/rootobject.h"
 #include "foundation/storage.h"
 #include "fuzzinput.h"

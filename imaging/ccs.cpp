@@ -3,7 +3,7 @@
 #include "imaging/ccs.h"
 
 #include "foundation/datafolders.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "platform/nothrow.h"
 #include "platform/text.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "foundation/encoders.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "netserver/httpheader.h"
 #include "netserver/netsession.h"
 #include "netserver/rawlog.h"

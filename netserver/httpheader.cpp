@@ -6,7 +6,7 @@
 #include "foundation/dates.h"
 #include "foundation/encoders.h"
 #include "foundation/general.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "netserver/mimes.h"
 #include "netserver/persecond.h"
 #include "platform/text.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/encoders.h"
 #include "foundation/general.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "netserver/netsession.h"
 #include "platform/net.h"
 #include "platform/text.h"

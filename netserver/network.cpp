@@ -7,7 +7,7 @@
 #include "foundation/encoders.h"
 #include "foundation/general.h"
 #include "foundation/parseurl.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "translation/multilingual.h"
 #include "netserver/httpheader.h"
 #include "netserver/netsession.h"

@@ -9,7 +9,7 @@
 #include "foundation/general.h"
 #include "foundation/io.h"
 #include "foundation/misc.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "translation/multilingual.h"
 #include "foundation/utils.h"
 #include "netserver/httpheader.h"

@@ -8,7 +8,7 @@
 #include "foundation/encoders.h"
 #include "foundation/general.h"
 #include "foundation/mt.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "translation/multilingual.h"
 #include "foundation/storage.h"
 #include "netserver/rawlog.h"

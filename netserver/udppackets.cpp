@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "foundation/general.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "netserver/rawlog.h"
 #include "netserver/udpserver.h"
 #include "platform/net.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "netserver/netsession.h"
 #include "netserver/rawlog.h"
 #include "platform/text.h"

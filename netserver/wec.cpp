@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "translation/multilingual.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "foundation/general.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/storage.h"
 #include "platform/text.h"
 #include "toolkit/controlscheme.h"

@@ -1,7 +1,7 @@
 // A control's clicks and input, its timer on the shared scheduler and its countdown.
 #include <cstdlib>
 
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "toolkit/control.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "toolkit/dlgparts.h"
 
 #include "foundation/hooks.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/utils.h"
 #include "platform/messagebox.h"
 #include "platform/files.h"

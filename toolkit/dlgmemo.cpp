@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "toolkit/fontmap.h"
 #include "toolkit/scheme.h"
 

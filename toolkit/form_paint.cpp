@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "foundation/general.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/storage.h"
 #include "platform/text.h"
 #include "toolkit/control.h"

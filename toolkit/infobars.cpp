@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "foundation/general.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/utils.h"
 #include "imaging/ccs.h"
 #include "toolkit/controlscheme.h"

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "foundation/general.h"
-#include "foundation/program.h"
 #include "toolkit/hooks.h"
 
 tmanaged::~tmanaged() {

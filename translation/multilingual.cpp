@@ -8,7 +8,7 @@
 #include "foundation/io.h"
 #include "foundation/labels.h"
 #include "foundation/mt.h"
-#include "foundation/program.h"
+#include "foundation/hooks.h"
 #include "foundation/scramble.h"
 #include "foundation/strbuf.h"
 #include "foundation/utils.h"

@@ -29,7 +29,7 @@
 #include "foundation/hooks.h"
 #include "foundation/labels.h"
 #include "foundation/mt.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/storage.h"
 #include "imaging/bitmap.h"
 #include "netserver/infopagereports.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "toolkit/colorsets.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "app/vorpage.h"
 #include "foundation/hooks.h"
 #include "foundation/mt.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "platform/files.h"
 #include "toolkit/baselist.h"
 #include "toolkit/factory.h"

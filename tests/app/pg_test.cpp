@@ -17,7 +17,7 @@
 #include "app/mainwindow.h"
 #include "foundation/datafolders.h"
 #include "foundation/hooks.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/storage.h"
 #include "platform/files.h"
 #include "platform/headless.h"

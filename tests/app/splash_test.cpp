@@ -12,7 +12,7 @@
 
 #include "app/siblings.h"
 #include "foundation/codec_fixtures.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "imaging/bitmap.h"
 #include "imaging/ccs.h"
 #include "imaging/dispatch.h"

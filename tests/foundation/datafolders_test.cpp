@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "support/testenv.h"
 
 namespace {

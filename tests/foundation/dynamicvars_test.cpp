@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/program.h"
+#include "foundation/hooks.h"
 #include "platform/clock.h"
 #include "platform/loop.h"
 

@@ -5,7 +5,6 @@
 
 #include "factory_fixture.h"
 #include "foundation/hooks.h"
-#include "foundation/program.h"
 #include "foundation/storage.h"
 #include "imaging/tep.h"
 #include "toolkit/droplist.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/clockdriver.h"
 #include "foundation/mt.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/storage.h"
 #include "platform/clock.h"
 #include "platform/hook.h"

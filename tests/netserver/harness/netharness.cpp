@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "foundation/mt.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/storage.h"
 #include "netserver/httpheader.h"
 #include "netserver/netsession.h"

@@ -1,0 +1,41 @@
+// The program-wide state, the shutdown hold and the translate entry.
+#include "foundation/programstate.h"
+
+#include "foundation/hooks.h"
+#include "platform/loop.h"
+
+std::atomic<uint8_t> AppState{AppRunning};
+
+std::string ProductDescription = ProductDescriptionSource;
+std::string ProductVariant;
+std::string ProductName;
+std::string ProgramTitle;
+std::string StandaloneRoot;
+std::string ShortcutTarget;
+std::string StartupShortcutPath;
+std::string InstalledExePath;
+std::string StartMarker = "#";
+bool DeleteOnExit = false;
+std::unique_ptr<platform::TStringList> OwnFileList;
+
+namespace {
+int32_t shutdownHolds = 0;  // the main thread's holds
+}  // namespace
+
+ShutdownHold::ShutdownHold() : held_(platform::IsMainThread()) {
+  if (held_) ++shutdownHolds;
+}
+
+ShutdownHold::~ShutdownHold() {
+  if (held_) --shutdownHolds;
+}
+
+bool ShutdownHeld() { return shutdownHolds > 0; }
+
+std::string TranslateText(const std::string& text) {
+  return FoundationHooksSlots().Translate ? FoundationHooksSlots().Translate(text) : text;
+}
+
+std::string TranslateTitleText(const std::string& text) {
+  return FoundationHooksSlots().TranslateTitle ? FoundationHooksSlots().TranslateTitle(text) : text;
+}

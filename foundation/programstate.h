@@ -1,0 +1,82 @@
+// The program-wide state every layer reads: the application state byte, the texts that
+// describe this program, the standalone root and the program's own paths, the self-delete's
+// list, the shutdown hold, and the translate entry through which the foundation's own texts
+// reach the translation layer. It stands on nothing else of the foundation but its slot
+// declarations, so that any file may read it without reaching the start-up and shutdown
+// (foundation/program.h), which write it.
+//
+// AppState
+//   0 running, 1 close requested (the scheduler's RequestClose, only from 0), 3 shut down
+//   (Shutdown's first act). 2 is never stored; every reader treats 2 or more as closing.
+//   Most readers only ask `AppState != 0` ("stop working, we are closing").
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/strings.h"
+
+// ---- Application state -----------------------------------------------------------------------
+
+inline constexpr uint8_t AppRunning = 0;
+inline constexpr uint8_t AppCloseRequested = 1;
+inline constexpr uint8_t AppShutDown = 3;
+
+// Written by the main thread only; atomic so that worker threads may read it.
+extern std::atomic<uint8_t> AppState;
+
+// ---- What this program is ----------------------------------------------------------------------
+
+inline constexpr char ProductNameConst[] = "Vorantis";
+inline constexpr char ProductDescriptionSource[] =
+    "Language support for multilingual capable programs";
+
+extern std::string ProductDescription;   // translated at start-up
+extern std::string ProductVariant;       // build variant name: empty in this program
+extern std::string ProductName;          // ProductVariant, else ProductNameConst
+extern std::string ProgramTitle;         // "Vorantis", or "Vorantis [variant]"
+
+// Standalone mode: the executable's file name (not its folder) contains "~". Then the data
+// root is the executable's own folder.
+extern std::string StandaloneRoot;       // that folder with a trailing "/", or empty
+extern std::string ShortcutTarget;       // what the autostart entry starts
+extern std::string StartupShortcutPath;  // the autostart entry's path
+extern std::string InstalledExePath;     // the installed copy (standalone: the executable)
+
+// "#" from start until the last program unit is finalised; Shutdown with AppState 0 and no
+// marker means the program is being torn down without having closed.
+extern std::string StartMarker;
+
+// Set once by DeleteProgram; Shutdown then removes the program's own files (OwnFileList, in
+// list order: a folder entry is removed when empty, a file is deleted) and the installed copy.
+extern bool DeleteOnExit;
+extern std::unique_ptr<platform::TStringList> OwnFileList;
+
+// ---- The shutdown hold -------------------------------------------------------------------------
+
+// Work that runs the message loop from inside itself (a long operation reporting progress,
+// whose handler and pump may dispatch a close message) holds the scheduler's shutdown off
+// for as long as it may pump: a tick that would shut down while a hold is taken leaves it to
+// the first tick after the hold is released, so nothing the work still uses is freed under
+// it. Main thread only; a hold taken in another thread has no effect. Holds nest.
+class ShutdownHold {
+ public:
+  ShutdownHold();
+  ~ShutdownHold();
+  ShutdownHold(const ShutdownHold&) = delete;
+  ShutdownHold& operator=(const ShutdownHold&) = delete;
+
+ private:
+  bool held_;
+};
+
+// True while the main thread holds the shutdown off.
+bool ShutdownHeld();
+
+// ---- The translate entry -----------------------------------------------------------------------
+
+// Through the translation hooks; the text unchanged while there is no translation.
+std::string TranslateText(const std::string& text);
+std::string TranslateTitleText(const std::string& text);
