@@ -7,7 +7,7 @@
 #include "foundation/general.h"
 #include "foundation/hooks.h"
 #include "foundation/io.h"
-#include "foundation/utils.h"
+#include "foundation/shell.h"
 #include "platform/clipboard.h"
 #include "platform/strings.h"
 #include "toolkit/list.h"

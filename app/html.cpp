@@ -6,7 +6,6 @@
 #include "foundation/encoders.h"
 #include "foundation/general.h"
 #include "foundation/programstate.h"
-#include "foundation/utils.h"
 #include "toolkit/colorsets.h"
 
 namespace {

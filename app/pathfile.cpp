@@ -4,7 +4,7 @@
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
 #include "foundation/storage.h"
-#include "foundation/utils.h"
+#include "foundation/pathtext.h"
 #include "toolkit/commondialogs.h"
 #include "translation/multilingual.h"
 

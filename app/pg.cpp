@@ -13,7 +13,7 @@
 #include "foundation/packeddata.h"
 #include "foundation/program.h"
 #include "foundation/storage.h"
-#include "foundation/utils.h"
+#include "foundation/screen.h"
 #include "imaging/iconanimation.h"
 #include "platform/display.h"
 #include "platform/nothrow.h"

@@ -17,7 +17,8 @@
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
 #include "foundation/storage.h"
-#include "foundation/utils.h"
+#include "foundation/shell.h"
+#include "platform/text.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
@@ -201,7 +202,7 @@ void DeleteProgram() {
       "You have chosen to permanently delete this program (*) and all it's directly associated files "
       "(scheme, settings and core files).");
   tgeneral::ReplaceAll(warning, "*", ProductName);
-  const std::string text = UpperCaseAscii(TranslateText("warning")) + ": " + warning + "\r\n\r\n" +
+  const std::string text = platform::AsciiUpperCase(TranslateText("warning")) + ": " + warning + "\r\n\r\n" +
                            TranslateText("Are you sure you wish to proceed with deletion") + "?";
   if (!h.QueryDialog(TranslateTitleText("delete program"), text, -60)) return;
   std::random_device seed;

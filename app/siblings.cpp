@@ -9,7 +9,8 @@
 #include "foundation/hooks.h"
 #include "foundation/programstate.h"
 #include "foundation/scramble.h"
-#include "foundation/utils.h"
+#include "foundation/shell.h"
+#include "platform/text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -94,7 +95,7 @@ void OpenProductWebPage() {
 
 bool FindSiblingProgram(const std::string& name, std::string& path, bool alsoInstalled) {
   path.clear();
-  const std::string key = LowerCaseAscii(tgeneral::StripExtension(platform::FileNamePart(name)));
+  const std::string key = platform::AsciiLowerCase(tgeneral::StripExtension(platform::FileNamePart(name)));
   const char* category = nullptr;
   for (const Sibling& s : kSiblings)
     if (key == s.name) category = s.category;
@@ -106,7 +107,7 @@ bool FindSiblingProgram(const std::string& name, std::string& path, bool alsoIns
 }
 
 bool LaunchSiblingProgram(const std::string& name, const std::string& fileArgument, bool alsoInstalled) {
-  if (LowerCaseAscii(name) == "my computer") {
+  if (platform::AsciiLowerCase(name) == "my computer") {
     const std::string folder = platform::FolderPart(platform::NormalizePath(fileArgument));
     if (folder.empty() || !IsDirectory(folder)) return Fail(name, "Path not found");
     return RunFile(folder, "") || Fail(name, "Unexpected error");

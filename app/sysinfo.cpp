@@ -19,7 +19,7 @@
 #include "foundation/packeddata.h"
 #include "foundation/program.h"
 #include "foundation/storage.h"
-#include "foundation/utils.h"
+#include "foundation/shell.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "toolkit/baselist.h"

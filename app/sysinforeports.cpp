@@ -12,7 +12,7 @@
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
 #include "foundation/task.h"
-#include "foundation/utils.h"
+#include "foundation/pathtext.h"
 #include "imaging/stripanimation.h"
 #include "imaging/virtualimage.h"
 #include "platform/process.h"

@@ -7,7 +7,7 @@
 #include "foundation/hooks.h"
 #include "foundation/general.h"
 #include "foundation/storage.h"
-#include "foundation/utils.h"
+#include "foundation/pathtext.h"
 #include "imaging/ccs.h"
 #include "imaging/dispatch.h"
 #include "platform/clipboard.h"

@@ -9,7 +9,7 @@
 #include "foundation/general.h"
 #include "foundation/packeddata.h"
 #include "foundation/programstate.h"
-#include "foundation/utils.h"
+#include "foundation/shell.h"
 #include "platform/clipboard.h"
 #include "platform/text.h"
 #include "toolkit/list.h"

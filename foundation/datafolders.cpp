@@ -5,7 +5,7 @@
 
 #include "foundation/hooks.h"
 #include "foundation/programstate.h"
-#include "foundation/utils.h"
+#include "foundation/pathtext.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/folders.h"

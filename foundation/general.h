@@ -18,7 +18,7 @@
 #include "foundation/parseurl.h"
 #include "foundation/rootobject.h"
 #include "foundation/scramble.h"
-#include "foundation/utils.h"
+#include "foundation/screen.h"
 
 // The window-placement, beep and colour routines ask the display and the toolkit through
 // FoundationHooks (WindowUsable, GetWindowBounds, SetWindowBounds, ActiveForm, Beep, ResolveColour).

@@ -5,6 +5,7 @@
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
 #include "foundation/io.h"
+#include "foundation/pathtext.h"
 #include "foundation/strbuf.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "foundation/io.h"
-#include "foundation/utils.h"
 #include "foundation/namevalue.h"
 
 bool tio::ParseContainer(tnamevalue* store, std::string_view header, std::string& error,

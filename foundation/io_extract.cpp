@@ -6,13 +6,14 @@
 #include "foundation/io.h"
 #include "foundation/general.h"
 #include "foundation/namevalue.h"
-#include "foundation/utils.h"
+#include "foundation/pathtext.h"
+#include "platform/text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
 std::string tio::ContainerEntryFileName(const std::string& entryName, uint8_t flags) {
   std::string part = ExtractFileNamePart(entryName);
-  return (flags & ExtractTitleCase) ? tgeneral::TitleCase(part) : LowerCaseAscii(part);
+  return (flags & ExtractTitleCase) ? tgeneral::TitleCase(part) : platform::AsciiLowerCase(part);
 }
 
 namespace {

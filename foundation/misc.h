@@ -72,6 +72,9 @@ class tmisc : public trootobject {
   void DeleteTestMidi();
 
  private:
+  // The folder part of a path with its trailing separator; empty without one.
+  static std::string FolderOf(const std::string& path);
+
   std::string cursorFolder_;
 };
 

@@ -6,7 +6,8 @@
 
 #include "foundation/io.h"
 #include "foundation/general.h"
-#include "foundation/utils.h"
+#include "foundation/pathtext.h"
+#include "platform/text.h"
 #include "foundation/masks.h"
 #include "platform/byteorder.h"
 
@@ -154,13 +155,13 @@ bool tnamevalue::LoadFromData(int32_t mode, const std::string& data, std::string
 
 int32_t tnamevalue::IndexOf(std::string_view name) const {
   if (name.empty()) return -1;
-  auto it = index_.find(UpperCaseAscii(name));
+  auto it = index_.find(platform::AsciiUpperCase(name));
   return it == index_.end() ? -1 : it->second;
 }
 
 int32_t tnamevalue::AddName(std::string_view name) {
   try {
-    std::string upper = UpperCaseAscii(name);
+    std::string upper = platform::AsciiUpperCase(name);
     if (!upper.empty()) {
       auto it = index_.find(upper);
       if (it != index_.end()) return it->second;

@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "foundation/misc.h"
-#include "foundation/utils.h"
+#include "platform/text.h"
 #include "foundation/zof.h"
 #include "imaging/ccs.h"
 #include "imaging/dispatch.h"
@@ -99,7 +99,7 @@ bool ReadSan(std::string& data, tbitmapenhanced& picture, std::string& error) {
   int64_t cellWidth = INT32_MAX;
   bool pictureRead = false;
   while (tmisc::TpfReadNext(position, data, isNumber, number, text, name)) {
-    const std::string key = UpperCaseAscii(name);
+    const std::string key = platform::AsciiUpperCase(name);
     if (key == "PI") {
       tzof zof(kMaxPictureData);
       Bitmap24 strip;

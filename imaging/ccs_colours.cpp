@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "foundation/utils.h"
+#include "foundation/colourmath.h"
 #include "imaging/byteimage.h"
 #include "imaging/ccs.h"
 #include "imaging/guard.h"

@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "foundation/io.h"
-#include "foundation/utils.h"
+#include "foundation/pathtext.h"
+#include "platform/text.h"
 #include "foundation/zof.h"
 #include "imaging/ccs.h"
 #include "imaging/formats.h"
@@ -141,7 +142,7 @@ bool EncodeByFormat(TBitmap* picture, bool topLevel, std::string& data, std::str
     if (const auto* enhanced = dynamic_cast<const tbitmapenhanced*>(picture)) {
       copy.Info = enhanced->Info;
       copy.DefaultTransparent = enhanced->DefaultTransparent;
-      if (!copy.Info.Format.empty()) code = UpperCaseAscii(copy.Info.Format);
+      if (!copy.Info.Format.empty()) code = platform::AsciiUpperCase(copy.Info.Format);
     }
     tanimationinformation& info = copy.Info;
     if (topLevel && info.CellCount >= 2 && !IsAnimatedFormat(code)) {

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "foundation/utils.h"
+#include "foundation/pathtext.h"
+#include "platform/text.h"
 #include "imaging/builtincodecs.h"
 
 namespace imaging {
@@ -155,7 +156,7 @@ const PictureFormat* FindPictureFormat(std::string_view code) { return Find(code
 bool DetectFormat(std::string_view data, std::string& code, uint8_t& binary) {
   code.clear();
   binary = 1;
-  const std::string upper = UpperCaseAscii(data.substr(0, 10));
+  const std::string upper = platform::AsciiUpperCase(data.substr(0, 10));
   for (const Registry::Entry& entry : Table().order) {
     if (!Matches(*entry.signature, data, upper)) continue;
     code = entry.format->code;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/utils.h"
+#include "foundation/colourmath.h"
 
 namespace {
 

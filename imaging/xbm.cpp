@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "foundation/utils.h"
+#include "platform/text.h"
 #include "imaging/textlines.h"
 #include "imaging/whitepicture.h"
 
@@ -98,7 +98,7 @@ bool Decode(std::string_view text, Bitmap24& picture, std::string& error, size_t
   size_t bitsStart = 0;
   bool header = false;
   while (lines.Next(line)) {
-    const std::string upper = UpperCaseAscii(line);
+    const std::string upper = platform::AsciiUpperCase(line);
     if (StartsWith(upper, "#DEFINE")) {
       size_t at = upper.find("_WIDTH");
       if (at != std::string::npos && width < 0) {

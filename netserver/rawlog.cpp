@@ -11,7 +11,7 @@
 #include "foundation/misc.h"
 #include "foundation/programstate.h"
 #include "translation/multilingual.h"
-#include "foundation/utils.h"
+#include "foundation/shell.h"
 #include "netserver/httpheader.h"
 #include "netserver/persecond.h"
 #include "netserver/securityip.h"

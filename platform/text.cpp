@@ -125,4 +125,17 @@ bool AsciiSameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && AsciiCompareText(a, b) == 0;
 }
 
+size_t AsciiFind(std::string_view hay, std::string_view needle, size_t from) {
+  if (needle.empty()) return from <= hay.size() ? from : std::string_view::npos;
+  if (needle.size() > hay.size()) return std::string_view::npos;
+  const char first = AsciiUpper(needle[0]);
+  for (size_t i = from; i + needle.size() <= hay.size(); ++i) {
+    if (AsciiUpper(hay[i]) != first) continue;
+    size_t k = 1;
+    while (k < needle.size() && AsciiUpper(hay[i + k]) == AsciiUpper(needle[k])) ++k;
+    if (k == needle.size()) return i;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace platform

@@ -31,5 +31,8 @@ std::string AsciiUpperCase(std::string_view text);
 // the shorter sorts first (-1, 0 or 1).
 int AsciiCompareText(std::string_view a, std::string_view b);
 bool AsciiSameText(std::string_view a, std::string_view b);
+// The 0-based position of needle in hay at or after from, ASCII letters folded; npos when
+// absent. An empty needle is found at from while from is inside hay or at its end.
+size_t AsciiFind(std::string_view hay, std::string_view needle, size_t from);
 
 }  // namespace platform

@@ -5,7 +5,6 @@
 
 #include "foundation/general.h"
 #include "foundation/storage.h"
-#include "foundation/utils.h"
 #include "imaging/ccs.h"
 #include "toolkit/controlscheme.h"
 #include "toolkit/commondialogs.h"

@@ -11,7 +11,8 @@
 #include "foundation/general.h"
 #include "foundation/hooks.h"
 #include "foundation/io.h"
-#include "foundation/utils.h"
+#include "foundation/pathtext.h"
+#include "platform/text.h"
 #include "imaging/dispatch.h"
 #include "imaging/formats.h"
 #include "toolkit/hooks.h"
@@ -163,7 +164,7 @@ std::string ChosenExtension(const std::string& fileName, const std::string& filt
   if (pattern >= elements.size() || elements[pattern].rfind("*.", 0) != 0) return {};
   const std::string extension = elements[pattern].substr(2);
   if (extension.find_first_of("*;|") != std::string::npos) return {};
-  return UpperCaseAscii(extension);
+  return platform::AsciiUpperCase(extension);
 }
 
 std::string ReplaceExtension(const std::string& fileName, const std::string& extension) {
@@ -230,7 +231,7 @@ std::string PictureExtensions() {
 
 bool PictureTypeName(const std::string& extension, std::string& name) {
   name.clear();
-  const std::string lower = LowerCaseAscii(extension);
+  const std::string lower = platform::AsciiLowerCase(extension);
   if (!imaging::IsLoadableExtension(lower)) return false;
   for (const auto& [known, typeName] : kPictureTypes) {
     if (lower == known) {
@@ -244,7 +245,7 @@ bool PictureTypeName(const std::string& extension, std::string& name) {
 std::string FilterEntry(const std::string& extension, const std::string& separator, const std::string& suffix) {
   std::string name;
   PictureTypeName(extension, name);
-  std::string entry = name + " (*." + LowerCaseAscii(extension) + ")" + separator;
+  std::string entry = name + " (*." + platform::AsciiLowerCase(extension) + ")" + separator;
   if (!suffix.empty()) entry += "*." + extension + suffix;
   return entry;
 }
@@ -272,10 +273,10 @@ bool FilterIndexOf(const std::string& fileName, const std::string& filter, int32
   extension.clear();
   const std::string typed = TypedExtension(fileName);
   if (typed.empty()) return false;
-  const std::string wanted = UpperCaseAscii("*." + typed + "|");
+  const std::string wanted = platform::AsciiUpperCase("*." + typed + "|");
   const std::vector<std::string> elements = FilterElements(filter);
   for (size_t pattern = 1; pattern < elements.size(); pattern += 2) {
-    if (UpperCaseAscii(elements[pattern] + "|").rfind(wanted, 0) == 0) {
+    if (platform::AsciiUpperCase(elements[pattern] + "|").rfind(wanted, 0) == 0) {
       index = int32_t(pattern / 2 + 1);
       extension = typed;
       return true;

@@ -5,7 +5,7 @@
 
 #include "foundation/hooks.h"
 #include "foundation/programstate.h"
-#include "foundation/utils.h"
+#include "foundation/screen.h"
 #include "platform/messagebox.h"
 #include "platform/files.h"
 #include "platform/nothrow.h"

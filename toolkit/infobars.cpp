@@ -6,7 +6,7 @@
 
 #include "foundation/general.h"
 #include "foundation/programstate.h"
-#include "foundation/utils.h"
+#include "foundation/screen.h"
 #include "imaging/ccs.h"
 #include "toolkit/controlscheme.h"
 #include "toolkit/fontmap.h"

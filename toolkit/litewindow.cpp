@@ -1,7 +1,7 @@
 // The light windows' routing table and their window procedure.
 #include "toolkit/litewindow.h"
 
-#include "foundation/utils.h"
+#include "foundation/screen.h"
 
 using namespace litemessage;
 

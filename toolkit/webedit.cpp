@@ -3,7 +3,7 @@
 
 #include "foundation/encoders.h"
 #include "foundation/general.h"
-#include "foundation/utils.h"
+#include "foundation/shell.h"
 #include "toolkit/button.h"
 #include "toolkit/dlgparts.h"
 #include "toolkit/edit.h"

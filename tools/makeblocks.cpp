@@ -30,7 +30,6 @@
 #include "foundation/namevalue.h"
 #include "foundation/packeddata.h"
 #include "foundation/storage.h"
-#include "foundation/utils.h"
 #include "imaging/tep.h"
 #include "platform/bitmap24.h"
 #include "platform/files.h"
@@ -222,7 +221,7 @@ void AddEntry(Package& package, const std::string& name, std::string data, tio& 
     package.started = true;
   }
   if (!codec.ZlibCodec(data, error, ZlibCompress | ZlibHeader)) throw Failure{name + ": " + error};
-  const std::string entry = "C:\\SCHEMES\\" + UpperCaseAscii(name);
+  const std::string entry = "C:\\SCHEMES\\" + platform::AsciiUpperCase(name);
   if (!package.writer.AddRecord(entry, data, error) ||
       !package.writer.AddRecord("|" + entry, std::string(kAttributeBytes, '\0'), error))
     throw Failure{error};

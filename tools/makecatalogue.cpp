@@ -12,7 +12,6 @@
 
 #include "foundation/io.h"
 #include "foundation/namevalue.h"
-#include "foundation/utils.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -73,7 +72,7 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     const size_t eq = arg.find('=');
     if (eq == 0 || eq == std::string_view::npos) return Fail("not NAME=FILE: " + std::string(arg));
-    const std::string entry = "C:\\VOR\\" + UpperCaseAscii(arg.substr(0, eq)) + ".LLF";
+    const std::string entry = "C:\\VOR\\" + platform::AsciiUpperCase(arg.substr(0, eq)) + ".LLF";
     std::string data;
     const std::string file(arg.substr(eq + 1));
     if (platform::ReadWholeFile(platform::Utf8ToCp1252(file), data) != platform::FileStatus::Ok)

@@ -15,7 +15,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "foundation/utils.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "translation/language.h"
@@ -97,7 +96,7 @@ int main(int argc, char** argv) {
   std::unordered_set<std::string> seen;
   for (const tworktext::Entry& entry : work.Entries) {
     if (entry.Original.empty() || entry.NewText.empty()) continue;
-    if (!seen.insert(UpperCaseAscii(entry.Original)).second) {
+    if (!seen.insert(platform::AsciiUpperCase(entry.Original)).second) {
       std::fprintf(stderr, "vorantis-makelanguage: repeated original kept once: %s\n",
                    platform::Cp1252ToUtf8(entry.Original).c_str());
       continue;

@@ -3,7 +3,7 @@
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
 #include "foundation/io.h"
-#include "foundation/utils.h"
+#include "platform/text.h"
 #include "platform/clock.h"
 #include "platform/components.h"
 #include "translation/languagekeys.h"
@@ -38,7 +38,7 @@ bool TLanguage::AddItem(std::string_view original, std::string_view translation)
   tlanguageitem& item = items_[static_cast<size_t>(count_++)];
   item.Original = std::string(original);
   item.Translation = std::string(translation);
-  item.OriginalUpper = UpperCaseAscii(original);
+  item.OriginalUpper = platform::AsciiUpperCase(original);
   return true;
 }
 

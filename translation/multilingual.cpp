@@ -11,7 +11,7 @@
 #include "foundation/hooks.h"
 #include "foundation/scramble.h"
 #include "foundation/strbuf.h"
-#include "foundation/utils.h"
+#include "foundation/bintext.h"
 #include "platform/nothrow.h"
 #include "platform/strings.h"
 #include "platform/text.h"

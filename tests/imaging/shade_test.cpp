@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imaging/shade.h"
-#include "foundation/utils.h"
+#include "foundation/colourmath.h"
 #include "pixelfixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/utils.h"
+#include "foundation/screen.h"
 #include "imaging/ccs.h"
 #include "imaging/hooks.h"
 #include "platform/headless.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/utils.h"
+#include "foundation/screen.h"
 
 using namespace litemessage;
 
