@@ -15,6 +15,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/ccs.h"
 #include "imaging/dispatch.h"
+#include "platform/keys.h"
 #include "platform/loop.h"
 #include "platform/nothrow.h"
 #include "toolkit/form.h"
@@ -327,7 +328,7 @@ void tsplash::OnMouseUp(platform::MouseButton button, platform::Point client, ui
 }
 
 void tsplash::OnKeyDown(uint16_t key, uint8_t) {
-  if (mode_ == 1 && key == 27) Close();
+  if (mode_ == 1 && platform::KeyOf(key) == platform::Key::Escape) Close();
 }
 
 void tsplash::OnCloseRequest() { Close(); }

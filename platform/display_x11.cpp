@@ -24,6 +24,7 @@
 
 #include "platform/display.h"
 #include "platform/keyinput.h"
+#include "platform/keys.h"
 #include "platform/loop.h"
 #include "platform/text.h"
 #include "platform/topmost.h"
@@ -94,39 +95,44 @@ std::string CodePointToUtf8(char32_t c) {
   return s;
 }
 
-// The Windows key code of a key, from its unshifted symbol, so Shift+1 is still key 49.
+// The key code of a key, from its unshifted symbol, so Shift+1 is still key 49.
 uint16_t KeyCodeOf(KeySym base) {
   if (base >= XK_a && base <= XK_z) return uint16_t('A' + (base - XK_a));
   if (base >= XK_A && base <= XK_Z) return uint16_t(base);
   if (base >= XK_0 && base <= XK_9) return uint16_t(base);
-  if (base >= XK_F1 && base <= XK_F24) return uint16_t(112 + (base - XK_F1));
-  if (base >= XK_KP_0 && base <= XK_KP_9) return uint16_t(96 + (base - XK_KP_0));
-  static const std::pair<KeySym, uint16_t> kTable[] = {
-      {XK_BackSpace, 8}, {XK_Tab, 9}, {XK_ISO_Left_Tab, 9}, {XK_Return, 13}, {XK_KP_Enter, 13},
-      {XK_Shift_L, 16}, {XK_Shift_R, 16}, {XK_Control_L, 17}, {XK_Control_R, 17}, {XK_Alt_L, 18},
-      {XK_Alt_R, 18}, {XK_Pause, 19}, {XK_Caps_Lock, 20}, {XK_Escape, 27}, {XK_space, 32},
-      {XK_Prior, 33}, {XK_Next, 34}, {XK_End, 35}, {XK_Home, 36}, {XK_Left, 37}, {XK_Up, 38},
-      {XK_Right, 39}, {XK_Down, 40}, {XK_Print, 44}, {XK_Insert, 45}, {XK_Delete, 46},
-      {XK_KP_Prior, 33}, {XK_KP_Next, 34}, {XK_KP_End, 35}, {XK_KP_Home, 36}, {XK_KP_Left, 37},
-      {XK_KP_Up, 38}, {XK_KP_Right, 39}, {XK_KP_Down, 40}, {XK_KP_Insert, 45}, {XK_KP_Delete, 46},
-      {XK_Super_L, 91}, {XK_Super_R, 92}, {XK_Menu, 93}, {XK_KP_Multiply, 106}, {XK_KP_Add, 107},
-      {XK_KP_Subtract, 109}, {XK_KP_Decimal, 110}, {XK_KP_Divide, 111}, {XK_Num_Lock, 144},
-      {XK_Scroll_Lock, 145}, {XK_semicolon, 186}, {XK_equal, 187}, {XK_comma, 188},
-      {XK_minus, 189}, {XK_period, 190}, {XK_slash, 191}, {XK_grave, 192}, {XK_bracketleft, 219},
-      {XK_backslash, 220}, {XK_bracketright, 221}, {XK_apostrophe, 222}, {XK_less, 226},
+  if (base >= XK_F1 && base <= XK_F24) return CodeOf(FunctionKey(int(base - XK_F1) + 1));
+  if (base >= XK_KP_0 && base <= XK_KP_9) return CodeOf(NumpadKey(int(base - XK_KP_0)));
+  static const std::pair<KeySym, Key> kTable[] = {
+      {XK_BackSpace, Key::Backspace}, {XK_Tab, Key::Tab}, {XK_ISO_Left_Tab, Key::Tab},
+      {XK_Return, Key::Enter}, {XK_KP_Enter, Key::Enter}, {XK_Shift_L, Key::Shift}, {XK_Shift_R, Key::Shift},
+      {XK_Control_L, Key::Ctrl}, {XK_Control_R, Key::Ctrl}, {XK_Alt_L, Key::Alt}, {XK_Alt_R, Key::Alt},
+      {XK_Pause, Key::Pause}, {XK_Caps_Lock, Key::CapsLock}, {XK_Escape, Key::Escape}, {XK_space, Key::Space},
+      {XK_Prior, Key::PageUp}, {XK_Next, Key::PageDown}, {XK_End, Key::End}, {XK_Home, Key::Home},
+      {XK_Left, Key::Left}, {XK_Up, Key::Up}, {XK_Right, Key::Right}, {XK_Down, Key::Down},
+      {XK_Print, Key::Print}, {XK_Insert, Key::Insert}, {XK_Delete, Key::Delete},
+      {XK_KP_Prior, Key::PageUp}, {XK_KP_Next, Key::PageDown}, {XK_KP_End, Key::End}, {XK_KP_Home, Key::Home},
+      {XK_KP_Left, Key::Left}, {XK_KP_Up, Key::Up}, {XK_KP_Right, Key::Right}, {XK_KP_Down, Key::Down},
+      {XK_KP_Insert, Key::Insert}, {XK_KP_Delete, Key::Delete}, {XK_Super_L, Key::LeftSuper},
+      {XK_Super_R, Key::RightSuper}, {XK_Menu, Key::Menu}, {XK_KP_Multiply, Key::Multiply},
+      {XK_KP_Add, Key::Add}, {XK_KP_Subtract, Key::Subtract}, {XK_KP_Decimal, Key::Decimal},
+      {XK_KP_Divide, Key::Divide}, {XK_Num_Lock, Key::NumLock}, {XK_Scroll_Lock, Key::ScrollLock},
+      {XK_semicolon, Key::Semicolon}, {XK_equal, Key::Equals}, {XK_comma, Key::Comma}, {XK_minus, Key::Minus},
+      {XK_period, Key::Period}, {XK_slash, Key::Slash}, {XK_grave, Key::Grave},
+      {XK_bracketleft, Key::LeftBracket}, {XK_backslash, Key::Backslash}, {XK_bracketright, Key::RightBracket},
+      {XK_apostrophe, Key::Apostrophe}, {XK_less, Key::Less},
   };
-  for (const auto& [ks, vk] : kTable)
-    if (ks == base) return vk;
+  for (const auto& [ks, key] : kTable)
+    if (ks == base) return CodeOf(key);
   // Other printable keys of national layouts: one of the codes kept for such keys.
-  return KeysymToCodePoint(base) ? 223 : 0;
+  return KeysymToCodePoint(base) ? CodeOf(Key::OtherPrintable) : 0;
 }
 
 // The server reports the state before the event; a modifier key's own event reports it as
 // after, so Shift down arrives with Shift held.
 void ApplyOwnModifier(KeyStroke& s, bool down) {
-  if (s.key == 16) s.shift = down;
-  if (s.key == 17) s.ctrl = down;
-  if (s.key == 18) s.alt = down;
+  if (KeyOf(s.key) == Key::Shift) s.shift = down;
+  if (KeyOf(s.key) == Key::Ctrl) s.ctrl = down;
+  if (KeyOf(s.key) == Key::Alt) s.alt = down;
 }
 
 uint8_t ButtonShift(unsigned state) {

@@ -1,6 +1,7 @@
 // The key rules shared by the backends.
 #include "platform/keyinput.h"
 
+#include "platform/keys.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -11,11 +12,11 @@ std::optional<char> TypedCharacter(const KeyStroke& s) {
     if (s.key >= 'A' && s.key <= 'Z') return char(s.key - 'A' + 1);
     return std::nullopt;
   }
-  switch (s.key) {
-    case 8:
-    case 9:
-    case 13:
-    case 27:
+  switch (KeyOf(s.key)) {
+    case Key::Backspace:
+    case Key::Tab:
+    case Key::Enter:
+    case Key::Escape:
       return char(s.key);
     default:
       break;

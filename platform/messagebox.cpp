@@ -8,6 +8,7 @@
 #include "platform/canvas.h"
 #include "platform/display.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/loop.h"
 #include "platform/nothrow.h"
 #include "platform/text.h"
@@ -83,7 +84,8 @@ class MessageWindow final : public WindowHandler {
     pressed_ = false;
   }
   void OnKeyDown(uint16_t key, uint8_t) override {
-    if (key == 13 || key == 27 || key == 32) done_ = true;
+    const Key k = KeyOf(key);
+    if (k == Key::Enter || k == Key::Escape || k == Key::Space) done_ = true;
   }
   void OnCloseRequest() override { done_ = true; }
   void OnExpose() override { Paint(); }

@@ -123,6 +123,7 @@ class tvirtualbaselist : public tvirtualcontrol {
   void StorageEvent(uint8_t code) override;
   void PaintContent(platform::Canvas& canvas) override;
   void HandleInput(tformlink* form) override;
+  bool WantsTypedLetters() const override { return true; }
   void MouseWheel() override;
   void HeldRepeat() override;
   void ModifiersChanged() override;

@@ -4,28 +4,10 @@
 #include <cmath>
 
 #include "platform/display.h"
+#include "platform/keys.h"
 #include "platform/text.h"
 #include "toolkit/baselist.h"
 #include "toolkit/hooks.h"
-
-namespace {
-
-enum Key : uint16_t {
-  kEnter = 13,
-  kEscape = 27,
-  kSpace = 32,
-  kPageUp = 33,
-  kPageDown = 34,
-  kEnd = 35,
-  kHome = 36,
-  kLeft = 37,
-  kUp = 38,
-  kRight = 39,
-  kDown = 40,
-  kDelete = 46,
-};
-
-}  // namespace
 
 void tvirtualbaselist::HandleInput(tformlink* form) {
   if (!form) return;
@@ -72,8 +54,8 @@ void tvirtualbaselist::HandleInput(tformlink* form) {
     if (in.buttonOrKey == 2 && !wasCaptured && CanShowMenu()) PopupEditMenu();
   }
   if (in.source == FormInput::KeyDown && in.phase == FormInput::Release) {
-    if (in.buttonOrKey == kEnter) FireList(listEvents_.OnEnterKey);
-    else if (in.buttonOrKey == kEscape) FireList(listEvents_.OnEscapeKey);
+    if (platform::KeyOf(in.buttonOrKey) == platform::Key::Enter) FireList(listEvents_.OnEnterKey);
+    else if (platform::KeyOf(in.buttonOrKey) == platform::Key::Escape) FireList(listEvents_.OnEscapeKey);
   }
   tvirtualcontrol::HandleInput(form);
 }
@@ -82,25 +64,25 @@ void tvirtualbaselist::HandleInput(tformlink* form) {
 // type-ahead, never the Delete or Down key that shares its number.
 void tvirtualbaselist::ActOnKey(uint16_t key, bool typed) {
   if (typed) {
-    if (TypeAhead && key >= 32 && key != kSpace && key <= 255) {
+    if (TypeAhead && key > platform::CodeOf(platform::Key::Space) && key <= 255) {
       const int32_t found = FindNext(std::string(1, char(key)));
       if (found >= 0) SetItemIndex(found);
     }
     return;
   }
   const int32_t page = std::max(VisibleRows() - 1, 1);
-  switch (key) {
-    case kEnter:
-    case kSpace: FireList(listEvents_.OnActivate); break;
-    case kPageUp: SetItemIndex(std::max(cursor_ - page, 0)); break;
-    case kPageDown: SetItemIndex(std::min(cursor_ + page, count_ - 1)); break;
-    case kEnd: SetItemIndex(count_ - 1); break;
-    case kHome: SetItemIndex(0); break;
-    case kLeft:
-    case kUp: SetItemIndex(std::max(cursor_ - 1, 0)); break;
-    case kRight:
-    case kDown: SetItemIndex(std::min(cursor_ + 1, count_ - 1)); break;
-    case kDelete: DeleteSelection(); break;
+  switch (platform::KeyOf(key)) {
+    case platform::Key::Enter:
+    case platform::Key::Space: FireList(listEvents_.OnActivate); break;
+    case platform::Key::PageUp: SetItemIndex(std::max(cursor_ - page, 0)); break;
+    case platform::Key::PageDown: SetItemIndex(std::min(cursor_ + page, count_ - 1)); break;
+    case platform::Key::End: SetItemIndex(count_ - 1); break;
+    case platform::Key::Home: SetItemIndex(0); break;
+    case platform::Key::Left:
+    case platform::Key::Up: SetItemIndex(std::max(cursor_ - 1, 0)); break;
+    case platform::Key::Right:
+    case platform::Key::Down: SetItemIndex(std::min(cursor_ + 1, count_ - 1)); break;
+    case platform::Key::Delete: DeleteSelection(); break;
     default: break;
   }
 }

@@ -8,6 +8,7 @@
 #include "foundation/general.h"
 #include "foundation/programstate.h"
 #include "foundation/storage.h"
+#include "platform/keys.h"
 #include "platform/text.h"
 #include "toolkit/controlscheme.h"
 #include "toolkit/fontmap.h"
@@ -145,15 +146,15 @@ void tvirtualbasetext::HandleInput(tformlink* form) {
       if (in.source == FormInput::KeyPress) {
         TypeChar(char(in.buttonOrKey));
       } else {
-        switch (in.buttonOrKey) {
-          case 8: Backspace(); break;
-          case 35: KeyEnd(); break;
-          case 36: KeyHome(); break;
-          case 37: KeyLeft(); break;
-          case 38: KeyUp(); break;
-          case 39: KeyRight(); break;
-          case 40: KeyDown(); break;
-          case 46: DeleteKey(); break;
+        switch (platform::KeyOf(in.buttonOrKey)) {
+          case platform::Key::Backspace: Backspace(); break;
+          case platform::Key::End: KeyEnd(); break;
+          case platform::Key::Home: KeyHome(); break;
+          case platform::Key::Left: KeyLeft(); break;
+          case platform::Key::Up: KeyUp(); break;
+          case platform::Key::Right: KeyRight(); break;
+          case platform::Key::Down: KeyDown(); break;
+          case platform::Key::Delete: DeleteKey(); break;
           default: break;
         }
       }
@@ -162,8 +163,8 @@ void tvirtualbasetext::HandleInput(tformlink* form) {
     if (in.phase == FormInput::Release && in.buttonOrKey == 2) PopupEditMenu();
   } else if (keyboard && in.phase == FormInput::Release) {
     if (in.source == FormInput::KeyDown && !ReadOnly) {
-      if (in.buttonOrKey == 13) Fire(OnEnterKey);
-      else if (in.buttonOrKey == 27) Fire(OnEscapeKey);
+      if (platform::KeyOf(in.buttonOrKey) == platform::Key::Enter) Fire(OnEnterKey);
+      else if (platform::KeyOf(in.buttonOrKey) == platform::Key::Escape) Fire(OnEscapeKey);
     }
   }
   tvirtualcontrol::HandleInput(form);

@@ -76,6 +76,7 @@ class tvirtualbasetext : public tvirtualcontrol {
 
   void StorageEvent(uint8_t code) override;
   void HandleInput(tformlink* form) override;
+  bool WantsTypedLetters() const override { return true; }
   bool HandleShortcut(const std::string& text) override;
   void PaintContent(platform::Canvas& canvas) override;
   void TimerTick() override;

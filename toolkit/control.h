@@ -144,6 +144,9 @@ class tvirtualcontrol {
   virtual void Realign() { LayoutChildren(0); }
   virtual void LayoutChildren(int32_t leftOffset);
   virtual bool HandleShortcut(const std::string& /*text*/) { return false; }
+  // Whether plain letters and digits typed while the control has the focus are its own input
+  // (text, lists with type-ahead) rather than the hot letters of the window's other controls.
+  virtual bool WantsTypedLetters() const { return false; }
   virtual void Changed() { Fire(events_.OnChange); }
 
   // ---- Lifecycle and the tree -----------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/programstate.h"
+#include "platform/keys.h"
 #include "toolkit/fontmap.h"
 #include "toolkit/scheme.h"
 
@@ -251,16 +252,16 @@ void tvirtualmemo::HandleInput(tformlink* form) {
     const unsigned char c = in.buttonOrKey;
     if (c == 9 || c >= 32) Insert(std::string(1, char(c)));
   } else if (in.phase == FormInput::Press && in.source == FormInput::KeyDown) {
-    switch (in.buttonOrKey) {
-      case 8: Backspace(); break;
-      case 13: Insert("\n"); break;
-      case 35: MoveEnd(); break;
-      case 36: MoveHome(); break;
-      case 37: MoveLeft(); break;
-      case 38: MoveUp(); break;
-      case 39: MoveRight(); break;
-      case 40: MoveDown(); break;
-      case 46: DeleteForward(); break;
+    switch (platform::KeyOf(in.buttonOrKey)) {
+      case platform::Key::Backspace: Backspace(); break;
+      case platform::Key::Enter: Insert("\n"); break;
+      case platform::Key::End: MoveEnd(); break;
+      case platform::Key::Home: MoveHome(); break;
+      case platform::Key::Left: MoveLeft(); break;
+      case platform::Key::Up: MoveUp(); break;
+      case platform::Key::Right: MoveRight(); break;
+      case platform::Key::Down: MoveDown(); break;
+      case platform::Key::Delete: DeleteForward(); break;
       default: break;
     }
   } else if (in.source == FormInput::Mouse && in.phase == FormInput::Press && in.buttonOrKey == 0) {

@@ -52,6 +52,7 @@ class tvirtualmemo : public tvirtualcontrol {
   int32_t RowHeight() const;
 
   void HandleInput(tformlink* form) override;
+  bool WantsTypedLetters() const override { return true; }
   void PaintContent(platform::Canvas& canvas) override;
   void TimerTick() override;
 

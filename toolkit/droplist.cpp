@@ -4,6 +4,7 @@
 #include "foundation/encoders.h"
 #include "foundation/general.h"
 #include "foundation/storage.h"
+#include "platform/keys.h"
 #include "toolkit/edit.h"
 #include "toolkit/hooks.h"
 #include "toolkit/scheme.h"
@@ -116,7 +117,7 @@ void tvirtualdroplist::HandleInput(tformlink* form) {
   } else if (tvirtualedit* edit = Edit()) {
     const bool wasEmpty = edit->GetText().empty();
     edit->HandleInput(form);
-    if (in.source == FormInput::KeyDown && in.phase == FormInput::Release && in.buttonOrKey == 13 &&
+    if (in.source == FormInput::KeyDown && in.phase == FormInput::Release && platform::KeyOf(in.buttonOrKey) == platform::Key::Enter &&
         !form->RunningModalOrPopup() && (wasEmpty || EnterAlwaysOpens))
       OpenPopup();
   }

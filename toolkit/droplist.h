@@ -32,6 +32,7 @@ class tvirtualdroplist : public tvirtualcontrol {
   void SetHeightMode(HeightMode mode) override;
   void StorageEvent(uint8_t code) override;
   void HandleInput(tformlink* form) override;
+  bool WantsTypedLetters() const override { return true; }
   bool HandleShortcut(const std::string& text) override;
 
   uint8_t NumericMode = 0;

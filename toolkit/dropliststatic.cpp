@@ -5,6 +5,7 @@
 
 #include "foundation/general.h"
 #include "foundation/storage.h"
+#include "platform/keys.h"
 #include "toolkit/hooks.h"
 #include "toolkit/scheme.h"
 
@@ -86,16 +87,16 @@ void tvirtualdropliststatic::HandleInput(tformlink* form) {
   }
   if (in.source != FormInput::KeyDown) return;
   const int32_t i = ItemIndex();
-  switch (in.buttonOrKey) {
-    case 13: OpenPopup(); break;
-    case 33: SetItemIndex(i - PageStep); break;
-    case 34: SetItemIndex(i + PageStep); break;
-    case 35: SetItemIndex(items_.Count() - 1); break;
-    case 36: SetItemIndex(0); break;
-    case 37:
-    case 38: SetItemIndex(i - 1); break;
-    case 39:
-    case 40: SetItemIndex(i + 1); break;
+  switch (platform::KeyOf(in.buttonOrKey)) {
+    case platform::Key::Enter: OpenPopup(); break;
+    case platform::Key::PageUp: SetItemIndex(i - PageStep); break;
+    case platform::Key::PageDown: SetItemIndex(i + PageStep); break;
+    case platform::Key::End: SetItemIndex(items_.Count() - 1); break;
+    case platform::Key::Home: SetItemIndex(0); break;
+    case platform::Key::Left:
+    case platform::Key::Up: SetItemIndex(i - 1); break;
+    case platform::Key::Right:
+    case platform::Key::Down: SetItemIndex(i + 1); break;
     default: break;
   }
 }

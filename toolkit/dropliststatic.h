@@ -34,6 +34,7 @@ class tvirtualdropliststatic : public tvirtualcontrol {
   void Changed() override;
   void StorageEvent(uint8_t code) override;
   void HandleInput(tformlink* form) override;
+  bool WantsTypedLetters() const override { return true; }
 
  private:
   void RefreshCaption();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "foundation/general.h"
+#include "platform/keys.h"
 #include "platform/nothrow.h"
 #include "platform/text.h"
 #include "toolkit/control.h"
@@ -23,23 +24,21 @@ Fixed4 keyReleases;
 
 void Count(Fixed4& counter) { tgeneral::Add64(counter, Fixed4::Count(1)); }
 
-constexpr uint16_t kBackspace = 8, kTab = 9, kReturn = 13, kEscape = 27;
-constexpr uint16_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+using platform::Key;
 
-bool AcceptedKey(uint16_t key) {
-  return key == kBackspace || key == kTab || key == kReturn || key == kEscape || (key >= 33 && key <= 40) ||
-         key == 46 || (key >= 112 && key <= 135);
+// The control characters the keys type (Tab, Enter, Esc), as a typed character arrives.
+constexpr uint8_t kTypedTab = 9, kTypedReturn = 13, kTypedEscape = 27;
+
+// The keys the pipeline takes as key downs: editing, navigation and the function keys.
+bool AcceptedKey(uint16_t code) {
+  const Key key = platform::KeyOf(code);
+  return key == Key::Backspace || key == Key::Tab || key == Key::Enter || key == Key::Escape ||
+         (key >= Key::PageUp && key <= Key::Down) || key == Key::Delete || platform::IsFunctionRowKey(key);
 }
 
-bool IsArrow(uint16_t key) { return key >= kLeft && key <= kDown; }
+bool IsArrow(uint16_t code) { return platform::IsArrowKey(platform::KeyOf(code)); }
 
-// Text, list and drop-down list controls take plain letters themselves.
-bool TakesLetters(const tvirtualcontrol* c) {
-  if (!c) return false;
-  const std::string name = c->ClassName();
-  return name.find("edit") != std::string::npos || name.find("text") != std::string::npos ||
-         name.find("list") != std::string::npos;
-}
+bool TakesLetters(const tvirtualcontrol* c) { return c && c->WantsTypedLetters(); }
 
 uint8_t ButtonNumber(platform::MouseButton b) { return static_cast<uint8_t>(b); }
 
@@ -144,19 +143,20 @@ void tvirtualform::OnKeyDown(uint16_t key, uint8_t shift) {
     FormInput& in = EditInput();
     if (busy_ || in.source == FormInput::Mouse || InputBlocked()) return;
     bool closedRun = false;
-    if (key == kEscape && flags_.escapeCloses) {
+    if (platform::KeyOf(key) == Key::Escape && flags_.escapeCloses) {
       CloseModalAndPump(ModalCancel);
       closedRun = true;
-    } else if (key == kReturn && flags_.enterCloses) {
+    } else if (platform::KeyOf(key) == Key::Enter && flags_.enterCloses) {
       CloseModalAndPump(ModalOk);
       closedRun = true;
     }
     if (closing_) return;
     if (!closedRun) {
       if (key != activation && !AcceptedKey(key)) return;
-      if (flags_.tabStop && (key == kTab || (IsArrow(key) && flags_.arrowsMoveFocus))) {
-        if (key == kLeft || key == kUp) SetFocusControl(NextFocusable(false));
-        else if (key == kRight || key == kDown) SetFocusControl(NextFocusable(true));
+      const Key named = platform::KeyOf(key);
+      if (flags_.tabStop && (named == Key::Tab || (IsArrow(key) && flags_.arrowsMoveFocus))) {
+        if (named == Key::Left || named == Key::Up) SetFocusControl(NextFocusable(false));
+        else if (named == Key::Right || named == Key::Down) SetFocusControl(NextFocusable(true));
         return;
       }
     }
@@ -209,9 +209,9 @@ void tvirtualform::OnKeyPress(char ch) {
     }
     FormInput& in = EditInput();
     if (ctrl_ || alt_ || busy_ || in.source != FormInput::None || InputBlocked()) return;
-    if (c <= 8 || c == kReturn || c == kEscape) return;
+    if (c <= 8 || c == kTypedReturn || c == kTypedEscape) return;
     // Arrows arrive as key downs only; a typed "%" or "(" is a character, not an arrow.
-    if (flags_.tabStop && c == kTab) {
+    if (flags_.tabStop && c == kTypedTab) {
       SetFocusControl(NextFocusable(!shift_));
       return;
     }

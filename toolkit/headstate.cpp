@@ -1,5 +1,6 @@
 // The title bar's state tables.
 #include "toolkit/headstate.h"
+#include "platform/keys.h"
 
 #include <cmath>
 
@@ -21,7 +22,7 @@ HeadButtonTable HeadButtons(uint8_t appState, uint8_t displayState, bool hidden,
 HeadKeyAction HeadKeyMove(uint16_t key, bool shift, uint8_t displayState) {
   HeadKeyAction a;
   const int32_t step = shift ? 1 : 10;
-  if (key == 13) {
+  if (platform::KeyOf(key) == platform::Key::Enter) {
     a.kind = HeadKeyAction::SetDisplayState;
     a.displayState = displayState == DisplayNormal ? DisplayMaximised : DisplayNormal;
     return a;
@@ -29,14 +30,14 @@ HeadKeyAction HeadKeyMove(uint16_t key, bool shift, uint8_t displayState) {
   if (displayState != DisplayNormal) return a;
   const int32_t page = step > 1 ? 5 * step : step;
   a.kind = HeadKeyAction::Move;
-  switch (key) {
-    case 33: a.delta = {0, -page}; break;
-    case 34: a.delta = {0, page}; break;
-    case 36: a.kind = HeadKeyAction::Centre; break;
-    case 37: a.delta = {-step, 0}; break;
-    case 38: a.delta = {0, -step}; break;
-    case 39: a.delta = {step, 0}; break;
-    case 40: a.delta = {0, step}; break;
+  switch (platform::KeyOf(key)) {
+    case platform::Key::PageUp: a.delta = {0, -page}; break;
+    case platform::Key::PageDown: a.delta = {0, page}; break;
+    case platform::Key::Home: a.kind = HeadKeyAction::Centre; break;
+    case platform::Key::Left: a.delta = {-step, 0}; break;
+    case platform::Key::Up: a.delta = {0, -step}; break;
+    case platform::Key::Right: a.delta = {step, 0}; break;
+    case platform::Key::Down: a.delta = {0, step}; break;
     default: a.kind = HeadKeyAction::None; break;
   }
   return a;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/keys.h"
 #include "toolkit/colorsets.h"
 #include "toolkit/controlscheme.h"
 #include "toolkit/fontmap.h"
@@ -148,10 +149,12 @@ void tvirtualtextlines::HandleInput(tformlink* form) {
   const FormInput& in = form->Input();
   if (in.source == FormInput::KeyDown || in.source == FormInput::KeyPress) {
     if (in.source != FormInput::KeyDown) return;
-    const uint16_t key = in.buttonOrKey;
+    const platform::Key key = platform::KeyOf(in.buttonOrKey);
     tvirtualcontrol* bar = nullptr;
-    if (key == 37 || key == 39) bar = HorizontalBar();
-    else if ((key >= 33 && key <= 36) || key == 38 || key == 40) bar = VerticalBar();
+    if (key == platform::Key::Left || key == platform::Key::Right) bar = HorizontalBar();
+    else if ((key >= platform::Key::PageUp && key <= platform::Key::Home) || key == platform::Key::Up ||
+             key == platform::Key::Down)
+      bar = VerticalBar();
     if (bar) bar->HandleInput(form);
     return;
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/keys.h"
 #include "toolkit/accelchar.h"
 #include "toolkit/button.h"
 #include "toolkit/grid.h"
@@ -240,13 +241,13 @@ void tvirtualpages::TabKey(tvirtualcontrol* sender) {
   if (!sender || !sender->Form()) return;
   const FormInput& in = sender->Form()->Input();
   if (in.source != FormInput::KeyDown || in.phase != FormInput::Release) return;
-  switch (in.buttonOrKey) {
-    case 35: SetActivePage(PageCount() - 1); break;
-    case 36: SetActivePage(0); break;
-    case 37:
-    case 38: PreviousPage(); break;
-    case 39:
-    case 40: NextPage(); break;
+  switch (platform::KeyOf(in.buttonOrKey)) {
+    case platform::Key::End: SetActivePage(PageCount() - 1); break;
+    case platform::Key::Home: SetActivePage(0); break;
+    case platform::Key::Left:
+    case platform::Key::Up: PreviousPage(); break;
+    case platform::Key::Right:
+    case platform::Key::Down: NextPage(); break;
     default: break;
   }
 }

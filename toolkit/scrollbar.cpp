@@ -7,6 +7,7 @@
 #include "foundation/general.h"
 #include "foundation/storage.h"
 #include "imaging/ccs.h"
+#include "platform/keys.h"
 #include "toolkit/glyphpaint.h"
 
 namespace {
@@ -128,15 +129,15 @@ tvirtualscrollbar::Zone tvirtualscrollbar::ZoneAt(int32_t along) const {
 }
 
 tvirtualscrollbar::Zone tvirtualscrollbar::ZoneOfKey(uint8_t key) {
-  switch (key) {
-    case 33: return PageBack;
-    case 34: return PageForward;
-    case 35: return ToMax;
-    case 36: return ToMin;
-    case 39:
-    case 40: return SmallForward;
-    case 37:
-    case 38: return SmallBack;
+  switch (platform::KeyOf(key)) {
+    case platform::Key::PageUp: return PageBack;
+    case platform::Key::PageDown: return PageForward;
+    case platform::Key::End: return ToMax;
+    case platform::Key::Home: return ToMin;
+    case platform::Key::Right:
+    case platform::Key::Down: return SmallForward;
+    case platform::Key::Left:
+    case platform::Key::Up: return SmallBack;
     default: return NoZone;
   }
 }

@@ -8,7 +8,12 @@
 #include "form_fixture.h"
 #include "platform/hook.h"
 #include "platform/keyinput.h"
+#include "toolkit/dlgmemo.h"
+#include "toolkit/dropliststatic.h"
+#include "toolkit/edit.h"
 #include "toolkit/hooks.h"
+#include "toolkit/list.h"
+#include "toolkit/password.h"
 
 namespace {
 
@@ -39,9 +44,10 @@ class FormInputTest : public FormTest {
 };
 
 // A control that takes letters itself, as text controls do.
-class tvirtualedit : public FormChild {
+class LetterTaker : public FormChild {
  public:
   std::vector<std::string> shortcuts;
+  bool WantsTypedLetters() const override { return true; }
   bool HandleShortcut(const std::string& text) override {
     shortcuts.push_back(text);
     return true;
@@ -127,7 +133,7 @@ TEST_F(FormInputTest, HotLettersClickExceptInsideTextControls) {
   form->Flags().hotLetters = true;
   auto* save = Button({10, 30, 40, 20});
   save->SetCaption("&Save");
-  auto* edit = AddChild<tvirtualedit>(*form, nullptr, {60, 30, 60, 20});
+  auto* edit = AddChild<LetterTaker>(*form, nullptr, {60, 30, 60, 20});
   Type('s');
   EXPECT_EQ(clicks, std::vector<tvirtualcontrol*>{save});
   clicks.clear();
@@ -137,8 +143,36 @@ TEST_F(FormInputTest, HotLettersClickExceptInsideTextControls) {
   EXPECT_TRUE(clicks.empty());
 }
 
+// What the focused control is decides, not what its class is called: a password box or the
+// long-text editor takes letters although its name says neither "edit" nor "text".
+TEST_F(FormInputTest, HotLettersYieldToEveryControlThatTakesLetters) {
+  form->Flags().hotLetters = true;
+  auto* save = Button({10, 30, 40, 20});
+  save->SetCaption("&Save");
+  struct Case {
+    const char* name;
+    tvirtualcontrol* focus;
+    bool takes;
+  };
+  const Case cases[] = {
+      {"edit", AddChild<tvirtualedit>(*form, nullptr, {60, 30, 60, 20}), true},
+      {"password", AddChild<tvirtualpassword>(*form, nullptr, {60, 55, 60, 20}), true},
+      {"memo", AddChild<tvirtualmemo>(*form, nullptr, {60, 80, 60, 20}), true},
+      {"list", AddChild<tvirtuallist>(*form, nullptr, {130, 30, 60, 40}), true},
+      {"drop-down list", AddChild<tvirtualdropliststatic>(*form, nullptr, {130, 80, 60, 20}), true},
+      {"plain control", AddChild(*form, nullptr, {10, 80, 40, 20}), false},
+  };
+  for (const Case& c : cases) {
+    clicks.clear();
+    form->SetFocusControl(c.focus);
+    ASSERT_EQ(form->FocusControl(), c.focus) << c.name;
+    Type('s');
+    EXPECT_EQ(clicks.empty(), c.takes) << c.name;
+  }
+}
+
 TEST_F(FormInputTest, CtrlLetterReachesTheFocusFirst) {
-  auto* edit = AddChild<tvirtualedit>(*form, nullptr, {60, 30, 60, 20});
+  auto* edit = AddChild<LetterTaker>(*form, nullptr, {60, 30, 60, 20});
   auto* other = Button({10, 30, 40, 20});
   other->Behaviour().shortcutText = "ctrl+t";
   form->SetFocusControl(edit);
