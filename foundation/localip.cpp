@@ -8,7 +8,9 @@
 
 #include "foundation/encoders.h"
 #include "foundation/mt.h"
-#include "foundation/program.h"
+
+uint32_t LocalIpNumber = 0;
+std::string LocalIpText;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "foundation/hooks.h"
 #include "foundation/labels.h"
 #include "foundation/pathtext.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/scramble.h"
 #include "platform/fonts.h"
 #include "platform/nothrow.h"
@@ -23,7 +23,7 @@ void tmisc::HiddenText(const std::string& scrambled, std::string& plain) {
   if (!plain.empty()) return;
   // The stop must come whatever the message window does.
   platform::NoThrow([] { FoundationHooksSlots().ShowError(TranslateText("Unexpected error")); });
-  FatalStop();
+  StopProgramFatally();
 }
 
 std::string tmisc::YesNoTextTranslated(bool flag) { return SharedLabel(flag ? "yes" : "no"); }

@@ -8,7 +8,7 @@
 #include <new>
 #include <thread>
 
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "platform/wallclock.h"
 #include "platform/nothrow.h"
 
@@ -259,7 +259,7 @@ void tmt::Tick() {
   if (shutdownDue) {
     // Inside work that holds the shutdown off, a later tick does it once the work returned;
     // the heartbeat keeps its last delay, so that tick comes soon.
-    if (!ShutdownHeld()) Shutdown();
+    if (!ShutdownHeld()) ShutdownProgram();
     return;
   }
   // A callback that raises ends the tick: the later slots wait for the next one, and the

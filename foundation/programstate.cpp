@@ -1,5 +1,7 @@
-// The program-wide state, the shutdown hold and the translate entry.
+// The program-wide state, the shutdown hold, the stops and the translate entry.
 #include "foundation/programstate.h"
+
+#include <cstdlib>
 
 #include "foundation/hooks.h"
 #include "platform/loop.h"
@@ -31,6 +33,20 @@ ShutdownHold::~ShutdownHold() {
 }
 
 bool ShutdownHeld() { return shutdownHolds > 0; }
+
+ProgramStops& ProgramStopRoutines() {
+  static ProgramStops stops;
+  return stops;
+}
+
+void ShutdownProgram() {
+  if (ProgramStopRoutines().shutdown) ProgramStopRoutines().shutdown();
+}
+
+void StopProgramFatally() {
+  if (ProgramStopRoutines().fatalStop) ProgramStopRoutines().fatalStop();
+  std::exit(0);
+}
 
 std::string TranslateText(const std::string& text) {
   return FoundationHooksSlots().Translate ? FoundationHooksSlots().Translate(text) : text;

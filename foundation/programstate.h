@@ -75,6 +75,22 @@ class ShutdownHold {
 // True while the main thread holds the shutdown off.
 bool ShutdownHeld();
 
+// ---- The stops, for the files below the start-up ---------------------------------------------
+
+// The scheduler's tick shuts the program down after a close request, and the out-of-memory
+// and lost-text paths stop it. They sit below the start-up and shutdown (foundation/program.cpp),
+// which hands its two routines in here as the process starts, so they call down, not up.
+struct ProgramStops {
+  void (*shutdown)() = nullptr;   // Shutdown
+  void (*fatalStop)() = nullptr;  // FatalStop
+};
+ProgramStops& ProgramStopRoutines();
+
+// Shutdown (foundation/program.h).
+void ShutdownProgram();
+// FatalStop (foundation/program.h); the process ends even where no stop was handed in.
+[[noreturn]] void StopProgramFatally();
+
 // ---- The translate entry -----------------------------------------------------------------------
 
 // Through the translation hooks; the text unchanged while there is no translation.

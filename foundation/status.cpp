@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "foundation/general.h"
-#include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/strbuf.h"
 #include "platform/nothrow.h"
 
@@ -174,5 +174,5 @@ void tgeneral::ShowResult(const std::string& text) {
 void tgeneral::FailOutOfMemory() {
   // The stop must come whatever the message window does.
   platform::NoThrow([] { ShowErrorText(TitleWord("Out of memory")); });
-  FatalStop();
+  StopProgramFatally();
 }
