@@ -66,6 +66,7 @@ void CreateMainWindow() {
     if (MainWindow()) return;
     MainWindowSlot() = new tvirtualform();
     tvirtualform& form = *MainWindow();
+    form.SetMinimumSize(kMainWindowMinimumWidth, kMainWindowMinimumHeight);
     form.SuspendLayout(true);
     StartProgramObject();
     if (tvirtualcontrol* pages = AddRow(form, "pages")) form.SetMainTabs(pages);

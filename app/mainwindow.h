@@ -8,6 +8,11 @@
 
 class tvirtualform;
 
+// The smallest main window whose pages stay usable: every tab shows its controls whole, in
+// every carried language. The page harness keeps its windows to it too.
+inline constexpr int32_t kMainWindowMinimumWidth = 400;
+inline constexpr int32_t kMainWindowMinimumHeight = 360;
+
 // Builds and shows the main window once. Any failure is "Out of memory" and a fatal stop.
 void CreateMainWindow();
 // The main window; nullptr before it is built and once it is freed.

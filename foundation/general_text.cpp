@@ -219,12 +219,14 @@ std::string tgeneral::TrimDashes(std::string_view word) {
   return std::string(word.substr(b, e - b + 1));
 }
 
+// The letters of every carried language are Windows-1252 letters: with a-z alone, "über"
+// and "à propos" kept their small first letter.
 std::string tgeneral::CapitaliseWord(std::string_view word) {
   std::string s(word);
-  for (char& c : s) c = platform::AsciiLower(c);
+  for (char& c : s) c = platform::Cp1252Lower(c);
   if (!s.empty()) {
     size_t at = (s[0] == '&' && s.size() > 1) ? 1 : 0;
-    s[at] = platform::AsciiUpper(s[at]);
+    s[at] = platform::Cp1252Upper(s[at]);
   }
   return s;
 }

@@ -98,6 +98,26 @@ std::string Utf8ToCp1252(std::string_view text) {
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
+char Cp1252Lower(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if ((u >= 0xC0 && u <= 0xDE && u != 0xD7) || (u >= 'A' && u <= 'Z')) return static_cast<char>(u + 32);
+  switch (u) {
+    case 0x8A: case 0x8C: case 0x8E: return static_cast<char>(u + 16);
+    case 0x9F: return static_cast<char>(0xFF);
+    default: return c;
+  }
+}
+
+char Cp1252Upper(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if ((u >= 0xE0 && u <= 0xFE && u != 0xF7) || (u >= 'a' && u <= 'z')) return static_cast<char>(u - 32);
+  switch (u) {
+    case 0x9A: case 0x9C: case 0x9E: return static_cast<char>(u - 16);
+    case 0xFF: return static_cast<char>(0x9F);
+    default: return c;
+  }
+}
+
 std::string AsciiLowerCase(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = AsciiLower(c);

@@ -26,6 +26,12 @@ char AsciiUpper(char c);
 std::string AsciiLowerCase(std::string_view text);
 std::string AsciiUpperCase(std::string_view text);
 
+// The letters of Windows-1252: ASCII, the accented letters 0xC0-0xDE and 0xE0-0xFE (not the
+// multiplication and division signs), and the pairs S/s, OE/oe and Z/z with caron, Y with
+// diaeresis. Sharp s has no capital and stays.
+char Cp1252Lower(char c);
+char Cp1252Upper(char c);
+
 // Compares with "a".."z" folded to upper case, other bytes by their unsigned value; the result
 // is the difference of the first unequal folded bytes; when one text is a prefix of the other,
 // the shorter sorts first (-1, 0 or 1).

@@ -114,6 +114,9 @@ class tvirtualcontrol {
   virtual int32_t WidthWide();
   virtual int32_t WidthFillParent();
   virtual int32_t PreferredHeight();
+  // The preferred height once the control is that wide: a control that fits its children
+  // (flows that wrap) is measured at the width it is about to get, not at its old one.
+  int32_t PreferredHeightAt(int32_t width);
   virtual int32_t HeightAuto() { return HeightLine(); }
   virtual int32_t HeightFixed() { return height_; }
   virtual int32_t HeightFont();
@@ -294,8 +297,8 @@ class tvirtualcontrol {
   // The window went away before this control: forget it.
   void FormGone() { form_ = nullptr; }
   // A container whose preferred height is only known once its children are placed: a row
-  // placement measures it again (at most twice more).
-  virtual bool MeasuresAfterPlacement() const { return false; }
+  // placement measures it again (at most twice more). A control that fits its children is one.
+  virtual bool MeasuresAfterPlacement() const { return heightMode_ == HeightMode::FitChildren; }
   friend class tformlink;
 
  private:

@@ -3,6 +3,7 @@
 
 #include "toolkit/dlgparts.h"
 
+#include "foundation/general.h"
 #include "foundation/hooks.h"
 #include "foundation/programstate.h"
 #include "foundation/screen.h"
@@ -139,7 +140,8 @@ void tvirtualdlg::AddScrollPage() {
 
 tvirtualcontrol* tvirtualdlg::AddButton(const std::string& caption, const std::string& glyph, int32_t result) {
   if (RunningModalOrPopup()) return nullptr;
-  tvirtualcontrol* button = Make("button", caption, glyph, buttons_, ControlAlignment::Right);
+  // A button's caption is a caption: title case in every language ("&ja" reads "&Ja").
+  tvirtualcontrol* button = Make("button", tgeneral::TitleCase(caption), glyph, buttons_, ControlAlignment::Right);
   if (!button) return nullptr;
   button->Behaviour().modalResult = result;
   button->Placement().afterGap = 5;

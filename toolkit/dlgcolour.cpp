@@ -63,6 +63,7 @@ class tdlgcolour : public tvirtualdlg {
     tvirtualcontrol* row = MakeDialogControl(this, "page", "", "", Container(), ControlAlignment::Row);
     if (!row) return;
     row->SetBorderWidth(0);
+    row->SetHeightMode(HeightMode::FitChildren);  // as high as its swatches
     for (int i = 0; i < 16; ++i) {
       tvirtualcontrol* s = NewControl<tvirtualcontrol>(this);
       if (!s) continue;

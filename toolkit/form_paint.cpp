@@ -266,14 +266,19 @@ void tvirtualform::ApplyPaintColors(const tvirtualcontrol* c, platform::Canvas& 
   const ControlLook& look = c->Look();
   const bool pressed = c->IsPressed(), focused = c->IsFocused(), hovered = c->IsHovered();
   const bool disabled = look.disabledColours && !c->IsEnabled();
-  platform::Font font = canvas.font;
+  // Everything comes from the set and the state: a painter before this one may have left a
+  // bold caption font or another height on the canvas, and no control may inherit it.
+  platform::Font font;
+  if (set.fontMap) font = set.fontMap->Font();
   if (!set.fontName.empty()) font.name = set.fontName;
-  if (set.fontMap) font.height = set.fontMap->Font().height;
+  font.bold = false;
+  font.italic = false;
   font.colour = disabled ? set.fontDisable : (look.pressColour && pressed ? set.fontHighlight : set.font);
   font.underline = look.underline && (pressed || hovered);
   if (!(font == canvas.font)) canvas.font = font;
   canvas.brush.style = platform::BrushStyle::Solid;
   canvas.pen.style = platform::PenStyle::Solid;
+  canvas.copyMode = platform::CopyMode::SrcCopy;
   platform::Colour brush;
   if (look.stateBackground) {
     brush = pressed ? set.highlight : (focused || hovered) ? set.hover : set.background;

@@ -2,6 +2,7 @@
 // children out: rows from the top, then the left flow, then the right flow, then the
 // stretch of the lowest child.
 #include <algorithm>
+#include <limits>
 
 #include "toolkit/control.h"
 #include "toolkit/controlscheme.h"
@@ -37,6 +38,12 @@ int32_t tvirtualcontrol::PreferredHeight() {
   return height_;
 }
 
+int32_t tvirtualcontrol::PreferredHeightAt(int32_t width) {
+  width = std::max(width, 0);
+  if (width != width_) UpdateBounds(left_, top_, width, height_, false);
+  return PreferredHeight();
+}
+
 int32_t tvirtualcontrol::HeightFont() { return std::max(ControlLineFontHeight(), 14); }
 
 int32_t tvirtualcontrol::HeightLine() {
@@ -54,10 +61,11 @@ int32_t tvirtualcontrol::HeightRows() {
 int32_t tvirtualcontrol::HeightTall() { return std::max(HeightLine() + 4 * std::max(border_, 1), 24); }
 int32_t tvirtualcontrol::HeightFillParent() { return parent_ ? parent_->ClientHeight() : HeightLine(); }
 
+// The border counts too: without it a framed page cut its children by its own border.
 int32_t tvirtualcontrol::HeightFitChildren() {
   Realign();
   if (!bottomChild_) return 0;
-  return std::max(bottomChild_->PreferredHeight() + bottomChild_->top_, 0);
+  return std::max(bottomChild_->PreferredHeight() + bottomChild_->top_ + 2 * border_, 0);
 }
 
 // ---- Bounds ----------------------------------------------------------------------------
@@ -114,6 +122,7 @@ struct tvirtualcontrol::FlowState {
   int32_t leftOffset = 0;
   int32_t avail = 0;     // the client width less the left offset
   int32_t clientH = 0;
+  int32_t heightCap = 0;  // the height a flowing child is cut down to (less its margins)
   int32_t lineTop = 0;   // the rows' running y, then the top of the current line
   int32_t stretchTop = 0;
 };
@@ -146,6 +155,10 @@ void tvirtualcontrol::LayoutChildren(int32_t leftOffset) {
   s.leftOffset = leftOffset;
   s.avail = ClientWidth() - leftOffset;
   s.clientH = ClientHeight();
+  // A control that takes its height from its children measures them at their own heights: cut
+  // down to its old height, a row that wraps would collapse and never get its second line, and
+  // what it measured would depend on the height it had before.
+  s.heightCap = MeasuresAfterPlacement() ? std::numeric_limits<int32_t>::max() / 2 : s.clientH;
   s.lineTop = originY_;
   s.stretchTop = originY_;
   bottomChild_ = nullptr;
@@ -200,7 +213,7 @@ void tvirtualcontrol::PlaceFlow(FlowState& s, bool fromRight) {
     const int32_t m = p.margin;
     int32_t w = 0, h = 0;
     const int32_t rest = fromRight ? std::max(x - 2 * m, 0) : s.avail - 2 * m - x;
-    FlowSize(c, rest, s.avail, s.clientH, w, h);
+    FlowSize(c, rest, s.avail, s.heightCap, w, h);
     int32_t placeX = 0;
     if (!fromRight) {
       x += m;
@@ -238,7 +251,14 @@ void tvirtualcontrol::PlaceFlow(FlowState& s, bool fromRight) {
 void tvirtualcontrol::Stretch(FlowState& s) {
   tvirtualcontrol* c = bottomChild_;
   if (!c || !placement_.stretchLast || c->Placement().fill == 0) return;
-  const int32_t h = s.clientH - s.stretchTop;
-  const bool already = c->Left() == 0 && c->Top() == s.stretchTop && c->Width() == s.avail && c->Height() == h;
-  c->UpdateBounds(s.leftOffset, s.stretchTop, s.avail, h, !already);
+  // A row takes the whole width from the stretch top down. A control of a flow keeps its place
+  // on its line and only grows down to the bottom: stretched over the whole width it covered
+  // the controls beside it.
+  const bool row = c->Placement().alignment == ControlAlignment::Row;
+  const int32_t left = row ? s.leftOffset : c->Left();
+  const int32_t top = row ? s.stretchTop : c->Top();
+  const int32_t width = row ? s.avail : c->Width();
+  const int32_t h = s.clientH - top;
+  const bool already = c->Left() == (row ? 0 : left) && c->Top() == top && c->Width() == width && c->Height() == h;
+  c->UpdateBounds(left, top, width, h, !already);
 }

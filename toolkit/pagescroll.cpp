@@ -93,7 +93,7 @@ void tvirtualpagescroll::Realign() {
   const int32_t w = ClientWidth();
   const int32_t h = ClientHeight();
   const int32_t size = ControlPageScrollBarSize();
-  const int32_t b = bar->Visible() && bar->Children().Count() > 0 ? bar->PreferredHeight() : 0;
+  const int32_t b = bar->Visible() && bar->Children().Count() > 0 ? bar->PreferredHeightAt(w) : 0;
   const int32_t position = scroller ? scroller->ScrollPosition() : 0;
   if (scrollBar) scrollBar->SetBoundsNoRepaint(w - size, 0, size, h - b);
   bar->UpdateBounds(0, h - b, w, b, true);

@@ -72,10 +72,10 @@ void tvirtualpagevsplit::PaneSizes(int32_t total, int32_t gap, int32_t& first, i
     }
   } else if (p1->GetHeightMode() == HeightMode::Line) {
     // Pane 2 measures itself and pane 1 takes the rest.
-    second = fit(p2->PreferredHeight());
+    second = fit(p2->PreferredHeightAt(ClientWidth()));
     first = fit(int64_t{total} - second);
   } else {
-    first = fit(p1->PreferredHeight());
+    first = fit(p1->PreferredHeightAt(ClientWidth()));
     second = fit(int64_t{total} - first);
   }
 }

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "foundation/general.h"
+#include "foundation/misc.h"
 #include "foundation/storage.h"
+#include "toolkit/fontmap.h"
 #include "toolkit/textpaint.h"
 
 const char tvirtualtick::kTickedPicture[] = "T1900900))))0000~uW8wglzjlwY8uu#";
@@ -74,8 +76,50 @@ tvirtualtitle::tvirtualtitle() {
   SetStandardColors(false);
 }
 
-void tvirtualtitle::ApplyTitleFont(platform::Canvas& canvas) const {
-  canvas.font.height = std::max(ClientHeight() - 2, 1);
+namespace {
+
+bool HasFlowingChildren(const tvirtualcontrol& c) {
+  for (int i = 0; i < c.Children().Count(); ++i) {
+    const tvirtualcontrol* child = c.Children().Item(i);
+    if (child && child->Visible() && !child->Held() && (child->Placement().alignment == ControlAlignment::Left ||
+                                                        child->Placement().alignment == ControlAlignment::Right))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t tvirtualtitle::LineClientHeight() { return std::max(tvirtuallabel::PreferredHeight() - 2 * BorderWidth(), 0); }
+
+bool tvirtualtitle::MeasuresAfterPlacement() const { return HasFlowingChildren(*this); }
+
+int32_t tvirtualtitle::PreferredHeight() {
+  const int32_t line = tvirtuallabel::PreferredHeight();
+  if (!HasFlowingChildren(*this)) return line;
+  Realign();
+  const tvirtualcontrol* last = BottomChild();
+  if (!last) return line;
+  return std::max(line, last->Top() + last->Height() + 2 * BorderWidth());
+}
+
+// The links start right of the caption, so they never stand on it; what does not fit there
+// goes to the next line.
+void tvirtualtitle::Realign() {
+  int32_t offset = 0;
+  if (const std::string caption = DisplayCaption(); !caption.empty() && HasFlowingChildren(*this)) {
+    const tfontmap* map = Colors().fontMap;
+    platform::Font font = map ? map->Font() : platform::Font{};
+    font.height = std::max(LineClientHeight() - 2, 1);
+    font.bold = bold;
+    const int32_t picture = ShowsGlyph() ? 2 + GlyphSize().width : 0;
+    offset = picture + 2 + tmisc::TextWidthFont(&font, platform::StripPrefix(caption)) + 5;
+  }
+  LayoutChildren(offset);
+}
+
+void tvirtualtitle::ApplyTitleFont(platform::Canvas& canvas) {
+  canvas.font.height = std::max(LineClientHeight() - 2, 1);
   canvas.font.bold = bold;
   canvas.font.underline = (IsFocused() || IsHovered()) && !Look().stateBorder && !Look().stateBackground;
 }

@@ -48,15 +48,22 @@ class tvirtuallabelb : public tvirtuallabel {
   void PaintContent(platform::Canvas& canvas) override;
 };
 
-// A title: bold text as tall as the control, on the title colours.
+// A title: bold text as tall as the control, on the title colours. The links it carries flow
+// beside its caption and into further lines below it; the title grows to hold them, its caption
+// keeping the height of one line.
 class tvirtualtitle : public tvirtuallabel {
  public:
   tvirtualtitle();
   void PaintContent(platform::Canvas& canvas) override;
+  int32_t PreferredHeight() override;
+  void Realign() override;
+  // The client height of the title's one line, whatever its children add.
+  int32_t LineClientHeight();
   bool bold = true;
 
  protected:
-  void ApplyTitleFont(platform::Canvas& canvas) const;
+  bool MeasuresAfterPlacement() const override;
+  void ApplyTitleFont(platform::Canvas& canvas);
   // The picture and caption on the filled client area, in the title's font.
   virtual void PaintTitle(platform::Canvas& canvas);
 };

@@ -12,12 +12,14 @@
 // settings are read as the program reads them but never saved, so trying a page leaves the
 // program's settings file as it was. The window's title is "Vorantis pages: KIND"; closing it
 // ends the harness with status 0, like the program. A kind nobody builds ends it with 1.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/mainwindow.h"
 #include "app/programentry.h"
 #include "foundation/hooks.h"
 #include "foundation/mt.h"
@@ -29,30 +31,9 @@
 #include "toolkit/factory.h"
 #include "toolkit/form.h"
 #include "wiring/programhooks.h"
+#include "tools/harnesspages.h"
 
 namespace {
-
-// What each page needs to stand on its own: a caption, the descriptor text and the first of
-// its settings. The settings lie far above the program's own.
-struct KindDefaults {
-  const char* kind;
-  const char* caption;
-  const char* extra;
-  int32_t index;
-  int32_t width, height;
-};
-constexpr KindDefaults kKnownPages[] = {
-    {"ALERTAUDIO2", "Alert", "\nindex: beep2\n", 3000, 520, 240},
-    {"ANIMATIONVIEWER", "Pictures", "", 3010, 600, 480},
-    {"TILE", "Background", "", 3020, 520, 360},
-    {"PATH", "Folder", "", 3030, 520, 160},
-    {"FILE", "Sound", "Sounds (*.wav)|*.wav|", 3040, 520, 160},
-    {"MANAGEDSERVER22", "Server", "|port: 8080", 3100, 560, 520},
-    {"PANELSERVER", "Server", "", -1, 520, 260},
-    {"SECURITYFILTER", "Filter", "", 3130, 520, 240},
-    {"FILELIST", "files", "", -1, 520, 360},
-    {"CONTACTS", "", "", -1, 560, 400},
-};
 
 struct Request {
   std::string kind, caption, extra;
@@ -77,6 +58,9 @@ void CreatePageWindow() {
   if (tvirtualstorage* store = GetStorage()) store->SavingAllowed = false;
   Window() = std::make_unique<tvirtualform>();
   tvirtualform& form = *Window();
+  // The pages live in the main window's settings area; the small ones need no more height
+  // than they are given.
+  form.SetMinimumSize(kMainWindowMinimumWidth, std::min(wanted.height, kMainWindowMinimumHeight));
   form.SuspendLayout(true);
   ControlRequest request;
   request.kind = wanted.kind;
@@ -84,7 +68,11 @@ void CreatePageWindow() {
   request.extra = wanted.extra;
   request.alignment = ControlAlignment::Row;
   request.settingsIndex = wanted.index;
-  built = form.AddControl(request) != nullptr;
+  tvirtualcontrol* page = form.AddControl(request);
+  built = page != nullptr;
+  // The page is all the window holds: it takes the window's whole height, whatever its own
+  // height would be (the server page's is seventeen rows).
+  if (page) page->Placement().fill = 1;
   form.SuspendLayout(false);
   form.SetCaption("Vorantis pages: " + wanted.kind);
   form.SetBounds(0, 0, wanted.width, wanted.height);
@@ -119,7 +107,7 @@ int main(int argc, char** argv) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
     if (a == "--list") {
-      for (const KindDefaults& k : kKnownPages) std::printf("%s\n", platform::AsciiLowerCase(k.kind).c_str());
+      for (const HarnessPage& k : kHarnessPages) std::printf("%s\n", platform::AsciiLowerCase(k.kind).c_str());
       return 0;
     } else if (a == "--caption" && hasValue) {
       wanted.caption = args[++i];
@@ -140,7 +128,7 @@ int main(int argc, char** argv) {
     }
   }
   if (wanted.kind.empty()) return Usage(argv[0]);
-  for (const KindDefaults& k : kKnownPages) {
+  for (const HarnessPage& k : kHarnessPages) {
     if (wanted.kind != k.kind) continue;
     if (!captionGiven) wanted.caption = k.caption;
     if (!extraGiven) wanted.extra = k.extra;

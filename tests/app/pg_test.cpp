@@ -136,8 +136,9 @@ TEST_F(ProgramObjectTest, TheStartSizeIsCutToTheWorkAreaWhichCountsAsAtLeast200P
   const Case cases[] = {
       {{800, 600}, {0, 20, 800, 580}, {580, 450}},      // fits: as asked
       {{500, 400}, {0, 0, 500, 380}, {500, 380}},       // larger than the area
-      {{640, 480}, {0, 10, 640, 130}, {580, 200}},      // an area under 200 still allows 200
-      {{400, 400}, {20, 0, 150, 120}, {200, 200}},
+      // An area under 200 still allows 200; the window keeps its usable minimum all the same.
+      {{640, 480}, {0, 10, 640, 130}, {580, kMainWindowMinimumHeight}},
+      {{400, 400}, {20, 0, 150, 120}, {kMainWindowMinimumWidth, kMainWindowMinimumHeight}},
   };
   tpg* pg = Start();
   ASSERT_NE(pg, nullptr);
@@ -152,9 +153,9 @@ TEST_F(ProgramObjectTest, TheStartSizeIsCutToTheWorkAreaWhichCountsAsAtLeast200P
     EXPECT_EQ(b.Height(), c.expected.height);
     EXPECT_EQ(pg->StartSize().width, c.expected.width);
     EXPECT_EQ(pg->StartSize().height, c.expected.height);
-    // Centred in the area, counted as at least 200 x 200.
-    EXPECT_EQ(b.left, c.area.left + (std::max(c.area.Width(), 200) - b.Width()) / 2);
-    EXPECT_EQ(b.top, c.area.top + (std::max(c.area.Height(), 200) - b.Height()) / 2);
+    // Centred in the area, counted as at least 200 x 200; a larger window at its top left.
+    EXPECT_EQ(b.left, c.area.left + std::max((std::max(c.area.Width(), 200) - b.Width()) / 2, 0));
+    EXPECT_EQ(b.top, c.area.top + std::max((std::max(c.area.Height(), 200) - b.Height()) / 2, 0));
     EXPECT_FALSE(pg->Starting());
   }
 }

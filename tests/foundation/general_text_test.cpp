@@ -145,6 +145,13 @@ TEST(GeneralText, Words) {
   EXPECT_EQ(G::TitleCase("o'neil-smith/new york"), "O'Neil-Smith/New York");
   EXPECT_EQ(G::TitleCase("&file\tEDIT"), "&File\tEdit");
   EXPECT_EQ(G::TitleCase("  "), "  ");
+  // Windows-1252 letters: "über öffnen", "à propos", "ÉTÉ", "œuvre", "ÿ", "ßx" (no capital).
+  EXPECT_EQ(G::TitleCase("\xFC" "ber \xF6" "ffnen"), "\xDC" "ber \xD6" "ffnen");
+  EXPECT_EQ(G::TitleCase("\xE0 propos"), "\xC0 Propos");
+  EXPECT_EQ(G::TitleCase("\xC9T\xC9"), "\xC9t\xE9");
+  EXPECT_EQ(G::TitleCase("\x9Cuvre \xFF \xDFx"), "\x8Cuvre \x9F \xDFx");
+  // The signs among the letters are no letters.
+  EXPECT_EQ(G::TitleCase("\xF7 \xD7"), "\xF7 \xD7");
 }
 
 TEST(GeneralText, ReplaceWords) {

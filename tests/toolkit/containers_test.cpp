@@ -66,6 +66,20 @@ TEST_F(Containers, SplitPanes) {
   }
 }
 
+// A pane that fits its children is measured at the width it gets: when the split narrows, a
+// row of buttons that wraps gets the height of both its lines.
+TEST_F(Containers, AFittingPaneGetsTheHeightOfEveryLineAtItsNewWidth) {
+  tvirtualpagevsplit* split = Split(400, 300);
+  tvirtualpage* bar = split->Pane(1);
+  bar->SetHeightMode(HeightMode::FitChildren);
+  for (int i = 0; i < 3; ++i) Add(bar, A::Left)->autoWidth = 60;
+  split->Realign();
+  EXPECT_EQ(Bounds(bar), (platform::Rect{0, 280, 400, 300}));
+  split->SetBoundsNoRepaint(0, 0, 100, 300);
+  EXPECT_EQ(Bounds(bar), (platform::Rect{0, 240, 100, 300})) << "three lines of 20";
+  delete split;
+}
+
 TEST_F(Containers, SplitPercentIsClampedAndClearsTheSize) {
   tvirtualpagevsplit* split = Split(400, 300);
   split->SetSplitPercent(150);

@@ -156,10 +156,11 @@ TEST_F(Dialogs, AnUnattendedQueryCancelsAfterSixtySeconds) {
 
 TEST_F(Dialogs, AnUnattendedMessageConfirmsAfterSixtySeconds) {
   std::vector<std::string> captions;
-  script.Then([&] { captions = RunOut("&OK"); });
+  // A button's caption is title-cased as every caption is.
+  script.Then([&] { captions = RunOut("&Ok"); });
   EXPECT_TRUE(ShowInformation("Saved")) << "OK pressed itself";
   ASSERT_FALSE(captions.empty());
-  EXPECT_EQ(captions.front(), "&OK [60]");
+  EXPECT_EQ(captions.front(), "&Ok [60]");
 }
 
 TEST_F(Dialogs, APositiveCountRunsOnYes) {
@@ -297,6 +298,15 @@ TEST_F(Dialogs, PromptsReplaceTheTextOnlyWhenConfirmed) {
   EXPECT_TRUE(InputChoice(choice, "one\r\ntwo\r\nthree", "", "&Take", "Pick", ""));
   EXPECT_EQ(choice, "three");
   EXPECT_EQ(items, "one\r\ntwo\r\nthree\r\n");
+}
+
+// Translations come in small letters ("&ja", "&speichern", "übernehmen"); the buttons show
+// them in title case, accented first letters too.
+TEST_F(Dialogs, ButtonsShowTheirCaptionsInTitleCase) {
+  tvirtualdlg dialog;
+  EXPECT_EQ(dialog.AddButton("&ja", "", 1)->GetCaption(), "&Ja");
+  EXPECT_EQ(dialog.AddButton("&speichern unter", "", 1)->GetCaption(), "&Speichern Unter");
+  EXPECT_EQ(dialog.AddButton("\xFC" "bernehmen", "", 1)->GetCaption(), "\xDC" "bernehmen");
 }
 
 TEST_F(Dialogs, NothingIsAddedWhileTheRunGoes) {

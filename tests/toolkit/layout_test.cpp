@@ -107,8 +107,9 @@ TEST_F(SizeModes, FitChildrenIsTheLowestChildsPreferredHeightBelowItsTop) {
   first->autoHeight = 30;
   second->autoHeight = 25;
   second->Placement().topGap = 5;
-  // border 1: rows start at 0 in the client area; 30 + 5 gap, then 25.
-  EXPECT_EQ(box->PreferredHeight(), 35 + 25);
+  // border 1: rows start at 0 in the client area; 30 + 5 gap, then 25, and the border below
+  // and above.
+  EXPECT_EQ(box->PreferredHeight(), 35 + 25 + 2);
 }
 
 TEST_F(SizeModes, AFreedLowestChildIsForgotten) {
@@ -116,7 +117,7 @@ TEST_F(SizeModes, AFreedLowestChildIsForgotten) {
   box->SetHeightMode(HeightMode::FitChildren);
   auto* only = Add(box, A::Row);
   only->autoHeight = 30;
-  EXPECT_EQ(box->PreferredHeight(), 30);
+  EXPECT_EQ(box->PreferredHeight(), 30 + 2);
   form->SuspendLayout(true);  // no placement run refreshes the result
   delete only;
   EXPECT_EQ(box->BottomChild(), nullptr);
@@ -186,6 +187,9 @@ TEST_F(Placement, Table) {
       {"a single filled row is stretched from its top to the bottom",
        200, 300, {{A::Row, 0, 20, 0, 3, 0, false, 1}},
        {{0, 3, 200, 300}}},
+      {"a filled child of a flow grows down from its place on the line, beside the others",
+       200, 100, {{A::Left, 50, 20}, {A::Left, 60, 20, 0, 2, 0, true, 1}},
+       {{0, 0, 50, 20}, {50, 2, 200, 100}}},
       {"only a filled bottom child is stretched",
        200, 300, {{A::Row, 0, 20, 0, 0, 0, false, 1}, {A::Row, 0, 20}},
        {{0, 0, 200, 20}, {0, 20, 200, 40}}},
@@ -235,6 +239,18 @@ TEST_F(Placement, HeldAndInvisibleChildrenTakeNoPart) {
   EXPECT_EQ(Bounds(shown), (platform::Rect{0, 0, 40, 20}));
   EXPECT_EQ(page->BottomChild(), shown);
   EXPECT_EQ(Bounds(hidden), (platform::Rect{0, 0, 32, 32}));
+}
+
+// A box measured while it stands short (or not at all) still counts every line of its flow.
+TEST_F(Placement, ABoxThatFitsItsChildrenCountsEveryLineOfAWrappingFlow) {
+  auto* box = Add<tvirtualpage>(nullptr, A::None);
+  box->SetBorderWidth(0);
+  box->SetHeightMode(HeightMode::FitChildren);
+  for (int i = 0; i < 3; ++i) Add(box, A::Left)->autoWidth = 60;
+  box->SetBoundsNoRepaint(0, 0, 100, 0);
+  EXPECT_EQ(box->PreferredHeight(), 60) << "three lines of 20";
+  EXPECT_EQ(box->PreferredHeightAt(150), 40) << "two lines at the new width";
+  EXPECT_EQ(box->Width(), 150);
 }
 
 TEST_F(Placement, FixedModesKeepAtLeastTheStoredSize) {
