@@ -53,38 +53,9 @@
 #include "toolkit/widgets.h"
 #include "translation/multilingual.h"
 #include "translation/suptrans.h"
+#include "whole_program_fixture.h"
 
 namespace {
-
-// Closes the modal run or pop-up that is going when its message arrives: with OK while
-// accepts are left, else cancelled.
-class Canceller : public platform::MessageTarget {
- public:
-  int accepts = 0;
-  intptr_t HandleMessage(const platform::Message&) override {
-    if (tvirtualform* form = tvirtualform::ActiveForm(); form && form->RunningModalOrPopup()) {
-      const bool accept = accepts > 0 && form->ModalRunning();
-      if (accept) --accepts;
-      form->CloseModal(accept ? ModalOk : ModalCancel);
-    } else if (tsplash* splash = SplashSlot.Get(); splash && splash->ModalRunning()) {
-      splash->Close();
-    }
-    return 0;
-  }
-  void Post() { platform::Post(Id(), platform::WM_USER, 0); }
-};
-
-void Walk(tvirtualcontrol* control, const std::function<void(tvirtualcontrol*)>& visit) {
-  if (!control) return;
-  visit(control);
-  for (int i = 0; i < control->Children().Count(); ++i) Walk(control->Children().Item(i), visit);
-  if (auto* pages = dynamic_cast<tvirtualpages*>(control)) {
-    for (int i = 0; i < pages->PageCount(); ++i) {
-      tvirtualcontrol* page = pages->PageAt(i);
-      if (page && page->Parent() != control) Walk(page, visit);
-    }
-  }
-}
 
 // Names stand as they are in every language: the program, its family, its maker's portal and
 // the sibling programs.
@@ -154,145 +125,23 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-class CatalogueCoverage : public FormTest {
+class CatalogueCoverage : public WholeProgramTest {
  protected:
-  Canceller canceller;
-  FoundationHooks savedFoundation;
-  ToolkitHooks savedToolkit;
-  AppHooks savedApp;
   std::unique_ptr<tvirtualform> host;
 
-  void SetUp() override {
-    savedFoundation = FoundationHooksSlots();
-    savedToolkit = ToolkitHooksSlots();
-    savedApp = AppHooksSlots();
-    FormTest::SetUp();
-    platform::ResetClipboard();
-    // Web pages, folders and the help open in no other program.
-    platform::SetSpawner([](const std::string&, const std::vector<std::string>&) { return true; });
-    // The hooks the program installs at start-up, its entry's server kinds among them.
-    InstallTranslationHooks();
-    InstallMainWindowHooks();
-    InstallLanguagePageHooks();
-    InstallFactoryHooks();
-    InstallDialogHooks();
-    InstallDialogWindows();
-    InstallEditMenuHook();
-    InstallPopupHooks();
-    InstallServerReportHooks();
-    InstallNetworkControlHooks();
-    AddSchemePageKinds();
-    AddPictureBrowserKinds();
-    AddSysInfoKinds();
-    AddAlertAudioKinds();
-    AppHooks& a = AppHooksSlots();
-    a.QueryDialog.Set([](const std::string& c, const std::string& t, int32_t s) { return QueryWithCaption(c, t, s); });
-    a.InputText.Set([](std::string& t, const std::string& c, const std::string& l, const std::string& ok) {
-      return InputText(t, c, l, ok);
-    });
-    a.Inform.Set([](const std::string& t) { return Inform(t); });
-    a.EditText.Set([](const std::string& c, const std::string& l, std::string& t) { return TextEditDialog(c, l, t, true, 0); });
-    ToolkitHooksSlots().ModalLevel.Set([this](int delta) {
-      if (delta <= 0) return;
-      canceller.Post();
-    });
-    FoundationHooksSlots().RequestClose.Set([] {});
-    SetDialogFontsReady(true);
-    // Dialogs run modally, so that each run announces itself to the canceller.
-    Appearance().softCloseDialogs = false;
-    FillServerColumnCaptions();
-    FillSharedLabels();
-    if (tvirtualstorage* store = GetStorage()) store->EndStartup();
-    // The scheduler runs, as in the program: the delete-program command is offered then.
-    ASSERT_NE(GetMt(), nullptr);
-  }
   void TearDown() override {
     host.reset();
-    FreeMainWindow();
-    ReleaseLabels();
-    SetDialogFontsReady(false);
-    platform::SetCurrentDialogs(nullptr);
-    platform::SetSpawner(nullptr);
-    platform::ResetClipboard();
-    for (const char* kind : {"SCHEMES", "VIEWERTEXT", "VIEWERHELP", "FILELIST", "CONTACTS", "ANIMATIONVIEWER", "TILE",
-                             "PATH", "FILE", "SYSINFO", "ALERTAUDIO2", "PANELSERVER"})
-      UnregisterControlKind(kind);
-    FormTest::TearDown();
-    FoundationHooksSlots() = savedFoundation;
-    ToolkitHooksSlots() = savedToolkit;
-    AppHooksSlots() = savedApp;
+    WholeProgramTest::TearDown();
   }
 
-  // Drains what the last step left queued, so no cancel waits for a later run.
-  void Settle() {
-    for (int i = 0; i < 3; ++i) driver->Advance(50);
-  }
-
-  // Shows every tab of every set of pages under the control, tabs that appear on the way too.
-  void OpenEveryTab(tvirtualcontrol* root) {
-    std::set<tvirtualpages*> seen;
-    for (int round = 0; round < 6; ++round) {
-      std::vector<tvirtualpages*> found;
-      Walk(root, [&](tvirtualcontrol* c) {
-        if (auto* p = dynamic_cast<tvirtualpages*>(c); p && seen.insert(p).second) found.push_back(p);
-      });
-      if (found.empty()) return;
-      for (tvirtualpages* pages : found) {
-        const int32_t was = pages->ActivePageIndex();
-        for (int32_t i = 0; i < pages->PageCount(); ++i) {
-          pages->SetActivePage(i);
-          Refresh(root);
-        }
-        pages->SetActivePage(was);
-      }
-    }
-  }
   void Refresh(tvirtualcontrol* root) {
     Walk(root, [](tvirtualcontrol* c) {
       if (auto* info = dynamic_cast<tvirtualsysinfo*>(c)) info->TimerTick();
     });
     driver->Advance(100);
   }
-
-  // Runs every command under the control the way a click does, twice: first with each dialog
-  // it opens cancelled, then with its first dialog accepted, so that what a command asks next
-  // shows too. Commands that end the program, start another copy or play sound are left out.
-  void RunEveryCommand(tvirtualcontrol* root) {
-    RunEveryCommand(root, 0);
-    RunEveryCommand(root, 1);
-  }
-  void RunEveryCommand(tvirtualcontrol* root, int accepts) {
-    std::vector<tvirtualcontrol*> commands;
-    Walk(root, [&](tvirtualcontrol* c) {
-      if (!c->Events().OnClick || !dynamic_cast<tvirtualbutton*>(c)) return;
-      std::string caption = c->GetCaption();
-      for (char& ch : caption) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      for (const char* left : {"close", "exit", "clone", "play", "next", "stop"})
-        if (caption.find(left) != std::string::npos) return;
-      commands.push_back(c);
-    });
-    for (tvirtualcontrol* c : commands) {
-      SCOPED_TRACE(c->GetCaption());
-      // A command may open a pop-up list, which no modal run announces.
-      canceller.accepts = accepts;
-      canceller.Post();
-      c->Events().OnClick(c);
-      ASSERT_EQ(AppState, AppRunning) << "a command ended the program";
-      Settle();
-      canceller.accepts = 0;
-    }
-  }
-
-  tvirtualcontrol* BuildKind(const std::string& kind, const std::string& caption, const std::string& extra,
-                             int32_t settingsIndex) {
-    ControlRequest request;
-    request.kind = kind;
-    request.caption = caption;
-    request.extra = extra;
-    request.alignment = ControlAlignment::Row;
-    request.settingsIndex = settingsIndex;
-    request.settingType = 1;
-    return CreateControl(host.get(), request);
+  void OpenEveryTab(tvirtualcontrol* root) {
+    WholeProgramTest::OpenEveryTab(root, [this, root](tvirtualpages&, int32_t) { Refresh(root); });
   }
 
   void ShowTheMainWindow() {
@@ -338,7 +187,7 @@ class CatalogueCoverage : public FormTest {
     int32_t index = 3000;
     for (const Kind& k : kinds) {
       SCOPED_TRACE(k.kind);
-      tvirtualcontrol* made = BuildKind(k.kind, k.caption, k.extra, index);
+      tvirtualcontrol* made = BuildKind(*host, k.kind, k.caption, k.extra, index);
       index += 100;
       ASSERT_NE(made, nullptr);
       host->RootPage()->Realign();
@@ -349,40 +198,7 @@ class CatalogueCoverage : public FormTest {
 
   void OpenEveryDialog() {
     // Each message is a text the test needs no translation for.
-    const std::string text = "1";
-    ShowError(text);
-    ShowInformation(text);
-    Inform(text);
-    ShowMessageDialog(text, text, DialogIcon::None, 5);
-    ShowMessageDialog("", text, DialogIcon::Information, 0);
-    Query(text);
-    QueryTimed(text, 5);
-    QueryWithCaption(text, text, -5);
-    QueryYesNoCancel(text, 5);
-    ConfirmTwice(text);
-    const std::string existing = home.path() + "/1";
-    platform::AppendToFile(existing, "1");
-    QueryReplaceFile(existing, true);
-    std::string typed = text;
-    InputText(typed, text, text, "");
-    InputTextTimed(typed, text, text, 5, "");
-    InputChoice(typed, "1\r\n2\r\n", "", "", text, text);
-    InputChoiceTimed(typed, "1\r\n2\r\n", "", 5, "", text, text);
-    TextEditDialog(text, text, typed, true, 1);
-    platform::Colour colour = platform::kWhite;
-    ColorDialog(colour);
-    std::string folder = home.path() + "/";
-    BrowseFolder("", folder);
-    std::string name;
-    int32_t filterIndex = 1;
-    FileDialog("txt", true, true, FileDialogMode::Save, name, filterIndex, "", home.path() + "/",
-               PictureFilter(true, "|", "|", filterIndex));
-    filterIndex = 1;
-    OpenFileDialog("", "", name, filterIndex, home.path() + "/");
-    CursorFileDialog(name);
-    TBitmap picture;
-    OpenImageDialog(&picture, home.path() + "/", name);
-    Settle();
+    WholeProgramTest::OpenEveryDialog("1", "1");
     // The About window, then the splash.
     if (tsplash* splash = GetSplash()) {
       canceller.Post();
