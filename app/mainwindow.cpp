@@ -12,6 +12,7 @@
 #include "foundation/hooks.h"
 #include "foundation/mt.h"
 #include "foundation/program.h"
+#include "foundation/storage.h"
 #include "platform/display.h"
 #include "toolkit/factory.h"
 #include "toolkit/form.h"
@@ -57,6 +58,9 @@ void CompleteProgramStart(int32_t width, int32_t height) {
   form->CenterOnScreen();
   form->Show(true);
   if (auto* pages = dynamic_cast<tvirtualpages*>(form->MainTabs())) pages->SetActivePage(0);
+  // The stored settings reach the controls the window was built with, as the program object
+  // pushes them at its start.
+  if (tvirtualstorage* store = GetStorage()) store->ApplyChanges();
   FoundationHooksSlots().ApplyScheme();
 }
 

@@ -214,13 +214,17 @@ void tvirtualdlg::AutoSize() {
     else if (last->Placement().alignment == ControlAlignment::Right) needed = screen - last->Left();
   }
   needed += 2 * root->BorderWidth() + 8 * StandardFontMap().MaxWidth();
+  const int32_t width = std::max({Bounds().Width(), needed, kMinimumDialogWidth});
+  // The content is measured at the width it gets: rows that wrap at a narrower width made the
+  // window far taller than what it shows.
+  content_->SetBoundsNoRepaint(content_->Left(), content_->Top(), std::max(width - 2 * root->BorderWidth(), 0),
+                               content_->Height());
   int32_t contentHeight = content_->HeightFitChildren();
   if (scroll_ && container_ && container_ != content_) contentHeight = container_->HeightFitChildren();
   tvirtualcontrol* title = TitleBar();
   const int32_t height = (title ? title->PreferredHeight() + 2 * title->BorderWidth() : 0) + 2 * root->BorderWidth() +
                          contentHeight + gap_ + buttons_->PreferredHeight();
   content_->Placement().stretchLast = true;
-  const int32_t width = std::max({Bounds().Width(), needed, kMinimumDialogWidth});
   SetBounds(Bounds().left, Bounds().top, width, height);
   Layout();
 }

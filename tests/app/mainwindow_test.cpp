@@ -51,6 +51,26 @@ class MainWindowTest : public FormTest {
   }
 };
 
+// Shrunk by the window's own button, by a resize or by the window manager's drag, the window
+// keeps the size at which every page still shows its controls (the layout audit checks them
+// there).
+TEST_F(MainWindowTest, TheWindowNeverShrinksBelowItsUsableMinimum) {
+  CreateMainWindow();
+  tvirtualform* form = MainWindow();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->MinimumWidth(), kMainWindowMinimumWidth);
+  EXPECT_EQ(form->MinimumHeight(), kMainWindowMinimumHeight);
+  for (int i = 0; i < 10; ++i) form->GrowBy(-50, -50);
+  EXPECT_EQ(form->Bounds().Width(), kMainWindowMinimumWidth);
+  EXPECT_EQ(form->Bounds().Height(), kMainWindowMinimumHeight);
+  form->SetBounds(0, 0, 300, 200);
+  EXPECT_EQ(form->Bounds().Width(), kMainWindowMinimumWidth);
+  EXPECT_EQ(form->Bounds().Height(), kMainWindowMinimumHeight);
+  platform::Rect dragged{100, 100, 300, 250};
+  EXPECT_TRUE(form->EnforceMinimumSize(8, dragged));
+  EXPECT_EQ(dragged, (platform::Rect{100, 100, 100 + kMainWindowMinimumWidth, 100 + kMainWindowMinimumHeight}));
+}
+
 TEST_F(MainWindowTest, TheWindowHoldsTheLanguagePageThenTheSettingsAt580By450Centred) {
   CreateMainWindow();
   tvirtualform* form = MainWindow();

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,14 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/topmost.h"
+#include "toolkit/colorswatch.h"
 #include "toolkit/factory.h"
 #include "toolkit/form.h"
 #include "toolkit/form_fixture.h"
 #include "toolkit/hooks.h"
 #include "toolkit/infobars.h"
 #include "toolkit/scheme.h"
+#include "toolkit/widgets.h"
 
 namespace {
 
@@ -126,6 +129,34 @@ TEST_F(ProgramObjectTest, ASecondStartEndsWithSuccessAndShowsNoWindowWhileAnothe
 }
 
 // ---- Start-up ---------------------------------------------------------------------------------
+
+// Every bound control shows its stored value from the first frame: the swatches their colours
+// (not "255r, 255g, 255b"), the ticks their options.
+TEST_F(ProgramObjectTest, AtStartTheSwatchesAndTicksShowTheStoredSettings) {
+  tvirtualstorage* store = GetStorage();
+  ASSERT_NE(store, nullptr);
+  store->EndStartup();  // as the global start-up leaves it
+  store->SetInteger(0, 0x123456);
+  store->SetInteger(203, 0x00A0B0);
+  store->SetBoolean(114, !store->GetBoolean(114));
+  ASSERT_NE(Start(), nullptr);
+  int swatches = 0, ticks = 0;
+  const std::function<void(tvirtualcontrol*)> visit = [&](tvirtualcontrol* c) {
+    if (auto* swatch = dynamic_cast<tvirtualcolor*>(c); swatch && swatch->SettingsIndex() >= 0) {
+      ++swatches;
+      EXPECT_EQ(swatch->Color(), platform::Colour(store->GetInteger(swatch->SettingsIndex())) & 0xFFFFFF)
+          << "setting " << swatch->SettingsIndex();
+    }
+    if (auto* tick = dynamic_cast<tvirtualtick*>(c); tick && tick->SettingsIndex() >= 0) {
+      ++ticks;
+      EXPECT_EQ(tick->Checked(), store->GetBoolean(tick->SettingsIndex())) << "setting " << tick->SettingsIndex();
+    }
+    for (int i = 0; i < c->Children().Count(); ++i) visit(c->Children().Item(i));
+  };
+  visit(MainWindow()->RootPage());
+  EXPECT_EQ(swatches, 18);
+  EXPECT_GE(ticks, 14);
+}
 
 TEST_F(ProgramObjectTest, TheStartSizeIsCutToTheWorkAreaWhichCountsAsAtLeast200Pixels) {
   struct Case {

@@ -300,6 +300,26 @@ TEST_F(Dialogs, PromptsReplaceTheTextOnlyWhenConfirmed) {
   EXPECT_EQ(items, "one\r\ntwo\r\nthree\r\n");
 }
 
+// A row that fits its children is measured at the dialog's width: at the width it stood at
+// before, each of its cells took a line and the window came out many times too tall.
+TEST_F(Dialogs, TheContentIsMeasuredAtTheWidthTheDialogGets) {
+  tvirtualdlg dialog;
+  dialog.AddButton("&OK", "", 1);
+  auto* row = NewControl<tvirtualcontrol>(&dialog);
+  row->Attach(dialog.Container(), ControlAlignment::Row);
+  row->SetHeightMode(HeightMode::FitChildren);
+  for (int i = 0; i < 10; ++i) {
+    auto* cell = NewControl<tvirtualcontrol>(&dialog);
+    cell->Attach(row, ControlAlignment::Left);
+    cell->SetHeightMode(HeightMode::Fixed);
+    cell->Placement().widthMode = WidthMode::Fixed;
+    cell->SetBounds(0, 0, 30, 30);
+  }
+  dialog.AutoSize();
+  EXPECT_EQ(row->Height(), 32) << "one line of cells and the row's border";
+  EXPECT_LT(dialog.Bounds().Height(), 150);
+}
+
 // Translations come in small letters ("&ja", "&speichern", "übernehmen"); the buttons show
 // them in title case, accented first letters too.
 TEST_F(Dialogs, ButtonsShowTheirCaptionsInTitleCase) {

@@ -9,7 +9,9 @@
 //   vorantis-walk pages <folder>     shows every tab of the main window, of the settings page
 //                                    and of the information page, opens and closes the dialogs
 //                                    the pages offer, leaves a picture of each as
-//                                    <folder>/walk-<name>.png, and highlights English at last
+//                                    <folder>/walk-<name>.png, audits each tab's layout (also
+//                                    once the X server has sized the window below its minimum),
+//                                    and highlights English at last
 //
 // Either ends with the close request a window manager sends. Exit code 0 only when every
 // step was taken and the program ended with 0.
@@ -45,6 +47,7 @@
 #include "translation/multilingual.h"
 #include "wiring/programhooks.h"
 #include "xscreen.h"
+#include "../layout_audit.h"
 
 extern char** environ;
 
@@ -221,6 +224,31 @@ class Walker : public platform::MessageTarget {
         [tabs, index] { return tabs() && tabs()->ActivePageIndex() == index && tabs()->PageAt(index)->IsShowing(); },
         kRetryTicks);
     if (pages_ && picture) Picture(name);
+    if (pages_) Audit(name);
+  }
+  // The main window's layout as it stands (see layout_audit.h); faults are told at the end.
+  void Audit(const std::string& name) {
+    Add(
+        "audit " + name, [] { return true; },
+        [this, name] {
+          tmultilingual* table = GetMultilingual();
+          if (MainWindow()) AuditWindow(*MainWindow(), name, table ? table->Name : "?", problems_);
+          return true;
+        });
+  }
+  // The X server sizes the window below its minimum, as a window manager's resize would: the
+  // program takes its minimum back, and every main tab is audited there.
+  void MinimumSteps() {
+    Add(
+        "minimum", [this] { return Xdotool({"windowsize", std::to_string(main_), "300", "200"}); },
+        [] {
+          tvirtualform* form = MainWindow();
+          return form && form->Bounds().Width() == form->MinimumWidth() &&
+                 form->Bounds().Height() == form->MinimumHeight();
+        });
+    tvirtualpages* tabs = MainTabs();
+    for (int32_t i = 0; tabs && i < tabs->PageCount(); ++i)
+      ShowTab("minimum-" + std::to_string(i), [] { return MainTabs(); }, i, false);
   }
   // Scrolls the control's page until the control stands fully in view: a click on the page's
   // scroll bar gives it the keyboard and the wheel, then the wheel turns towards the control.
@@ -360,10 +388,17 @@ class Walker : public platform::MessageTarget {
       tmultilingual* table = GetMultilingual();
       std::printf("interface language: %s\n", table ? table->Name.c_str() : "?");
       PageSteps();
+      MinimumSteps();
     }
     LanguageSteps();
     Add(
-        "close", [this] { return closeSent_ = xshot::SendCloseRequest(main_); }, [] { return false; });
+        "close",
+        [this] {
+          for (const std::string& p : problems_) std::fprintf(stderr, "layout: %s\n", p.c_str());
+          failures_ += int(problems_.size());
+          return closeSent_ = xshot::SendCloseRequest(main_);
+        },
+        [] { return false; });
   }
 
   void Tick() {
@@ -437,6 +472,7 @@ class Walker : public platform::MessageTarget {
   unsigned long main_ = 0;
   std::vector<unsigned long> before_;
   xshot::Picture last_;
+  std::vector<std::string> problems_;
 };
 
 }  // namespace
