@@ -187,7 +187,7 @@ class CatalogueCoverage : public WholeProgramTest {
     int32_t index = 3000;
     for (const Kind& k : kinds) {
       SCOPED_TRACE(k.kind);
-      tvirtualcontrol* made = BuildKind(*host, k.kind, k.caption, k.extra, index);
+      tvirtualcontrol* made = BuildRowOfKind(*host, k.kind, k.caption, k.extra, index);
       index += 100;
       ASSERT_NE(made, nullptr);
       host->RootPage()->Realign();

@@ -109,7 +109,7 @@ TEST_P(LayoutAudit, EveryTabOfTheMainWindowAndOfTheHarnessPagesFitsAtTheWindowSi
     std::unique_ptr<tvirtualform> host = MakeForm(0, 20, page.width, page.height);
     host->SetMinimumSize(kMainWindowMinimumWidth, std::min(page.height, kMainWindowMinimumHeight));
     host->SuspendLayout(true);
-    tvirtualcontrol* made = BuildKind(*host, page.kind, page.caption, page.extra, page.index);
+    tvirtualcontrol* made = BuildRowOfKind(*host, page.kind, page.caption, page.extra, page.index);
     ASSERT_NE(made, nullptr) << page.kind;
     made->Placement().fill = 1;  // as the harness shows it: the page fills its window
     host->SuspendLayout(false);

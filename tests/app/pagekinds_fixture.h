@@ -53,14 +53,7 @@ class PageKindsTest : public FormTest {
   template <class T>
   T* Build(const std::string& kind, const std::string& caption = "", const std::string& extra = "",
            int32_t settingsIndex = -1) {
-    ControlRequest request;
-    request.kind = kind;
-    request.caption = caption;
-    request.extra = extra;
-    request.alignment = ControlAlignment::Row;
-    request.settingsIndex = settingsIndex;
-    request.settingType = 1;  // text
-    return dynamic_cast<T*>(CreateControl(form.get(), request));
+    return dynamic_cast<T*>(BuildRowOfKind(*form, kind, caption, extra, settingsIndex));
   }
   static void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

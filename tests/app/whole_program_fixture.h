@@ -200,19 +200,6 @@ class WholeProgramTest : public FormTest {
     }
   }
 
-  // A page of the kind as a row of the host, built by the factory.
-  tvirtualcontrol* BuildKind(tvirtualform& host, const std::string& kind, const std::string& caption,
-                             const std::string& extra, int32_t settingsIndex) {
-    ControlRequest request;
-    request.kind = kind;
-    request.caption = caption;
-    request.extra = extra;
-    request.alignment = ControlAlignment::Row;
-    request.settingsIndex = settingsIndex;
-    request.settingType = 1;
-    return CreateControl(&host, request);
-  }
-
   // Every message, question, prompt and common dialog of the toolkit: the text as message,
   // the label as caption and prompt.
   void OpenEveryDialog(const std::string& text, const std::string& label) {

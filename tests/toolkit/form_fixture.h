@@ -21,6 +21,7 @@
 #include "toolkit/colorsets.h"
 #include "toolkit/control.h"
 #include "toolkit/displayhooks.h"
+#include "toolkit/factory.h"
 #include "toolkit/form.h"
 #include "toolkit/scheme.h"
 
@@ -117,6 +118,20 @@ class FormTest : public ::testing::Test {
     return static_cast<platform::HeadlessWindow*>(form.Window())->Screen();
   }
 };
+
+// A page or control of the kind through the factory, as a row of the form's root page, bound
+// to the settings from settingsIndex on as text (-1: unbound).
+inline tvirtualcontrol* BuildRowOfKind(tvirtualform& form, const std::string& kind, const std::string& caption,
+                                       const std::string& extra, int32_t settingsIndex) {
+  ControlRequest request;
+  request.kind = kind;
+  request.caption = caption;
+  request.extra = extra;
+  request.alignment = ControlAlignment::Row;
+  request.settingsIndex = settingsIndex;
+  request.settingType = 1;  // text
+  return CreateControl(&form, request);
+}
 
 // Compares the picture with tests/data/form/<name>.png. VORANTIS_UPDATE_SNAPSHOTS=1 writes
 // the fixture instead; a mismatch leaves <name>-got.png in the working folder.
