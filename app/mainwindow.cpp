@@ -59,7 +59,7 @@ void CompleteProgramStart(int32_t width, int32_t height) {
   form->Show(true);
   if (auto* pages = dynamic_cast<tvirtualpages*>(form->MainTabs())) pages->SetActivePage(0);
   // The stored settings reach the controls the window was built with, as the program object
-  // pushes them at its start.
+  // pushes them at its start (nothing while the start-up holds the settings).
   if (tvirtualstorage* store = GetStorage()) store->ApplyChanges();
   FoundationHooksSlots().ApplyScheme();
 }

@@ -1,9 +1,12 @@
 // The pages the harness vorantis-pages knows, each with what it needs to stand on its own in a
 // window: a caption, the descriptor text, the first of its settings (far above the program's
-// own) and the window's size. The layout checks walk the same list.
+// own) and the window's size, and how the window holds the page. The layout checks walk the
+// same list.
 #pragma once
 
 #include <cstdint>
+
+#include "toolkit/control.h"
 
 struct HarnessPage {
   const char* kind;
@@ -25,3 +28,10 @@ inline constexpr HarnessPage kHarnessPages[] = {
     {"FILELIST", "files", "", -1, 520, 360},
     {"CONTACTS", "", "", -1, 560, 400},
 };
+
+// The page is all the window holds: it takes the window's whole height, whatever its own
+// height would be (the server page's is seventeen rows). A page that fits its children keeps
+// its own height, or its stretchable last control would stand as tall as the window.
+inline void FillHarnessWindow(tvirtualcontrol* page) {
+  if (page && page->GetHeightMode() != HeightMode::FitChildren) page->Placement().fill = 1;
+}

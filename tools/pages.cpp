@@ -70,9 +70,7 @@ void CreatePageWindow() {
   request.settingsIndex = wanted.index;
   tvirtualcontrol* page = form.AddControl(request);
   built = page != nullptr;
-  // The page is all the window holds: it takes the window's whole height, whatever its own
-  // height would be (the server page's is seventeen rows).
-  if (page) page->Placement().fill = 1;
+  FillHarnessWindow(page);
   form.SuspendLayout(false);
   form.SetCaption("Vorantis pages: " + wanted.kind);
   form.SetBounds(0, 0, wanted.width, wanted.height);

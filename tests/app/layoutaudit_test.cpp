@@ -111,7 +111,7 @@ TEST_P(LayoutAudit, EveryTabOfTheMainWindowAndOfTheHarnessPagesFitsAtTheWindowSi
     host->SuspendLayout(true);
     tvirtualcontrol* made = BuildRowOfKind(*host, page.kind, page.caption, page.extra, page.index);
     ASSERT_NE(made, nullptr) << page.kind;
-    made->Placement().fill = 1;  // as the harness shows it: the page fills its window
+    FillHarnessWindow(made);
     host->SuspendLayout(false);
     AtSizes(*host, page.width, page.height, platform::AsciiLowerCase(page.kind));
   }
