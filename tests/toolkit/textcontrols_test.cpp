@@ -374,6 +374,27 @@ TEST_F(TextControls, DropListSettingsRoundTrips) {
   EXPECT_EQ(drop->ItemIndex(), 4);
 }
 
+// A caption's TAB is a column, as in the list it comes from: the text after it starts at the
+// stop, and nothing (no box for an unknown letter) stands between the columns.
+TEST_F(TextControls, ACaptionWithATabShowsItsSecondColumnAtTheStop) {
+  auto* drop = Make<tvirtualdropliststatic>(240);
+  drop->SetBorderWidth(0);
+  drop->SetTabs("TABS:S5,L0,L120");
+  drop->SetItemsText("Bip\tSpeaker\r\n");
+  drop->SetItemIndex(0);
+  drop->Invalidate();
+  const platform::Bitmap24& s = pform->surfaces[drop];
+  const auto inked = [&s](int from, int to) {
+    for (int x = from; x < to; ++x)
+      for (int y = 0; y < s.Height(); ++y)
+        if (s.Pixel(x, y) != kPaper) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(2, 45)) << "the first column";
+  EXPECT_FALSE(inked(50, 2 + 120)) << "the gap up to the stop";
+  EXPECT_TRUE(inked(2 + 120, 2 + 120 + 40)) << "the second column at the stop";
+}
+
 TEST_F(TextControls, DropListEnterOpensThePopupAndTakesTheChoice) {
   auto* drop = Make<tvirtualdroplist>(200);
   drop->SetItemsText("alpha\r\nbeta\r\n");
