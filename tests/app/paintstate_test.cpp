@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/storage.h"
+#include "layout_audit.h"
 #include "platform/bitmap24.h"
 #include "platform/headless.h"
 #include "toolkit/basetext.h"
@@ -133,6 +134,7 @@ TEST_F(PaintState, AChangeOfFontSizeOrColoursShowsEverywhereAtOnce) {
     const char* name;
     std::function<void(tvirtualstorage&)> apply;
   };
+  std::vector<std::string> problems;
   const Change changes[] = {
       {"size", [](tvirtualstorage& s) { s.SetInteger(16, 12); }},
       {"font",
@@ -163,9 +165,14 @@ TEST_F(PaintState, AChangeOfFontSizeOrColoursShowsEverywhereAtOnce) {
       change.apply(*store);
       store->ApplyChanges();
       const Snapshot live = Take();
+      // Laid out again for the new font too: nothing cut or out of place.
+      AuditWindow(*MainWindow(), std::string(change.name) + " " + Name(tab), "English", problems);
       ExpectSame(live, Fresh(tab), std::string(change.name) + "-" + Name(tab));
     }
   }
+  std::string report;
+  for (const std::string& p : problems) report += p + "\n";
+  EXPECT_TRUE(problems.empty()) << report;
 }
 
 }  // namespace
