@@ -120,6 +120,9 @@ class WholeProgramTest : public FormTest {
       canceller.Post();
     });
     FoundationHooksSlots().RequestClose.Set([] {});
+    // As the program's wiring joins the settings store to the windows.
+    FoundationHooksSlots().MarkMainTabs.Set([] { MarkMainTabs(FoundationHooksSlots().MainForm()); });
+    FoundationHooksSlots().RefreshHostWindows.Set(tvirtualform::RefreshHostWindows);
     SetDialogFontsReady(true);
     // Dialogs run modally, so that each run announces itself to the canceller.
     Appearance().softCloseDialogs = false;
