@@ -204,9 +204,7 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   bool Resizing() const { return resizing_; }
   bool Moving() const { return moving_; }
   uint8_t ResizeCorner() const { return resizeCorner_; }
-  float WheelSteps() const { return wheelSteps_; }
-  // Controls take whole steps from the accumulator.
-  void TakeWheelSteps(float steps) { wheelSteps_ -= steps; }
+  double WheelSteps() const { return Input().wheelSteps; }
   bool Busy() const { return busy_; }
   bool DeferredRelease() const { return deferredRelease_; }
   bool Ctrl() const { return ctrl_; }
@@ -256,6 +254,7 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   bool PopupStillActive() const;
   // Input steps (form_input.cpp).
   void TrackHover(tvirtualcontrol* target);
+  void PageKeyAround(tvirtualcontrol* focus);
   void FrameInput(uint8_t& cursor);
   void UpdateModifiers(uint8_t shift);
   bool OnFrameRing() const;
@@ -315,7 +314,6 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   bool deferredRelease_ = false;
   bool ctrl_ = false, alt_ = false, shift_ = false;
   uint8_t pendingActivationKey_ = 0;
-  float wheelSteps_ = 0;
   uint8_t cursorKind_ = 0;
   std::string helpText_;
 

@@ -3,6 +3,7 @@
 // contrast repair, the flash phases on the test clock, the separator and the cursor chooser.
 #include <gtest/gtest.h>
 
+#include "../platform/cursorfile_fixtures.h"
 #include "appearance_keeper.h"
 #include "foundation/general.h"
 #include "foundation/storage.h"
@@ -262,18 +263,18 @@ TEST_F(CursorChooser, PicksAFileRevertsOnYesAndKeepsItInTheSetting) {
   int clicks = 0;
   chooser->Events().OnClick = [&](tvirtualcontrol*) { ++clicks; };
 
-  const std::string file = home.path() + "/beam.cur";
-  ASSERT_EQ(platform::ReplaceFile(file, "cursor bytes"), platform::FileStatus::Ok);
+  const std::string file = home.path() + "/beam.cur", cursor = cursortest::SolidCursor(0x102030);
+  ASSERT_EQ(platform::ReplaceFile(file, cursor), platform::FileStatus::Ok);
   dialogs.script.push_back(platform::ScriptedDialogs::Chosen(file));
   chooser->Click();
-  EXPECT_EQ(chooser->CursorData(), "cursor bytes");
+  EXPECT_EQ(chooser->CursorData(), cursor);
   EXPECT_TRUE(chooser->Customised());
   EXPECT_EQ(clicks, 2) << "the click event also tells that the cursor changed";
   ASSERT_EQ(dialogs.requests.size(), 1u);
   EXPECT_EQ(dialogs.requests[0].file.filter,
             "Icon (*.ico)|*.ico|Cursor (*.cur)|*.cur|Animated Cursor (*.ani)|*.ani|All Cursors|*.ico;*.cur;*.ani");
   chooser->StorageEvent(StorageEventSave);
-  EXPECT_EQ(store->GetText(402), "cursor bytes");
+  EXPECT_EQ(store->GetText(402), cursor);
 
   std::string asked;
   platform::ScopedHook query(ToolkitHooksSlots().QueryTimed, [&](const std::string& text, int32_t seconds) {
@@ -291,6 +292,16 @@ TEST_F(CursorChooser, PicksAFileRevertsOnYesAndKeepsItInTheSetting) {
   chooser->Click();
   EXPECT_FALSE(error.empty()) << "an unreadable file is reported";
   EXPECT_FALSE(chooser->Customised());
+
+  // A file named as a cursor that holds none is refused with a message, and nothing changes.
+  error.clear();
+  const std::string garbage = home.path() + "/garbage.cur";
+  ASSERT_EQ(platform::ReplaceFile(garbage, "cursor bytes"), platform::FileStatus::Ok);
+  dialogs.script.push_back(platform::ScriptedDialogs::Chosen(garbage));
+  chooser->Click();
+  EXPECT_EQ(error, "Unsupported format");
+  EXPECT_FALSE(chooser->Customised());
+  EXPECT_EQ(chooser->CursorData(), store->GetDefaultText(402));
 }
 
 }  // namespace
