@@ -84,7 +84,11 @@ void CreatePageWindow() {
   request.extra = wanted.extra;
   request.alignment = ControlAlignment::Row;
   request.settingsIndex = wanted.index;
-  built = form.AddControl(request) != nullptr;
+  tvirtualcontrol* page = form.AddControl(request);
+  built = page != nullptr;
+  // The page is all the window holds: it takes the window's whole height, whatever its own
+  // height would be (the server page's is seventeen rows).
+  if (page) page->Placement().fill = 1;
   form.SuspendLayout(false);
   form.SetCaption("Vorantis pages: " + wanted.kind);
   form.SetBounds(0, 0, wanted.width, wanted.height);

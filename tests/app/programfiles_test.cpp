@@ -100,8 +100,15 @@ TEST_F(ProgramFiles, TheHelpLeavesNoPlaceholderInTextOrPage) {
     EXPECT_NE(out.find("Licence agreement"), std::string::npos) << html;
     EXPECT_EQ(out.find("[nospacing]"), std::string::npos) << html << ": the spacing mark never shows";
   }
-  // The mark works only in a topic's first line: every one the text holds stands there.
+  // The viewer lists every topic the page lists, and the mark works only in a topic's first
+  // line: every one the text holds stands there.
   const TopicSplit topics = SplitTopicText(own, false);
+  const std::string ownPage = BuildHelp(own, true);
+  size_t listed = 0;
+  for (size_t at = ownPage.find("<li><a href="); at != std::string::npos; at = ownPage.find("<li><a href=", at + 1)) ++listed;
+  EXPECT_EQ(topics.titles.size(), listed);
+  ASSERT_FALSE(topics.titles.empty());
+  EXPECT_EQ(topics.titles.front(), "Welcome");
   size_t marked = 0;
   for (const std::string& title : topics.titles) marked += title.find("[nospacing]") != std::string::npos;
   size_t marks = 0;

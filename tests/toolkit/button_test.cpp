@@ -240,6 +240,34 @@ TEST_F(Buttons, FlashAlternatesOnItsTimerAndStopsInItsNormalColours) {
   EXPECT_EQ(Shown(*form).Pixel(probe.x, probe.y), 0xE0E0E0u);
 }
 
+TEST_F(Buttons, ATitleCaptionEndsBeforeTheLinksOnItsRow) {
+  auto* title = Make<tvirtualtitleb>(std::string(40, 'W'), {10, 10, 260, 22});
+  std::vector<platform::Rect> links;
+  for (const char* caption : {"Log", "All"}) {
+    auto* link = AddChild<tvirtuallink>(*form, title, {0, 0, 10, 18}, 0);
+    link->SetCaption(caption);
+    link->Placement().alignment = ControlAlignment::Right;
+    link->Placement().afterGap = 8;  // the caption would show between them
+  }
+  title->Realign();
+  form->RefreshAll();
+  for (int32_t i = 0; i < title->Children().Count(); ++i) links.push_back(title->Children().Item(i)->FormRect());
+  int leftmost = ClientInWindow(title).right;
+  for (const platform::Rect& r : links) leftmost = std::min(leftmost, r.left);
+  int beside = 0, before = 0;
+  const platform::Rect client = ClientInWindow(title);
+  const platform::Colour background = Shown(*form).Pixel(client.left, client.top);
+  for (int y = client.top; y < client.bottom; ++y)
+    for (int x = client.left; x < client.right; ++x) {
+      bool onLink = false;
+      for (const platform::Rect& r : links) onLink = onLink || (x >= r.left && x < r.right);
+      if (onLink || Shown(*form).Pixel(x, y) == background) continue;
+      ++(x < leftmost ? before : beside);
+    }
+  EXPECT_GT(before, 0) << "the caption shows up to its room";
+  EXPECT_EQ(beside, 0) << "and not beside or between the links";
+}
+
 TEST_F(Buttons, SeparatorIsOneLineOfTheShiftedBorderColour) {
   auto* sep = AddChild<tvirtualsep>(*form, nullptr, {10, 10, 100, 1}, 0);
   EXPECT_EQ(sep->PreferredHeight(), 1);
