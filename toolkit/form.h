@@ -207,6 +207,11 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   double WheelSteps() const { return Input().wheelSteps; }
   bool Busy() const { return busy_; }
   bool DeferredRelease() const { return deferredRelease_; }
+  // A press (and its release) that came while the window was busy, given now when it is free;
+  // the housekeeping tick posts kGiveDeferredPress to the window for it.
+  void GiveDeferredPress();
+  static constexpr uint32_t kGiveDeferredPress = platform::WM_USER + 1;
+  bool DeferredPress() const { return deferredPress_.pending; }
   bool Ctrl() const { return ctrl_; }
   bool Alt() const { return alt_; }
   bool Shift() const { return shift_; }
@@ -312,6 +317,14 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   bool busy_ = false;
   bool pressDelivered_ = false;
   bool deferredRelease_ = false;
+  struct KeptPress {
+    bool pending = false;
+    platform::MouseButton button = platform::MouseButton::Left;
+    platform::Point at;
+    uint8_t shift = 0;
+    bool released = false;
+    platform::Point releasedAt;
+  } deferredPress_;
   bool ctrl_ = false, alt_ = false, shift_ = false;
   uint8_t pendingActivationKey_ = 0;
   uint8_t cursorKind_ = 0;

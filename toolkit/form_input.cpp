@@ -52,7 +52,15 @@ Fixed4 KeyReleaseCount() { return keyReleases; }
 void tvirtualform::OnMouseDown(platform::MouseButton button, platform::Point client, uint8_t shift) {
   FormInput& in = EditInput();
   if (ttooltip* tip = TooltipSlot.Get()) tip->Cancel();  // a press ends the tooltip
-  if (closing_ || busy_ || in.held || in.source != FormInput::None || InputBlocked()) return;
+  if (closing_ || InputBlocked()) return;
+  if (busy_ && !in.held) {
+    // The window is still handling an earlier input, often one whose run of a dialog has just
+    // ended, with the events that came meanwhile served from inside it: the press is kept
+    // for the tick instead of being lost.
+    deferredPress_ = {true, button, client, shift, false, {}};
+    return;
+  }
+  if (busy_ || in.held || in.source != FormInput::None) return;
   busy_ = true;
   try {
     UpdateModifiers(shift);
@@ -91,6 +99,11 @@ void tvirtualform::OnMouseMove(platform::Point client, uint8_t) {
 
 void tvirtualform::OnMouseUp(platform::MouseButton button, platform::Point client, uint8_t) {
   FormInput& in = EditInput();
+  if (deferredPress_.pending && !deferredPress_.released && button == deferredPress_.button) {
+    deferredPress_.released = true;
+    deferredPress_.releasedAt = client;
+    return;
+  }
   if (closing_ || !in.held || in.source != FormInput::Mouse) return;
   // Only the button that started the press ends it: a second button pressed and released
   // meanwhile was never taken.
@@ -108,6 +121,15 @@ void tvirtualform::EndPress() {
   }
   DeliverRelease();
   deferredRelease_ = false;
+}
+
+void tvirtualform::GiveDeferredPress() {
+  const FormInput& in = Input();
+  if (!deferredPress_.pending || busy_ || in.held || in.source != FormInput::None) return;
+  const KeptPress press = deferredPress_;
+  deferredPress_ = {};
+  OnMouseDown(press.button, press.at, press.shift);
+  if (press.released && !closing_) OnMouseUp(press.button, press.releasedAt, press.shift);
 }
 
 // The wheel turns what lies under the pointer, as a user expects: the innermost control there

@@ -73,13 +73,16 @@ for kind in $("$pages" --list); do
   echo "page $kind shown and closed"
 done
 
+# The walk's lines show as they come, so a walk that hangs shows where.
 if [ -z "$row" ]; then
-  out=$("$walk" pages "$folder" scroll) || { echo "$out"; fail "the walk through the pages"; }
-  echo "$out"
+  "$walk" pages "$folder" scroll | tee "$work/pages.out"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the walk through the pages"
+  out=$(cat "$work/pages.out")
   grep -qx "interface language: Deutsch" <<<"$out" || fail "the second start did not speak German"
 else
-  out=$("$walk" pages "$folder") || { echo "$out"; fail "the walk through the pages"; }
-  echo "$out"
+  "$walk" pages "$folder" | tee "$work/pages.out"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the walk through the pages"
+  out=$(cat "$work/pages.out")
   if [ "$row" -eq 0 ]; then
     grep -qx "interface language: English" <<<"$out" || fail "the second start did not speak English"
   else

@@ -402,6 +402,29 @@ TEST_F(FormInputTest, ReleaseWhileBusyIsDeferredToTheTick) {
   EXPECT_EQ(clicks, std::vector<tvirtualcontrol*>{a});
 }
 
+// A click whose handling pumps the loop (a dialog's run, ended by a key whose own handling
+// serves the events that came meanwhile) gets the next click while the window is still busy.
+TEST_F(FormInputTest, AClickThatComesWhileAnEarlierOneIsHandledIsGivenOnTheTick) {
+  auto* a = Button({10, 30, 50, 20});
+  auto* b = Button({80, 30, 50, 20});
+  a->Events().OnClick = [&](tvirtualcontrol* c) {
+    clicks.push_back(c);
+    display.Click(At(5 + 90, 5 + 35));  // the user's next click, served from inside
+  };
+  display.Click(At(5 + 15, 5 + 35));
+  EXPECT_EQ(clicks, std::vector<tvirtualcontrol*>{a});
+  EXPECT_TRUE(form->DeferredPress());
+  form->HousekeepingTick();
+  EXPECT_EQ(clicks.size(), 1u) << "not from inside the tick";
+  platform::Pump();
+  EXPECT_EQ(clicks, (std::vector<tvirtualcontrol*>{a, b})) << "the click is given, not lost";
+  EXPECT_FALSE(form->DeferredPress());
+  EXPECT_FALSE(form->Input().held);
+  form->HousekeepingTick();
+  platform::Pump();
+  EXPECT_EQ(clicks.size(), 2u) << "and given once";
+}
+
 TEST_F(FormInputTest, PointerHandsTheHintAndTheHelpLinesOver) {
   std::string helpBar = "unset";
   platform::ScopedHook bar(ToolkitHooksSlots().SetHelpBarText, [&](const std::string& t) { helpBar = t; });

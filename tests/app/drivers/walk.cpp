@@ -567,6 +567,7 @@ class Walker : public platform::MessageTarget {
       }
       if (step.until()) {
         std::printf("walk: %s\n", step.name.c_str());
+        std::fflush(stdout);  // a walk that hangs shows how far it came
         ++current_;
         acted_ = false;
         continue;
