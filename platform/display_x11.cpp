@@ -351,6 +351,7 @@ class X11Display final : public Display {
   void ProcessEvents();
   void Dispatch(XEvent& ev);
   bool KeyBelongsTo(const XKeyEvent& ev);
+  void ForgetReleasedKeys();
   void AnswerSelection(const XSelectionRequestEvent& req);
   bool WaitFor(int type, ::Window w, XEvent& ev, std::chrono::steady_clock::time_point deadline,
                Atom property = 0);
@@ -472,6 +473,7 @@ void X11Display::Dispatch(XEvent& ev) {
   }
   if (trayWindow_ && ev.xany.window == trayWindow_) return TrayEvent(ev);
   if ((ev.type == KeyPress || ev.type == KeyRelease) && !KeyBelongsTo(ev.xkey)) return;
+  if (ev.type == FocusIn && !heldKeys_.empty()) ForgetReleasedKeys();
   auto it = windows_.find(ev.xany.window);
   if (it != windows_.end()) it->second->Handle(ev);
 }
@@ -480,7 +482,7 @@ void X11Display::Dispatch(XEvent& ev) {
 // by then. Its repeats and its release belong to the window that took its first press: when
 // that press closed one window and the next one took the focus, the next one must not act on
 // it (a held Enter would answer the question that follows, unseen). A press long after the
-// last one is a new press, in case a release went to another program.
+// last one is a new press, in case its release went where nothing of ours could see it.
 bool X11Display::KeyBelongsTo(const XKeyEvent& ev) {
   constexpr Time kRepeatGapMs = 1500;  // longer than any key repeat's delay
   const auto it = heldKeys_.find(ev.keycode);
@@ -496,6 +498,19 @@ bool X11Display::KeyBelongsTo(const XKeyEvent& ev) {
   }
   heldKeys_[ev.keycode] = {ev.window, ev.time};
   return true;
+}
+
+// A key's release goes where the focus is: to the root window once the window that took the
+// press has gone (without a window manager the focus falls back there), or to another program.
+// A key no longer down when a window of ours takes the focus was released unseen; its next
+// press is a new one, whichever window takes it.
+void X11Display::ForgetReleasedKeys() {
+  char down[32] = {};
+  XQueryKeymap(dpy_, down);
+  std::erase_if(heldKeys_, [&down](const auto& held) {
+    const unsigned code = held.first;
+    return code >= 256 || (down[code / 8] & (1 << (code % 8))) == 0;
+  });
 }
 
 bool X11Display::HasWindowManager() {

@@ -15,7 +15,8 @@
 //                                    the same, and on every tab turns the wheel over each page
 //                                    and list that scrolls and over its bar, presses Page Down
 //                                    and clicks the down arrow, each of which must move it by its
-//                                    own step
+//                                    own step; and clicks Save As on the schemes page eleven
+//                                    times, closing its dialog at once, each click opening it
 //
 // Either ends with the close request a window manager sends. Exit code 0 only when every
 // step was taken and the program ended with 0.
@@ -175,6 +176,7 @@ struct Step {
   std::function<bool()> act;
   std::function<bool()> until;
   int retry = 0;
+  int limit = 0;  // ticks to wait for the condition; 0: kStepTicks
 };
 constexpr int kRetryTicks = 50;
 
@@ -218,11 +220,17 @@ class Walker : public platform::MessageTarget {
     return found;
   }
   std::vector<xshot::TopWindow> Dialogs() const { return Opened(false); }
+  // A dialog is there for the user once it holds the keyboard: a key given before goes to
+  // the window below.
+  bool DialogReady() const {
+    const std::vector<xshot::TopWindow> open = Dialogs();
+    return !open.empty() && xshot::FocusWindow() == open.back().id;
+  }
 
   // ---- Step makers ----
 
-  void Add(std::string name, std::function<bool()> act, std::function<bool()> until, int retry = 0) {
-    steps_.push_back({std::move(name), std::move(act), std::move(until), retry});
+  void Add(std::string name, std::function<bool()> act, std::function<bool()> until, int retry = 0, int limit = 0) {
+    steps_.push_back({std::move(name), std::move(act), std::move(until), retry, limit});
   }
   // Waits until the window's picture (or the screen's) holds still, then keeps it.
   void Picture(const std::string& name, bool screen = false) {
@@ -406,7 +414,7 @@ class Walker : public platform::MessageTarget {
     Reveal(name, control);
     Add(
         "open " + name, [control, button] { return ClickAt(control(), button); },
-        [this, popup] { return !Opened(popup).empty(); }, kRetryTicks);
+        [this, popup] { return popup ? !Opened(true).empty() : DialogReady(); }, kRetryTicks);
     if (pages_) Picture(name, true);
     Add(
         "close " + name,
@@ -493,7 +501,29 @@ class Walker : public platform::MessageTarget {
   void SchemeDialogs() {
     auto schemes = [] { return Find<tvirtualschemes>(Root()); };
     Dialog("scheme-load-from", [schemes] { return schemes() ? schemes()->Control(SchemeCommand::LoadFrom) : nullptr; });
-    Dialog("scheme-save-as", [schemes] { return schemes() ? schemes()->Control(SchemeCommand::SaveAs) : nullptr; });
+    const auto saveAs = [schemes] { return schemes() ? schemes()->Control(SchemeCommand::SaveAs) : nullptr; };
+    Dialog("scheme-save-as", saveAs);
+    if (scroll_) Clicks("scheme-save-as", saveAs, 11);
+  }
+
+  // A user clicks the control again and again, each time closing the dialog it opened at once:
+  // every single click must open it, given once and never again.
+  void Clicks(const std::string& name, std::function<tvirtualcontrol*()> control, int times) {
+    constexpr int kOpenTicks = 50;
+    for (int i = 1; i <= times; ++i) {
+      const std::string round = name + " click " + std::to_string(i);
+      Add(
+          "open " + round, [control] { return ClickAt(control()); }, [this] { return DialogReady(); }, 0, kOpenTicks);
+      Add(
+          "close " + round,
+          [this] {
+            const std::vector<xshot::TopWindow> open = Dialogs();
+            if (open.empty()) return true;
+            const xshot::TopWindow& d = open.back();
+            return PointAt(d.x + d.width / 2, d.y + d.height / 2) && Key("Escape");
+          },
+          [this] { return Dialogs().empty(); });
+    }
   }
 
   void InformationSteps() {
@@ -572,7 +602,7 @@ class Walker : public platform::MessageTarget {
         acted_ = false;
         continue;
       }
-      if (++ticks_ < kStepTicks) {
+      if (++ticks_ < (step.limit > 0 ? step.limit : kStepTicks)) {
         // Only while the window takes input and nothing it opened is on its way: a second
         // click outside a dialog that is still being mapped would close it again.
         tvirtualform* form = MainWindow();
