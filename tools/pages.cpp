@@ -28,6 +28,7 @@
 #include "platform/text.h"
 #include "toolkit/factory.h"
 #include "toolkit/form.h"
+#include "translation/multilingual.h"
 #include "wiring/programhooks.h"
 
 namespace {
@@ -50,12 +51,13 @@ constexpr KindDefaults kKnownPages[] = {
     {"MANAGEDSERVER22", "Server", "|port: 8080", 3100, 560, 520},
     {"PANELSERVER", "Server", "", -1, 520, 260},
     {"SECURITYFILTER", "Filter", "", 3130, 520, 240},
-    {"FILELIST", "files", "", -1, 520, 360},
+    {"FILELIST", "Files", "", -1, 520, 360},
     {"CONTACTS", "", "", -1, 560, 400},
 };
 
 struct Request {
   std::string kind, caption, extra;
+  bool ownCaption = false;  // the page's own caption, shown in the interface language
   int32_t index = -1;
   int32_t width = 560, height = 440;
 };
@@ -80,7 +82,7 @@ void CreatePageWindow() {
   form.SuspendLayout(true);
   ControlRequest request;
   request.kind = wanted.kind;
-  request.caption = wanted.caption;
+  request.caption = wanted.ownCaption ? TranslateTitle(wanted.caption) : wanted.caption;
   request.extra = wanted.extra;
   request.alignment = ControlAlignment::Row;
   request.settingsIndex = wanted.index;
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
   if (wanted.kind.empty()) return Usage(argv[0]);
   for (const KindDefaults& k : kKnownPages) {
     if (wanted.kind != k.kind) continue;
-    if (!captionGiven) wanted.caption = k.caption;
+    if (!captionGiven) wanted.caption = k.caption, wanted.ownCaption = true;
     if (!extraGiven) wanted.extra = k.extra;
     if (!indexGiven) wanted.index = k.index;
     if (!sizeGiven) wanted.width = k.width, wanted.height = k.height;
