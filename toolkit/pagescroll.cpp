@@ -128,7 +128,7 @@ void tvirtualpagescroll::MouseWheel() {
   if (tvirtualcontrol* bar = ScrollBar(); bar && maximum_ > 0) bar->MouseWheel();
 }
 
-bool tvirtualpagescroll::ScrollByPageKey(uint8_t key) {
+bool tvirtualpagescroll::ScrollByPageKey(platform::Key key) {
   tscrolllink* scroller = Scroller();
   if (!scroller || maximum_ <= 0) return false;
   scroller->ScrollByKey(key);

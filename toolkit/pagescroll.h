@@ -24,7 +24,7 @@ class tvirtualpagescroll : public tvirtualpage {
   void StorageEvent(uint8_t code) override;
   // The wheel and the page keys over the content scroll it, when it is taller than the view.
   void MouseWheel() override;
-  bool ScrollByPageKey(uint8_t key) override;
+  bool ScrollByPageKey(platform::Key key) override;
   // The scroll bar moved: the content follows.
   void ScrollChanged();
 

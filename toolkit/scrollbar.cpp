@@ -95,8 +95,8 @@ void tvirtualscrollbar::SetScrollSteps(int32_t small, int32_t large, int32_t whe
   wheelStep_ = std::max(wheel, 0);
 }
 
-void tvirtualscrollbar::ScrollByKey(uint8_t key) {
-  if (IsEnabled()) ActOn(ZoneOfKey(key));
+void tvirtualscrollbar::ScrollByKey(platform::Key key) {
+  if (IsEnabled()) ActOn(ZoneOfKey(static_cast<uint8_t>(platform::CodeOf(key))));
 }
 
 void tvirtualscrollbar::UpdateGeometry() {

@@ -43,7 +43,7 @@ class tvirtualscrollbar : public tvirtualcontrol, public tscrolllink {
   void SetScrollRange(int32_t minimum, int32_t maximum, int32_t position) override;
   // The wheel steps by the wheel step the page gives, else by the small step.
   void SetScrollSteps(int32_t small, int32_t large, int32_t wheel) override;
-  void ScrollByKey(uint8_t key) override;
+  void ScrollByKey(platform::Key key) override;
 
   // ---- Geometry ----------------------------------------------------------------------------
   int32_t ArrowSize() const { return arrowSize_; }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/keys.h"
+
 class tscrolllink {
  public:
   virtual ~tscrolllink() = default;
@@ -14,5 +16,5 @@ class tscrolllink {
   virtual void SetScrollSteps(int32_t small, int32_t large, int32_t wheel) = 0;
   // Moves as the key moves the bar: Page Up and Down by the large step, Home and End to the
   // ends, the arrows by the small step; with the change event.
-  virtual void ScrollByKey(uint8_t key) = 0;
+  virtual void ScrollByKey(platform::Key key) = 0;
 };

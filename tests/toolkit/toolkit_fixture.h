@@ -56,8 +56,8 @@ class RecordingScrollBar : public tvirtualcontrol, public tscrolllink {
     largeStep = l;
     wheelStep = w;
   }
-  void ScrollByKey(uint8_t key) override { keys.push_back(key); }
-  std::vector<uint8_t> keys;
+  void ScrollByKey(platform::Key key) override { keys.push_back(key); }
+  std::vector<platform::Key> keys;
   // The user drags the bar.
   void MoveTo(int32_t p) {
     position = p;
