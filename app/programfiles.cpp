@@ -98,7 +98,11 @@ std::string BuildHelp(const std::string& helpText, bool asHtml) {
       {"<programnetworkcodes>", NetworkCodes(asHtml)},
   };
   for (const auto& [mark, value] : fills) tgeneral::ReplaceAll(text, mark, value);
-  return asHtml ? TextToHtmlTopics(text) : text;
+  if (asHtml) return TextToHtmlTopics(text);
+  // The spacing mark is for the page only: the plain text shows a topic's title without it.
+  tgeneral::ReplaceAll(text, " [nospacing]", "");
+  tgeneral::ReplaceAll(text, "[nospacing]", "");
+  return text;
 }
 
 std::string HelpFileName(bool plainText) {

@@ -67,8 +67,12 @@ class tmisc : public trootobject {
   // The width in pixels of text in the font; 0 without a font.
   static int32_t TextWidthFont(const platform::Font* font, std::string_view text);
 
+  // What the cursor dialog remembers between runs: its folder (the cursors' own folder
+  // until one is chosen) and its filter entry (0 until one is chosen).
   const std::string& CursorFolder() const { return cursorFolder_; }
   void SetCursorFolder(const std::string& folder);
+  int32_t CursorFilterIndex() const { return cursorFilterIndex_; }
+  void SetCursorFilterIndex(int32_t index) { cursorFilterIndex_ = index; }
   void DeleteTestMidi();
 
  private:
@@ -76,6 +80,7 @@ class tmisc : public trootobject {
   static std::string FolderOf(const std::string& path);
 
   std::string cursorFolder_;
+  int32_t cursorFilterIndex_ = 0;
 };
 
 inline ServiceSlot<tmisc> MiscSlot;

@@ -350,6 +350,8 @@ class X11Display final : public Display {
  private:
   void ProcessEvents();
   void Dispatch(XEvent& ev);
+  bool KeyBelongsTo(const XKeyEvent& ev);
+  void ForgetReleasedKeys();
   void AnswerSelection(const XSelectionRequestEvent& req);
   bool WaitFor(int type, ::Window w, XEvent& ev, std::chrono::steady_clock::time_point deadline,
                Atom property = 0);
@@ -396,6 +398,12 @@ class X11Display final : public Display {
   Pump pump_{*this};
   bool pumpPosted_ = false;
   std::map<::Window, X11Window*> windows_;
+  // Each key still held: the window that took its press, and the time of its latest press.
+  struct HeldKey {
+    ::Window window;
+    Time last;
+  };
+  std::map<unsigned, HeldKey> heldKeys_;
   ::Window selectionWindow_ = 0;
   std::string ownedUtf8_;
   bool owned_ = false;
@@ -464,8 +472,45 @@ void X11Display::Dispatch(XEvent& ev) {
     return;
   }
   if (trayWindow_ && ev.xany.window == trayWindow_) return TrayEvent(ev);
+  if ((ev.type == KeyPress || ev.type == KeyRelease) && !KeyBelongsTo(ev.xkey)) return;
+  if (ev.type == FocusIn && !heldKeys_.empty()) ForgetReleasedKeys();
   auto it = windows_.find(ev.xany.window);
   if (it != windows_.end()) it->second->Handle(ev);
+}
+
+// A held key goes on arriving as presses without releases, at whatever window has the focus
+// by then. Its repeats and its release belong to the window that took its first press: when
+// that press closed one window and the next one took the focus, the next one must not act on
+// it (a held Enter would answer the question that follows, unseen). A press long after the
+// last one is a new press, in case its release went where nothing of ours could see it.
+bool X11Display::KeyBelongsTo(const XKeyEvent& ev) {
+  constexpr Time kRepeatGapMs = 1500;  // longer than any key repeat's delay
+  const auto it = heldKeys_.find(ev.keycode);
+  if (ev.type == KeyRelease) {
+    if (it == heldKeys_.end()) return true;
+    const bool own = it->second.window == ev.window;
+    heldKeys_.erase(it);
+    return own;
+  }
+  if (it != heldKeys_.end() && it->second.window != ev.window && ev.time - it->second.last < kRepeatGapMs) {
+    it->second.last = ev.time;
+    return false;
+  }
+  heldKeys_[ev.keycode] = {ev.window, ev.time};
+  return true;
+}
+
+// A key's release goes where the focus is: to the root window once the window that took the
+// press has gone (without a window manager the focus falls back there), or to another program.
+// A key no longer down when a window of ours takes the focus was released unseen; its next
+// press is a new one, whichever window takes it.
+void X11Display::ForgetReleasedKeys() {
+  char down[32] = {};
+  XQueryKeymap(dpy_, down);
+  std::erase_if(heldKeys_, [&down](const auto& held) {
+    const unsigned code = held.first;
+    return code >= 256 || (down[code / 8] & (1 << (code % 8))) == 0;
+  });
 }
 
 bool X11Display::HasWindowManager() {

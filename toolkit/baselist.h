@@ -125,6 +125,7 @@ class tvirtualbaselist : public tvirtualcontrol {
   void HandleInput(tformlink* form) override;
   bool WantsTypedLetters() const override { return true; }
   void MouseWheel() override;
+  bool TakesPageKeys() const override { return true; }
   void HeldRepeat() override;
   void ModifiersChanged() override;
   bool CanRealign() const override;

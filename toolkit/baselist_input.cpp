@@ -1,7 +1,6 @@
 // The base list's input (mouse selection, keys, type-ahead, wheel, held repeat) and its edit
 // commands with their shortcuts and menu.
 #include <algorithm>
-#include <cmath>
 
 #include "platform/display.h"
 #include "platform/keys.h"
@@ -101,12 +100,9 @@ void tvirtualbaselist::HeldRepeat() {
 
 void tvirtualbaselist::MouseWheel() {
   tvirtualcontrol::MouseWheel();
-  if (!Form()) return;
-  FormInput& in = Form()->EditInput();
-  const double whole = std::round(in.wheelSteps);
-  in.wheelSteps -= whole;
-  const int32_t notches = static_cast<int32_t>(whole);
-  if (notches != 0) MoveWheel(notches);
+  // A list with nothing to scroll leaves the notches to the page it stands on.
+  if (!Form() || barMaximum_ <= 0) return;
+  if (const int32_t notches = Form()->TakeWheelNotches(); notches != 0) MoveWheel(notches);
 }
 
 void tvirtualbaselist::MoveWheel(int32_t notches) {

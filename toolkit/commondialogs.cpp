@@ -11,6 +11,7 @@
 #include "foundation/general.h"
 #include "foundation/hooks.h"
 #include "foundation/io.h"
+#include "foundation/misc.h"
 #include "foundation/pathtext.h"
 #include "platform/text.h"
 #include "imaging/dispatch.h"
@@ -93,11 +94,6 @@ std::string WithoutTrailingSeparator(const std::string& folder) {
 }
 
 }  // namespace
-
-CommonDialogMemory& DialogMemory() {
-  static CommonDialogMemory memory;
-  return memory;
-}
 
 std::string CustomColorsFileName() {
   return GetDataFolder("System\\Critical\\Settings\\") + "ColorWindow-CustomColors.txt";
@@ -213,14 +209,15 @@ bool CursorFileDialog(std::string& fileName) {
   const std::string filter = Translate("Icon") + " (*.ico)|*.ico|" + Translate("Cursor") + " (*.cur)|*.cur|" +
                              Translate("Animated") + " " + Translate("Cursor") + " (*.ani)|*.ani|" + Translate("All") +
                              " " + Translate("Cursors") + "|*.ico;*.cur;*.ani";
-  CommonDialogMemory& memory = DialogMemory();
-  if (!OpenFileDialog("", filter, fileName, memory.cursorFilterIndex, memory.cursorFolder)) return false;
-  SetCursorFolder(ExtractFolder(fileName));
+  // A dialog never used before lists every kind of cursor: the program's own are .cur files.
+  constexpr int32_t kAllCursors = 4;
+  tmisc* misc = GetMisc();
+  if (!misc) return false;
+  int32_t filterIndex = misc->CursorFilterIndex() > 0 ? misc->CursorFilterIndex() : kAllCursors;
+  if (!OpenFileDialog("", filter, fileName, filterIndex, misc->CursorFolder())) return false;
+  misc->SetCursorFilterIndex(filterIndex);
+  misc->SetCursorFolder(ExtractFolder(fileName));
   return true;
-}
-
-void SetCursorFolder(const std::string& folder) {
-  DialogMemory().cursorFolder = AddTrailingBackslash(folder.empty() ? FileTypeFolder(".cur") : folder);
 }
 
 std::string PictureExtensions() {

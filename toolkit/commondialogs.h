@@ -13,13 +13,6 @@
 
 class TBitmap;
 
-// What the dialogs remember between calls: the folder and filter index of the cursor dialog.
-struct CommonDialogMemory {
-  int32_t cursorFilterIndex = 0;
-  std::string cursorFolder;
-};
-CommonDialogMemory& DialogMemory();
-
 // ---- Colours --------------------------------------------------------------------------------
 // "ColorWindow-CustomColors.txt" in the settings data folder.
 std::string CustomColorsFileName();
@@ -40,10 +33,9 @@ bool FileDialog(const std::string& defaultExtension, bool addExtension, bool con
                 const std::string& initialFolder, const std::string& filter);
 bool OpenFileDialog(const std::string& defaultExtension, const std::string& filter, std::string& fileName,
                     int32_t& filterIndex, const std::string& initialFolder);
-// The open dialog for .ico, .cur and .ani files, in the folder last chosen.
+// The open dialog for .ico, .cur and .ani files, in the folder and filter entry last chosen
+// (the utility object keeps them); the first time in the cursors' folder, showing every kind.
 bool CursorFileDialog(std::string& fileName);
-// With a trailing separator; an empty folder means the folder for ".cur" files.
-void SetCursorFolder(const std::string& folder);
 // Loads the chosen picture into the bitmap; a failure is shown as a result message.
 bool OpenImageDialog(TBitmap* bitmap, const std::string& initialFolder, std::string& fileName);
 

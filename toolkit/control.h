@@ -24,6 +24,7 @@
 #include "foundation/mt.h"
 #include "platform/canvas.h"
 #include "platform/geometry.h"
+#include "platform/keys.h"
 #include "toolkit/colorsets.h"
 #include "toolkit/controllist.h"
 #include "toolkit/formlink.h"
@@ -140,6 +141,11 @@ class tvirtualcontrol {
   virtual void PaintContent(platform::Canvas& canvas);
   virtual void HandleInput(tformlink* form);
   virtual void MouseWheel() { Fire(events_.OnWheel); }
+  // Page Up and Page Down: whether the control acts on them itself when it has the focus;
+  // those it leaves go to the controls around it, and ScrollByPageKey says whether one of
+  // them scrolled by the key.
+  virtual bool TakesPageKeys() const { return false; }
+  virtual bool ScrollByPageKey(platform::Key /*key*/) { return false; }
   virtual void HeldRepeat() { Fire(events_.OnRepeat); }
   virtual void ModifiersChanged() {}
   virtual void TimerTick() {}

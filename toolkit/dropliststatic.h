@@ -35,6 +35,7 @@ class tvirtualdropliststatic : public tvirtualcontrol {
   void StorageEvent(uint8_t code) override;
   void HandleInput(tformlink* form) override;
   bool WantsTypedLetters() const override { return true; }
+  bool TakesPageKeys() const override { return true; }
 
  private:
   void RefreshCaption();

@@ -22,8 +22,9 @@ namespace {
 
 constexpr Fixed4 kPopupPoll = Fixed4::Ms(20);
 // A managed window used as a pop-up gets this long to receive the focus it asked for before
-// a missing activation counts as lost.
-constexpr Fixed4 kActivationGrace = Fixed4::Ms(300);
+// a missing activation counts as lost. On a busy machine the focus came later than 300 ms, and
+// a dialog closed by itself as soon as it had opened.
+constexpr Fixed4 kActivationGrace = Fixed4::Ms(2000);
 
 // The forms whose modal or pop-up run is going, oldest first: input reaches only the newest
 // modal form and what was opened after it.
@@ -278,6 +279,9 @@ intptr_t tvirtualform::HandleMessage(const platform::Message& message) {
       }
       case platform::WM_ENDSESSION:
         if (message.wparam != 0) RequestProgramClose();
+        return 0;
+      case kGiveDeferredPress:
+        GiveDeferredPress();
         return 0;
       default:
         return 0;

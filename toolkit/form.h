@@ -204,11 +204,14 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   bool Resizing() const { return resizing_; }
   bool Moving() const { return moving_; }
   uint8_t ResizeCorner() const { return resizeCorner_; }
-  float WheelSteps() const { return wheelSteps_; }
-  // Controls take whole steps from the accumulator.
-  void TakeWheelSteps(float steps) { wheelSteps_ -= steps; }
+  double WheelSteps() const { return Input().wheelSteps; }
   bool Busy() const { return busy_; }
   bool DeferredRelease() const { return deferredRelease_; }
+  // A press (and its release) that came while the window was busy, given now when it is free;
+  // the housekeeping tick posts kGiveDeferredPress to the window for it.
+  void GiveDeferredPress();
+  static constexpr uint32_t kGiveDeferredPress = platform::WM_USER + 1;
+  bool DeferredPress() const { return deferredPress_.pending; }
   bool Ctrl() const { return ctrl_; }
   bool Alt() const { return alt_; }
   bool Shift() const { return shift_; }
@@ -256,6 +259,7 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   bool PopupStillActive() const;
   // Input steps (form_input.cpp).
   void TrackHover(tvirtualcontrol* target);
+  void PageKeyAround(tvirtualcontrol* focus);
   void FrameInput(uint8_t& cursor);
   void UpdateModifiers(uint8_t shift);
   bool OnFrameRing() const;
@@ -313,9 +317,16 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   bool busy_ = false;
   bool pressDelivered_ = false;
   bool deferredRelease_ = false;
+  struct KeptPress {
+    bool pending = false;
+    platform::MouseButton button = platform::MouseButton::Left;
+    platform::Point at;
+    uint8_t shift = 0;
+    bool released = false;
+    platform::Point releasedAt;
+  } deferredPress_;
   bool ctrl_ = false, alt_ = false, shift_ = false;
   uint8_t pendingActivationKey_ = 0;
-  float wheelSteps_ = 0;
   uint8_t cursorKind_ = 0;
   std::string helpText_;
 

@@ -52,7 +52,15 @@ Fixed4 KeyReleaseCount() { return keyReleases; }
 void tvirtualform::OnMouseDown(platform::MouseButton button, platform::Point client, uint8_t shift) {
   FormInput& in = EditInput();
   if (ttooltip* tip = TooltipSlot.Get()) tip->Cancel();  // a press ends the tooltip
-  if (closing_ || busy_ || in.held || in.source != FormInput::None || InputBlocked()) return;
+  if (closing_ || InputBlocked()) return;
+  if (busy_ && !in.held) {
+    // The window is still handling an earlier input, often one whose run of a dialog has just
+    // ended, with the events that came meanwhile served from inside it: the press is kept
+    // for the tick instead of being lost.
+    deferredPress_ = {true, button, client, shift, false, {}};
+    return;
+  }
+  if (busy_ || in.held || in.source != FormInput::None) return;
   busy_ = true;
   try {
     UpdateModifiers(shift);
@@ -91,6 +99,11 @@ void tvirtualform::OnMouseMove(platform::Point client, uint8_t) {
 
 void tvirtualform::OnMouseUp(platform::MouseButton button, platform::Point client, uint8_t) {
   FormInput& in = EditInput();
+  if (deferredPress_.pending && !deferredPress_.released && button == deferredPress_.button) {
+    deferredPress_.released = true;
+    deferredPress_.releasedAt = client;
+    return;
+  }
   if (closing_ || !in.held || in.source != FormInput::Mouse) return;
   // Only the button that started the press ends it: a second button pressed and released
   // meanwhile was never taken.
@@ -110,11 +123,33 @@ void tvirtualform::EndPress() {
   deferredRelease_ = false;
 }
 
-void tvirtualform::OnMouseWheel(int delta, platform::Point, uint8_t) {
+void tvirtualform::GiveDeferredPress() {
+  const FormInput& in = Input();
+  if (!deferredPress_.pending || busy_ || in.held || in.source != FormInput::None) return;
+  const KeptPress press = deferredPress_;
+  deferredPress_ = {};
+  OnMouseDown(press.button, press.at, press.shift);
+  if (press.released && !closing_) OnMouseUp(press.button, press.releasedAt, press.shift);
+}
+
+// The wheel turns what lies under the pointer, as a user expects: the innermost control there
+// that takes the notches, else its parents in turn (a scrolling page takes what its rows leave);
+// only what none of them takes goes to the focus control. Whole notches nobody took are
+// dropped, so that they cannot turn a list all at once later.
+void tvirtualform::OnMouseWheel(int delta, platform::Point client, uint8_t) {
   if (closing_ || InputBlocked()) return;
-  wheelSteps_ += static_cast<float>(delta) / 120.0f;
+  FormInput& in = EditInput();
+  in.wheelSteps += delta / 120.0;
+  const auto pending = [&in] { return std::round(in.wheelSteps) != 0; };
   tvirtualcontrol* focus = FocusControl();
-  if (focus && !focus->Detached()) focus->MouseWheel();
+  bool focusOffered = false;
+  for (tvirtualcontrol* c = HitTest(client.x, client.y, true, false); c && pending(); c = c->Parent()) {
+    if (c->Detached()) break;
+    c->MouseWheel();
+    focusOffered = focusOffered || c == focus;
+  }
+  if (pending() && focus && !focusOffered && !focus->Detached()) focus->MouseWheel();
+  in.wheelSteps -= std::trunc(in.wheelSteps);
 }
 
 // ---- Keys ------------------------------------------------------------------------------
@@ -302,6 +337,7 @@ void tvirtualform::ProcessInput(void* sender) {
       tvirtualcontrol* focus = FocusControl();
       if (!mouse) {
         if (focus) focus->HandleInput(this);
+        if (!closing_) PageKeyAround(focus);
       } else if (focus && pressDelivered_) {
         target = focus;
         if (!target->Detached()) target->HandleInput(this);
@@ -339,6 +375,26 @@ void tvirtualform::ProcessInput(void* sender) {
     platform::NoThrow([&] { ToolkitHooksSlots().SetHelpBarText(helpText_); });
   } catch (...) {
   }
+}
+
+// A Page Up or Page Down the focus control does not act on scrolls the page around it, else the
+// page under the pointer, else the first page of the window that shows and can scroll (a tab
+// just clicked keeps the focus outside the page it shows).
+void tvirtualform::PageKeyAround(tvirtualcontrol* focus) {
+  const FormInput& in = Input();
+  const Key key = platform::KeyOf(in.buttonOrKey);
+  if (in.source != FormInput::KeyDown || in.phase != FormInput::Press || (key != Key::PageUp && key != Key::PageDown))
+    return;
+  if (focus && focus->TakesPageKeys()) return;
+  const auto scrollsFrom = [key](tvirtualcontrol* c) {
+    for (; c && !c->Detached(); c = c->Parent())
+      if (c->ScrollByPageKey(key)) return true;
+    return false;
+  };
+  if (focus && scrollsFrom(focus->Parent())) return;
+  if (scrollsFrom(HitTest(in.pointer.x, in.pointer.y, true, false))) return;
+  for (tvirtualcontrol* c : AllControls(true, true))
+    if (c->IsShowing() && c->ScrollByPageKey(key)) return;
 }
 
 void tvirtualform::TrackHover(tvirtualcontrol* target) {

@@ -314,6 +314,12 @@ void tvirtualform::HousekeepingTick() {
       EndPress();
       activity = true;
     }
+    if (DeferredPress() && !busy_ && !Input().held && Input().source == FormInput::None) {
+      // Given from the loop, not from inside the tick: what it opens runs its own loop, in
+      // which the scheduler must go on ticking.
+      platform::Post(Id(), kGiveDeferredPress);
+      activity = true;
+    }
     if (now - lastFit_ >= Fixed4::Ms(250)) {
       lastFit_ = now;
       KeepMaximisedOnWorkArea();

@@ -1,6 +1,8 @@
 // The neutral host window and the references it drops when a control goes.
 #include "toolkit/formlink.h"
 
+#include <cmath>
+
 #include "toolkit/control.h"
 
 tformlink::~tformlink() {
@@ -13,6 +15,12 @@ void tformlink::SuspendLayout(bool suspend) {
   if (lifted) {
     if (tvirtualcontrol* root = RootPage()) root->RequestLayout(false);
   }
+}
+
+int32_t tformlink::TakeWheelNotches() {
+  const double whole = std::round(input_.wheelSteps);
+  input_.wheelSteps -= whole;
+  return static_cast<int32_t>(whole);
 }
 
 void tformlink::DropInvalidFocus() {

@@ -81,6 +81,9 @@ class tformlink {
   // ---- Input and modal runs --------------------------------------------------------------
   const FormInput& Input() const { return input_; }
   FormInput& EditInput() { return input_; }
+  // The whole wheel notches, rounded to nearest, taken out of the accumulator; the fraction
+  // stays for the next turn.
+  int32_t TakeWheelNotches();
   virtual platform::Point ScreenOrigin() const { return {}; }
   virtual bool RunningModalOrPopup() const { return false; }
   virtual void CloseModal(int32_t /*code*/) {}

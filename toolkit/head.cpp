@@ -2,7 +2,6 @@
 #include "toolkit/head.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "foundation/hooks.h"
 #include "foundation/mt.h"
@@ -319,8 +318,7 @@ void tvirtualhead::MouseWheel() {
   tvirtualcontrol::MouseWheel();
   tvirtualform* form = HostForm();
   if (!form) return;
-  const int notches = static_cast<int>(std::lround(form->WheelSteps()));
-  form->TakeWheelSteps(static_cast<float>(notches));
+  const int notches = form->TakeWheelNotches();
   if (notches == 0 || form->DisplayState() != DisplayNormal) return;
   const platform::Rect b = form->Bounds();
   form->SetBounds(b.left, b.top - notches * 10, b.Width(), b.Height());

@@ -31,6 +31,7 @@ class tvirtualhead : public tvirtualcontrol {
   void PaintContent(platform::Canvas& canvas) override;
   void HandleInput(tformlink* form) override;
   void MouseWheel() override;
+  bool TakesPageKeys() const override { return true; }
 
   void RefreshButtons();
   void ToolClick(tvirtualcontrol* sender);

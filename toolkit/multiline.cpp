@@ -3,7 +3,6 @@
 #include "toolkit/multiline.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/keys.h"
 #include "toolkit/colorsets.h"
@@ -185,12 +184,9 @@ void tvirtualtextlines::HeldRepeat() {
 
 void tvirtualtextlines::MouseWheel() {
   tvirtualcontrol::MouseWheel();
-  if (!Form()) return;
-  FormInput& in = Form()->EditInput();
-  const double whole = std::round(in.wheelSteps);
-  in.wheelSteps -= whole;
-  const int32_t notches = static_cast<int32_t>(whole);
-  if (notches != 0) SetTopLine(TopLine() - notches);
+  // Text that fits leaves the notches to the page it stands on.
+  if (!Form() || verticalMax_ <= 0) return;
+  if (const int32_t notches = Form()->TakeWheelNotches(); notches != 0) SetTopLine(TopLine() - notches);
 }
 
 // ---- The unwrapped display ----------------------------------------------------------------

@@ -45,6 +45,7 @@ class tvirtualtextlines : public tvirtualbasetext {
   void HandleInput(tformlink* form) override;
   void HeldRepeat() override;
   void MouseWheel() override;
+  bool TakesPageKeys() const override { return true; }
 
   ControlEvent OnViewChange;
 

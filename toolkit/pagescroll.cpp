@@ -103,6 +103,7 @@ void tvirtualpagescroll::Realign() {
   const int32_t content = last ? last->Top() + last->Height() - inner->OriginY() : 0;
   const int32_t maximum = std::max(content - inner->Height(), 0);
   const int32_t clamped = std::clamp(position, 0, maximum);
+  maximum_ = maximum;
   if (scroller) scroller->SetScrollRange(0, maximum, clamped);
   inner->SetOriginY(-clamped);
   inner->Realign();
@@ -115,8 +116,23 @@ void tvirtualpagescroll::Realign() {
 
 void tvirtualpagescroll::StorageEvent(uint8_t code) {
   if (code != StorageEventAppearance) return;
-  if (tvirtualcontrol* scrollBar = ScrollBar(); scrollBar && scrollBar->Width() != ControlPageScrollBarSize())
-    Realign();
+  tvirtualcontrol* scrollBar = ScrollBar();
+  if (!scrollBar || scrollBar->Width() == ControlPageScrollBarSize()) return;
+  Realign();
+  // The bar and the content moved: what showed at the old places must not stay on screen.
+  if (Form()) Form()->RecomputeRects(this, true, false);
+}
+
+void tvirtualpagescroll::MouseWheel() {
+  tvirtualpage::MouseWheel();
+  if (tvirtualcontrol* bar = ScrollBar(); bar && maximum_ > 0) bar->MouseWheel();
+}
+
+bool tvirtualpagescroll::ScrollByPageKey(platform::Key key) {
+  tscrolllink* scroller = Scroller();
+  if (!scroller || maximum_ <= 0) return false;
+  scroller->ScrollByKey(key);
+  return true;
 }
 
 void tvirtualpagescroll::ScrollChanged() {

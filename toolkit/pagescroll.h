@@ -22,6 +22,9 @@ class tvirtualpagescroll : public tvirtualpage {
   bool CanRealign() const override;
   void Realign() override;
   void StorageEvent(uint8_t code) override;
+  // The wheel and the page keys over the content scroll it, when it is taller than the view.
+  void MouseWheel() override;
+  bool ScrollByPageKey(platform::Key key) override;
   // The scroll bar moved: the content follows.
   void ScrollChanged();
 
@@ -36,5 +39,6 @@ class tvirtualpagescroll : public tvirtualpage {
   tvirtualcontrol* bottomBar_ = nullptr;
   tvirtualcontrol* scrollBar_ = nullptr;
   tvirtualcontrol* inner_ = nullptr;
+  int32_t maximum_ = 0;  // the scroll range's end at the last realign
   bool busy_ = false;
 };

@@ -103,6 +103,12 @@ std::string CursorKindName(int32_t kind) {
   return tgeneral::TitleCase(Translate(kNames[kind]));
 }
 
+bool IsCursorFileData(std::string_view data) {
+  platform::CursorAnimation parsed;
+  std::string error;
+  return int64_t(data.size()) <= kMaxCursorFileBytes && platform::ParseCursorFile(data, parsed, error);
+}
+
 bool LoadSchemeCursor(int32_t slot, const std::string& data) {
   if (slot < 0 || slot >= kCursorKinds) return false;
   SchemeCursor c;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/cursorfile.h"
 #include "platform/display.h"
@@ -62,6 +63,9 @@ void ReleaseSchemeCursors();
 
 // The largest cursor file read from a path.
 inline constexpr int64_t kMaxCursorFileBytes = 1 << 20;
+// Whether bytes chosen as a cursor are a cursor file the slots take: within the size above
+// and parsed whole as a static or animated cursor.
+bool IsCursorFileData(std::string_view data);
 
 // Makes the settings store apply the scheme through ApplyScheme.
 void InstallSchemeHooks();

@@ -95,6 +95,10 @@ void tvirtualscrollbar::SetScrollSteps(int32_t small, int32_t large, int32_t whe
   wheelStep_ = std::max(wheel, 0);
 }
 
+void tvirtualscrollbar::ScrollByKey(platform::Key key) {
+  if (IsEnabled()) ActOn(ZoneOfKey(static_cast<uint8_t>(platform::CodeOf(key))));
+}
+
 void tvirtualscrollbar::UpdateGeometry() {
   const int32_t length = vertical_ ? ClientHeight() : ClientWidth();
   const int32_t extent = vertical_ ? std::max(back_.Height(), forward_.Height())
@@ -205,9 +209,7 @@ void tvirtualscrollbar::MouseWheel() {
   tvirtualcontrol::MouseWheel();
   tformlink* form = Form();
   if (!form) return;
-  double& steps = form->EditInput().wheelSteps;
-  const double notches = std::round(steps);
-  steps -= notches;
+  const int32_t notches = form->TakeWheelNotches();
   if (notches == 0) return;
   const int32_t step = wheelStep_ > 0 ? wheelStep_ : smallStep_;
   SetPosition(Clamp64(int64_t(position_) - int64_t(notches) * step));

@@ -43,6 +43,7 @@ class tvirtualscrollbar : public tvirtualcontrol, public tscrolllink {
   void SetScrollRange(int32_t minimum, int32_t maximum, int32_t position) override;
   // The wheel steps by the wheel step the page gives, else by the small step.
   void SetScrollSteps(int32_t small, int32_t large, int32_t wheel) override;
+  void ScrollByKey(platform::Key key) override;
 
   // ---- Geometry ----------------------------------------------------------------------------
   int32_t ArrowSize() const { return arrowSize_; }
@@ -60,6 +61,7 @@ class tvirtualscrollbar : public tvirtualcontrol, public tscrolllink {
   void PaintContent(platform::Canvas& canvas) override;
   void HandleInput(tformlink* form) override;
   void MouseWheel() override;
+  bool TakesPageKeys() const override { return true; }
   void HeldRepeat() override;
   bool CanRealign() const override;
   void Realign() override;

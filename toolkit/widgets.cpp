@@ -2,10 +2,12 @@
 #include "toolkit/widgets.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "foundation/general.h"
 #include "foundation/misc.h"
 #include "foundation/storage.h"
+#include "platform/region.h"
 #include "toolkit/fontmap.h"
 #include "toolkit/textpaint.h"
 
@@ -133,9 +135,27 @@ void tvirtualtitle::PaintContent(platform::Canvas& canvas) {
   const platform::Font font = canvas.font;
   ApplyTitleFont(canvas);
   canvas.FillRect(GetClientRect());
+  // A caption longer than its room ends there rather than running on behind the links.
+  const std::optional<platform::Region> clip = canvas.Clip();
+  const platform::Point o = canvas.Origin();
+  const platform::Region room = platform::Region::FromRect(o.x, o.y, o.x + CaptionRight(), o.y + ClientHeight());
+  canvas.SetClip(clip ? clip->And(room) : room);
   PaintTitle(canvas);
+  if (clip) canvas.SetClip(*clip);
+  else canvas.RemoveClip();
   canvas.brush.style = platform::BrushStyle::Solid;
   canvas.font = font;
+}
+
+int32_t tvirtualtitle::CaptionRight() const {
+  constexpr int32_t kGap = 2;
+  int32_t right = ClientWidth();
+  for (int32_t i = 0; i < Children().Count(); ++i) {
+    const tvirtualcontrol* c = Children().Item(i);
+    if (c && c != this && c->Visible() && !c->Detached() && c->Placement().alignment == ControlAlignment::Right)
+      right = std::min(right, c->Left() - kGap);
+  }
+  return std::max(right, 0);
 }
 
 void tvirtualtitle::PaintTitle(platform::Canvas& canvas) {

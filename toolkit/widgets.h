@@ -66,6 +66,8 @@ class tvirtualtitle : public tvirtuallabel {
   void ApplyTitleFont(platform::Canvas& canvas);
   // The picture and caption on the filled client area, in the title's font.
   virtual void PaintTitle(platform::Canvas& canvas);
+  // Where the caption's room ends: before the links that stand on the title's row at its right.
+  int32_t CaptionRight() const;
 };
 
 // A title without picture: its caption in columns at its tab stops.

@@ -41,11 +41,15 @@ void tvirtualmousecursor::Click() {
   } else if (std::string file; CursorFileDialog(file)) {
     std::string content, error;
     tio* io = GetIo();
-    if (io && io->LoadFromFile(file, content, error)) {
-      data_ = content;
-    } else {
+    if (!io || !io->LoadFromFile(file, content, error)) {
       ToolkitHooksSlots().ShowError(Translate(io ? error : "Out of memory"));
       data_ = defaultData;
+    } else if (!IsCursorFileData(content)) {
+      // Bytes that are no cursor would only ever show the default shape while claiming a
+      // custom cursor; the choice stays as it was.
+      ToolkitHooksSlots().ShowError(Translate("Unsupported format"));
+    } else {
+      data_ = content;
     }
   }
   SetCursorKind(GetCursorKind());

@@ -30,6 +30,7 @@
 #include "platform/text.h"
 #include "toolkit/factory.h"
 #include "toolkit/form.h"
+#include "translation/multilingual.h"
 #include "wiring/programhooks.h"
 #include "tools/harnesspages.h"
 
@@ -37,6 +38,7 @@ namespace {
 
 struct Request {
   std::string kind, caption, extra;
+  bool ownCaption = false;  // the page's own caption, shown in the interface language
   int32_t index = -1;
   int32_t width = 560, height = 440;
 };
@@ -64,7 +66,7 @@ void CreatePageWindow() {
   form.SuspendLayout(true);
   ControlRequest request;
   request.kind = wanted.kind;
-  request.caption = wanted.caption;
+  request.caption = wanted.ownCaption ? TranslateTitle(wanted.caption) : wanted.caption;
   request.extra = wanted.extra;
   request.alignment = ControlAlignment::Row;
   request.settingsIndex = wanted.index;
@@ -128,7 +130,7 @@ int main(int argc, char** argv) {
   if (wanted.kind.empty()) return Usage(argv[0]);
   for (const HarnessPage& k : kHarnessPages) {
     if (wanted.kind != k.kind) continue;
-    if (!captionGiven) wanted.caption = k.caption;
+    if (!captionGiven) wanted.caption = k.caption, wanted.ownCaption = true;
     if (!extraGiven) wanted.extra = k.extra;
     if (!indexGiven) wanted.index = k.index;
     if (!sizeGiven) wanted.width = k.width, wanted.height = k.height;

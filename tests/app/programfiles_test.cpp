@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/hooks.h"
+#include "app/viewers.h"
 #include "foundation/datafolders.h"
 #include "foundation/io.h"
 #include "foundation/labels.h"
@@ -97,7 +98,25 @@ TEST_F(ProgramFiles, TheHelpLeavesNoPlaceholderInTextOrPage) {
     EXPECT_EQ(out.find("<program"), std::string::npos) << html;
     EXPECT_EQ(out.find("&lt;program"), std::string::npos) << html;
     EXPECT_NE(out.find("Licence agreement"), std::string::npos) << html;
+    EXPECT_EQ(out.find("[nospacing]"), std::string::npos) << html << ": the spacing mark never shows";
   }
+  // The viewer lists every topic the page lists, and the mark works only in a topic's first
+  // line: every one the text holds stands there.
+  const TopicSplit topics = SplitTopicText(own, false);
+  const std::string ownPage = BuildHelp(own, true);
+  size_t listed = 0;
+  for (size_t at = ownPage.find("<li><a href="); at != std::string::npos; at = ownPage.find("<li><a href=", at + 1)) ++listed;
+  EXPECT_EQ(topics.titles.size(), listed);
+  ASSERT_FALSE(topics.titles.empty());
+  EXPECT_EQ(topics.titles.front(), "Welcome");
+  size_t marked = 0;
+  for (const std::string& title : topics.titles) marked += title.find("[nospacing]") != std::string::npos;
+  size_t marks = 0;
+  for (size_t at = own.find("[nospacing]"); at != std::string::npos; at = own.find("[nospacing]", at + 1)) ++marks;
+  EXPECT_GT(marks, 0u);
+  EXPECT_EQ(marked, marks);
+  for (const std::string& title : SplitTopicText(BuildHelp(own, false), true).titles)
+    EXPECT_EQ(title.find("[nospacing]"), std::string::npos) << title;
 }
 
 TEST_F(ProgramFiles, HelpFilesAreWrittenOpenedAndRemovedAtTheEnd) {

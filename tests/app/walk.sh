@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The whole program walked on the X server of DISPLAY (with-xvfb.sh gives a private one), in a
 # home of its own: first every language highlighted in turn and back to English, ending on
-# German; then, started again in German, every tab and page of the main window, the settings
-# page and the information page with the dialogs they offer, a picture of each kept in the
-# folder; then every page the harness vorantis-pages opens, each closed again. Each run must
-# end with status 0 after the window manager's close request.
-#   walk.sh <vorantis-walk> <vorantis-pages> <xprobe> <folder>
+# German; then every page the harness vorantis-pages opens, in German, each closed again;
+# then, started again in German, every tab and page of the main window, the settings page and
+# the information page with the dialogs they offer, and every page and list that scrolls
+# moved by the wheel, Page Down and its arrow. A picture of each page and dialog is kept in the
+# folder. Each run must end with status 0 after the window manager's close request.
+# Given a row of the language list, the walk speaks that language instead (0: English) and
+# shows the same pages, tabs and dialogs in it, without the scrolling.
+#   walk.sh <vorantis-walk> <vorantis-pages> <xprobe> <folder> [language row]
 set -u
-walk=$1 pages=$2 xprobe=$3 folder=$4
+walk=$1 pages=$2 xprobe=$3 folder=$4 row=${5:-}
 
 work=$(mktemp -d)
 pid=
@@ -26,13 +29,11 @@ unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR
 mkdir -p "$HOME" "$folder"
 rm -f "$folder"/walk-*.png "$folder"/pages-*.png
 
-"$walk" languages || fail "the walk through the languages"
-out=$("$walk" pages "$folder") || { echo "$out"; fail "the walk through the pages"; }
-echo "$out"
-grep -qx "interface language: Deutsch" <<<"$out" || fail "the second start did not speak German"
-for name in languages options schemes information-0 about; do
-  [ -s "$folder/walk-$name.png" ] || fail "no picture walk-$name.png"
-done
+if [ -z "$row" ]; then
+  "$walk" languages || fail "the walk through the languages"
+else
+  "$walk" language "$row" || fail "the walk to the language in row $row"
+fi
 
 # Waits up to 60 s for a command to succeed.
 await() {
@@ -43,19 +44,53 @@ await() {
   done
   return 1
 }
+still() {
+  "$xprobe" shot "$1" "$work/shot.png" || return 1
+  if [ -f "$work/last.png" ] && cmp -s "$work/shot.png" "$work/last.png"; then
+    mv "$work/shot.png" "$2"
+    rm -f "$work/last.png"
+    return 0
+  fi
+  mv "$work/shot.png" "$work/last.png"
+  return 1
+}
 window=
 find_window() { window=$(xdotool search --onlyvisible --name "^Vorantis pages: $1\$" 2>/dev/null | head -n 1); [ -n "$window" ]; }
+# The harness speaks the language the walk left installed: it runs before the program's
+# own walk, which ends on English.
 for kind in $("$pages" --list); do
   upper=${kind^^}
   "$pages" "$kind" &
   pid=$!
   await find_window "$upper" || fail "no window of the page $kind"
-  "$xprobe" shot "$window" "$folder/pages-$kind.png" || fail "no picture of the page $kind"
+  # The picture is kept once two shots in a row agree: the page has finished painting.
+  await still "$window" "$folder/pages-$kind.png" || fail "no picture of the page $kind"
   "$xprobe" close "$window" || fail "the close request to the page $kind"
   wait "$pid"
   code=$?
   pid=
   [ "$code" -eq 0 ] || fail "the page $kind ended with $code"
   echo "page $kind shown and closed"
+done
+
+# The walk's lines show as they come, so a walk that hangs shows where.
+if [ -z "$row" ]; then
+  "$walk" pages "$folder" scroll | tee "$work/pages.out"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the walk through the pages"
+  out=$(cat "$work/pages.out")
+  grep -qx "interface language: Deutsch" <<<"$out" || fail "the second start did not speak German"
+else
+  "$walk" pages "$folder" | tee "$work/pages.out"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the walk through the pages"
+  out=$(cat "$work/pages.out")
+  if [ "$row" -eq 0 ]; then
+    grep -qx "interface language: English" <<<"$out" || fail "the second start did not speak English"
+  else
+    grep -q "^interface language: " <<<"$out" && ! grep -qx "interface language: English" <<<"$out" ||
+      fail "the second start spoke no language of the catalogue"
+  fi
+fi
+for name in languages options schemes information-0 about; do
+  [ -s "$folder/walk-$name.png" ] || fail "no picture walk-$name.png"
 done
 echo "walked"

@@ -176,3 +176,53 @@ TEST_F(X11Screen, TrayIconDocksWhereATrayExistsAndReportsClicks) {
   EXPECT_EQ(clicks, (std::vector<MouseButton>{MouseButton::Right}));
   display_->HideTrayIcon();
 }
+
+// A key held down while the focus moves on (its press closed one window, the next one took
+// the focus) keeps repeating at the X server: the repeats and the release belong to the window
+// that took the press, and the next window acts only on keys pressed there.
+TEST_F(X11Screen, AKeyHeldWhileTheFocusMovesOnActsOnlyInTheWindowThatTookItsPress) {
+  if (!displaytest::OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  OpenWindow();
+  Recorder next;
+  std::unique_ptr<Window> b = display_->CreateWindow(WindowKind::Normal, &next);
+  b->SetBounds({300, 40, 500, 190});
+  b->Show(true);
+  ASSERT_TRUE(Eventually([&] { return next.exposes > 0; }));
+  server_.Run("sh -c 'xdotool keydown Return; sleep 1.5; xdotool keyup Return; touch " + (tmp_ / "held") + "' &");
+  ASSERT_TRUE(Eventually([&] { return !rec_.events.empty(); })) << "the press never came";
+  EXPECT_EQ(rec_.events.front(), "key 13 0");
+  window_->Show(false);  // the first window goes, the next one takes the focus
+  b->Activate();
+  display_->Flush();
+  ASSERT_TRUE(Eventually([&] { return std::ifstream(tmp_ / "held").good(); }, 10000));
+  ASSERT_TRUE(RunWhileServing("xdotool key Escape"));
+  EXPECT_TRUE(Eventually([&] { return next.events.size() >= 3; }));
+  EXPECT_EQ(next.events, (Events{"key 27 0", "char 27", "keyup 27"}))
+      << "the held Return never reached the next window, a key pressed there does";
+}
+
+// Without a window manager the focus falls back to the root once the window that took a press
+// is gone, and the key's release goes there, unseen. The next press of that key in the next
+// window, however soon, is a press of its own.
+TEST_F(X11Screen, AKeyReleasedWhereNoWindowOfOursSawItActsAgainInTheNextWindow) {
+  if (!displaytest::OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  OpenWindow();
+  Recorder next;
+  std::unique_ptr<Window> b = display_->CreateWindow(WindowKind::Normal, &next);
+  b->SetBounds({300, 40, 500, 190});
+  b->Show(true);
+  ASSERT_TRUE(Eventually([&] { return next.exposes > 0; }));
+  window_->Activate();
+  display_->Flush();
+  ASSERT_TRUE(RunWhileServing("xdotool keydown Escape"));
+  ASSERT_TRUE(Eventually([&] { return !rec_.events.empty(); })) << "the press never came";
+  window_->Show(false);
+  display_->Flush();
+  ASSERT_TRUE(RunWhileServing("xdotool keyup Escape"));
+  b->Activate();
+  display_->Flush();
+  ASSERT_TRUE(RunWhileServing("xdotool key Escape"));
+  EXPECT_TRUE(Eventually([&] { return next.events.size() >= 3; }));
+  EXPECT_EQ(next.events, (Events{"key 27 0", "char 27", "keyup 27"}));
+  EXPECT_EQ(rec_.events.front(), "key 27 0");
+}

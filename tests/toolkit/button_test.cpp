@@ -3,6 +3,7 @@
 // contrast repair, the flash phases on the test clock, the separator and the cursor chooser.
 #include <gtest/gtest.h>
 
+#include "../platform/cursorfile_fixtures.h"
 #include "appearance_keeper.h"
 #include "foundation/general.h"
 #include "foundation/storage.h"
@@ -239,6 +240,34 @@ TEST_F(Buttons, FlashAlternatesOnItsTimerAndStopsInItsNormalColours) {
   EXPECT_EQ(Shown(*form).Pixel(probe.x, probe.y), 0xE0E0E0u);
 }
 
+TEST_F(Buttons, ATitleCaptionEndsBeforeTheLinksOnItsRow) {
+  auto* title = Make<tvirtualtitleb>(std::string(40, 'W'), {10, 10, 260, 22});
+  std::vector<platform::Rect> links;
+  for (const char* caption : {"Log", "All"}) {
+    auto* link = AddChild<tvirtuallink>(*form, title, {0, 0, 10, 18}, 0);
+    link->SetCaption(caption);
+    link->Placement().alignment = ControlAlignment::Right;
+    link->Placement().afterGap = 8;  // the caption would show between them
+  }
+  title->Realign();
+  form->RefreshAll();
+  for (int32_t i = 0; i < title->Children().Count(); ++i) links.push_back(title->Children().Item(i)->FormRect());
+  int leftmost = ClientInWindow(title).right;
+  for (const platform::Rect& r : links) leftmost = std::min(leftmost, r.left);
+  int beside = 0, before = 0;
+  const platform::Rect client = ClientInWindow(title);
+  const platform::Colour background = Shown(*form).Pixel(client.left, client.top);
+  for (int y = client.top; y < client.bottom; ++y)
+    for (int x = client.left; x < client.right; ++x) {
+      bool onLink = false;
+      for (const platform::Rect& r : links) onLink = onLink || (x >= r.left && x < r.right);
+      if (onLink || Shown(*form).Pixel(x, y) == background) continue;
+      ++(x < leftmost ? before : beside);
+    }
+  EXPECT_GT(before, 0) << "the caption shows up to its room";
+  EXPECT_EQ(beside, 0) << "and not beside or between the links";
+}
+
 TEST_F(Buttons, SeparatorIsOneLineOfTheShiftedBorderColour) {
   auto* sep = AddChild<tvirtualsep>(*form, nullptr, {10, 10, 100, 1}, 0);
   EXPECT_EQ(sep->PreferredHeight(), 1);
@@ -262,18 +291,18 @@ TEST_F(CursorChooser, PicksAFileRevertsOnYesAndKeepsItInTheSetting) {
   int clicks = 0;
   chooser->Events().OnClick = [&](tvirtualcontrol*) { ++clicks; };
 
-  const std::string file = home.path() + "/beam.cur";
-  ASSERT_EQ(platform::ReplaceFile(file, "cursor bytes"), platform::FileStatus::Ok);
+  const std::string file = home.path() + "/beam.cur", cursor = cursortest::SolidCursor(0x102030);
+  ASSERT_EQ(platform::ReplaceFile(file, cursor), platform::FileStatus::Ok);
   dialogs.script.push_back(platform::ScriptedDialogs::Chosen(file));
   chooser->Click();
-  EXPECT_EQ(chooser->CursorData(), "cursor bytes");
+  EXPECT_EQ(chooser->CursorData(), cursor);
   EXPECT_TRUE(chooser->Customised());
   EXPECT_EQ(clicks, 2) << "the click event also tells that the cursor changed";
   ASSERT_EQ(dialogs.requests.size(), 1u);
   EXPECT_EQ(dialogs.requests[0].file.filter,
             "Icon (*.ico)|*.ico|Cursor (*.cur)|*.cur|Animated Cursor (*.ani)|*.ani|All Cursors|*.ico;*.cur;*.ani");
   chooser->StorageEvent(StorageEventSave);
-  EXPECT_EQ(store->GetText(402), "cursor bytes");
+  EXPECT_EQ(store->GetText(402), cursor);
 
   std::string asked;
   platform::ScopedHook query(ToolkitHooksSlots().QueryTimed, [&](const std::string& text, int32_t seconds) {
@@ -291,6 +320,16 @@ TEST_F(CursorChooser, PicksAFileRevertsOnYesAndKeepsItInTheSetting) {
   chooser->Click();
   EXPECT_FALSE(error.empty()) << "an unreadable file is reported";
   EXPECT_FALSE(chooser->Customised());
+
+  // A file named as a cursor that holds none is refused with a message, and nothing changes.
+  error.clear();
+  const std::string garbage = home.path() + "/garbage.cur";
+  ASSERT_EQ(platform::ReplaceFile(garbage, "cursor bytes"), platform::FileStatus::Ok);
+  dialogs.script.push_back(platform::ScriptedDialogs::Chosen(garbage));
+  chooser->Click();
+  EXPECT_EQ(error, "Unsupported format");
+  EXPECT_FALSE(chooser->Customised());
+  EXPECT_EQ(chooser->CursorData(), store->GetDefaultText(402));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // overwrite question, the folder rules and what the cursor dialog remembers.
 #include <gtest/gtest.h>
 
+#include "foundation/datafolders.h"
 #include "foundation/hooks.h"
+#include "foundation/misc.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "imaging/bitmap.h"
@@ -17,10 +19,6 @@ class CommonDialogs : public ToolkitTest {
  protected:
   platform::ScriptedDialogs dialogs;
   platform::ScopedDialogs useDialogs{dialogs};
-  void SetUp() override {
-    ToolkitTest::SetUp();
-    DialogMemory() = {};
-  }
   std::string Path(const std::string& name) const { return home.path() + "/" + name; }
   std::string GifFilter() const { return "Icon (*.ico)|*.ico|Graphics (*.gif)|*.gif|All Pictures|*.ico;*.gif|"; }
 };
@@ -184,14 +182,21 @@ TEST_F(CommonDialogs, BrowseFolderStartsWithoutTheTrailingSeparatorExceptAtTheRo
   EXPECT_EQ(dialogs.requests.back().start, "") << "a folder that does not exist is not selected";
 }
 
-TEST_F(CommonDialogs, CursorDialogRemembersItsFolderAndFilter) {
+TEST_F(CommonDialogs, CursorDialogStartsAmongTheCursorsAndRemembersItsFolderAndFilter) {
+  dialogs.script.emplace_back();
+  std::string none;
+  EXPECT_FALSE(CursorFileDialog(none));
+  const platform::FileDialogRequest& first = dialogs.requests.back().file;
+  EXPECT_EQ(first.initialFolder, GetDataFolder("Files/Cursors/")) << "the program's own cursors lie there";
+  EXPECT_EQ(first.filterIndex, 4) << "the entry that shows .ico, .cur and .ani files together";
+  EXPECT_EQ(first.title, "Open");
+
   dialogs.script.push_back(platform::ScriptedDialogs::Chosen("/cursors/beam.cur", 2));
   std::string file;
   ASSERT_TRUE(CursorFileDialog(file));
   EXPECT_EQ(file, "/cursors/beam.cur");
-  EXPECT_EQ(DialogMemory().cursorFolder, "/cursors/");
-  EXPECT_EQ(DialogMemory().cursorFilterIndex, 2);
-  EXPECT_EQ(dialogs.requests.back().file.title, "Open");
+  EXPECT_EQ(GetMisc()->CursorFolder(), "/cursors/");
+  EXPECT_EQ(GetMisc()->CursorFilterIndex(), 2);
   dialogs.script.emplace_back();
   std::string again;
   EXPECT_FALSE(CursorFileDialog(again));

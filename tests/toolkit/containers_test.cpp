@@ -185,9 +185,11 @@ TEST_F(ScrollPage, ANewScrollBarSizeInTheAppearanceRealigns) {
   Appearance().pageScrollBarSize = 24;
   page->StorageEvent(StorageEventLoad);
   EXPECT_EQ(bar->Width(), 16) << "not an appearance change";
+  const int recomputes = form->recomputes;
   page->StorageEvent(StorageEventAppearance);
   EXPECT_EQ(Bounds(bar), (platform::Rect{176, 0, 200, 300}));
   EXPECT_EQ(page->InnerPage()->Width(), 176);
+  EXPECT_GT(form->recomputes, recomputes) << "the strip the bar gave up or took is painted again";
   Appearance().pageScrollBarSize = was;
 }
 

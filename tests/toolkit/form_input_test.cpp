@@ -2,18 +2,23 @@
 // shortcuts and hot letters, the wheel, double clicks and the window resize from the frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "form_fixture.h"
 #include "platform/hook.h"
 #include "platform/keyinput.h"
+#include "platform/keys.h"
 #include "toolkit/dlgmemo.h"
 #include "toolkit/dropliststatic.h"
 #include "toolkit/edit.h"
+#include "toolkit/factory.h"
 #include "toolkit/hooks.h"
 #include "toolkit/list.h"
+#include "toolkit/pagescroll.h"
 #include "toolkit/password.h"
+#include "toolkit/scrollbar.h"
 
 namespace {
 
@@ -213,18 +218,110 @@ TEST_F(FormInputTest, ActivationKeyPressesOnDownAndClicksOnUp) {
   EXPECT_FALSE(form->Busy());
 }
 
+// A control that scrolls: it takes the whole notches, as lists and scroll bars do.
+class WheelTaker : public FormChild {
+ public:
+  std::vector<int32_t> taken;
+  void MouseWheel() override {
+    FormChild::MouseWheel();
+    taken.push_back(Form()->TakeWheelNotches());
+  }
+};
+
+TEST_F(FormInputTest, WheelTurnsWhatLiesUnderThePointerElseTheFocus) {
+  auto* page = AddChild<WheelTaker>(*form, nullptr, {10, 30, 100, 80});
+  auto* label = AddChild(*form, page, {10, 10, 40, 20});
+  auto* focus = AddChild<WheelTaker>(*form, nullptr, {130, 30, 40, 40});
+  auto* plain = AddChild(*form, nullptr, {130, 90, 40, 20});
+  int labelTurns = 0;
+  label->Events().OnWheel = [&](tvirtualcontrol*) { ++labelTurns; };
+  form->SetFocusControl(focus);
+
+  display.Wheel(At(5 + 10 + 15, 5 + 30 + 15), -2);  // over the label on the page
+  EXPECT_EQ(labelTurns, 1) << "the control under the pointer is asked first";
+  EXPECT_EQ(page->taken, std::vector<int32_t>{-2}) << "what it leaves goes to its parent";
+  EXPECT_TRUE(focus->taken.empty()) << "the focus is asked only when nothing under the pointer takes it";
+
+  display.Wheel(At(5 + 140, 5 + 95), 1);  // over a control that does not scroll
+  EXPECT_EQ(focus->taken, std::vector<int32_t>{1});
+
+  form->SetFocusControl(plain);
+  display.Wheel(At(5 + 140, 5 + 95), 3);
+  EXPECT_EQ(form->WheelSteps(), 0) << "notches nothing took are dropped";
+  display.Wheel(At(5 + 10 + 50, 5 + 30 + 50), 1);
+  EXPECT_EQ(page->taken.back(), 1) << "and never turn a page later";
+}
+
 TEST_F(FormInputTest, WheelAccumulatesNotches) {
   auto* a = Button({10, 30, 20, 20});
-  std::vector<float> seen;
+  std::vector<double> seen;
   a->Events().OnWheel = [&](tvirtualcontrol*) { seen.push_back(form->WheelSteps()); };
   form->SetFocusControl(a);
+  form->OnMouseWheel(60, {}, 0);
+  form->OnMouseWheel(-30, {}, 0);
+  form->OnMouseWheel(60, {}, 0);
+  EXPECT_EQ(seen, (std::vector<double>{0.5, 0.75})) << "two half notches make one; a quarter is not offered";
   form->OnMouseWheel(120, {}, 0);
-  form->OnMouseWheel(60, {}, 0);
-  form->OnMouseWheel(60, {}, 0);
-  EXPECT_EQ(seen, (std::vector<float>{1.0f, 1.5f, 2.0f}));
-  form->TakeWheelSteps(2);
-  form->OnMouseWheel(-60, {}, 0);
-  EXPECT_EQ(form->WheelSteps(), -0.5f);
+  EXPECT_EQ(seen.back(), 1.75);
+  EXPECT_EQ(form->WheelSteps(), 0.75) << "the fraction stays";
+}
+
+// A scrolling page with a tall panel and a short list in it, and a button beside it (a tab).
+TEST_F(FormInputTest, WheelPageKeysAndArrowsScrollThePageAndTheListByTheirSteps) {
+  platform::ScopedHook factory(ToolkitHooksSlots().CreateControl,
+                               [](tformlink* f, const ControlRequest& r) { return CreateControl(f, r); });
+  form = MakeForm(100, 100, 300, 300);
+  auto* tab = AddControl(form.get(), "button", "Tab", "", "", ControlAlignment::Row);
+  auto* page = dynamic_cast<tvirtualpagescroll*>(AddControl(form.get(), "pagescroll", "", "", "", ControlAlignment::Row));
+  ASSERT_TRUE(tab && page);
+  page->Placement().fill = 1;
+  auto* panel = page->AddChild({.kind = "panel", .alignment = ControlAlignment::Row});
+  panel->SetHeightMode(HeightMode::Fixed);
+  panel->SetBounds(0, 0, 10, 600);
+  auto* list = dynamic_cast<tvirtuallist*>(page->AddChild({.kind = "list", .alignment = ControlAlignment::Row}));
+  ASSERT_TRUE(panel && list);
+  list->SetHeightMode(HeightMode::Fixed);
+  list->SetBounds(0, 0, 10, 100);
+  for (int i = 0; i < 40; ++i) list->Items().Add("row " + std::to_string(i));
+  form->RefreshAll();
+  auto* bar = dynamic_cast<tvirtualscrollbar*>(page->ScrollBar());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_GT(bar->Max(), 0);
+  ASSERT_TRUE(list->ScrollBar()->Visible());
+  const int large = int(std::lround(page->ClientHeight() * 0.9));
+  const uint16_t pageUp = platform::CodeOf(platform::Key::PageUp), pageDown = platform::CodeOf(platform::Key::PageDown);
+  const auto center = [&](tvirtualcontrol* c, int dy = 0) {
+    const platform::Rect& r = c->VisibleRect();
+    return At((r.left + r.right) / 2, (r.top + r.bottom) / 2 + dy);
+  };
+
+  display.Wheel(center(panel), -1);
+  EXPECT_EQ(bar->Position(), 16) << "a notch over the content: four small steps";
+  display.Wheel(center(bar), -2);
+  EXPECT_EQ(bar->Position(), 48) << "and over the page's own bar";
+  display.Click(center(tab));
+  ASSERT_EQ(form->FocusControl(), tab);
+  KeyDown(pageDown);
+  KeyUp(pageDown);
+  EXPECT_EQ(bar->Position(), 48 + large) << "Page Down with the focus outside the page scrolls the page shown";
+  KeyDown(pageUp);
+  KeyUp(pageUp);
+  EXPECT_EQ(bar->Position(), 48);
+  const platform::Rect& b = bar->VisibleRect();
+  display.Click(At((b.left + b.right) / 2, b.bottom - 5));
+  EXPECT_EQ(bar->Position(), 52) << "a click on the down arrow: one small step";
+
+  bar->SetPosition(bar->Max());
+  form->RefreshAll();
+  display.Wheel(center(list), -1);
+  EXPECT_EQ(list->TopIndex(), 1) << "the list under the pointer takes the notch";
+  EXPECT_EQ(bar->Position(), bar->Max());
+  display.Click(center(list));
+  const int32_t cursor = list->ItemIndex();
+  KeyDown(pageDown);
+  KeyUp(pageDown);
+  EXPECT_EQ(list->ItemIndex(), cursor + std::max(list->VisibleRows() - 1, 1)) << "the focused list takes Page Down";
+  EXPECT_EQ(bar->Position(), bar->Max());
 }
 
 TEST_F(FormInputTest, DoubleClickWithinTheTimeAndDistance) {
@@ -303,6 +400,29 @@ TEST_F(FormInputTest, ReleaseWhileBusyIsDeferredToTheTick) {
   form->HousekeepingTick();
   EXPECT_FALSE(form->DeferredRelease());
   EXPECT_EQ(clicks, std::vector<tvirtualcontrol*>{a});
+}
+
+// A click whose handling pumps the loop (a dialog's run, ended by a key whose own handling
+// serves the events that came meanwhile) gets the next click while the window is still busy.
+TEST_F(FormInputTest, AClickThatComesWhileAnEarlierOneIsHandledIsGivenOnTheTick) {
+  auto* a = Button({10, 30, 50, 20});
+  auto* b = Button({80, 30, 50, 20});
+  a->Events().OnClick = [&](tvirtualcontrol* c) {
+    clicks.push_back(c);
+    display.Click(At(5 + 90, 5 + 35));  // the user's next click, served from inside
+  };
+  display.Click(At(5 + 15, 5 + 35));
+  EXPECT_EQ(clicks, std::vector<tvirtualcontrol*>{a});
+  EXPECT_TRUE(form->DeferredPress());
+  form->HousekeepingTick();
+  EXPECT_EQ(clicks.size(), 1u) << "not from inside the tick";
+  platform::Pump();
+  EXPECT_EQ(clicks, (std::vector<tvirtualcontrol*>{a, b})) << "the click is given, not lost";
+  EXPECT_FALSE(form->DeferredPress());
+  EXPECT_FALSE(form->Input().held);
+  form->HousekeepingTick();
+  platform::Pump();
+  EXPECT_EQ(clicks.size(), 2u) << "and given once";
 }
 
 TEST_F(FormInputTest, PointerHandsTheHintAndTheHelpLinesOver) {

@@ -56,6 +56,8 @@ class RecordingScrollBar : public tvirtualcontrol, public tscrolllink {
     largeStep = l;
     wheelStep = w;
   }
+  void ScrollByKey(platform::Key key) override { keys.push_back(key); }
+  std::vector<platform::Key> keys;
   // The user drags the bar.
   void MoveTo(int32_t p) {
     position = p;

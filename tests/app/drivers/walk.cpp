@@ -6,19 +6,29 @@
 //
 //   vorantis-walk languages          highlights every language of the list in turn, then
 //                                    English, then the first language after it
+//   vorantis-walk language <n>       highlights English, then the language n rows below it
 //   vorantis-walk pages <folder>     shows every tab of the main window, of the settings page
 //                                    and of the information page, opens and closes the dialogs
 //                                    the pages offer, leaves a picture of each as
 //                                    <folder>/walk-<name>.png, audits each tab's layout (also
 //                                    once the X server has sized the window below its minimum),
 //                                    and highlights English at last
+//   vorantis-walk pages <folder> scroll
+//                                    the same, and on every tab turns the wheel over each page
+//                                    and list that scrolls and over its bar, presses Page Down
+//                                    and clicks the down arrow, each of which must move it by its
+//                                    own step; and clicks Save As on the schemes page eleven
+//                                    times, closing its dialog at once, each click opening it
 //
 // Either ends with the close request a window manager sends. Exit code 0 only when every
 // step was taken and the program ended with 0.
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,6 +47,8 @@
 #include "platform/loop.h"
 #include "platform/process.h"
 #include "toolkit/baselist.h"
+#include "toolkit/multiline.h"
+#include "toolkit/scrollbar.h"
 #include "toolkit/wraptext.h"
 #include "toolkit/colorswatch.h"
 #include "toolkit/droplist.h"
@@ -127,6 +139,18 @@ bool ClickAt(tvirtualcontrol* c, int button = 1) {
 
 bool PointAt(int x, int y) { return Xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
 
+// A left click at a point of the control's window.
+bool ClickPoint(tvirtualcontrol* c, platform::Point p) {
+  const platform::Point o = c->Form()->ScreenOrigin();
+  return Xdotool({"mousemove", std::to_string(o.x + p.x), std::to_string(o.y + p.y), "click", "1"});
+}
+
+// A wheel notch towards the user (X button 5) at a point of the control's window.
+bool WheelDownAt(tvirtualcontrol* c, platform::Point p) {
+  const platform::Point o = c->Form()->ScreenOrigin();
+  return Xdotool({"mousemove", std::to_string(o.x + p.x), std::to_string(o.y + p.y), "click", "5"});
+}
+
 bool Key(const std::string& keys) { return Xdotool({"key", keys}); }
 
 // ---- Pictures ----------------------------------------------------------------------------
@@ -155,12 +179,14 @@ struct Step {
   std::function<bool()> act;
   std::function<bool()> until;
   int retry = 0;
+  int limit = 0;  // ticks to wait for the condition; 0: kStepTicks
 };
 constexpr int kRetryTicks = 50;
 
 class Walker : public platform::MessageTarget {
  public:
-  Walker(bool pages, std::string folder) : pages_(pages), folder_(std::move(folder)) {}
+  Walker(bool pages, std::string folder, int32_t language, bool scroll)
+      : pages_(pages), folder_(std::move(folder)), language_(language), scroll_(scroll) {}
   bool Passed() const { return closeSent_ && failures_ == 0; }
 
   // The first message may arrive in a loop nested inside the start-up: the walk runs on a
@@ -197,11 +223,17 @@ class Walker : public platform::MessageTarget {
     return found;
   }
   std::vector<xshot::TopWindow> Dialogs() const { return Opened(false); }
+  // A dialog is there for the user once it holds the keyboard: a key given before goes to
+  // the window below.
+  bool DialogReady() const {
+    const std::vector<xshot::TopWindow> open = Dialogs();
+    return !open.empty() && xshot::FocusWindow() == open.back().id;
+  }
 
   // ---- Step makers ----
 
-  void Add(std::string name, std::function<bool()> act, std::function<bool()> until, int retry = 0) {
-    steps_.push_back({std::move(name), std::move(act), std::move(until), retry});
+  void Add(std::string name, std::function<bool()> act, std::function<bool()> until, int retry = 0, int limit = 0) {
+    steps_.push_back({std::move(name), std::move(act), std::move(until), retry, limit});
   }
   // Waits until the window's picture (or the screen's) holds still, then keeps it.
   void Picture(const std::string& name, bool screen = false) {
@@ -225,6 +257,7 @@ class Walker : public platform::MessageTarget {
         kRetryTicks);
     if (pages_ && picture) Picture(name);
     if (pages_) Audit(name);
+    if (scroll_) ScrollChecks(name, [tabs, index] { return tabs() ? tabs()->PageAt(index) : nullptr; });
   }
   // The main window's layout as it stands (see layout_audit.h); faults are told at the end.
   void Audit(const std::string& name) {
@@ -249,6 +282,139 @@ class Walker : public platform::MessageTarget {
     tvirtualpages* tabs = MainTabs();
     for (int32_t i = 0; tabs && i < tabs->PageCount(); ++i)
       ShowTab("minimum-" + std::to_string(i), [] { return MainTabs(); }, i, false);
+  }
+
+  // ---- Scrolling ----
+
+  // One input and the value it must lead to, read from the control it moves.
+  struct Move {
+    std::string name;
+    std::function<int32_t()> read;
+    std::function<bool()> input;
+    std::function<int32_t(int32_t before)> expected;
+  };
+  static bool TakesTheWheel(tvirtualcontrol* c) {
+    return dynamic_cast<tvirtualbaselist*>(c) || dynamic_cast<tvirtualtextlines*>(c) ||
+           dynamic_cast<tvirtualscrollbar*>(c) || dynamic_cast<tvirtualpagescroll*>(c);
+  }
+  // A point of the page's content where nothing but the page itself takes the wheel.
+  static bool ContentPoint(tvirtualpagescroll* page, platform::Point& at) {
+    const platform::Rect& v = page->InnerPage()->VisibleRect();
+    tvirtualform* form = dynamic_cast<tvirtualform*>(page->Form());
+    for (int y = v.top + 3; form && y < v.bottom - 3; y += 7)
+      for (int x = v.left + 3; x < v.right - 3; x += 23) {
+        tvirtualcontrol* c = form->HitTest(x, y, true, false);
+        while (c && c != page && !TakesTheWheel(c)) c = c->Parent();
+        if (c == page) {
+          at = {x, y};
+          return true;
+        }
+      }
+    return false;
+  }
+  static platform::Point DownArrow(tvirtualscrollbar* bar) {
+    const platform::Rect& r = bar->VisibleRect();
+    return {(r.left + r.right) / 2, r.bottom - 1 - bar->ArrowSize() / 2};
+  }
+  static platform::Point Middle(tvirtualcontrol* c) {
+    const platform::Rect& r = c->VisibleRect();
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  void PageMoves(tvirtualpagescroll* page, std::vector<Move>& moves) {
+    auto* bar = dynamic_cast<tvirtualscrollbar*>(page->ScrollBar());
+    platform::Point content;
+    if (!bar || bar->Max() <= 0 || !OnScreen(bar) || !ContentPoint(page, content)) return;
+    bar->SetPosition(0);
+    const auto read = [bar] { return bar->Position(); };
+    const auto by = [bar](int32_t step) {
+      return [bar, step](int32_t before) { return std::min(before + step, bar->Max()); };
+    };
+    const int32_t large = std::max(static_cast<int32_t>(std::lround(page->ClientHeight() * 0.9)), 16);
+    moves.push_back({"the wheel over the page", read, [page, content] { return WheelDownAt(page, content); }, by(16)});
+    moves.push_back({"the wheel over its bar", read, [bar] { return WheelDownAt(bar, Middle(bar)); }, by(16)});
+    moves.push_back({"Page Down", read, [] { return Key("Next"); }, by(large)});
+    moves.push_back({"its down arrow", read, [bar] { return ClickPoint(bar, DownArrow(bar)); }, by(4)});
+    ++scrolled_.pages;
+  }
+  void ListMoves(tvirtualbaselist* list, std::vector<Move>& moves) {
+    auto* bar = dynamic_cast<tvirtualscrollbar*>(list->ScrollBar());
+    if (!bar || bar->Max() <= 0 || !OnScreen(bar) || !OnScreen(list)) return;
+    list->SetTopIndex(0);
+    const int32_t cursor = list->ItemIndex();
+    const platform::Rect& r = list->VisibleRect();
+    const platform::Point rows{(r.left + bar->VisibleRect().left) / 2, (r.top + r.bottom) / 2};
+    const auto top = [list] { return list->TopIndex(); };
+    const auto next = [bar](int32_t before) { return std::min(before + 1, bar->Max()); };
+    moves.push_back({"the wheel over the list", top, [list, rows] { return WheelDownAt(list, rows); }, next});
+    moves.push_back({"its down arrow", top, [bar] { return ClickPoint(bar, DownArrow(bar)); }, next});
+    // Page Down moves the cursor of the list that has the focus; the walk puts it back after.
+    const int32_t page = std::max(list->VisibleRows() - 1, 1);
+    moves.push_back({"Page Down in the focused list", [list] { return list->ItemIndex(); },
+                     [list] {
+                       list->Form()->SetFocusControl(list);
+                       return Key("Next");
+                     },
+                     [list, page](int32_t before) { return std::min(before + page, list->ItemCount() - 1); }});
+    restore_.push_back([list, cursor] { list->SetItemIndex(cursor); });
+    ++scrolled_.lists;
+  }
+  void ScrollChecks(const std::string& name, std::function<tvirtualcontrol*()> page) {
+    Add(
+        "scroll " + name, [] { return true; },
+        [this, name, page] {
+          if (!scrollStarted_) {
+            scrollStarted_ = true;
+            std::vector<Move> moves;
+            for (tvirtualcontrol* c : Every(page()))
+              if (auto* p = dynamic_cast<tvirtualpagescroll*>(c); p && p->IsShowing()) PageMoves(p, moves);
+            for (tvirtualcontrol* c : Every(page()))
+              if (auto* l = dynamic_cast<tvirtualbaselist*>(c); l && l->IsShowing()) ListMoves(l, moves);
+            moves_.assign(moves.begin(), moves.end());
+          }
+          if (!StepMoves(name)) return false;
+          for (const auto& undo : restore_) undo();
+          restore_.clear();
+          scrollStarted_ = false;
+          return true;
+        });
+  }
+  // Gives the next input once the one before has shown; true when all have.
+  bool StepMoves(const std::string& name) {
+    if (moveGiven_) {
+      const Move& m = moves_.front();
+      const int32_t now = m.read();
+      if (now != moveTarget_ && ++moveTicks_ < kMoveTicks) return false;
+      if (now != moveTarget_) {
+        std::fprintf(stderr, "walk: on %s, %s moved from %d to %d, not to %d\n", name.c_str(), m.name.c_str(),
+                     moveBefore_, now, moveTarget_);
+        ++failures_;
+      }
+      moves_.pop_front();
+      moveGiven_ = false;
+    }
+    if (moves_.empty()) return true;
+    const Move& m = moves_.front();
+    moveBefore_ = m.read();
+    moveTarget_ = m.expected(moveBefore_);
+    moveTicks_ = 0;
+    moveGiven_ = true;
+    if (!m.input()) {
+      std::fprintf(stderr, "walk: on %s, cannot give %s\n", name.c_str(), m.name.c_str());
+      ++failures_;
+      moves_.pop_front();
+      moveGiven_ = false;
+    }
+    return false;
+  }
+  static std::vector<tvirtualcontrol*> Every(tvirtualcontrol* root) {
+    std::vector<tvirtualcontrol*> all;
+    const std::function<void(tvirtualcontrol*)> walk = [&](tvirtualcontrol* c) {
+      if (!c) return;
+      all.push_back(c);
+      for (int32_t i = 0; i < c->Children().Count(); ++i) walk(c->Children().Item(i));
+    };
+    walk(root);
+    return all;
   }
   // Scrolls the control's page until the control stands fully in view: a click on the page's
   // scroll bar gives it the keyboard and the wheel, then the wheel turns towards the control.
@@ -276,7 +442,7 @@ class Walker : public platform::MessageTarget {
     Reveal(name, control);
     Add(
         "open " + name, [control, button] { return ClickAt(control(), button); },
-        [this, popup] { return !Opened(popup).empty(); }, kRetryTicks);
+        [this, popup] { return popup ? !Opened(true).empty() : DialogReady(); }, kRetryTicks);
     if (pages_) Picture(name, true);
     Add(
         "close " + name,
@@ -315,7 +481,11 @@ class Walker : public platform::MessageTarget {
     };
     const int32_t count = page() ? page()->Languages().Count() : 0;
     if (count < 2) std::fprintf(stderr, "the list holds %d languages\n", count);
-    if (!pages_) {
+    if (language_ >= 0) {
+      if (language_ >= count) std::fprintf(stderr, "the list holds no language %d\n", language_);
+      highlight("Home", 0);
+      for (int32_t i = 1; i <= language_ && i < count; ++i) highlight("Down", i);
+    } else if (!pages_) {
       highlight("Home", 0);
       for (int32_t i = 1; i < count; ++i) highlight("Down", i);
       // The walk through the pages runs in German: its long words show what does not fit.
@@ -359,7 +529,29 @@ class Walker : public platform::MessageTarget {
   void SchemeDialogs() {
     auto schemes = [] { return Find<tvirtualschemes>(Root()); };
     Dialog("scheme-load-from", [schemes] { return schemes() ? schemes()->Control(SchemeCommand::LoadFrom) : nullptr; });
-    Dialog("scheme-save-as", [schemes] { return schemes() ? schemes()->Control(SchemeCommand::SaveAs) : nullptr; });
+    const auto saveAs = [schemes] { return schemes() ? schemes()->Control(SchemeCommand::SaveAs) : nullptr; };
+    Dialog("scheme-save-as", saveAs);
+    if (scroll_) Clicks("scheme-save-as", saveAs, 11);
+  }
+
+  // A user clicks the control again and again, each time closing the dialog it opened at once:
+  // every single click must open it, given once and never again.
+  void Clicks(const std::string& name, std::function<tvirtualcontrol*()> control, int times) {
+    constexpr int kOpenTicks = 50;
+    for (int i = 1; i <= times; ++i) {
+      const std::string round = name + " click " + std::to_string(i);
+      Add(
+          "open " + round, [control] { return ClickAt(control()); }, [this] { return DialogReady(); }, 0, kOpenTicks);
+      Add(
+          "close " + round,
+          [this] {
+            const std::vector<xshot::TopWindow> open = Dialogs();
+            if (open.empty()) return true;
+            const xshot::TopWindow& d = open.back();
+            return PointAt(d.x + d.width / 2, d.y + d.height / 2) && Key("Escape");
+          },
+          [this] { return Dialogs().empty(); });
+    }
   }
 
   void InformationSteps() {
@@ -389,6 +581,17 @@ class Walker : public platform::MessageTarget {
       std::printf("interface language: %s\n", table ? table->Name.c_str() : "?");
       PageSteps();
       MinimumSteps();
+      if (scroll_)
+        Add(
+            "scroll checks", [] { return true; },
+            [this] {
+              std::printf("walk: scrolled %d pages and %d lists\n", scrolled_.pages, scrolled_.lists);
+              if (scrolled_.pages == 0 || scrolled_.lists == 0) {
+                std::fprintf(stderr, "walk: no page or no list to scroll was found\n");
+                ++failures_;
+              }
+              return true;
+            });
     }
     LanguageSteps();
     Add(
@@ -429,11 +632,12 @@ class Walker : public platform::MessageTarget {
       }
       if (step.until()) {
         std::printf("walk: %s\n", step.name.c_str());
+        std::fflush(stdout);  // a walk that hangs shows how far it came
         ++current_;
         acted_ = false;
         continue;
       }
-      if (++ticks_ < kStepTicks) {
+      if (++ticks_ < (step.limit > 0 ? step.limit : kStepTicks)) {
         // Only while the window takes input and nothing it opened is on its way: a second
         // click outside a dialog that is still being mapped would close it again.
         tvirtualform* form = MainWindow();
@@ -463,6 +667,17 @@ class Walker : public platform::MessageTarget {
 
   bool pages_;
   std::string folder_;
+  int32_t language_;  // the row to end on; -1: the walk's own choice
+  bool scroll_;
+  struct {
+    int pages = 0, lists = 0;
+  } scrolled_;
+  static constexpr int kMoveTicks = 30;
+  std::deque<Move> moves_;
+  std::vector<std::function<void()>> restore_;
+  bool scrollStarted_ = false, moveGiven_ = false;
+  int moveTicks_ = 0;
+  int32_t moveBefore_ = 0, moveTarget_ = 0;
   TimerHandle timer_ = 0;
   bool closeSent_ = false;
   bool started_ = false, done_ = false, acted_ = false;
@@ -479,10 +694,14 @@ class Walker : public platform::MessageTarget {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (!((mode == "languages" && argc == 2) || (mode == "pages" && argc == 3))) {
-    std::fprintf(stderr, "usage: %s languages | %s pages <folder>\n", argv[0], argv[0]);
+  const bool scroll = mode == "pages" && argc == 4 && std::string(argv[3]) == "scroll";
+  if (!((mode == "languages" && argc == 2) || (mode == "language" && argc == 3) ||
+        (mode == "pages" && (argc == 3 || scroll)))) {
+    std::fprintf(stderr, "usage: %s languages | %s language <n> | %s pages <folder> [scroll]\n", argv[0], argv[0],
+                 argv[0]);
     return 2;
   }
+  const int32_t language = mode == "language" ? std::atoi(argv[2]) : -1;
   platform::TuneAllocator();
   std::string error;
   std::unique_ptr<platform::Display> display = platform::OpenDisplay(error);
@@ -491,7 +710,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   InstallProgramHooks(display.get());
-  Walker walker(mode == "pages", argc > 2 ? argv[2] : "");
+  Walker walker(mode == "pages", mode == "pages" ? argv[2] : "", language, scroll);
   platform::Post(walker.Id(), platform::WM_USER);
   const int code = ProgramEntry();
   InstallProgramHooks(nullptr);

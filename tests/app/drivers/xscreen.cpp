@@ -82,6 +82,15 @@ bool ShootScreen(Picture& picture) {
   return c.dpy && Read(c.dpy, DefaultRootWindow(c.dpy), picture);
 }
 
+unsigned long FocusWindow() {
+  Connection c;
+  if (!c.dpy) return 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(c.dpy, &focus, &revert);
+  return focus == PointerRoot ? 0 : focus;
+}
+
 bool SendCloseRequest(unsigned long id) {
   Connection c;
   if (!c.dpy) return false;

@@ -22,6 +22,8 @@ struct TopWindow {
 std::vector<TopWindow> MappedTopWindows();
 bool ShootWindowId(unsigned long id, Picture& picture);
 bool ShootScreen(Picture& picture);
+// The window that holds the keyboard focus (0: none, or the root's pointer rule).
+unsigned long FocusWindow();
 // WM_PROTOCOLS / WM_DELETE_WINDOW, as a window manager asks a window to close.
 bool SendCloseRequest(unsigned long id);
 
