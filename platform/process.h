@@ -3,6 +3,7 @@
 // shell; arguments go to the new process as a list.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,6 +39,12 @@ std::string DesktopExecLine(const std::string& program, const std::vector<std::s
 // to the system. The allocator's defaults map a large block afresh every time: a 16 MB
 // picture unpacked again and again then pays for fresh pages each time.
 void TuneAllocator();
+
+// Asks the system to back a large block with huge pages where it can, before the block is
+// first written: its first touch then costs one fault per 2 MB rather than one per 4 KB page,
+// which on a virtual machine is most of the price of a fresh 100 MB result. Blocks of a few
+// MB and less are left alone. Nothing changes in what the block holds.
+void AdviseLargeBlock(void* data, size_t size);
 
 // Tests replace the spawner to record what would have been started; nullptr restores it.
 using Spawner = std::function<bool(const std::string& program, const std::vector<std::string>& args)>;

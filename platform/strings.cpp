@@ -215,8 +215,9 @@ void TStringList::SetText(std::string_view text) {
     items_.clear();
     size_t i = 0;
     while (i < text.size()) {
-      size_t end = text.find_first_of("\r\n", i);
-      if (end == std::string_view::npos) end = text.size();
+      // One pass over the line (find_first_of would search the pair for every character).
+      size_t end = i;
+      while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
       Add(std::string(text.substr(i, end - i)));
       i = end;
       if (i < text.size() && text[i] == '\r') ++i;
