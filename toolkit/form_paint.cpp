@@ -223,7 +223,12 @@ bool tvirtualform::PaintControlTree(tvirtualcontrol* control, bool withChildren)
     }
     SetPaintOrigin(client.left, client.top, content);
     platform::Canvas& target = buffered ? *buffered : canvas;
-    if (buffered) buffered->font = canvas.font;
+    if (buffered) {
+      buffered->font = canvas.font;
+      // Only the content of the buffer reaches the window: what would be painted beyond it,
+      // under the children, is left unpainted as it is when no buffer is used.
+      buffered->SetClip(content.Offset(-client.left, -client.top));
+    }
     ApplyPaintColors(control, target);
     if (fast && isRoot) PaintFastText(target, control);
     else control->PaintContent(target);
