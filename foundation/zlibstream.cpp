@@ -34,16 +34,6 @@ size_t InflateCapacity(double promised, size_t produced, size_t len, size_t cap)
   return next >= double(cap) ? cap : static_cast<size_t>(next);
 }
 
-// Empties text and gives it room for size bytes in a block of its own, advised before the
-// first write so that its fresh pages come cheaply. Written windows are then added by resize
-// within that room: only memory the stream fills is ever touched.
-void ReserveFresh(std::string& text, size_t size) {
-  std::string fresh;
-  fresh.reserve(size);
-  platform::AdviseLargeBlock(fresh.data(), fresh.capacity());
-  text.swap(fresh);
-}
-
 // Reports a filled window; false when the callback stops the run.
 bool Continue(const ZlibStep& step, const z_stream& z, size_t produced) {
   return !step || step(ZlibProgress{z.total_in, produced});
@@ -97,7 +87,7 @@ bool ZlibInflate(std::string_view input, std::string& output, size_t limit, cons
         const bool fromFirst = room == 0;
         room = InflateCapacity(Promised(produced, z.total_in, len), produced, len, cap);
         std::string kept = std::move(out);
-        ReserveFresh(out, room);
+        platform::ReserveFresh(out, room);
         if (fromFirst) out.assign(first, produced);
         else out.assign(kept);
       }
@@ -129,7 +119,7 @@ bool ZlibDeflate(std::string_view input, std::string& output, size_t front, cons
   // added to the text just before deflate writes it.
   const size_t bound = deflateBound(&z, static_cast<uLong>(len));
   std::string out;
-  ReserveFresh(out, front + bound);
+  platform::ReserveFresh(out, front + bound);
   out.resize(front);
   size_t produced = 0;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
