@@ -3,7 +3,8 @@
 //   * exec to the main window mapped, without the splash and with it (the difference is the
 //     splash's fixed cost: its reveal pauses and the second it stays after the start), against
 //     a bare Xlib client that maps one window of the same size;
-//   * the close message (WM_DELETE_WINDOW) to the process's exit; budget 500 ms.
+//   * the close message (WM_DELETE_WINDOW) to the process's exit; budget 500 ms;
+//   * the program idle with its window open: its share of a core and its wake-ups a second.
 // 20 runs each; every iteration is one run.
 // The program is the vorantis executable beside the bench folder, or $VORANTIS_PROGRAM.
 // The framework first: the X headers define macros (None) its names would clash with.
@@ -225,9 +226,84 @@ void BM_BareXlibWindow(benchmark::State& state) { Measure(state, {SelfPath(), "-
 void BM_ProgramWithoutSplash(benchmark::State& state) { Measure(state, {ProgramPath()}, "Vorantis", false); }
 void BM_ProgramWithSplash(benchmark::State& state) { Measure(state, {ProgramPath()}, "Vorantis", true); }
 
+// CPU ticks (utime + stime) and context switches (every thread's, voluntary or not: each is a
+// wake-up) of a process so far.
+struct Usage {
+  double cpuSeconds = 0;
+  long switches = 0;
+};
+
+Usage UsageOf(pid_t pid) {
+  Usage u;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  if (FILE* f = std::fopen((proc + "/stat").c_str(), "r")) {
+    char buf[1024] = {};
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = 0;
+    // Fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    if (const char* p = std::strrchr(buf, ')')) {
+      unsigned long utime = 0, stime = 0;
+      std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
+      u.cpuSeconds = double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    }
+  }
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator(proc + "/task", ec)) {
+    if (FILE* f = std::fopen((task.path() / "status").string().c_str(), "r")) {
+      char line[256];
+      long v = 0;
+      while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &v) == 1) u.switches += v;
+        else if (std::sscanf(line, "nonvoluntary_ctxt_switches: %ld", &v) == 1) u.switches += v;
+      }
+      std::fclose(f);
+    }
+  }
+  return u;
+}
+
+// The program idle with its main window open (splash off), after a settling pause: the share
+// of one core it uses and its wake-ups a second over VORANTIS_IDLE_SECONDS (default 20).
+void BM_ProgramIdle(benchmark::State& state) {
+  Display* dpy = TheServer().Dpy();
+  if (!dpy) {
+    state.SkipWithError("no Xvfb");
+    return;
+  }
+  const double seconds = getenv("VORANTIS_IDLE_SECONDS") ? std::atof(getenv("VORANTIS_IDLE_SECONDS")) : 20;
+  for (auto _ : state) {
+    const std::string home = MakeHome(false);
+    const pid_t pid = Spawn({ProgramPath()}, home);
+    const auto start = Clock::now();
+    Window w = 0;
+    while (pid && !(w = MappedWindow(dpy, "Vorantis")) && Clock::now() - start < std::chrono::seconds(30))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!w) {
+      state.SkipWithError("the program did not start");
+      if (pid) kill(pid, SIGKILL);
+      if (pid) waitpid(pid, nullptr, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const Usage before = UsageOf(pid);
+    const auto from = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const Usage after = UsageOf(pid);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - from).count();
+    state.counters["cpu_percent"] = 100.0 * (after.cpuSeconds - before.cpuSeconds) / elapsed;
+    state.counters["wakeups_per_s"] = double(after.switches - before.switches) / elapsed;
+    SendClose(dpy, w);
+    AwaitExit(pid, 10000);
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+  }
+}
+
 BENCHMARK(BM_BareXlibWindow)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramWithoutSplash)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramWithSplash)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramIdle)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The reference client: one 580 x 450 window, mapped, ended by its close message.
 int BareClient() {
