@@ -319,6 +319,9 @@ class X11Display final : public Display {
   bool TrayAvailable() override { return TrayOwner() != None; }
   bool TrayIconDocked() override { return trayWindow_ && trayDocked_; }
   uint64_t ForegroundWindow() override;
+  // The foreground is asked again only after a change the server reports: the active-window
+  // property of the root, or the focus entering or leaving one of our windows.
+  void ForegroundMayHaveChanged() { foregroundKnown_ = false; }
   uint64_t HandleOf(const Window& window) override { return static_cast<const X11Window&>(window).Id(); }
   void Flush() override { PumpLater(); }
   void Sync() override {
@@ -399,6 +402,8 @@ class X11Display final : public Display {
   ::Window selectionWindow_ = 0;
   std::string ownedUtf8_;
   bool owned_ = false;
+  uint64_t foreground_ = 0;
+  bool foregroundKnown_ = false;
   Bitmap24 ownedPicture_;
   bool ownsPicture_ = false;  // what we own is a picture, not text
   // Whether the last owner asked offered a picture: the tile's links ask every second, and
@@ -429,6 +434,10 @@ X11Display::X11Display(::Display* dpy)
   a.event_mask = PropertyChangeMask;
   selectionWindow_ = XCreateWindow(dpy_, root_, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
                                    CWEventMask, &a);
+  // The root's property changes tell when the active window changes (with a window manager).
+  XWindowAttributes rootAttributes{};
+  if (XGetWindowAttributes(dpy_, root_, &rootAttributes))
+    XSelectInput(dpy_, root_, rootAttributes.your_event_mask | PropertyChangeMask);
   watch_ = MainLoop().AddWatch(ConnectionNumber(dpy_), kWatchRead, [this](WatchEvents) { ProcessEvents(); });
   XFlush(dpy_);
 }
@@ -463,6 +472,11 @@ void X11Display::Dispatch(XEvent& ev) {
     if (ev.xselectionclear.selection == A(aClipboard)) owned_ = false;
     return;
   }
+  if (ev.type == PropertyNotify && ev.xproperty.window == root_) {
+    if (ev.xproperty.atom == A(aNetActiveWindow)) ForegroundMayHaveChanged();
+    return;
+  }
+  if (ev.type == FocusIn || ev.type == FocusOut) ForegroundMayHaveChanged();
   if (trayWindow_ && ev.xany.window == trayWindow_) return TrayEvent(ev);
   auto it = windows_.find(ev.xany.window);
   if (it != windows_.end()) it->second->Handle(ev);
@@ -926,6 +940,7 @@ void X11Display::TrayEvent(const XEvent& ev) {
 }
 
 uint64_t X11Display::ForegroundWindow() {
+  if (foregroundKnown_) return foreground_;
   ::Window active = 0;
   Trapped(dpy_, [&] {
     Atom type = 0;
@@ -946,6 +961,8 @@ uint64_t X11Display::ForegroundWindow() {
     ::Window owner = 0;
     if (active != 0 && XGetTransientForHint(dpy_, active, &owner) && owner != 0) active = owner;
   });
+  foreground_ = active;
+  foregroundKnown_ = true;
   return active;
 }
 

@@ -176,3 +176,26 @@ TEST_F(X11Screen, TrayIconDocksWhereATrayExistsAndReportsClicks) {
   EXPECT_EQ(clicks, (std::vector<MouseButton>{MouseButton::Right}));
   display_->HideTrayIcon();
 }
+
+// The foreground is remembered between asks, so it must follow the focus moving between our
+// windows and a window manager naming another active window on the root.
+TEST_F(X11Screen, ForegroundFollowsTheFocusAndTheActiveWindowProperty) {
+  Window& first = OpenWindow();
+  const uint64_t firstId = display_->HandleOf(first);
+  EXPECT_TRUE(Eventually([&] { return display_->ForegroundWindow() == firstId; }));
+
+  Recorder secondRec;
+  std::unique_ptr<Window> second = display_->CreateWindow(WindowKind::Normal, &secondRec);
+  second->SetBounds({300, 40, 400, 140});
+  second->Show(true);
+  ASSERT_TRUE(Eventually([&] { return secondRec.exposes > 0; }));
+  second->Activate();
+  display_->Flush();
+  const uint64_t secondId = display_->HandleOf(*second);
+  EXPECT_TRUE(Eventually([&] { return display_->ForegroundWindow() == secondId; }));
+  loop_.RunUntil([] { return false; }, 200);  // every focus event is in: the answer is remembered
+  ASSERT_EQ(display_->ForegroundWindow(), secondId);
+
+  displaytest::SetActiveWindow(server_.Name(), firstId);
+  EXPECT_TRUE(Eventually([&] { return display_->ForegroundWindow() == firstId; }));
+}

@@ -1,6 +1,7 @@
 // The hung clipboard owner, kept apart because the X headers' macros clash with the tests'.
 #include "silent_owner.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace displaytest {
@@ -65,6 +66,19 @@ unsigned long FakeTray::AcceptDock(int x, int y, int timeoutMs) {
     poll(&p, 1, 20);
   }
   return 0;
+}
+
+}  // namespace displaytest
+
+namespace displaytest {
+
+void SetActiveWindow(const std::string& display, unsigned long window) {
+  ::Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return;
+  const long value = static_cast<long>(window);
+  XChangeProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+  XCloseDisplay(dpy);
 }
 
 }  // namespace displaytest

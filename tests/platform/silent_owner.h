@@ -41,3 +41,10 @@ class FakeTray {
 };
 
 }  // namespace displaytest
+
+namespace displaytest {
+
+// Names a window as the active one on the root, as a window manager does.
+void SetActiveWindow(const std::string& display, unsigned long window);
+
+}  // namespace displaytest
