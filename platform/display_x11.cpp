@@ -322,6 +322,8 @@ class X11Display final : public Display {
   // The foreground is asked again only after a change the server reports: the active-window
   // property of the root, or the focus entering or leaving one of our windows.
   void ForegroundMayHaveChanged() { foregroundKnown_ = false; }
+  // The desktop's work area, likewise, is read again only after the root's property changed.
+  Rect DesktopWorkArea();
   uint64_t HandleOf(const Window& window) override { return static_cast<const X11Window&>(window).Id(); }
   void Flush() override { PumpLater(); }
   void Sync() override {
@@ -404,6 +406,8 @@ class X11Display final : public Display {
   bool owned_ = false;
   uint64_t foreground_ = 0;
   bool foregroundKnown_ = false;
+  Rect workArea_;  // empty when the desktop names none
+  bool workAreaKnown_ = false;
   Bitmap24 ownedPicture_;
   bool ownsPicture_ = false;  // what we own is a picture, not text
   // Whether the last owner asked offered a picture: the tile's links ask every second, and
@@ -474,6 +478,7 @@ void X11Display::Dispatch(XEvent& ev) {
   }
   if (ev.type == PropertyNotify && ev.xproperty.window == root_) {
     if (ev.xproperty.atom == A(aNetActiveWindow)) ForegroundMayHaveChanged();
+    if (ev.xproperty.atom == A(aNetWorkarea)) workAreaKnown_ = false;
     return;
   }
   if (ev.type == FocusIn || ev.type == FocusOut) ForegroundMayHaveChanged();
@@ -493,9 +498,9 @@ bool X11Display::HasWindowManager() {
   return found;
 }
 
-Rect X11Display::WorkArea() {
-  const Size s = ScreenSize();
-  Rect area{0, 0, s.width, s.height};
+Rect X11Display::DesktopWorkArea() {
+  if (workAreaKnown_) return workArea_;
+  workArea_ = {};
   Atom type = 0;
   int format = 0;
   unsigned long n = 0, after = 0;
@@ -503,12 +508,19 @@ Rect X11Display::WorkArea() {
   if (XGetWindowProperty(dpy_, root_, A(aNetWorkarea), 0, 4, False, XA_CARDINAL, &type, &format, &n, &after, &data) ==
           Success && format == 32 && n >= 4) {
     const long* v = reinterpret_cast<const long*>(data);
-    const Rect w{int(v[0]), int(v[1]), int(v[0] + v[2]), int(v[1] + v[3])};
-    if (!w.Empty()) area = w.Intersect(area);
+    workArea_ = {int(v[0]), int(v[1]), int(v[0] + v[2]), int(v[1] + v[3])};
   }
   if (data) XFree(data);
+  workAreaKnown_ = true;
   PumpLater();
-  return area;
+  return workArea_;
+}
+
+Rect X11Display::WorkArea() {
+  const Size s = ScreenSize();
+  const Rect area{0, 0, s.width, s.height};
+  const Rect desktop = DesktopWorkArea();
+  return desktop.Empty() ? area : desktop.Intersect(area);
 }
 
 Point X11Display::PointerPosition() {

@@ -177,9 +177,9 @@ TEST_F(X11Screen, TrayIconDocksWhereATrayExistsAndReportsClicks) {
   display_->HideTrayIcon();
 }
 
-// The foreground is remembered between asks, so it must follow the focus moving between our
-// windows and a window manager naming another active window on the root.
-TEST_F(X11Screen, ForegroundFollowsTheFocusAndTheActiveWindowProperty) {
+// The foreground and the work area are remembered between asks, so they must follow the focus
+// moving between our windows and a window manager changing the root's properties.
+TEST_F(X11Screen, ForegroundAndWorkAreaFollowTheFocusAndTheRootProperties) {
   Window& first = OpenWindow();
   const uint64_t firstId = display_->HandleOf(first);
   EXPECT_TRUE(Eventually([&] { return display_->ForegroundWindow() == firstId; }));
@@ -198,4 +198,10 @@ TEST_F(X11Screen, ForegroundFollowsTheFocusAndTheActiveWindowProperty) {
 
   displaytest::SetActiveWindow(server_.Name(), firstId);
   EXPECT_TRUE(Eventually([&] { return display_->ForegroundWindow() == firstId; }));
+
+  EXPECT_EQ(display_->WorkArea(), (Rect{0, 0, 800, 600}));
+  displaytest::SetWorkArea(server_.Name(), 0, 30, 800, 570);  // a panel along the top
+  EXPECT_TRUE(Eventually([&] { return display_->WorkArea() == Rect{0, 30, 800, 600}; }));
+  displaytest::SetWorkArea(server_.Name(), 0, 0, 2000, 2000);  // never beyond the screen
+  EXPECT_TRUE(Eventually([&] { return display_->WorkArea() == Rect{0, 0, 800, 600}; }));
 }

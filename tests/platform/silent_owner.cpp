@@ -72,13 +72,24 @@ unsigned long FakeTray::AcceptDock(int x, int y, int timeoutMs) {
 
 namespace displaytest {
 
-void SetActiveWindow(const std::string& display, unsigned long window) {
+namespace {
+
+void SetRootProperty(const std::string& display, const char* name, Atom type, const std::vector<long>& values) {
   ::Display* dpy = XOpenDisplay(display.c_str());
   if (!dpy) return;
-  const long value = static_cast<long>(window);
-  XChangeProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+  XChangeProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, name, False), type, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
   XCloseDisplay(dpy);
+}
+
+}  // namespace
+
+void SetActiveWindow(const std::string& display, unsigned long window) {
+  SetRootProperty(display, "_NET_ACTIVE_WINDOW", XA_WINDOW, {static_cast<long>(window)});
+}
+
+void SetWorkArea(const std::string& display, long x, long y, long width, long height) {
+  SetRootProperty(display, "_NET_WORKAREA", XA_CARDINAL, {x, y, width, height});
 }
 
 }  // namespace displaytest

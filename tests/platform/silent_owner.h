@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace displaytest {
 
@@ -44,7 +45,9 @@ class FakeTray {
 
 namespace displaytest {
 
-// Names a window as the active one on the root, as a window manager does.
+// Sets a property of the root as a window manager does: the active window (of type WINDOW)
+// or the work area (CARDINAL: x, y, width, height).
 void SetActiveWindow(const std::string& display, unsigned long window);
+void SetWorkArea(const std::string& display, long x, long y, long width, long height);
 
 }  // namespace displaytest
