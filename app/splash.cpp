@@ -301,6 +301,10 @@ void tsplash::HideAfterStart() {
     });
 }
 
+void tsplash::StayInFront() {
+  if (HidePending() && Visible()) window_->Raise();
+}
+
 void tsplash::StopHideTimer() {
   if (hideTimer_ == 0) return;
   if (tmt* mt = MtSlot.Get()) mt->RemoveTimer(hideTimer_);

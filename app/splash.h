@@ -45,6 +45,8 @@ class tsplash : public trootobject, public platform::WindowHandler {
   // When visible: hides it about a second later, while the program goes on.
   void HideAfterStart();
   bool HidePending() const { return hideTimer_ != 0; }
+  // Above the main window that came up meanwhile, for the rest of its second.
+  void StayInFront();
   void Close();
 
   // ---- What the window holds and shows ----

@@ -271,6 +271,7 @@ class X11Window final : public Window {
   void SetShape(const std::optional<Region>& shape) override;
   void SetCursor(std::shared_ptr<const Cursor> cursor) override;
   void Activate() override;
+  void Raise() override;
   void Present(const std::vector<Rect>& dirty) override;
 
   ::Window Id() const { return win_; }
@@ -1183,6 +1184,12 @@ void X11Window::SetState(Atom state, bool on) {
   ev.xclient.data.l[1] = long(state);
   ev.xclient.data.l[3] = 1;  // from an application
   XSendEvent(d_.Dpy(), d_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  d_.PumpLater();
+}
+
+void X11Window::Raise() {
+  if (!visible_) return;
+  XRaiseWindow(d_.Dpy(), win_);
   d_.PumpLater();
 }
 

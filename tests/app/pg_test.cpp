@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -171,6 +172,9 @@ TEST_F(ProgramObjectTest, TheMainWindowAppearsAtOnceAndTheSplashHidesASecondLate
   EXPECT_TRUE(MainWindow()->Visible());
   EXPECT_TRUE(splash->Visible());
   EXPECT_LT(clock.NowMs() - begun, 1000u) << "the start waited for the splash";
+  const std::vector<platform::Window*> stack = display.Stack();
+  const auto at = [&](platform::Window* w) { return std::find(stack.begin(), stack.end(), w) - stack.begin(); };
+  EXPECT_GT(at(splash->Window()), at(MainWindow()->Window())) << "the splash is over the main window";
   driver->Advance(800);
   EXPECT_TRUE(splash->Visible());
   driver->Advance(400);
