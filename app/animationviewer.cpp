@@ -216,18 +216,21 @@ void tvirtualanimationviewer::RefreshList() {
   Guarded([&] {
     const std::string remembered = SelectedName();
     ListedMask = NameMask;
-    std::string listing;
-    tgeneral::ListFiles(folder_ + "*", false, listing);
-    platform::TStringList names;
-    names.SetText(listing);
-    std::vector<std::string> kept;
-    for (const std::string& name : names)
-      if (Accepts(name)) kept.push_back(name);
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const std::string& a, const std::string& b) { return platform::AsciiCompareText(a, b) < 0; });
-    std::string text = "(" + TranslateTitle("none") + ")\r\n";
-    for (const std::string& name : kept) text += name + "\r\n";
-    list_->Items().SetText(text);
+    // The folder's files come sorted ignoring case, and dropping names keeps that order.
+    std::vector<std::string> names =
+        platform::ListFolder(folder_.empty() ? "." : folder_, "*", platform::ListKind::Files);
+    std::erase_if(names, [&](const std::string& name) { return !Accepts(name); });
+    platform::TStringList& items = list_->Items();
+    items.BeginUpdate();
+    try {
+      items.Clear();
+      items.Add("(" + TranslateTitle("none") + ")");
+      for (std::string& name : names) items.Add(std::move(name));
+    } catch (...) {
+      items.EndUpdate();
+      throw;
+    }
+    items.EndUpdate();
     if (!list_->IsUpdating()) SelectName(remembered, false);
     UpdateLabels();
   });

@@ -182,6 +182,7 @@ void tpg::CompleteStart(int32_t width, int32_t height) {
   if (tvirtualform* form = MainWindow(); form && showMainForm_) {
     if (auto* pages = dynamic_cast<tvirtualpages*>(form->MainTabs())) pages->SetActivePage(0);
     form->Show(true);
+    if (tsplash* splash = SplashSlot.Get()) splash->StayInFront();
   }
   FoundationHooksSlots().ApplyScheme();
   starting_ = false;

@@ -9,6 +9,7 @@
 #include "app/siblings.h"
 #include "foundation/general.h"
 #include "foundation/masks.h"
+#include "foundation/mt.h"
 #include "foundation/namevalue.h"
 #include "foundation/programstate.h"
 #include "foundation/scramble.h"
@@ -76,6 +77,7 @@ bool FindPictureEntry(const tnamevalue& store, std::string& value) {
 }  // namespace
 
 tsplash::~tsplash() {
+  StopHideTimer();
   if (ttooltip* tip = TooltipSlot.Get()) tip->Forget(window_.get());
 }
 
@@ -239,6 +241,7 @@ void tsplash::EnsureWindow(platform::WindowKind kind) {
 }
 
 void tsplash::Prepare(uint8_t mode, platform::WindowKind kind) {
+  StopHideTimer();
   revealPending_ = true;
   MakePictureWhenNeeded();
   mode_ = mode;
@@ -288,11 +291,28 @@ void tsplash::ShowAbout() {
 
 void tsplash::HideAfterStart() {
   if (!Visible()) return;
-  tgeneral::Wait(kHideDelayMs);
-  Close();
+  // The main window comes up meanwhile: the splash stays over it for the second, not before it.
+  hideAt_ = TickTime() + Fixed4::Ms(kHideDelayMs);
+  tmt* mt = GetMt();
+  if (!mt) return Close();
+  if (hideTimer_ == 0)
+    hideTimer_ = mt->AddTimer(true, Fixed4::Ms(kHideCheckMs), [this](void*) {
+      if (TickTime() >= hideAt_) Close();
+    });
+}
+
+void tsplash::StayInFront() {
+  if (HidePending() && Visible()) window_->Raise();
+}
+
+void tsplash::StopHideTimer() {
+  if (hideTimer_ == 0) return;
+  if (tmt* mt = MtSlot.Get()) mt->RemoveTimer(hideTimer_);
+  hideTimer_ = 0;
 }
 
 void tsplash::Close() {
+  StopHideTimer();
   if (ttooltip* tip = TooltipSlot.Get()) tip->Forget(window_.get());
   if (mode_ == 1 && modalRunning_) {
     modalResult_ = ModalCancel;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/fixed4.h"
 #include "foundation/rootobject.h"
 #include "platform/bitmap24.h"
 #include "platform/canvas.h"
@@ -24,6 +25,7 @@ class tsplash : public trootobject, public platform::WindowHandler {
   static constexpr int32_t kGrowPauseMs = 15;
   static constexpr int32_t kSlidePauseMs = 25;
   static constexpr int32_t kHideDelayMs = 1000;
+  static constexpr int32_t kHideCheckMs = 50;
   static constexpr int32_t kClickPauseMs = 100;
 
   ~tsplash() override;
@@ -40,7 +42,11 @@ class tsplash : public trootobject, public platform::WindowHandler {
 
   void ShowSplash();      // modeless, borderless
   void ShowAbout();       // modal, Escape closes
-  void HideAfterStart();  // when visible: hides it a second later
+  // When visible: hides it about a second later, while the program goes on.
+  void HideAfterStart();
+  bool HidePending() const { return hideTimer_ != 0; }
+  // Above the main window that came up meanwhile, for the rest of its second.
+  void StayInFront();
   void Close();
 
   // ---- What the window holds and shows ----
@@ -95,6 +101,7 @@ class tsplash : public trootobject, public platform::WindowHandler {
   void EnsureWindow(platform::WindowKind kind);
   void PlaceWindow(int32_t height);
   void OpenPortal();
+  void StopHideTimer();
 
   bool prepared_ = false;
   platform::Font font_;
@@ -117,6 +124,8 @@ class tsplash : public trootobject, public platform::WindowHandler {
   bool modalRunning_ = false;
   int32_t modalResult_ = 0;
   std::unique_ptr<platform::Window> window_;
+  int32_t hideTimer_ = 0;  // the scheduler's timer of a pending hide
+  Fixed4 hideAt_;
 };
 
 inline ServiceSlot<tsplash> SplashSlot;

@@ -4,11 +4,13 @@
 // and uncompress, and a bare zlib inflate of the same stream into a buffer of the known size.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "foundation/io.h"
 #include "platform/process.h"
@@ -46,11 +48,6 @@ const std::string& RandomData() {
   return data;
 }
 
-const std::string& TextData() {
-  static const std::string data = MakeText(kSize);
-  return data;
-}
-
 const std::string& SmallRandom() {
   static const std::string data = MakeRandom(kSmall);
   return data;
@@ -71,15 +68,6 @@ std::string ZlibStream(const std::string& input) {
             reinterpret_cast<const Bytef*>(input.data()), static_cast<uLong>(input.size()), 1);
   out.resize(size);
   return out;
-}
-
-const std::string& Stream() {
-  static const std::string stream = [] {
-    std::string s = TextData(), error;
-    GetIo()->Compress(s, error);
-    return s;
-  }();
-  return stream;
 }
 
 const std::string& Base64Text() {
@@ -135,57 +123,154 @@ void BM_Base64Decode_OpenSSL(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
 }
 
+// The large runs: "C!1" of text-like data of 16 to 128 MB, so the figures show whether the cost
+// stays linear in the size. One size's data is kept at a time.
+struct Large {
+  size_t size = 0;
+  std::string text;
+  std::string stream;  // zlib's stream of text, as our packer writes it
+};
+
+const Large& LargeData(size_t size) {
+  static Large large;
+  if (large.size != size) {
+    large = Large{};
+    large.size = size;
+    large.text = MakeText(size);
+    std::string s = large.text, error;
+    GetIo()->Compress(s, error);
+    large.stream = std::move(s);
+  }
+  return large;
+}
+
+size_t MegaBytes(const benchmark::State& state) { return size_t(state.range(0)) << 20; }
+
+// Page faults of the process so far; a large run's "faults" counter is its count per round,
+// the price of the fresh memory the round touches.
+long PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Counts the faults of the timed part of each round (the paused set-up copies are left out).
+class FaultCount {
+ public:
+  void Start() { start_ = PageFaults(); }
+  void Stop() { total_ += PageFaults() - start_; }
+  void Report(benchmark::State& state) const {
+    state.counters["faults"] = benchmark::Counter(double(total_), benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  long start_ = 0;
+  long total_ = 0;
+};
+
 // Unpacking works in place, so every round starts from a fresh copy of the packed data.
 void UnpackRounds(benchmark::State& state, const std::string& packed, size_t size) {
   tio* io = GetIo();
   io->NoMessagePump = true;
   std::string data, error;
+  FaultCount faults;
   for (auto _ : state) {
     state.PauseTiming();
     data = packed;
     state.ResumeTiming();
+    faults.Start();
     if (!io->UnpackCompressed(data, error)) state.SkipWithError("unpack failed");
+    faults.Stop();
     benchmark::DoNotOptimize(data.data());
   }
+  faults.Report(state);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
-void BM_UnpackC1_Ours(benchmark::State& state) { UnpackRounds(state, "C!1" + Stream(), kSize); }
+void BM_UnpackC1_Ours(benchmark::State& state) {
+  const Large& large = LargeData(MegaBytes(state));
+  UnpackRounds(state, "C!1" + large.stream, large.size);
+}
 
+void InflateInto(benchmark::State& state, const std::string& stream, char* out, size_t size) {
+  z_stream z{};
+  inflateInit(&z);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+  z.avail_in = static_cast<uInt>(stream.size());
+  z.next_out = reinterpret_cast<Bytef*>(out);
+  z.avail_out = static_cast<uInt>(size);
+  if (inflate(&z, Z_FINISH) != Z_STREAM_END) state.SkipWithError("inflate failed");
+  inflateEnd(&z);
+}
+
+// The reference: one inflate call into a buffer of the known size, kept from round to round.
 void BM_UnpackC1_BareInflate(benchmark::State& state) {
-  const std::string& stream = Stream();
-  std::string out(kSize, '\0');
+  const Large& large = LargeData(MegaBytes(state));
+  std::string out(large.size, '\0');
+  FaultCount faults;
+  faults.Start();
   for (auto _ : state) {
-    z_stream z{};
-    inflateInit(&z);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
-    z.avail_in = static_cast<uInt>(stream.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    if (inflate(&z, Z_FINISH) != Z_STREAM_END) state.SkipWithError("inflate failed");
-    inflateEnd(&z);
+    InflateInto(state, large.stream, out.data(), out.size());
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
+  faults.Stop();
+  faults.Report(state);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(large.size));
 }
 
 // The same, but with a fresh output buffer each time, as any call that returns its result
 // must have: the first touch of new memory is part of the price.
 void BM_UnpackC1_BareInflateFreshBuffer(benchmark::State& state) {
-  const std::string& stream = Stream();
+  const Large& large = LargeData(MegaBytes(state));
+  FaultCount faults;
+  faults.Start();
   for (auto _ : state) {
-    std::unique_ptr<char[]> out(new char[kSize]);
-    z_stream z{};
-    inflateInit(&z);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
-    z.avail_in = static_cast<uInt>(stream.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.get());
-    z.avail_out = static_cast<uInt>(kSize);
-    if (inflate(&z, Z_FINISH) != Z_STREAM_END) state.SkipWithError("inflate failed");
-    inflateEnd(&z);
+    std::unique_ptr<char[]> out(new char[large.size]);
+    InflateInto(state, large.stream, out.get(), large.size);
     benchmark::DoNotOptimize(out.get());
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
+  faults.Stop();
+  faults.Report(state);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(large.size));
+}
+
+// Large packing: ours with the header against compress2 into a kept buffer of the bound's size.
+void BM_PackC1Large_Ours(benchmark::State& state) {
+  const Large& large = LargeData(MegaBytes(state));
+  tio* io = GetIo();
+  io->NoMessagePump = true;
+  std::string data, error;
+  FaultCount faults;
+  for (auto _ : state) {
+    state.PauseTiming();
+    data = large.text;
+    state.ResumeTiming();
+    faults.Start();
+    if (!io->ZlibCodec(data, error, ZlibCompress | ZlibHeader)) state.SkipWithError("failed");
+    faults.Stop();
+    benchmark::DoNotOptimize(data.data());
+  }
+  faults.Report(state);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(large.size));
+}
+
+void BM_PackC1Large_Compress2(benchmark::State& state) {
+  const Large& large = LargeData(MegaBytes(state));
+  std::string out(compressBound(static_cast<uLong>(large.size)), '\0');
+  FaultCount faults;
+  faults.Start();
+  for (auto _ : state) {
+    uLongf size = static_cast<uLongf>(out.size());
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                  reinterpret_cast<const Bytef*>(large.text.data()),
+                  static_cast<uLong>(large.size), 1) != Z_OK) {
+      state.SkipWithError("compress2 failed");
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  faults.Stop();
+  faults.Report(state);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(large.size));
 }
 
 // "C!" packing with the header (the codec's flags 5) against compress2 at the same level into a
@@ -254,9 +339,21 @@ BENCHMARK(BM_Base64Encode_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Base64Encode_OpenSSL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Base64Decode_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Base64Decode_OpenSSL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UnpackC1_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UnpackC1_BareInflate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UnpackC1_BareInflateFreshBuffer)->Unit(benchmark::kMillisecond);
+// Sizes in MB; each size's runs stand together, so its data is made once.
+const bool kLargeRegistered = [] {
+  const std::pair<const char*, void (*)(benchmark::State&)> runs[] = {
+      {"BM_UnpackC1_Ours", BM_UnpackC1_Ours},
+      {"BM_UnpackC1_BareInflate", BM_UnpackC1_BareInflate},
+      {"BM_UnpackC1_BareInflateFreshBuffer", BM_UnpackC1_BareInflateFreshBuffer},
+      {"BM_PackC1Large_Ours", BM_PackC1Large_Ours},
+      {"BM_PackC1Large_Compress2", BM_PackC1Large_Compress2}};
+  for (int mb : {16, 64, 96, 128}) {
+    for (const auto& [name, run] : runs) {
+      benchmark::RegisterBenchmark(name, run)->Arg(mb)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    }
+  }
+  return true;
+}();
 
 }  // namespace
 

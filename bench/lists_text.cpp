@@ -6,12 +6,14 @@
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "platform/canvas.h"
 #include "platform/clipboard.h"
+#include "platform/process.h"
 #include "platform/text.h"
 #include "toolkit/baselist.h"
 #include "toolkit/fontmap.h"
@@ -20,6 +22,9 @@
 #include "toolkit/wraptext.h"
 
 namespace {
+
+// The heap as the program sets it up.
+const bool kTuned = (platform::TuneAllocator(), true);
 
 // A window that paints each control into a surface of its own.
 class BenchForm : public tformlink {
@@ -184,6 +189,76 @@ void BM_ListPaste10kInto100k(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ListPaste10kInto100k)->Unit(benchmark::kMillisecond);
+
+// Growth with the row count: all texts loaded into a list of n rows, and n/10 rows pasted
+// after the cursor in its middle. Both should cost the same per row at every size; the
+// counter is the time per million rows.
+const std::string& RowsOf(int n) {
+  static std::map<int, std::string> made;
+  std::string& rows = made[n];
+  if (rows.empty()) rows = Lines(n, "row ");
+  return rows;
+}
+
+void PerMillionRows(benchmark::State& state, std::chrono::duration<double, std::milli> total) {
+  const double millions = double(state.range(0)) / 1e6 * double(state.iterations());
+  state.counters["ms_per_million"] = total.count() / millions;
+}
+
+void BM_ListLoadAllTexts(benchmark::State& state) {
+  BenchForm form;
+  const int n = int(state.range(0));
+  const std::string& rows = RowsOf(n);
+  std::chrono::duration<double, std::milli> total{};
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* list = NewControl<tvirtuallist>(&form);
+    list->Attach(form.RootPage(), ControlAlignment::None);
+    list->SetBounds(0, 0, 400, 402);
+    const auto start = std::chrono::steady_clock::now();
+    state.ResumeTiming();
+    list->SetAllText(rows);
+    state.PauseTiming();
+    total += std::chrono::steady_clock::now() - start;
+    if (list->ItemCount() != n) state.SkipWithError("wrong row count");
+    delete list;
+    state.ResumeTiming();
+  }
+  PerMillionRows(state, total);
+}
+
+void BM_ListPasteTenthIntoMiddle(benchmark::State& state) {
+  BenchForm form;
+  const int n = int(state.range(0));
+  const std::string& rows = RowsOf(n);
+  platform::SetClipboardText(Lines(n / 10, "pasted "));
+  std::chrono::duration<double, std::milli> total{};
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* list = NewControl<tvirtuallist>(&form);
+    list->Attach(form.RootPage(), ControlAlignment::None);
+    list->SetBounds(0, 0, 400, 402);
+    list->ReadOnly = false;
+    list->SetAllText(rows);
+    list->SetItemIndex(n / 2);
+    const auto start = std::chrono::steady_clock::now();
+    state.ResumeTiming();
+    list->Paste();
+    state.PauseTiming();
+    total += std::chrono::steady_clock::now() - start;
+    if (list->ItemCount() != n + n / 10) state.SkipWithError("wrong row count");
+    delete list;
+    state.ResumeTiming();
+  }
+  PerMillionRows(state, total);
+}
+
+void RowCounts(benchmark::internal::Benchmark* b) {
+  for (int n : {100000, 1000000, 2000000, 4000000}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+BENCHMARK(BM_ListLoadAllTexts)->Apply(RowCounts);
+BENCHMARK(BM_ListPasteTenthIntoMiddle)->Apply(RowCounts);
 
 }  // namespace
 

@@ -1,12 +1,17 @@
 // Whole-file reads and replacements, log appends and text conversion, each beside the plain
 // system calls doing the same work, so the cost of locking, resolving and atomic renames
-// shows as a ratio.
+// shows as a ratio. A replacement's fair reference is the temporary-write-flush-rename-flush
+// sequence done by hand (BM_PlainTemporaryRename); the in-place write shows what the safety
+// costs at all.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -82,6 +87,65 @@ void BM_PlainWriteFsync(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The fair reference for a replacement that survives a crash: a new temporary beside the
+// target, the bytes written and flushed, the rename over the target, and the folder flushed so
+// that the rename itself is on the disk.
+bool FairReplace(const std::string& path, const std::string& data) {
+  const std::string temporary = path + ".fair-tmp";
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  fsync(fd);
+  close(fd);
+  if (rename(temporary.c_str(), path.c_str()) != 0) return false;
+  int folder = open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  fsync(folder);
+  close(folder);
+  return done == data.size();
+}
+
+void BM_PlainTemporaryRename(benchmark::State& state) {
+  const std::string path = Folder() + "write-fair.bin";
+  std::string data = Payload(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    if (!FairReplace(path, data)) state.SkipWithError("replace failed");
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Ours and the fair reference in turn, round after round, so that both see the same disk and
+// the same load; the counters are the medians of each (ms) and their ratio.
+void BM_ReplaceFileAgainstFair(benchmark::State& state) {
+  const std::string ours = Folder() + "turn-ours.bin", fair = Folder() + "turn-fair.bin";
+  std::string data = Payload(static_cast<size_t>(state.range(0)));
+  std::vector<double> oursMs, fairMs;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    if (platform::ReplaceFile(ours, data) != platform::FileStatus::Ok) state.SkipWithError("ours failed");
+    oursMs.push_back(Milliseconds(start));
+    start = std::chrono::steady_clock::now();
+    if (!FairReplace(fair, data)) state.SkipWithError("fair failed");
+    fairMs.push_back(Milliseconds(start));
+  }
+  state.counters["ours_ms"] = Median(oursMs);
+  state.counters["fair_ms"] = Median(fairMs);
+  state.counters["ratio"] = Median(oursMs) / std::max(Median(fairMs), 1e-9);
+}
+
 void BM_AppendLogLine(benchmark::State& state) {
   std::string path = Folder() + "log.txt";
   platform::DeleteFile(path);
@@ -118,6 +182,9 @@ BENCHMARK(BM_ReadWholeFile)->Arg(1 << 16)->Arg(64 << 20);
 BENCHMARK(BM_PlainRead)->Arg(1 << 16)->Arg(64 << 20);
 BENCHMARK(BM_ReplaceFile)->Arg(1 << 16)->Arg(64 << 20);
 BENCHMARK(BM_PlainWriteFsync)->Arg(1 << 16)->Arg(64 << 20);
+BENCHMARK(BM_PlainTemporaryRename)->Arg(1 << 16)->Arg(64 << 20);
+BENCHMARK(BM_ReplaceFileAgainstFair)->Arg(1 << 16)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceFileAgainstFair)->Arg(64 << 20)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendLogLine);
 BENCHMARK(BM_PlainAppendLogLine);
 BENCHMARK(BM_Cp1252ToUtf8);

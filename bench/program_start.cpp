@@ -1,10 +1,13 @@
-// bench-requires: x11
+// bench-requires: x11 freetype2 fontconfig
 // The program's start and end on a private Xvfb, each run in a fresh home:
-//   * exec to the main window mapped, without the splash and with it (the difference is the
-//     splash's fixed cost: its reveal pauses and the second it stays after the start), against
-//     a bare Xlib client that maps one window of the same size;
-//   * the close message (WM_DELETE_WINDOW) to the process's exit; budget 500 ms.
-// 20 runs each; every iteration is one run.
+//   * exec to the main window mapped and to its first painted frame (with the resident memory
+//     then), without the splash and with it, against a bare Xlib client that maps a window of
+//     the same size and draws one line of text through FreeType; with the splash, also how long
+//     the splash stays after the main window appeared (about a second);
+//   * the close message (WM_DELETE_WINDOW) to the process's exit; budget 500 ms;
+//   * the program idle with its window open: its share of a core and its wake-ups a second;
+//   * a highlight by key press to the new language on disk.
+// 20 runs each; every iteration is one run. Measure a release build.
 // The program is the vorantis executable beside the bench folder, or $VORANTIS_PROGRAM.
 // The framework first: the X headers define macros (None) its names would clash with.
 #include "foundation/rootobject.h"
@@ -14,17 +17,22 @@
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,13 +168,57 @@ bool AwaitExit(pid_t pid, int ms) {
   return false;
 }
 
+// Whether the window shows more than one colour: something was painted.
+bool Painted(Display* dpy, Window w) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(dpy, w, &a)) return false;
+  XImage* image = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                            ZPixmap);
+  if (!image) return false;
+  const unsigned long first = XGetPixel(image, 0, 0);
+  bool varied = false;
+  for (int y = 0; y < a.height && !varied; y += 3)
+    for (int x = 0; x < a.width && !varied; x += 3) varied = XGetPixel(image, x, y) != first;
+  XDestroyImage(image);
+  return varied;
+}
+
+// Another viewable top-level window of a useful size than the named one: the splash.
+bool OtherWindowShown(Display* dpy, Window main) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  bool found = false;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) return false;
+  for (unsigned i = 0; i < n && !found; ++i) {
+    XWindowAttributes a;
+    found = children[i] != main && XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable &&
+            a.c_class == InputOutput && a.width >= 50 && a.height >= 50;
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+long RssKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+
 struct Timing {
   double mappedMs = 0;
+  double paintedMs = 0;
+  double splashAfterMs = 0;  // how long another window stayed after the main one was mapped
   double closedMs = 0;
+  long rssKb = 0;
   bool ok = false;
 };
 
-// One run: exec, the named window mapped, the close message, the exit.
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// One run: exec, the named window mapped, then painted, the splash gone, the close message,
+// the exit.
 Timing RunOnce(const std::vector<std::string>& args, const char* name, bool splash) {
   Timing t;
   Display* dpy = TheServer().Dpy();
@@ -174,17 +226,25 @@ Timing RunOnce(const std::vector<std::string>& args, const char* name, bool spla
   if (!dpy || home.empty()) return t;
   const auto start = Clock::now();
   const pid_t pid = Spawn(args, home);
+  const auto limit = start + std::chrono::seconds(30);
   Window w = 0;
-  while (pid && !(w = MappedWindow(dpy, name)) && Clock::now() - start < std::chrono::seconds(30))
+  while (pid && !(w = MappedWindow(dpy, name)) && Clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   if (w) {
-    t.mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    t.mappedMs = MsSince(start);
+    while (!Painted(dpy, w) && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    t.paintedMs = MsSince(start);
+    t.rssKb = RssKb(pid);
+    if (splash) {
+      while (OtherWindowShown(dpy, w) && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      t.splashAfterMs = MsSince(start) - t.mappedMs;
+    }
     // Past the start's own pause, so the close measures the close alone.
-    std::this_thread::sleep_for(std::chrono::milliseconds(splash ? 1500 : 300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto closing = Clock::now();
     SendClose(dpy, w);
     t.ok = AwaitExit(pid, 10000);
-    t.closedMs = std::chrono::duration<double, std::milli>(Clock::now() - closing).count();
+    t.closedMs = MsSince(closing);
   } else if (pid) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -199,7 +259,7 @@ void Measure(benchmark::State& state, const std::vector<std::string>& args, cons
     state.SkipWithError("no Xvfb");
     return;
   }
-  std::vector<double> mapped, closed;
+  std::vector<double> mapped, painted, after, closed, rss;
   for (auto _ : state) {
     const Timing t = RunOnce(args, name, splash);
     if (!t.ok) {
@@ -207,7 +267,10 @@ void Measure(benchmark::State& state, const std::vector<std::string>& args, cons
       return;
     }
     mapped.push_back(t.mappedMs);
+    painted.push_back(t.paintedMs);
+    after.push_back(t.splashAfterMs);
     closed.push_back(t.closedMs);
+    rss.push_back(double(t.rssKb) / 1024.0);
     state.SetIterationTime(t.mappedMs / 1000.0);
   }
   auto median = [](std::vector<double> v) {
@@ -217,6 +280,9 @@ void Measure(benchmark::State& state, const std::vector<std::string>& args, cons
   auto worst = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
   state.counters["mapped_ms_median"] = median(mapped);
   state.counters["mapped_ms_max"] = worst(mapped);
+  state.counters["painted_ms_median"] = median(painted);
+  state.counters["rss_MB_median"] = median(rss);
+  if (splash) state.counters["splash_after_main_ms_median"] = median(after);
   state.counters["close_to_exit_ms_median"] = median(closed);
   state.counters["close_to_exit_ms_max"] = worst(closed);
 }
@@ -225,24 +291,206 @@ void BM_BareXlibWindow(benchmark::State& state) { Measure(state, {SelfPath(), "-
 void BM_ProgramWithoutSplash(benchmark::State& state) { Measure(state, {ProgramPath()}, "Vorantis", false); }
 void BM_ProgramWithSplash(benchmark::State& state) { Measure(state, {ProgramPath()}, "Vorantis", true); }
 
+// CPU ticks (utime + stime) and context switches (every thread's, voluntary or not: each is a
+// wake-up) of a process so far.
+struct Usage {
+  double cpuSeconds = 0;
+  long switches = 0;
+};
+
+Usage UsageOf(pid_t pid) {
+  Usage u;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  if (FILE* f = std::fopen((proc + "/stat").c_str(), "r")) {
+    char buf[1024] = {};
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = 0;
+    // Fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    if (const char* p = std::strrchr(buf, ')')) {
+      unsigned long utime = 0, stime = 0;
+      std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
+      u.cpuSeconds = double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    }
+  }
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator(proc + "/task", ec)) {
+    if (FILE* f = std::fopen((task.path() / "status").string().c_str(), "r")) {
+      char line[256];
+      long v = 0;
+      while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &v) == 1) u.switches += v;
+        else if (std::sscanf(line, "nonvoluntary_ctxt_switches: %ld", &v) == 1) u.switches += v;
+      }
+      std::fclose(f);
+    }
+  }
+  return u;
+}
+
+// The program idle with its main window open (splash off), after a settling pause: the share
+// of one core it uses and its wake-ups a second over VORANTIS_IDLE_SECONDS (default 20).
+void BM_ProgramIdle(benchmark::State& state) {
+  Display* dpy = TheServer().Dpy();
+  if (!dpy) {
+    state.SkipWithError("no Xvfb");
+    return;
+  }
+  const double seconds = getenv("VORANTIS_IDLE_SECONDS") ? std::atof(getenv("VORANTIS_IDLE_SECONDS")) : 20;
+  for (auto _ : state) {
+    const std::string home = MakeHome(false);
+    const pid_t pid = Spawn({ProgramPath()}, home);
+    const auto start = Clock::now();
+    Window w = 0;
+    while (pid && !(w = MappedWindow(dpy, "Vorantis")) && Clock::now() - start < std::chrono::seconds(30))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!w) {
+      state.SkipWithError("the program did not start");
+      if (pid) kill(pid, SIGKILL);
+      if (pid) waitpid(pid, nullptr, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const Usage before = UsageOf(pid);
+    const auto from = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const Usage after = UsageOf(pid);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - from).count();
+    state.counters["cpu_percent"] = 100.0 * (after.cpuSeconds - before.cpuSeconds) / elapsed;
+    state.counters["wakeups_per_s"] = double(after.switches - before.switches) / elapsed;
+    SendClose(dpy, w);
+    AwaitExit(pid, 10000);
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+  }
+}
+
 BENCHMARK(BM_BareXlibWindow)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramWithoutSplash)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramWithSplash)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramIdle)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The reference client: one 580 x 450 window, mapped, ended by its close message.
+// Highlight to files on disk through the real program: a key press (xdotool, on the XTEST
+// extension) moves the list between the second and third languages, and the time runs until
+// language.ll2 in the application-data folder holds the new language. The page applies on its
+// 500 ms tick, so a run takes up to 500 ms plus the writing; max_ms is the slowest run.
+void RunTool(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0) waitpid(pid, nullptr, 0);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void BM_HighlightToFiles(benchmark::State& state) {
+  Display* dpy = TheServer().Dpy();
+  if (!dpy) return state.SkipWithError("no Xvfb");
+  const std::string home = MakeHome(false);
+  setenv("DISPLAY", TheServer().Name().c_str(), 1);
+  const pid_t pid = Spawn({ProgramPath()}, home);
+  if (!pid) return state.SkipWithError("no program");
+  Window w = 0;
+  for (int i = 0; i < 3000 && !(w && Painted(dpy, w)); ++i) {
+    if (!w) w = MappedWindow(dpy, "Vorantis");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const std::string ll2 = home + "/.config/Kestrum/Settings/language.ll2";
+  double maxMs = 0;
+  if (w) {
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy, w, &a);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), a.width / 3, a.height / 3, &x, &y, &child);
+    RunTool({"xdotool", "windowfocus", std::to_string(w)});
+    RunTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    RunTool({"xdotool", "key", "Home", "Down"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    bool down = true;  // the next key moves to the third language
+    for (auto _ : state) {
+      const std::string before = ReadAll(ll2);
+      const auto t0 = Clock::now();
+      RunTool({"xdotool", "key", down ? "Down" : "Up"});
+      down = !down;
+      while (ReadAll(ll2) == before && Clock::now() - t0 < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+      state.SetIterationTime(seconds);
+      maxMs = std::max(maxMs, seconds * 1000);
+    }
+    SendClose(dpy, w);
+    AwaitExit(pid, 10000);
+  } else {
+    state.SkipWithError("no painted window");
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
+  state.counters["max_ms"] = maxMs;
+}
+
+BENCHMARK(BM_HighlightToFiles)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The reference client: a 580 x 450 window, mapped at once, with one line of text in the font
+// fontconfig gives for the family the program asks for, drawn through FreeType; ended by its
+// close message.
 int BareClient() {
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) return 1;
-  const Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 580, 450, 0, 0, 0xE0E0E0);
-  XStoreName(dpy, w, "bare");
+  const int screen = DefaultScreen(dpy);
+  const int w = 580, h = 450;
+  const Window win = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 0, 0, w, h, 0, 0, 0xFFFFFF);
+  XStoreName(dpy, win, "bare");
   Atom close = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-  XSetWMProtocols(dpy, w, &close, 1);
-  XMapWindow(dpy, w);
+  XSetWMProtocols(dpy, win, &close, 1);
+  XSelectInput(dpy, win, ExposureMask);
+  XMapWindow(dpy, win);
+  XFlush(dpy);
+
+  std::vector<uint32_t> pixels(size_t(w) * h, 0xFFFFFF);
+  FcInit();
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8* file = nullptr;
+  FT_Library ft;
+  FT_Face face;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && FT_Init_FreeType(&ft) == 0 &&
+      FT_New_Face(ft, reinterpret_cast<const char*>(file), 0, &face) == 0) {
+    FT_Set_Pixel_Sizes(face, 0, 13);
+    int x = 10;
+    for (const char* c = "Language support for multilingual capable programs"; *c; ++c) {
+      if (FT_Load_Char(face, static_cast<FT_ULong>(*c), FT_LOAD_RENDER) != 0) continue;
+      const FT_Bitmap& b = face->glyph->bitmap;
+      for (unsigned r = 0; r < b.rows; ++r)
+        for (unsigned col = 0; col < b.width; ++col) {
+          const int px = x + face->glyph->bitmap_left + int(col), py = 30 - face->glyph->bitmap_top + int(r);
+          if (px < 0 || py < 0 || px >= w || py >= h) continue;
+          const uint32_t v = 255u - b.buffer[r * unsigned(b.pitch) + col];
+          pixels[size_t(py) * w + size_t(px)] = v << 16 | v << 8 | v;
+        }
+      x += int(face->glyph->advance.x >> 6);
+    }
+  }
+  XImage* img = XCreateImage(dpy, DefaultVisual(dpy, screen), unsigned(DefaultDepth(dpy, screen)), ZPixmap, 0,
+                             reinterpret_cast<char*>(pixels.data()), w, h, 32, w * 4);
+  GC gc = XCreateGC(dpy, win, 0, nullptr);
   for (;;) {
     XEvent ev;
     XNextEvent(dpy, &ev);
-    if (ev.type == ClientMessage && Atom(ev.xclient.data.l[0]) == close) break;
+    if (ev.type == Expose) XPutImage(dpy, win, gc, img, 0, 0, 0, 0, w, h);
+    if (ev.type == ClientMessage && static_cast<Atom>(ev.xclient.data.l[0]) == close) break;
   }
+  img->data = nullptr;
+  XDestroyImage(img);
   XCloseDisplay(dpy);
   return 0;
 }

@@ -85,10 +85,14 @@ void tdynamicname::UpdateHash(int index) {
   index_.AfterWrite(index, SearchRange());
 }
 
-int tdynamicname::Find(int start, std::string_view name) const {
+tnamekey::tnamekey(std::string_view name) : Name(name), Hash(NameHash(name)) {}
+
+int tdynamicname::Find(int start, std::string_view name) const { return Find(start, tnamekey(name)); }
+
+int tdynamicname::Find(int start, const tnamekey& key) const {
   if (start < 0 || start >= Count()) return -1;
-  return index_.Find(SearchRange(), start, NameHash(name),
-                     [&](int i) { return CompareNames((*this)[i], name) == 0; });
+  return index_.Find(SearchRange(), start, key.Hash,
+                     [&](int i) { return platform::AsciiSameText((*this)[i], key.Name); });
 }
 
 // ---- tdynamicnamelist ---------------------------------------------------------------------

@@ -33,6 +33,14 @@ class tdynamicstring : public tdynamicarray<std::string> {
   void DoneItem(int index) override;
 };
 
+// A name with its case-insensitive hash worked out once, for looking the same name up in
+// several arrays of names.
+struct tnamekey {
+  explicit tnamekey(std::string_view name);
+  std::string_view Name;
+  Fixed4 Hash;
+};
+
 class tdynamicname : public tdynamicstring {
  public:
   ~tdynamicname() override { tdynamicname::Clear(); }
@@ -44,6 +52,7 @@ class tdynamicname : public tdynamicstring {
   // The first index from start on whose name equals `name` without regard to ASCII case; -1
   // when there is none. An empty name finds the first empty cell.
   int Find(int start, std::string_view name) const;
+  int Find(int start, const tnamekey& key) const;
   // The hashes, parallel to the names (0 for an empty name).
   const tdynamiccurrency& Hashes() const { return hashes_; }
 

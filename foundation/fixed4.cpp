@@ -25,11 +25,17 @@ Fixed4 Fixed4::FromValue(long double value) { return FromRaw(RoundHalfEven(value
 
 int64_t Fixed4::Round() const { return RoundHalfEven(static_cast<long double>(raw_) / kScale); }
 
+// A sum or difference that fits 64 bits is exact either way; only one that does not goes the
+// saturating way through long double.
 Fixed4 operator+(Fixed4 a, Fixed4 b) {
+  int64_t sum = 0;
+  if (!__builtin_add_overflow(a.raw_, b.raw_, &sum)) return Fixed4::FromRaw(sum);
   return Fixed4::FromRaw(RoundHalfEven(static_cast<long double>(a.raw_) + b.raw_));
 }
 
 Fixed4 operator-(Fixed4 a, Fixed4 b) {
+  int64_t difference = 0;
+  if (!__builtin_sub_overflow(a.raw_, b.raw_, &difference)) return Fixed4::FromRaw(difference);
   return Fixed4::FromRaw(RoundHalfEven(static_cast<long double>(a.raw_) - b.raw_));
 }
 

@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <memory>
+
+#include "platform/process.h"
 
 namespace {
 
@@ -33,20 +34,6 @@ size_t InflateCapacity(double promised, size_t produced, size_t len, size_t cap)
   return next >= double(cap) ? cap : static_cast<size_t>(next);
 }
 
-// Makes text `size` long, keeping what it holds, and lets fill write from its end on; fill
-// gives the length the text ends up with. Where the library allows it the new part is not
-// zero-filled first: zlib is the only writer of the output.
-template <class Fill>
-void GrowUnfilled(std::string& text, size_t size, Fill& fill) {
-#if defined(__cpp_lib_string_resize_and_overwrite)
-  // Some libraries hand the operation the grown capacity rather than the size asked for.
-  text.resize_and_overwrite(size, [&](char* data, size_t n) { return fill(data, std::min(n, size)); });
-#else
-  text.resize(size);
-  text.resize(fill(text.data(), size));
-#endif
-}
-
 // Reports a filled window; false when the callback stops the run.
 bool Continue(const ZlibStep& step, const z_stream& z, size_t produced) {
   return !step || step(ZlibProgress{z.total_in, produced});
@@ -68,62 +55,45 @@ bool ZlibInflate(std::string_view input, std::string& output, size_t limit, cons
   std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
   z.avail_in = static_cast<uInt>(len);
-  std::string out;
   size_t produced = 0;
   int rc = Z_OK;
   bool stopped = false;
-  bool running = true;
-  std::exception_ptr failure;
-  // Runs inflate into the room given, one step at a time (the steps pace the callback), and
-  // gives the length written. Ends the run unless the room filled up.
-  const auto fill = [&](char* data, size_t size) -> size_t {
-    try {
-      while (produced < size) {
-        z.next_out = reinterpret_cast<Bytef*>(data + produced);
-        z.avail_out = static_cast<uInt>(std::min(size - produced, kInflateStep));
-        const uInt offered = z.avail_out;
-        rc = inflate(&z, Z_FINISH);
-        produced += offered - z.avail_out;
-        const bool full = z.avail_out == 0;
-        // The end, errors, input that ended before the stream did, and a stream that asks for
-        // a preset dictionary (Z_NEED_DICT): no further call could make progress.
-        if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR) || !full) {
-          running = false;
-          break;
-        }
-        stopped = !Continue(step, z, produced);
-        if (stopped) {
-          running = false;
-          break;
-        }
-      }
-    } catch (...) {
-      // The string's overwrite must not be left by an exception; it is raised after it.
-      failure = std::current_exception();
-      running = false;
-    }
-    return produced;
+  // Inflates into data from produced up to size; false once no further call can make progress:
+  // the end, errors, input that ended before the stream did, a stream that asks for a preset
+  // dictionary (Z_NEED_DICT), or the callback stopping the run after a filled window.
+  const auto run = [&](char* data, size_t size) {
+    z.next_out = reinterpret_cast<Bytef*>(data + produced);
+    z.avail_out = static_cast<uInt>(size - produced);
+    const uInt offered = z.avail_out;
+    rc = inflate(&z, Z_FINISH);
+    produced += offered - z.avail_out;
+    if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR) || z.avail_out != 0) return false;
+    stopped = !Continue(step, z, produced);
+    return !stopped;
   };
   // A first look into a small window on the stack shows the stream's density before any
   // output is allocated, so the output is allocated once at its full size. (A small block
   // taken first and grown later would split the free block a previous result of that size
   // left, and the large one would come from fresh pages every time.)
   char first[kFirstLook];
-  fill(first, std::min(sizeof first, cap));
-  if (failure) std::rethrow_exception(failure);
+  bool running = run(first, std::min(sizeof first, cap));
+  std::string out;
   if (!running || produced == cap) {
     out.assign(first, produced);
   } else {
-    const auto keepFirst = [&, seen = produced](char* data, size_t size) {
-      std::memcpy(data, first, seen);
-      return fill(data, size);
-    };
-    for (bool firstGrowth = true; running; firstGrowth = false) {
-      const size_t room = InflateCapacity(Promised(produced, z.total_in, len), produced, len, cap);
-      if (firstGrowth) GrowUnfilled(out, room, keepFirst);
-      else GrowUnfilled(out, room, fill);
-      if (failure) std::rethrow_exception(failure);
-      if (produced == cap) break;
+    size_t room = 0;  // none allocated yet: what was produced is still in first
+    while (running && produced < cap) {
+      if (room == 0 || produced == room) {
+        const bool fromFirst = room == 0;
+        room = InflateCapacity(Promised(produced, z.total_in, len), produced, len, cap);
+        std::string kept = std::move(out);
+        platform::ReserveFresh(out, room);
+        if (fromFirst) out.assign(first, produced);
+        else out.assign(kept);
+      }
+      out.resize(std::min(room, produced + kInflateStep));
+      running = run(out.data(), out.size());
+      out.resize(produced);
     }
   }
   if (done) *done = ZlibProgress{z.total_in, produced};
@@ -145,26 +115,27 @@ bool ZlibDeflate(std::string_view input, std::string& output, size_t front, cons
   z_stream z{};
   if (deflateInit(&z, 1) != Z_OK) return false;
   std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, deflateEnd);
-  // Room for the whole stream at once; the windows only pace the step callback.
+  // Room for the whole stream at once; the windows only pace the step callback, and each is
+  // added to the text just before deflate writes it.
   const size_t bound = deflateBound(&z, static_cast<uLong>(len));
   std::string out;
-  out.resize(front + bound);
+  platform::ReserveFresh(out, front + bound);
+  out.resize(front);
   size_t produced = 0;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
   z.avail_in = static_cast<uInt>(len);
   int rc = Z_OK;
   bool stopped = false;
   for (;;) {
-    const size_t room = out.size() - front - produced;
-    if (room == 0) {
-      out.resize(out.size() + kDeflateWindow);
-      continue;
-    }
+    // Past the bound (which deflate never exceeds) the text simply grows.
+    const size_t room = front + bound > out.size() ? front + bound - out.size() : kDeflateWindow;
+    out.resize(out.size() + std::min(room, kDeflateWindow));
     z.next_out = reinterpret_cast<Bytef*>(out.data() + front + produced);
-    z.avail_out = static_cast<uInt>(std::min(room, kDeflateWindow));
+    z.avail_out = static_cast<uInt>(out.size() - front - produced);
     const uInt offered = z.avail_out;
     rc = deflate(&z, Z_FINISH);
     produced += offered - z.avail_out;
+    out.resize(front + produced);
     if (rc == Z_STREAM_END) break;
     if (rc < 0 && !(rc == Z_BUF_ERROR && z.avail_out == 0)) break;
     stopped = !Continue(step, z, produced);
@@ -173,7 +144,6 @@ bool ZlibDeflate(std::string_view input, std::string& output, size_t front, cons
   if (done) *done = ZlibProgress{z.total_in, produced};
   const int end = deflateEnd(guard.release());
   if (rc != Z_STREAM_END || end < 0 || stopped) return false;
-  out.resize(front + produced);
   output.swap(out);
   return true;
 }

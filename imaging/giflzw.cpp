@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr uint32_t kEmptyFrom = 0xFFFFF000u;
 constexpr int kClear = 256;
 constexpr int kEnd = 257;
 constexpr int kFirstFree = 258;
 constexpr int kLastFree = 4095;  // reaching it clears the dictionary
 constexpr int kMaxCodes = 4096;
 
-// Packs codes least significant bit first into sub-blocks of up to 255 bytes.
+// Packs codes least significant bit first into sub-blocks of up to 255 bytes. A block is
+// gathered here and goes out whole, with its length before it.
 class CodeWriter {
  public:
   explicit CodeWriter(std::string& out) : out_(out) {}
@@ -23,38 +23,32 @@ class CodeWriter {
     bits_ |= uint64_t(code) << count_;
     count_ += width;
     while (count_ >= 8) {
-      Byte(static_cast<uint8_t>(bits_));
+      block_[blockLen_++] = static_cast<uint8_t>(bits_);
+      if (blockLen_ == 255) Flush();
       bits_ >>= 8;
       count_ -= 8;
     }
   }
   // The last partial byte, the last block and the terminator.
   void Finish() {
-    if (count_ > 0) Byte(static_cast<uint8_t>(bits_));
+    if (count_ > 0) block_[blockLen_++] = static_cast<uint8_t>(bits_);
     bits_ = 0;
     count_ = 0;
-    if (blockAt_ != std::string::npos) out_[blockAt_] = static_cast<char>(blockLen_);
+    if (blockLen_ > 0) Flush();
     out_.push_back('\0');
   }
 
  private:
-  void Byte(uint8_t b) {
-    if (blockAt_ == std::string::npos) {
-      blockAt_ = out_.size();
-      out_.push_back('\0');  // the length, written when the block is complete
-      blockLen_ = 0;
-    }
-    out_.push_back(static_cast<char>(b));
-    if (++blockLen_ == 255) {
-      out_[blockAt_] = static_cast<char>(255);
-      blockAt_ = std::string::npos;
-    }
+  void Flush() {
+    out_.push_back(static_cast<char>(blockLen_));
+    out_.append(reinterpret_cast<const char*>(block_), size_t(blockLen_));
+    blockLen_ = 0;
   }
 
   std::string& out_;
   uint64_t bits_ = 0;
   int count_ = 0;
-  size_t blockAt_ = std::string::npos;
+  uint8_t block_[255];
   int blockLen_ = 0;
 };
 
@@ -85,19 +79,6 @@ int thashtable::Find(uint32_t key) const {
   return -1;
 }
 
-int thashtable::FindOrAdd(uint32_t key, int code) {
-  int s = FirstSlot(key);
-  for (int probes = 0; probes < kSlots; ++probes, s = NextSlot(s)) {
-    uint32_t v = slots_[s];
-    if (v >= kEmptyFrom) {
-      slots_[s] = (key << 12) | (uint32_t(code) & 0xFFF);
-      return -1;
-    }
-    if ((v >> 12) == key) return static_cast<int>(v & 0xFFF);
-  }
-  return -1;
-}
-
 bool LzwEncode(std::string_view indices, std::string& coded, std::string& error) {
   coded.clear();
   error = "Unexpected error";
@@ -109,17 +90,12 @@ bool LzwEncode(std::string_view indices, std::string& coded, std::string& error)
     CodeWriter writer(coded);
     int width = 9;
     int nextFree = kFirstFree;
-    bool cleared = false;
-    auto output = [&](int code) {
-      writer.Put(code, width);
-      if (cleared) {
-        width = 9;
-        cleared = false;
-      } else if (width < 12 && nextFree > (1 << width) - 1) {
-        ++width;
-      }
+    // After each code but a clear code the width grows once the next free code needs it.
+    const auto widen = [&] {
+      if (width < 12 && nextFree > (1 << width) - 1) ++width;
     };
-    output(kClear);
+    writer.Put(kClear, width);
+    widen();
     int prefix = static_cast<uint8_t>(indices[0]);
     for (size_t i = 1; i < indices.size(); ++i) {
       int c = static_cast<uint8_t>(indices[i]);
@@ -131,19 +107,21 @@ bool LzwEncode(std::string_view indices, std::string& coded, std::string& error)
         prefix = found;
         continue;
       }
-      output(prefix);
+      writer.Put(prefix, width);
+      widen();
       prefix = c;
       if (nextFree >= kLastFree) {
-        cleared = true;
-        output(kClear);
+        writer.Put(kClear, width);
+        width = 9;
         table.Clear();
         nextFree = kFirstFree;
       } else {
         ++nextFree;
       }
     }
-    output(prefix);
-    output(kEnd);
+    writer.Put(prefix, width);
+    widen();
+    writer.Put(kEnd, width);
     writer.Finish();
   } catch (const std::bad_alloc&) {
     coded.clear();

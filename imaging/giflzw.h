@@ -28,7 +28,19 @@ class thashtable {
   int Find(uint32_t key) const;
   // Find and Add in one walk: the code stored for the key, or -1 after storing the new code
   // in the first free slot (where Add would have put it).
-  int FindOrAdd(uint32_t key, int code);
+  // Kept inline: the coder asks once a pixel.
+  int FindOrAdd(uint32_t key, int code) {
+    int s = FirstSlot(key);
+    for (int probes = 0; probes < kSlots; ++probes, s = NextSlot(s)) {
+      const uint32_t v = slots_[s];
+      if (v >= kEmptyFrom) {
+        slots_[s] = (key << 12) | (uint32_t(code) & 0xFFF);
+        return -1;
+      }
+      if ((v >> 12) == key) return static_cast<int>(v & 0xFFF);
+    }
+    return -1;
+  }
 
  private:
   static int FirstSlot(uint32_t key) { return static_cast<int>((key ^ (key >> 4)) % kSlots); }
@@ -37,6 +49,7 @@ class thashtable {
     int n = s - (kSlots - s);
     return n < 0 ? n + kSlots : n;
   }
+  static constexpr uint32_t kEmptyFrom = 0xFFFFF000u;
   std::unique_ptr<uint32_t[]> slots_;
 };
 

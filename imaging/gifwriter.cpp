@@ -52,24 +52,25 @@ inline void StoreAt(uint8_t* p, Colour c) {
 class ColourSeen {
  public:
   ColourSeen() { std::fill(std::begin(slots_), std::end(slots_), kEmpty); }
-  bool TestAndSet(uint32_t cell, int s) {
-    if (s == 1) {
-      for (size_t i = (cell * 2654435761u) >> 23;; i = (i + 1) & kMask) {
-        if (slots_[i] == cell) return true;
-        if (slots_[i] == kEmpty) {
-          slots_[i] = cell;
-          set_.push_back(cell);
-          return false;
-        }
+  bool TestAndSetExact(uint32_t colour) {
+    for (size_t i = (colour * 2654435761u) >> 23;; i = (i + 1) & kMask) {
+      if (slots_[i] == colour) return true;
+      if (slots_[i] == kEmpty) {
+        slots_[i] = colour;
+        return false;
       }
     }
-    if (bits_.empty()) bits_.assign(size_t(1) << 15, 0);
+  }
+  bool TestAndSetCell(uint32_t cell) {
     uint64_t& word = bits_[cell >> 6];
     const uint64_t bit = uint64_t(1) << (cell & 63);
     if (word & bit) return true;
     word |= bit;
     set_.push_back(cell);
     return false;
+  }
+  void Prepare(int s) {
+    if (s >= 2 && bits_.empty()) bits_.assign(size_t(1) << 15, 0);
   }
   void Clear(int s) {
     if (s == 1) std::fill(std::begin(slots_), std::end(slots_), kEmpty);
@@ -86,44 +87,144 @@ class ColourSeen {
   std::vector<uint32_t> set_;
 };
 
+// One row of a pass: each pixel's cell (cellOf gives it from the pixel's bytes) is looked up
+// in seen; a new one takes the next palette entry. False when the row brings a 255th colour
+// besides white. White pixels never count.
+template <class CellOf, class TestAndSet>
+bool CollectRow(const uint8_t* p, int width, GifPalette& palette, const uint8_t* reduced,
+                const CellOf& cellOf, const TestAndSet& testAndSet) {
+  for (int x = 0; x < width; ++x, p += 3) {
+    if ((p[0] & p[1] & p[2]) == 0xFF) continue;
+    if (testAndSet(cellOf(p))) continue;
+    if (palette.count == 255) return false;
+    palette.entries[palette.count++] = platform::MakeColour(reduced[p[2]], reduced[p[1]], reduced[p[0]]);
+  }
+  return true;
+}
+
 // One pass at step s; false when a 255th colour besides white is met. Whether a pass fails
 // does not depend on the order it visits the rows in, and a picture's colours spread faster
-// over rows far apart, so the search first visits rows 16 apart and only the step that passes
-// is walked in scan order, which gives the palette its order.
+// over rows far apart, so the search visits rows 16 apart while passes fail early; the step
+// that passes is walked in scan order, which gives the palette its order. rowsVisited tells
+// how far the pass got.
 bool CollectColours(const Bitmap24& picture, int s, GifPalette& palette, ColourSeen& seen,
-                    bool scanOrder) {
+                    bool scanOrder, int& rowsVisited) {
   palette = GifPalette{};
   palette.entries[0] = platform::kWhite;
   palette.count = 1;
   uint8_t reduced[256];
-  uint32_t cellOf[256];
+  // A component's share of the cell number: the cell is the sum of the three shares.
+  uint32_t blueShare[256], greenShare[256], redShare[256];
+  const uint32_t side = uint32_t(255 / s + 1);
   for (int c = 0; c < 256; ++c) {
     reduced[c] = static_cast<uint8_t>(s * (c / s));
-    cellOf[c] = uint32_t(c / s);
+    blueShare[c] = uint32_t(c / s);
+    greenShare[c] = blueShare[c] * side;
+    redShare[c] = greenShare[c] * side;
   }
-  const uint32_t side = uint32_t(255 / s + 1);
-  uint32_t last = 0xFFFFFFFF;  // the raw pixel before, which needs no second look
-  // False when the row brings a colour too many.
-  auto row = [&](int y) {
+  seen.Prepare(s);
+  // At step 1 a run of one colour is common (flat areas) and a probe costs more than a bit:
+  // the colour before needs no second look.
+  uint32_t last = 0xFFFFFFFF;  // no colour: raw colours have 24 bits
+  const auto exact = [](const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; };
+  const auto coarse = [&](const uint8_t* p) { return redShare[p[2]] + greenShare[p[1]] + blueShare[p[0]]; };
+  const auto row = [&](int y) {
     const uint8_t* p = picture.ScanLine(y);
-    for (int x = 0; x < picture.Width(); ++x, p += 3) {
-      const uint32_t raw = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-      if (raw == last || raw == 0xFFFFFF) continue;
-      last = raw;
-      const uint32_t cell = (cellOf[p[2]] * side + cellOf[p[1]]) * side + cellOf[p[0]];
-      if (seen.TestAndSet(cell, s)) continue;
-      if (palette.count == 255) return false;
-      palette.entries[palette.count++] = platform::MakeColour(reduced[p[2]], reduced[p[1]], reduced[p[0]]);
+    if (s == 1) {
+      return CollectRow(p, picture.Width(), palette, reduced, exact, [&](uint32_t colour) {
+        if (colour == last) return true;
+        last = colour;
+        return seen.TestAndSetExact(colour);
+      });
     }
-    return true;
+    return CollectRow(p, picture.Width(), palette, reduced, coarse,
+                      [&](uint32_t cell) { return seen.TestAndSetCell(cell); });
   };
   const int stride = scanOrder ? 1 : 16;
   bool ok = true;
-  for (int start = 0; start < stride && ok; ++start)
-    for (int y = start; y < picture.Height() && ok; y += stride) ok = row(y);
+  rowsVisited = 0;
+  for (int start = 0; start < stride && ok; ++start) {
+    for (int y = start; y < picture.Height() && ok; y += stride) {
+      ok = row(y);
+      ++rowsVisited;
+    }
+  }
   seen.Clear(s);
   return ok;
 }
+
+// The smallest step whose coarsened colours fit the table, with the palette at that step.
+int SearchPalette(const Bitmap24& picture, GifPalette& palette) {
+  ColourSeen seen;
+  // Once a pass gets through half the rows before it fails, the next step will likely pass:
+  // it is walked in scan order at once, which spares the second walk. The step found and the
+  // palette are the same either way.
+  int s = 1, rows = 0;
+  bool scanOrder = false;
+  while (!CollectColours(picture, s, palette, seen, scanOrder, rows)) {
+    if (++s >= 200) break;
+    scanOrder = scanOrder || 2 * rows >= picture.Height();
+  }
+  if (s < 200 && !scanOrder) CollectColours(picture, s, palette, seen, true, rows);
+  return s;
+}
+
+// Each component of a non-white pixel down to a multiple of the step.
+class Coarsening {
+ public:
+  explicit Coarsening(int s) : step_(s) {
+    for (int c = 0; c < 256; ++c) reduced_[c] = static_cast<uint8_t>(s * (c / s));
+  }
+  int Step() const { return step_; }
+  void Apply(uint8_t* p, int pixels) const {
+    if (step_ < 2) return;
+    for (int x = 0; x < pixels; ++x, p += 3) {
+      if ((p[0] & p[1] & p[2]) == 0xFF) continue;
+      p[0] = reduced_[p[0]];
+      p[1] = reduced_[p[1]];
+      p[2] = reduced_[p[2]];
+    }
+  }
+
+ private:
+  int step_;
+  uint8_t reduced_[256];
+};
+
+// A coarsened pixel's palette entry. From step 4 on the coarse colour cube is small enough
+// for a table by cell; finer steps hash the colour.
+class PaletteLookup {
+ public:
+  PaletteLookup(const GifPalette& palette, int s) {
+    colours_.Clear();
+    for (int i = 0; i < palette.count; ++i) colours_.Add(palette.entries[i], i);
+    const uint32_t side = uint32_t(255 / s + 1);
+    if (s < 4) return;
+    for (int c = 0; c < 256; ++c) {
+      blueShare_[c] = uint32_t(c / s);
+      greenShare_[c] = blueShare_[c] * side;
+      redShare_[c] = greenShare_[c] * side;
+    }
+    byCell_.assign(size_t(side) * side * side, kAbsent);
+    for (int i = 1; i < palette.count; ++i) {
+      const Colour e = palette.entries[i];
+      byCell_[redShare_[platform::RedOf(e)] + greenShare_[platform::GreenOf(e)] + blueShare_[platform::BlueOf(e)]] =
+          static_cast<uint8_t>(i);
+    }
+  }
+  // -1 when the colour has no entry.
+  int Find(const uint8_t* p) const {
+    if (byCell_.empty() || (p[0] & p[1] & p[2]) == 0xFF) return colours_.Find(PixelAt(p));
+    const uint8_t i = byCell_[redShare_[p[2]] + greenShare_[p[1]] + blueShare_[p[0]]];
+    return i == kAbsent ? -1 : i;
+  }
+
+ private:
+  static constexpr uint8_t kAbsent = 255;  // entries go up to 254
+  ColourIndex colours_;
+  std::vector<uint8_t> byCell_;
+  uint32_t blueShare_[256], greenShare_[256], redShare_[256];
+};
 
 void WriteWord(std::string& out, int v) {
   out.push_back(static_cast<char>(v & 0xFF));
@@ -154,25 +255,8 @@ void NormaliseKeyColours(Bitmap24& picture, int cellCount) {
 bool BuildGifPalette(Bitmap24& picture, GifPalette& palette, std::string& error) {
   error = "Out of memory";
   try {
-    ColourSeen seen;
-    int s = 1;
-    while (!CollectColours(picture, s, palette, seen, false)) {
-      if (++s >= 200) break;
-    }
-    if (s < 200) CollectColours(picture, s, palette, seen, true);
-    if (s >= 2) {
-      uint8_t reduced[256];
-      for (int c = 0; c < 256; ++c) reduced[c] = static_cast<uint8_t>(s * (c / s));
-      for (int y = 0; y < picture.Height(); ++y) {
-        uint8_t* p = picture.ScanLine(y);
-        for (int x = 0; x < picture.Width(); ++x, p += 3) {
-          if (p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF) continue;
-          p[0] = reduced[p[0]];
-          p[1] = reduced[p[1]];
-          p[2] = reduced[p[2]];
-        }
-      }
-    }
+    const Coarsening coarsening(SearchPalette(picture, palette));
+    for (int y = 0; y < picture.Height(); ++y) coarsening.Apply(picture.ScanLine(y), picture.Width());
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -197,11 +281,10 @@ bool EncodeGif(Bitmap24& picture, int cellCount, int delayMs, bool transparent,
   int height = picture.Height();
   try {
     if (transparent) NormaliseKeyColours(picture, cells);
+    // The palette's coarsening is applied as the cells are indexed, in the same walk.
     GifPalette palette;
-    if (!BuildGifPalette(picture, palette, error)) return false;
-    ColourIndex index;
-    index.Clear();
-    for (int i = 0; i < palette.count; ++i) index.Add(palette.entries[i], i);
+    const Coarsening coarsening(SearchPalette(picture, palette));
+    const PaletteLookup index(palette, coarsening.Step());
     int firstUnused = palette.count < 256 ? palette.count : 0;
 
     data.reserve(800 + size_t(picture.Width()) * height / 2);
@@ -230,20 +313,16 @@ bool EncodeGif(Bitmap24& picture, int cellCount, int delayMs, bool transparent,
       WriteWord(data, height);
       data.push_back('\x00');
       char* out = indices.data();
+      // Every pixel is looked up: a table probe costs less than guessing wrong whether a
+      // pixel repeats the one before.
       for (int y = 0; y < height; ++y) {
-        const uint8_t* p = picture.ScanLine(y) + size_t(cell) * cellWidth * 3;
-        Colour last = platform::kNoColour;
-        char lastIndex = 0;
+        uint8_t* p = picture.ScanLine(y) + size_t(cell) * cellWidth * 3;
+        coarsening.Apply(p, cellWidth);
         for (int x = 0; x < cellWidth; ++x, p += 3) {
-          Colour c = PixelAt(p);
-          if (c != last) {
-            int i = index.Find(c);
-            // Not in the table: the first zero entry for black, else white's entry 0.
-            if (i < 0) i = c == 0 ? firstUnused : 0;
-            last = c;
-            lastIndex = static_cast<char>(i);
-          }
-          *out++ = lastIndex;
+          int i = index.Find(p);
+          // Not in the table: the first zero entry for black, else white's entry 0.
+          if (i < 0) i = PixelAt(p) == 0 ? firstUnused : 0;
+          *out++ = static_cast<char>(i);
         }
       }
       if (!LzwEncode(indices, coded, error)) {
@@ -251,6 +330,10 @@ bool EncodeGif(Bitmap24& picture, int cellCount, int delayMs, bool transparent,
         return false;
       }
       data.append(coded);
+    }
+    // Columns beyond the last whole cell are no frame's, but the picture is coarsened whole.
+    if (const int rest = picture.Width() - cells * cellWidth; rest > 0) {
+      for (int y = 0; y < height; ++y) coarsening.Apply(picture.ScanLine(y) + size_t(cells) * cellWidth * 3, rest);
     }
     data.push_back('\x3B');
   } catch (const std::bad_alloc&) {

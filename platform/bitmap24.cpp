@@ -16,7 +16,8 @@
 namespace platform {
 
 Bitmap24::Bitmap24(int width, int height, Colour fill) {
-  if (SetSize(width, height)) Fill(fill);
+  // A new size comes white already.
+  if (SetSize(width, height) && fill != kWhite) Fill(fill);
 }
 
 namespace {

@@ -115,6 +115,8 @@ class Window {
   const std::optional<Region>& Shape() const { return shape_; }
   virtual void SetCursor(std::shared_ptr<const Cursor> cursor) = 0;
   virtual void Activate() = 0;
+  // Above the other windows, without taking the focus.
+  virtual void Raise() = 0;
   bool Active() const { return active_; }
 
   // The pixels the window shows, sized to its bounds. Paint into it, then Present.

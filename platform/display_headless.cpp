@@ -311,6 +311,10 @@ void HeadlessWindow::Activate() {
   if (display_ && visible_ && !minimised_) display_->Activate(this);
 }
 
+void HeadlessWindow::Raise() {
+  if (display_ && visible_) display_->Raise(this);
+}
+
 void HeadlessWindow::Present(const std::vector<Rect>& dirty) {
   ++presents_;
   lastPresented_ = dirty;

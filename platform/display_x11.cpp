@@ -271,6 +271,7 @@ class X11Window final : public Window {
   void SetShape(const std::optional<Region>& shape) override;
   void SetCursor(std::shared_ptr<const Cursor> cursor) override;
   void Activate() override;
+  void Raise() override;
   void Present(const std::vector<Rect>& dirty) override;
 
   ::Window Id() const { return win_; }
@@ -319,6 +320,11 @@ class X11Display final : public Display {
   bool TrayAvailable() override { return TrayOwner() != None; }
   bool TrayIconDocked() override { return trayWindow_ && trayDocked_; }
   uint64_t ForegroundWindow() override;
+  // The foreground is asked again only after a change the server reports: the active-window
+  // property of the root, or the focus entering or leaving one of our windows.
+  void ForegroundMayHaveChanged() { foregroundKnown_ = false; }
+  // The desktop's work area, likewise, is read again only after the root's property changed.
+  Rect DesktopWorkArea();
   uint64_t HandleOf(const Window& window) override { return static_cast<const X11Window&>(window).Id(); }
   void Flush() override { PumpLater(); }
   void Sync() override {
@@ -407,6 +413,10 @@ class X11Display final : public Display {
   ::Window selectionWindow_ = 0;
   std::string ownedUtf8_;
   bool owned_ = false;
+  uint64_t foreground_ = 0;
+  bool foregroundKnown_ = false;
+  Rect workArea_;  // empty when the desktop names none
+  bool workAreaKnown_ = false;
   Bitmap24 ownedPicture_;
   bool ownsPicture_ = false;  // what we own is a picture, not text
   // Whether the last owner asked offered a picture: the tile's links ask every second, and
@@ -437,6 +447,10 @@ X11Display::X11Display(::Display* dpy)
   a.event_mask = PropertyChangeMask;
   selectionWindow_ = XCreateWindow(dpy_, root_, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
                                    CWEventMask, &a);
+  // The root's property changes tell when the active window changes (with a window manager).
+  XWindowAttributes rootAttributes{};
+  if (XGetWindowAttributes(dpy_, root_, &rootAttributes))
+    XSelectInput(dpy_, root_, rootAttributes.your_event_mask | PropertyChangeMask);
   watch_ = MainLoop().AddWatch(ConnectionNumber(dpy_), kWatchRead, [this](WatchEvents) { ProcessEvents(); });
   XFlush(dpy_);
 }
@@ -471,6 +485,12 @@ void X11Display::Dispatch(XEvent& ev) {
     if (ev.xselectionclear.selection == A(aClipboard)) owned_ = false;
     return;
   }
+  if (ev.type == PropertyNotify && ev.xproperty.window == root_) {
+    if (ev.xproperty.atom == A(aNetActiveWindow)) ForegroundMayHaveChanged();
+    if (ev.xproperty.atom == A(aNetWorkarea)) workAreaKnown_ = false;
+    return;
+  }
+  if (ev.type == FocusIn || ev.type == FocusOut) ForegroundMayHaveChanged();
   if (trayWindow_ && ev.xany.window == trayWindow_) return TrayEvent(ev);
   if ((ev.type == KeyPress || ev.type == KeyRelease) && !KeyBelongsTo(ev.xkey)) return;
   if (ev.type == FocusIn && !heldKeys_.empty()) ForgetReleasedKeys();
@@ -524,9 +544,9 @@ bool X11Display::HasWindowManager() {
   return found;
 }
 
-Rect X11Display::WorkArea() {
-  const Size s = ScreenSize();
-  Rect area{0, 0, s.width, s.height};
+Rect X11Display::DesktopWorkArea() {
+  if (workAreaKnown_) return workArea_;
+  workArea_ = {};
   Atom type = 0;
   int format = 0;
   unsigned long n = 0, after = 0;
@@ -534,12 +554,19 @@ Rect X11Display::WorkArea() {
   if (XGetWindowProperty(dpy_, root_, A(aNetWorkarea), 0, 4, False, XA_CARDINAL, &type, &format, &n, &after, &data) ==
           Success && format == 32 && n >= 4) {
     const long* v = reinterpret_cast<const long*>(data);
-    const Rect w{int(v[0]), int(v[1]), int(v[0] + v[2]), int(v[1] + v[3])};
-    if (!w.Empty()) area = w.Intersect(area);
+    workArea_ = {int(v[0]), int(v[1]), int(v[0] + v[2]), int(v[1] + v[3])};
   }
   if (data) XFree(data);
+  workAreaKnown_ = true;
   PumpLater();
-  return area;
+  return workArea_;
+}
+
+Rect X11Display::WorkArea() {
+  const Size s = ScreenSize();
+  const Rect area{0, 0, s.width, s.height};
+  const Rect desktop = DesktopWorkArea();
+  return desktop.Empty() ? area : desktop.Intersect(area);
 }
 
 Point X11Display::PointerPosition() {
@@ -971,6 +998,7 @@ void X11Display::TrayEvent(const XEvent& ev) {
 }
 
 uint64_t X11Display::ForegroundWindow() {
+  if (foregroundKnown_) return foreground_;
   ::Window active = 0;
   Trapped(dpy_, [&] {
     Atom type = 0;
@@ -991,6 +1019,8 @@ uint64_t X11Display::ForegroundWindow() {
     ::Window owner = 0;
     if (active != 0 && XGetTransientForHint(dpy_, active, &owner) && owner != 0) active = owner;
   });
+  foreground_ = active;
+  foregroundKnown_ = true;
   return active;
 }
 
@@ -1199,6 +1229,12 @@ void X11Window::SetState(Atom state, bool on) {
   ev.xclient.data.l[1] = long(state);
   ev.xclient.data.l[3] = 1;  // from an application
   XSendEvent(d_.Dpy(), d_.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  d_.PumpLater();
+}
+
+void X11Window::Raise() {
+  if (!visible_) return;
+  XRaiseWindow(d_.Dpy(), win_);
   d_.PumpLater();
 }
 

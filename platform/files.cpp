@@ -493,9 +493,16 @@ std::vector<std::string> ListFolder(const std::string& folder, std::string_view 
     std::string name = Utf8ToCp1252(e->d_name);
     if (!MaskMatches(name, mask)) continue;
     if (kind != ListKind::All) {
-      struct stat st;
-      if (fstatat(dfd, e->d_name, &st, 0) != 0) continue;
-      if (kind == ListKind::Files ? !S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode)) continue;
+      // The entry's own type answers for plain files and folders; links (followed) and file
+      // systems that give no type need the status.
+      bool file = e->d_type == DT_REG, folder = e->d_type == DT_DIR;
+      if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+        struct stat st;
+        if (fstatat(dfd, e->d_name, &st, 0) != 0) continue;
+        file = S_ISREG(st.st_mode);
+        folder = S_ISDIR(st.st_mode);
+      }
+      if (kind == ListKind::Files ? !file : !folder) continue;
     }
     names.push_back(std::move(name));
   }

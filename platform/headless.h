@@ -131,6 +131,7 @@ class HeadlessWindow final : public Window {
   void SetShape(const std::optional<Region>& shape) override { shape_ = shape; }
   void SetCursor(std::shared_ptr<const Cursor> cursor) override { cursor_ = std::move(cursor); }
   void Activate() override;
+  void Raise() override;
   void Present(const std::vector<Rect>& dirty) override;
 
   bool OnTop() const { return onTop_; }

@@ -4,9 +4,11 @@
 #include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <mutex>
 
 #include "platform/files.h"
@@ -127,9 +129,33 @@ void SetSpawner(Spawner spawner) {
   spawnerOverride = std::move(spawner);
 }
 
+namespace {
+// Blocks from this size on are mapped for themselves and given back when freed.
+constexpr size_t kMappedBlock = size_t{32} << 20;
+}  // namespace
+
 void TuneAllocator() {
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  mallopt(M_MMAP_THRESHOLD, int(kMappedBlock));
+  mallopt(M_TRIM_THRESHOLD, int(2 * kMappedBlock));
+}
+
+void AdviseLargeBlock(void* data, size_t size) {
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  // A smaller block comes from heap memory that is mostly in use already: advice there would
+  // only have the system compact memory for pages that are never fresh.
+  if (!data || size < kMappedBlock) return;
+  // Only whole huge pages inside the block: advice on a neighbour's memory would change it too.
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+  // Advice the system does not take (huge pages switched off) leaves ordinary pages.
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void ReserveFresh(std::string& text, size_t size) {
+  std::string fresh;
+  fresh.reserve(size);
+  AdviseLargeBlock(fresh.data(), fresh.capacity());
+  text.swap(fresh);
 }
 
 }  // namespace platform

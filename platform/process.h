@@ -3,6 +3,7 @@
 // shell; arguments go to the new process as a list.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,10 +35,22 @@ bool WriteDesktopEntry(const std::string& path, const DesktopEntry& entry);
 // The Exec line's value for program and args, as WriteDesktopEntry writes it (UTF-8).
 std::string DesktopExecLine(const std::string& program, const std::vector<std::string>& args);
 
-// Keeps blocks up to 64 MB in the heap and 128 MB of freed heap top before returning memory
-// to the system. The allocator's defaults map a large block afresh every time: a 16 MB
-// picture unpacked again and again then pays for fresh pages each time.
+// Keeps blocks below 32 MB in the heap and up to 64 MB of freed heap top before returning
+// memory to the system; larger blocks are mapped for themselves and go back to the system as
+// soon as they are freed. A 16 MB picture unpacked again and again then reuses its memory,
+// and a 50 MB one leaves nothing behind once it is gone.
 void TuneAllocator();
+
+// Asks the system to back a freshly mapped block (32 MB and more) with huge pages where it
+// can, before the block is first written: its first touch then costs one fault per 2 MB rather
+// than one per 4 KB page, which on a virtual machine is most of the price of a fresh 100 MB
+// result. Smaller blocks are left alone. Nothing changes in what the block holds.
+void AdviseLargeBlock(void* data, size_t size);
+
+// Empties text and gives it room for size bytes in a block of its own, advised as above
+// before anything is written, so that a large text built piece by piece touches fresh memory
+// cheaply, and only as far as it is filled.
+void ReserveFresh(std::string& text, size_t size);
 
 // Tests replace the spawner to record what would have been started; nullptr restores it.
 using Spawner = std::function<bool(const std::string& program, const std::vector<std::string>& args)>;

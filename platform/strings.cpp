@@ -5,10 +5,22 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/text.h"
 
 namespace platform {
 namespace {
+
+// The lines SetText makes of text: one per CR LF, CR or LF, and one for a last line without
+// a break.
+size_t CountLines(std::string_view text) {
+  size_t lines = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+  }
+  return lines + (!text.empty() && text.back() != '\n' && text.back() != '\r');
+}
 
 // Runs body between BeginUpdate and EndUpdate, keeping them paired when an Add raises halfway.
 template <class Body>
@@ -213,10 +225,19 @@ void TStringList::SetText(std::string_view text) {
   if (nul != std::string_view::npos) text = text.substr(0, nul);
   Updating(*this, [&] {
     items_.clear();
+    // Room for every line at once: growing by doubling would touch about twice the memory,
+    // and a large list's fresh pages are most of the price of loading it.
+    if (const size_t lines = CountLines(text); lines > items_.capacity()) {
+      std::vector<std::string> room;
+      room.reserve(lines);
+      AdviseLargeBlock(room.data(), lines * sizeof(std::string));
+      items_.swap(room);
+    }
     size_t i = 0;
     while (i < text.size()) {
-      size_t end = text.find_first_of("\r\n", i);
-      if (end == std::string_view::npos) end = text.size();
+      // One pass over the line (find_first_of would search the pair for every character).
+      size_t end = i;
+      while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
       Add(std::string(text.substr(i, end - i)));
       i = end;
       if (i < text.size() && text[i] == '\r') ++i;

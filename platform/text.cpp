@@ -2,6 +2,7 @@
 #include "platform/text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -142,7 +143,13 @@ int AsciiCompareText(std::string_view a, std::string_view b) {
 }
 
 bool AsciiSameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && AsciiCompareText(a, b) == 0;
+  if (a.size() != b.size()) return false;
+  // Most texts compared equal are spelt alike: the fold is needed only where bytes differ.
+  if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
 }
 
 size_t AsciiFind(std::string_view hay, std::string_view needle, size_t from) {

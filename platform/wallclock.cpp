@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
+#include <string>
 
 #include "platform/internal/file_handle.h"
 
@@ -23,6 +27,26 @@ void FillCivil(const std::tm& tm, int64_t unixMs, CivilTime& out) {
   out.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;  // a leap second reads as the last one
   int64_t ms = unixMs % 1000;
   out.millisecond = static_cast<int>(ms < 0 ? ms + 1000 : ms);
+}
+
+// The C library reads the zone again on every tzset, and without TZ that is a look at the
+// system's zone file each time: the scheduler's every tick asks for the local time several
+// times. A changed TZ still takes effect at once; the zone file is looked at once a second.
+void RefreshZone() {
+  static std::mutex lock;
+  static std::string lastZone;
+  static bool hadZone = false;
+  static int64_t lastSecond = INT64_MIN;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const char* zone = std::getenv("TZ");
+  std::lock_guard<std::mutex> guard(lock);
+  const bool zoneChanged = (zone != nullptr) != hadZone || (zone && lastZone != zone);
+  if (!zoneChanged && now.tv_sec == lastSecond) return;
+  hadZone = zone != nullptr;
+  lastZone = zone ? zone : "";
+  lastSecond = now.tv_sec;
+  tzset();
 }
 
 time_t WholeSeconds(int64_t unixMs) {
@@ -62,8 +86,7 @@ int64_t WallClockMs() {
 }
 
 bool LocalTimeOf(int64_t unixMs, CivilTime& out) {
-  // Re-read TZ each time: cheap, and a changed zone takes effect at once.
-  tzset();
+  RefreshZone();
   const time_t t = WholeSeconds(unixMs);
   std::tm tm{};
   if (!localtime_r(&t, &tm)) return false;

@@ -4,6 +4,7 @@
 
 #include "platform/display.h"
 #include "platform/keys.h"
+#include "platform/process.h"
 #include "platform/text.h"
 #include "toolkit/baselist.h"
 #include "toolkit/hooks.h"
@@ -188,7 +189,7 @@ bool tvirtualbaselist::Paste() {
     // one buffer, the rows read once.
     const int32_t at = n == 0 ? count_ : FirstSelected() + 1;
     std::string all;
-    if (const int64_t size = RowsTextSize(0, count_); size > 0) all.reserve(size_t(size) + clip.size());
+    if (const int64_t size = RowsTextSize(0, count_); size > 0) platform::ReserveFresh(all, size_t(size) + clip.size());
     AppendRowsText(all, 0, at);
     all += clip;
     AppendRowsText(all, at, count_);

@@ -196,13 +196,6 @@ bool tvirtualform::PaintControlTree(tvirtualcontrol* control, bool withChildren)
     ApplyPaintColors(control, canvas);
     control->PaintBackground(canvas);
   } else {
-    std::unique_ptr<platform::Canvas> buffered;
-    if (!fast && (Appearance().flickerFree || control->Look().doubleBuffered)) {
-      control->SetPaintBitmap(std::make_unique<platform::Bitmap24>(client.Width(), client.Height()));
-      if (platform::Bitmap24* b = control->PaintBitmap()) {
-        if (!b->Empty()) buffered = std::make_unique<platform::Canvas>(*b);
-      }
-    }
     const platform::Region clientRegion = RegionOf(client, control->IsRounded());
     const platform::Region ring = clip->Difference(clientRegion);
     if (!ring.Empty()) {
@@ -222,8 +215,20 @@ bool tvirtualform::PaintControlTree(tvirtualcontrol* control, bool withChildren)
       }
     }
     SetPaintOrigin(client.left, client.top, content);
+    // Only the content reaches the window, so the buffer covers no more than its bounds; what
+    // would be painted beyond it, under the children, is left unpainted as it is without one.
+    const platform::Rect shown = content.Bounds();
+    std::unique_ptr<platform::Canvas> buffered;
+    if (!fast && !shown.Empty() && (Appearance().flickerFree || control->Look().doubleBuffered)) {
+      control->SetPaintBitmap(std::make_unique<platform::Bitmap24>(shown.Width(), shown.Height()));
+      if (platform::Bitmap24* b = control->PaintBitmap(); b && !b->Empty()) {
+        buffered = std::make_unique<platform::Canvas>(*b);
+        buffered->SetOrigin({client.left - shown.left, client.top - shown.top});
+        buffered->SetClip(content.Offset(-shown.left, -shown.top));
+        buffered->font = canvas.font;
+      }
+    }
     platform::Canvas& target = buffered ? *buffered : canvas;
-    if (buffered) buffered->font = canvas.font;
     ApplyPaintColors(control, target);
     if (fast && isRoot) PaintFastText(target, control);
     else control->PaintContent(target);
@@ -232,7 +237,7 @@ bool tvirtualform::PaintControlTree(tvirtualcontrol* control, bool withChildren)
       buffered.reset();
       bitmap = std::make_unique<platform::Bitmap24>(std::move(*control->PaintBitmap()));
       control->SetPaintBitmap(nullptr);
-      if (!bitmap->Empty()) canvas.Draw(0, 0, *bitmap);
+      if (!bitmap->Empty()) canvas.Draw(shown.left - client.left, shown.top - client.top, *bitmap);
     }
   }
   if (withChildren) {

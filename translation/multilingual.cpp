@@ -21,7 +21,6 @@
 namespace {
 
 constexpr char kSignature[] = "LLF2.0";
-constexpr int32_t kResultStep = 8192;
 
 // A key read from or written to a language file is never empty: an empty key would leave
 // every text it scrambles unchanged in the key-stream cipher, and the file unreadable.
@@ -122,12 +121,15 @@ bool tmultilingual::SetText(std::string_view text, std::string_view translation)
 }
 
 bool tmultilingual::Lookup(std::string_view text, int& index) {
+  return LookupAt(originals_.Find(0, text), index);
+}
+
+bool tmultilingual::LookupAt(int found, int& index) {
   index = -1;
-  const int i = originals_.Find(0, text);
-  if (i >= 0) {
-    if (!translations_.GetItem(i).empty()) index = i;
-    if (!used_.GetItem(i)) {
-      used_.SetItem(i, true);
+  if (found >= 0) {
+    if (!translations_[found].empty()) index = found;
+    if (!used_.GetItem(found)) {
+      used_.SetItem(found, true);
       dirty_ = 1;
     }
   }
@@ -136,6 +138,20 @@ bool tmultilingual::Lookup(std::string_view text, int& index) {
   if (index >= 0) counters_[0] = counters_[0] + one;
   else counters_[1] = counters_[1] + one;
   return index >= 0;
+}
+
+int tmultilingual::Record(const tnamekey& text) {
+  int found = originals_.Find(0, text);
+  if (found < 0 && !text.Name.empty() && originals_.Count() < kRecordLimit) {
+    bool added = false;
+    found = FindOrAdd(text.Name, added);
+    if (added) {
+      translations_.SetItem(found, std::string());
+      InitEntry(found);
+      dirty_ = 1;
+    }
+  }
+  return found;
 }
 
 void tmultilingual::ClearCache() {
@@ -158,6 +174,59 @@ void tmultilingual::Accelerator(std::string& line, std::string& mark, int mode,
   else if (mode == 0) line.insert(p, insert);
 }
 
+void tmultilingual::TranslateLine(std::string_view line, tsuptrans* custom, int mode,
+                                  bool& success, std::string& out) {
+  std::string_view suffix;
+  size_t keep = line.size();
+  while (keep > 0 && IsSuffixChar(line[keep - 1])) --keep;
+  if (keep > 0 && keep < line.size()) {
+    suffix = line.substr(keep);
+    line = line.substr(0, keep);
+  }
+  // The first "&" marks the hot letter after it and stays out of the lookup; "&&" stands for
+  // one literal ampersand.
+  std::string unmarked;
+  std::string_view key = line;
+  const size_t mark = line.find('&');
+  const bool hadMark = mark != std::string_view::npos;
+  if (hadMark) {
+    unmarked.reserve(line.size() - 1);
+    unmarked.append(line.substr(0, mark)).append(line.substr(mark + 1));
+    key = unmarked;
+  }
+  // Both tables record every text met; the language is asked only when the custom
+  // translation has nothing.
+  const tnamekey lookup(key);
+  int index = -1;
+  const bool customFound = custom && custom->Meet(lookup, static_cast<uint8_t>(mode), index);
+  const int found = Record(lookup);
+  std::string customText;
+  std::string_view translated = key;
+  if (customFound) {
+    customText = custom->NewText(index);
+    translated = customText;
+    success = true;
+  } else if (LookupAt(found, index)) {
+    translated = translations_[index];
+    success = true;
+  }
+  if (!hadMark) {
+    out.append(translated);
+  } else {
+    std::string marked(translated);
+    std::string hot = mark + 1 < line.size() ? std::string(1, line[mark + 1]) : std::string();
+    if (hot == "&") {
+      // Give the ampersand its partner back.
+      const size_t amp = marked.find('&');
+      if (amp != std::string::npos) marked.insert(amp, "&");
+    } else if (!hot.empty()) {
+      Accelerator(marked, hot, 0, "&");
+    }
+    out.append(marked);
+  }
+  out.append(suffix);
+}
+
 bool tmultilingual::Translate(const std::string& text, std::string& result, int mode) {
   result.clear();
   // The cache answers only for exactly the same text: a text that differs in case alone may
@@ -168,53 +237,29 @@ bool tmultilingual::Translate(const std::string& text, std::string& result, int 
   }
   bool success = false;
   tsuptrans* custom = GetSuptrans();
-  platform::TStringList lines;
-  lines.SetText(text);
-  const int n = lines.Count();
-  int32_t used = 0;
+  // Lines as a string list splits them: at CR LF, CR or LF, none after a last line break, and
+  // nothing from a NUL on.
+  std::string_view rest(text);
+  rest = rest.substr(0, rest.find('\0'));
   std::string out;
   try {
-  for (int i = 0; i < n; ++i) {
-    std::string line = lines[i];
-    std::string suffix;
-    size_t keep = line.size();
-    while (keep > 0 && IsSuffixChar(line[keep - 1])) --keep;
-    if (keep > 0 && keep < line.size()) {
-      suffix = line.substr(keep);
-      line.resize(keep);
+    out.reserve(rest.size() + 16);
+    while (!rest.empty()) {
+      const size_t end = static_cast<size_t>(
+          std::find_if(rest.begin(), rest.end(), [](char c) { return c == '\r' || c == '\n'; }) -
+          rest.begin());
+      TranslateLine(rest.substr(0, end), custom, mode, success, out);
+      size_t next = end;
+      if (next < rest.size() && rest[next] == '\r') ++next;
+      if (next < rest.size() && rest[next] == '\n') ++next;
+      rest.remove_prefix(next);
+      if (!rest.empty()) out.append("\r\n");
     }
-    std::string remembered = "&";
-    Accelerator(line, remembered, 1, "");
-    const bool hadMark = remembered != "&" || line.size() != lines[i].size() - suffix.size();
-    const bool literalAmpersand = hadMark && remembered == "&";
-    if (custom) custom->AddOriginal(line, "", static_cast<uint8_t>(mode));
-    AddText(line, "");
-    int index = -1;
-    if (custom && custom->Find(line, index)) {
-      line = custom->NewText(index);
-      success = true;
-    } else if (Lookup(line, index)) {
-      line = translations_.GetItem(index);
-      success = true;
-    }
-    if (literalAmpersand) {
-      // "&&" stands for one literal ampersand: give the ampersand its partner back.
-      const size_t amp = line.find('&');
-      if (amp != std::string::npos) line.insert(amp, "&");
-    } else if (hadMark && !remembered.empty()) {
-      Accelerator(line, remembered, 0, "&");
-    }
-    StrBufAddStep(used, kResultStep, out, line);
-    StrBufAddStep(used, kResultStep, out, suffix);
-    if (i + 1 < n) StrBufAddStep(used, kResultStep, out, "\r\n");
-  }
   } catch (...) {
     // What was produced so far is the answer; it is not cached.
-    StrBufAddStep(used, kResultStep, out, "");
     result = std::move(out);
     return success;
   }
-  StrBufAddStep(used, kResultStep, out, "");
   result = out;
   cacheIn_ = text;
   cacheOut_ = std::move(out);

@@ -28,6 +28,8 @@
 inline constexpr int kTranslateInterface = 2;
 inline constexpr int kTranslateHelp = 3;
 
+class tsuptrans;
+
 class tmultilingual : public trootobject {
  public:
   // Statistics block, in this order: entries, standard-message entries, used entries, 0,
@@ -94,6 +96,14 @@ class tmultilingual : public trootobject {
 
  private:
   int FindOrAdd(std::string_view text, bool& added);
+  // A text met while translating, recorded untranslated when new (as AddText does, up to the
+  // record limit); its index, or -1. LookupAt then looks it up as Lookup does, without a
+  // second search.
+  int Record(const tnamekey& text);
+  bool LookupAt(int found, int& index);
+  // Appends the translation of one line (no line breaks in it) to out.
+  void TranslateLine(std::string_view line, tsuptrans* custom, int mode, bool& success,
+                     std::string& out);
   void InitEntry(int index);
 
   Statistics stats_{};

@@ -53,13 +53,15 @@ void tsuptrans::CreateSingleton(trootobject** slot) {
 }
 
 void tsuptrans::AddOriginal(std::string_view text, std::string_view newText, uint8_t category) {
-  if (text.empty()) return;
-  int index = originals_.Find(0, text);
+  if (!text.empty()) Record(text, newText, category, originals_.Find(0, text));
+}
+
+int tsuptrans::Record(std::string_view text, std::string_view newText, uint8_t category, int index) {
   bool added = false;
   if (index < 0) {
-    if (full_ || originals_.Count() >= kRecordLimit) return;
+    if (full_ || originals_.Count() >= kRecordLimit) return -1;
     index = originals_.AddName(text, false, added);
-    if (index < 0) return;
+    if (index < 0) return -1;
   }
   if (added) {
     SyncLengths();
@@ -69,6 +71,7 @@ void tsuptrans::AddOriginal(std::string_view text, std::string_view newText, uin
     categories_.SetItem(index, category);
     dirty_ = 1;
   }
+  return index;
 }
 
 void tsuptrans::SetNewText(std::string_view text, std::string_view newText) {
@@ -86,7 +89,17 @@ void tsuptrans::SetNewText(std::string_view text, std::string_view newText) {
 }
 
 bool tsuptrans::Find(std::string_view text, int& index) {
-  index = originals_.Find(0, text);
+  return Counted(originals_.Find(0, text), index);
+}
+
+bool tsuptrans::Meet(const tnamekey& text, uint8_t category, int& index) {
+  int found = originals_.Find(0, text);
+  if (!text.Name.empty()) found = Record(text.Name, "", category, found);
+  return Counted(found, index);
+}
+
+bool tsuptrans::Counted(int found, int& index) {
+  index = found;
   if (index >= 0 && newTexts_.GetItem(index).empty()) index = -1;
   const Fixed4 one = Fixed4::Count(1);
   counters_[2] = counters_[2] + one;

@@ -40,6 +40,8 @@ class tsuptrans : public trootobject {
   void SetNewText(std::string_view text, std::string_view newText);
   // The original's index when it has a non-empty new text, else -1; counts the lookup.
   bool Find(std::string_view text, int& index);
+  // AddOriginal (no new text) followed by Find, with one search for both.
+  bool Meet(const tnamekey& text, uint8_t category, int& index);
   std::string NewText(int index) const;
   std::string Original(int index) const;
   uint8_t Category(int index) const;
@@ -66,6 +68,12 @@ class tsuptrans : public trootobject {
   std::string Picture;
 
  private:
+  // AddOriginal's work once the text's index (or -1) is known; the index after it, or -1
+  // when the text could not be recorded.
+  int Record(std::string_view text, std::string_view newText, uint8_t category, int index);
+  // Find's answer and counting for the index found.
+  bool Counted(int found, int& index);
+
   tdynamicnamelist originals_;
   tdynamicstring newTexts_;
   tdynamicbyte categories_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "app/alerts.h"
 #include "app/hooks.h"
 #include "app/mainwindow.h"
+#include "app/splash.h"
 #include "foundation/datafolders.h"
 #include "foundation/hooks.h"
 #include "foundation/programstate.h"
@@ -191,6 +193,27 @@ TEST_F(ProgramObjectTest, TheStartSizeIsCutToTheWorkAreaWhichCountsAsAtLeast200P
   }
 }
 
+// With the splash on, the main window comes up as soon as the start is done and the splash
+// stays over it for about a second.
+TEST_F(ProgramObjectTest, TheMainWindowAppearsAtOnceAndTheSplashHidesASecondLater) {
+  const uint64_t begun = clock.NowMs();
+  tpg* pg = Start();
+  ASSERT_NE(pg, nullptr);
+  tsplash* splash = SplashSlot.Get();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_TRUE(MainWindow()->Visible());
+  EXPECT_TRUE(splash->Visible());
+  EXPECT_LT(clock.NowMs() - begun, 1000u) << "the start waited for the splash";
+  const std::vector<platform::Window*> stack = display.Stack();
+  const auto at = [&](platform::Window* w) { return std::find(stack.begin(), stack.end(), w) - stack.begin(); };
+  EXPECT_GT(at(splash->Window()), at(MainWindow()->Window())) << "the splash is over the main window";
+  driver->Advance(800);
+  EXPECT_TRUE(splash->Visible());
+  driver->Advance(400);
+  EXPECT_FALSE(splash->Visible());
+  EXPECT_TRUE(MainWindow()->Visible());
+}
+
 TEST_F(ProgramObjectTest, StartingMinimisedLeavesTheWindowMinimisedUntilATrayClickRestoresIt) {
   SetSetting(98, true);
   SetSetting(96, true);
@@ -199,6 +222,9 @@ TEST_F(ProgramObjectTest, StartingMinimisedLeavesTheWindowMinimisedUntilATrayCli
   EXPECT_TRUE(pg->IsMinimised());
   EXPECT_FALSE(pg->ShowMainForm());
   EXPECT_TRUE(Main()->Minimised());
+  // The splash keeps its second after the start; the main window is never the active one.
+  EXPECT_EQ(display.ActiveWindow(), SplashSlot.Get()->Window());
+  driver->Advance(1200);
   EXPECT_EQ(display.ActiveWindow(), nullptr);
   ExpectTaskbarOrTray();
 

@@ -174,15 +174,24 @@ TEST_F(SplashTest, RevealGrowsTheWindowThenSlidesTheTextInOnTheClock) {
   const platform::Rect b = splash->Window()->Bounds();
   EXPECT_EQ(b, (platform::Rect{300, 250, 500, 350}));
 
-  // Hidden one second after the start ends.
+  // Hidden about a second after the start ends, without holding the start up meanwhile.
   const uint64_t before = clock.NowMs();
   splash->HideAfterStart();
+  EXPECT_EQ(clock.NowMs(), before);
+  driver->Advance(900);
+  EXPECT_TRUE(splash->Visible());
+  driver->Advance(250);
   EXPECT_FALSE(splash->Visible());
-  EXPECT_GE(clock.NowMs() - before, 1000u);
+  EXPECT_FALSE(splash->HidePending());
   // Not shown: nothing to wait for.
-  const uint64_t after = clock.NowMs();
   splash->HideAfterStart();
-  EXPECT_EQ(clock.NowMs(), after);
+  EXPECT_FALSE(splash->HidePending());
+  // Shown again before a pending hide: the new show stays.
+  splash->ShowSplash();
+  splash->HideAfterStart();
+  splash->ShowSplash();
+  driver->Advance(1500);
+  EXPECT_TRUE(splash->Visible());
 }
 
 TEST_F(SplashTest, LinesGoFromTheBottomUpAtTheMarginsAndTheTextPosition) {

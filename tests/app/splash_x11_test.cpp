@@ -44,6 +44,9 @@ TEST_F(SplashX11, MapsWithItsPictureAndIsGoneASecondAfterTheStart) {
 
   splash->HideAfterStart();
   display->Sync();
+  EXPECT_EQ(ViewableOfType(server.Name(), "_NET_WM_WINDOW_TYPE_SPLASH"), 1);  // still there meanwhile
+  EXPECT_TRUE(loop.RunUntil([&] { return !splash->HidePending(); }, 5000));
+  display->Sync();
   EXPECT_EQ(ViewableOfType(server.Name(), "_NET_WM_WINDOW_TYPE_SPLASH"), 0);
 }
 

@@ -1,9 +1,10 @@
 // The zlib wrapper's inflater: results on both sides of its first look and of its output
 // steps, the output limit at and one byte below the result's size, and a step callback that
-// stops or raises.
+// stops or raises; the deflater over several output windows up to the bound.
 #include "foundation/zlibstream.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <random>
 #include <stdexcept>
@@ -78,6 +79,33 @@ TEST(ZlibInflate, AStepThatStopsFailsTheRunAndOneThatRaisesPassesItOn) {
                                return true;
                              }),
                  std::runtime_error);
+  }
+}
+
+// Noise packs to just under deflate's bound, so the last output window is cut at the bound;
+// the text is written into windows it never fills. Both must be zlib's own stream after the
+// caller's header room, left as zeros.
+TEST(ZlibDeflate, StreamsOverSeveralWindowsAreZlibsOwnAfterTheHeaderRoom) {
+  std::mt19937 rng(3);
+  for (size_t size : {size_t{0}, size_t{1} << 20, (size_t{3} << 20) + 5}) {
+    std::string noise(size, '\0');
+    for (char& c : noise) c = static_cast<char>(rng());
+    for (const std::string& input : {noise, Sample(size)}) {
+      SCOPED_TRACE(size);
+      uLongf length = compressBound(static_cast<uLong>(input.size()));
+      std::string expected(length, '\0');
+      ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(expected.data()), &length,
+                          reinterpret_cast<const Bytef*>(input.data()), static_cast<uLong>(input.size()), 1),
+                Z_OK);
+      expected.resize(length);
+      std::string out = "stale";
+      ZlibProgress done;
+      ASSERT_TRUE(ZlibDeflate(input, out, 3, {}, &done));
+      EXPECT_EQ(out.substr(0, 3), std::string(3, '\0'));
+      EXPECT_TRUE(out.substr(3) == expected);
+      EXPECT_EQ(done.consumed, input.size());
+      EXPECT_EQ(done.produced, expected.size());
+    }
   }
 }
 

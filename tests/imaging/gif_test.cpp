@@ -172,6 +172,47 @@ TEST(GifWriter, TooManyColoursAreCoarsenedUntilEveryPixelHasAnExactEntry) {
   EXPECT_TRUE(back.picture.SamePixels(p));
 }
 
+// The writer coarsens the picture as the palette search does while it indexes the cells,
+// also the columns past the last whole cell, and every cell decodes to the coarsened pixels:
+// few colours (no coarsening), a few hundred (a fine step), noise over gradients (a coarse
+// step), with black and white pixels among them.
+TEST(GifWriter, CellsDecodeToThePictureTheCoarseningLeaves) {
+  struct Case {
+    const char* name;
+    int width, cells;
+    Colour (*pixel)(int x, int y, std::mt19937& rng);
+  } cases[] = {
+      {"few colours", 31, 3, [](int x, int y, std::mt19937&) { return MakeColour(uint8_t(x % 5 * 40), 9, uint8_t(y * 20)); }},
+      {"a fine step", 42, 4, [](int x, int y, std::mt19937&) { return MakeColour(uint8_t(x), uint8_t(y), 7); }},
+      {"a coarse step", 47, 5, [](int x, int y, std::mt19937& rng) {
+         const int noise = int(rng() % 32);
+         return MakeColour(uint8_t(x * 5 + noise), uint8_t(y * 25 + noise), uint8_t(noise * 7));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 rng(9);
+    Bitmap24 p(c.width, 10);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < c.width; ++x) p.SetPixel(x, y, c.pixel(x, y, rng));
+    p.SetPixel(1, 1, platform::kWhite);
+    p.SetPixel(2, 1, platform::kBlack);
+    p.SetPixel(c.width - 1, 9, platform::kWhite);
+    Bitmap24 coarsened = p;
+    GifPalette palette;
+    std::string data, error;
+    ASSERT_TRUE(BuildGifPalette(coarsened, palette, error));
+    ASSERT_TRUE(EncodeGif(p, c.cells, 100, false, data, error)) << error;
+    EXPECT_TRUE(p.SamePixels(coarsened));
+    Decoded back = Read(data);
+    ASSERT_TRUE(back.ok) << back.error;
+    const int used = c.width / c.cells * c.cells;
+    ASSERT_EQ(back.picture.Width(), used);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < used; ++x) ASSERT_EQ(back.picture.Pixel(x, y), coarsened.Pixel(x, y)) << x << "," << y;
+  }
+}
+
 TEST(GifHashTable, FindsWhatWasAddedAlongTheProbeSequence) {
   thashtable t;
   for (uint32_t key : {0u, 1u, 258u << 8, (4094u << 8) | 255}) EXPECT_EQ(t.Find(key), -1);

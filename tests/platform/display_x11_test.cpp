@@ -226,3 +226,32 @@ TEST_F(X11Screen, AKeyReleasedWhereNoWindowOfOursSawItActsAgainInTheNextWindow) 
   EXPECT_EQ(next.events, (Events{"key 27 0", "char 27", "keyup 27"}));
   EXPECT_EQ(rec_.events.front(), "key 27 0");
 }
+
+// The foreground and the work area are remembered between asks, so they must follow the focus
+// moving between our windows and a window manager changing the root's properties.
+TEST_F(X11Screen, ForegroundAndWorkAreaFollowTheFocusAndTheRootProperties) {
+  Window& first = OpenWindow();
+  const uint64_t firstId = display_->HandleOf(first);
+  EXPECT_TRUE(Eventually([&] { return display_->ForegroundWindow() == firstId; }));
+
+  Recorder secondRec;
+  std::unique_ptr<Window> second = display_->CreateWindow(WindowKind::Normal, &secondRec);
+  second->SetBounds({300, 40, 400, 140});
+  second->Show(true);
+  ASSERT_TRUE(Eventually([&] { return secondRec.exposes > 0; }));
+  second->Activate();
+  display_->Flush();
+  const uint64_t secondId = display_->HandleOf(*second);
+  EXPECT_TRUE(Eventually([&] { return display_->ForegroundWindow() == secondId; }));
+  loop_.RunUntil([] { return false; }, 200);  // every focus event is in: the answer is remembered
+  ASSERT_EQ(display_->ForegroundWindow(), secondId);
+
+  displaytest::SetActiveWindow(server_.Name(), firstId);
+  EXPECT_TRUE(Eventually([&] { return display_->ForegroundWindow() == firstId; }));
+
+  EXPECT_EQ(display_->WorkArea(), (Rect{0, 0, 800, 600}));
+  displaytest::SetWorkArea(server_.Name(), 0, 30, 800, 570);  // a panel along the top
+  EXPECT_TRUE(Eventually([&] { return display_->WorkArea() == Rect{0, 30, 800, 600}; }));
+  displaytest::SetWorkArea(server_.Name(), 0, 0, 2000, 2000);  // never beyond the screen
+  EXPECT_TRUE(Eventually([&] { return display_->WorkArea() == Rect{0, 0, 800, 600}; }));
+}

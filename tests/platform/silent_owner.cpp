@@ -1,6 +1,7 @@
 // The hung clipboard owner, kept apart because the X headers' macros clash with the tests'.
 #include "silent_owner.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace displaytest {
@@ -65,6 +66,30 @@ unsigned long FakeTray::AcceptDock(int x, int y, int timeoutMs) {
     poll(&p, 1, 20);
   }
   return 0;
+}
+
+}  // namespace displaytest
+
+namespace displaytest {
+
+namespace {
+
+void SetRootProperty(const std::string& display, const char* name, Atom type, const std::vector<long>& values) {
+  ::Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return;
+  XChangeProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, name, False), type, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
+  XCloseDisplay(dpy);
+}
+
+}  // namespace
+
+void SetActiveWindow(const std::string& display, unsigned long window) {
+  SetRootProperty(display, "_NET_ACTIVE_WINDOW", XA_WINDOW, {static_cast<long>(window)});
+}
+
+void SetWorkArea(const std::string& display, long x, long y, long width, long height) {
+  SetRootProperty(display, "_NET_WORKAREA", XA_CARDINAL, {x, y, width, height});
 }
 
 }  // namespace displaytest

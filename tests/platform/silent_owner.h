@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace displaytest {
 
@@ -39,5 +40,14 @@ class FakeTray {
   void* dpy_ = nullptr;
   unsigned long window_ = 0;
 };
+
+}  // namespace displaytest
+
+namespace displaytest {
+
+// Sets a property of the root as a window manager does: the active window (of type WINDOW)
+// or the work area (CARDINAL: x, y, width, height).
+void SetActiveWindow(const std::string& display, unsigned long window);
+void SetWorkArea(const std::string& display, long x, long y, long width, long height);
 
 }  // namespace displaytest

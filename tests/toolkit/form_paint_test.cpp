@@ -98,14 +98,26 @@ TEST_F(FormPaint, FastResizeShowsOnlyTheSizeText) {
 }
 
 TEST_F(FormPaint, FlickerFreePaintsTheSamePixels) {
-  auto form = MakeForm(10, 10, 120, 90);
-  auto* c = AddChild(*form, nullptr, {10, 10, 90, 60}, 3);
+  auto form = MakeForm(10, 10, 160, 90);
+  auto* c = AddChild(*form, nullptr, {10, 10, 70, 60}, 3);
   c->SetCaption("Ab");
   AddChild(*form, c, {10, 10, 20, 20});
+  // Children along the left and top edges: the part that shows starts inside the client.
+  auto* d = AddChild(*form, nullptr, {85, 10, 70, 60}, 2);
+  d->Events().contentPainter = [](tvirtualcontrol* self, platform::Canvas& canvas) {
+    canvas.brush.colour = 0xC0C0FF;
+    canvas.FillRect(self->GetClientRect());
+    canvas.brush.colour = 0x00A000;
+    canvas.FillRect({40, 30, 50, 44});
+  };
+  AddChild(*form, d, {0, 0, 22, 56}, 0);
+  AddChild(*form, d, {0, 0, 66, 9}, 0);
   form->RefreshAll();
   const platform::Bitmap24 direct = Shown(*form);
   Appearance().flickerFree = true;
   form->RefreshAll();
+  const platform::Rect dAt = d->FormRect();
+  EXPECT_EQ(direct.Pixel(dAt.left + 2 + 45, dAt.top + 2 + 35), platform::Colour(0x00A000));
   EXPECT_TRUE(Shown(*form).SamePixels(direct));
   EXPECT_EQ(c->PaintBitmap(), nullptr);
 }

@@ -89,6 +89,23 @@ TEST_F(Multilingual, RecordsEveryLineMetAndCountsLookups) {
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 14);
 }
 
+// The custom translation answers first: the language table still records the text, but
+// neither marks it used nor counts a lookup; the custom table counts one.
+TEST_F(Multilingual, ACustomAnswerRecordsTheTextWithoutALanguageLookup) {
+  tmultilingual* table = GetMultilingual();
+  table->SetText("Open", "Oeffnen");
+  GetSuptrans()->SetNewText("Open", "Offen");
+  EXPECT_EQ(Translate("&Open"), "&Offen");
+  EXPECT_EQ(table->LookupCounters()[2], Fixed4());
+  EXPECT_EQ(GetSuptrans()->LookupCounters()[0], Fixed4::Count(1));
+  EXPECT_EQ(Translate("Close"), "Close");
+  int index = -1;
+  EXPECT_FALSE(table->Lookup("Close", index));  // recorded by the first translation
+  EXPECT_EQ(table->Count(), 2);
+  EXPECT_FALSE(table->Used(0));
+  EXPECT_TRUE(table->Used(1));
+}
+
 TEST_F(Multilingual, RecordingStaysBounded) {
   tmultilingual* table = GetMultilingual();
   std::string out;
