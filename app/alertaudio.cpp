@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/alerttunes.h"
+#include "app/pageglyphs.h"
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
 #include "foundation/hooks.h"
@@ -15,6 +16,7 @@
 #include "platform/nothrow.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "toolkit/button.h"
 #include "toolkit/commondialogs.h"
 #include "toolkit/dropliststatic.h"
 #include "toolkit/factory.h"
@@ -108,12 +110,16 @@ void tvirtualalertaudio::BuildItemsText(char separator, bool withKinds, std::str
 
 void tvirtualalertaudio::BuildControls(int32_t defaultEntry) {
   const ControlEvent command = [this](tvirtualcontrol* sender) { Command(sender); };
-  CustomLink = AddLinkLeft(TranslateTitle("custom"), "", command,
+  CustomLink = AddLinkLeft(TranslateTitle("custom"), PageGlyphText(PageGlyph::Custom), command,
                            RecordHelpText("Select custom sound file. An \"Open\" window will display, select sound "
                                           "and click \"Open\" button"));
-  StopLink = AddLinkLeft(TranslateTitle("stop"), "", command, RecordHelpText("Halt current audio playback"));
-  PlayLink = AddLinkLeft(TranslateTitle("play"), "", command, RecordHelpText("Initiate audio playback"));
-  NextLink = AddLinkLeft(TranslateTitle("next"), "", command, RecordHelpText("Play next sound"));
+  StopLink = AddLinkLeft(TranslateTitle("stop"), PageGlyphText(PageGlyph::Stop), command,
+                         RecordHelpText("Halt current audio playback"));
+  PlayLink = AddLinkLeft(TranslateTitle("play"), PageGlyphText(PageGlyph::Play), command,
+                         RecordHelpText("Initiate audio playback"));
+  if (PlayLink) PlayLink->Look().doubleBuffered = true;
+  NextLink = AddLinkLeft(TranslateTitle("next"), PageGlyphText(PageGlyph::Next), command,
+                         RecordHelpText("Play next sound"));
   if (NextLink) NextLink->Placement().afterGap = 5;
 
   ControlRequest list;
@@ -257,6 +263,8 @@ void tvirtualalertaudio::UpdateLinks() {
   if (PlayLink) PlayLink->SetEnabled(canPlay);
   if (StopLink) StopLink->SetEnabled(canStop);
   playAnimating_ = canPlay && canStop;
+  if (auto* play = dynamic_cast<tvirtualbutton*>(PlayLink))
+    if (tvirtualbitmapanimated* glyph = play->Glyph()) glyph->SetAnimate(playAnimating_);
 }
 
 void tvirtualalertaudio::StorageEvent(uint8_t code) {

@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr int kGlyphCount = static_cast<int>(PageGlyph::Entry) + 1;
+constexpr int kGlyphCount = static_cast<int>(PageGlyph::Next) + 1;
+constexpr int kPlayCellMs = 400;
 
 std::string Build(PageGlyph glyph) {
   switch (glyph) {
@@ -64,6 +65,37 @@ std::string Build(PageGlyph glyph) {
       return PixelArtPicture({{"..###..", ".#...#.", ".#...#.", "..###..", ".#...#.", "#.....#", "#######"}});
     case PageGlyph::Entry:
       return PixelArtPicture({{".......", "..###..", ".#####.", ".#####.", "..###..", "......."}});
+    case PageGlyph::Animations:
+      return PixelArtPicture({{"#########", "#.#.#.#.#", "#########", "#.......#", "#.......#", "#########", "#.#.#.#.#",
+                               "#########"}});
+    case PageGlyph::Pictures:
+      return PixelArtPicture({{"#########", "#.......#", "#.##....#", "#.##..#.#", "#....####", "#..######", "#########"}});
+    case PageGlyph::Cursors:
+      return PixelArtPicture({{"#......", "##.....", "#.#....", "#..#...", "#...#..", "#....#.", "#..####", "#.#....",
+                               "##....."}});
+    case PageGlyph::Clear:
+      return PixelArtPicture({{"#.......#", ".#.....#.", "..#...#..", "...#.#...", "....#....", "...#.#...", "..#...#..",
+                               ".#.....#.", "#.......#"}});
+    case PageGlyph::Open:
+      return PixelArtPicture({{".........", "###......", "#..####..", "#.....#..", "#.#######", "#.#.....#", "##.....#.",
+                               "#######.."}});
+    case PageGlyph::File:
+      return PixelArtPicture({{"#####..", "#...##.", "#...###", "#.....#", "#.###.#", "#.....#", "#.###.#", "#.....#",
+                               "#######"}});
+    case PageGlyph::Custom:
+      return PixelArtPicture({{"...######", "...#....#", "...#....#", "...#....#", ".###..###", "####.####", ".##...##."}});
+    case PageGlyph::Stop:
+      return PixelArtPicture({{".........", ".#######.", ".#######.", ".#######.", ".#######.", ".#######.", ".#######.",
+                               "........."}});
+    case PageGlyph::Play:
+      return PixelArtAnimation({".#......", ".##.....", ".###....", ".####...", ".#####..", ".####...", ".###....", ".##.....",
+                                ".#......"},
+                               {".#......", ".##.....", ".#.#....", ".#..#...", ".#...#..", ".#..#...", ".#.#....", ".##.....",
+                                ".#......"},
+                               kPlayCellMs);
+    case PageGlyph::Next:
+      return PixelArtPicture({{"#.....#", "##....#", "###...#", "####..#", "#####.#", "####..#", "###...#", "##....#",
+                               "#.....#"}});
   }
   return {};
 }

@@ -12,6 +12,7 @@
 #include "toolkit/accelchar.h"
 #include "toolkit/controlscheme.h"
 #include "toolkit/hooks.h"
+#include "toolkit/textpaint.h"
 
 namespace {
 
@@ -336,12 +337,7 @@ void tvirtualcontrol::PaintContent(platform::Canvas& canvas) {
   }
   canvas.FillRect(GetClientRect());
   canvas.brush.style = platform::BrushStyle::Clear;
-  const std::string caption = DisplayCaption();
-  if (!caption.empty()) {
-    platform::Rect r = GetClientRect();
-    r.left += 2;
-    canvas.DrawText(r, caption);
-  }
+  DrawCaptionTabbed(*this, canvas, DisplayCaption(), 2);
 }
 
 tvirtualcontrol::GlyphFilterKind tvirtualcontrol::GlyphFilter() const {

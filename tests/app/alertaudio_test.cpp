@@ -21,6 +21,7 @@
 #include "platform/sound.h"
 #include "support/testenv.h"
 #include "tests/platform/soundfiles.h"
+#include "toolkit/button.h"
 #include "toolkit/dropliststatic.h"
 #include "toolkit/factory.h"
 #include "toolkit/toolkit_fixture.h"
@@ -238,11 +239,19 @@ TEST_F(AlertAudioPage, RequestsCountPlaysAndMinusOneRepeatsUntilStopped) {
   EXPECT_EQ(beeps, 4 * 60);
   EXPECT_EQ(page->Remaining, -1);
   EXPECT_TRUE(page->PlayAnimating());
+  // The play link's picture is the animation that runs while a sound can be stopped.
+  tvirtualbitmapanimated* playing = dynamic_cast<tvirtualbutton*>(page->PlayLink)->Glyph();
+  ASSERT_NE(playing, nullptr);
+  EXPECT_EQ(playing->Info().CellCount, 2);
+  EXPECT_TRUE(playing->Animate());
+  EXPECT_NE(playing->Timer(), 0u);
   page->Command(page->StopLink);
   page->TimerTick();
   page->TimerTick();
   EXPECT_EQ(beeps, 4 * 60);
   EXPECT_EQ(page->Remaining, 0);
+  EXPECT_FALSE(playing->Animate());
+  EXPECT_EQ(playing->Timer(), 0u);
 
   page->RequestPlay(int64_t(1) << 40);
   EXPECT_EQ(page->Requested, 2147483647);

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "app/programfiles.h"
 #include "foundation/io.h"
@@ -88,7 +89,8 @@ TEST_F(CarriedBlocks, TheSupportPackageInstallsSchemesShadesGlyphsAndCursorsThat
   EXPECT_EQ(Names(data() + "Files/Schemes"), (std::set<std::string>{"Forest.scheme", "Graphite.scheme", "Midnight.scheme",
                                                                     "Ocean.scheme", "Rose.scheme", "Sand.scheme"}));
   EXPECT_EQ(Names(data() + "Files/Cursors"),
-            (std::set<std::string>{"Arrow.cur", "Beam.cur", "Hand.cur", "Hourglass.cur", "Sizing.cur"}));
+            (std::set<std::string>{"Arrow.cur", "Beam.cur", "Busy.ani", "Hand.cur", "Hourglass.cur", "Sizing.cur",
+                                   "Spinner.ani"}));
   EXPECT_EQ(Names(data() + "Files/Shades").size(), 4u);
   EXPECT_EQ(Read(data() + "Files/Shades/Dusk.shd"),
             Read(std::string(VORANTIS_TEST_DATA) + "/../../content/shades/Dusk.txt"));
@@ -131,6 +133,27 @@ TEST_F(CarriedBlocks, TheSupportPackageInstallsSchemesShadesGlyphsAndCursorsThat
     const auto& f = cursor.frames[0];
     EXPECT_NE(f.argb[size_t(hotspot.y * f.width + hotspot.x)] >> 24, 0u) << name;
     EXPECT_EQ(f.argb.back() >> 24, 0u) << name;
+  }
+  // The animated ones step through frames that differ, at their rate, the hot spot kept.
+  const struct {
+    const char* name;
+    size_t frames;
+    uint32_t delayMs;
+    platform::Point hotspot;
+  } animated[] = {{"Busy.ani", 4, 250, {6, 8}}, {"Spinner.ani", 4, 133, {7, 7}}};
+  for (const auto& a : animated) {
+    SCOPED_TRACE(a.name);
+    platform::CursorAnimation cursor;
+    ASSERT_TRUE(platform::ParseCursorFile(Read(data() + "Files/Cursors/" + a.name), cursor, error)) << error;
+    ASSERT_EQ(cursor.frames.size(), a.frames);
+    EXPECT_EQ(cursor.delaysMs, std::vector<uint32_t>(a.frames, a.delayMs));
+    std::set<std::vector<uint32_t>> distinct;
+    for (const auto& f : cursor.frames) {
+      distinct.insert(f.argb);
+      EXPECT_EQ(f.hotspot.x, a.hotspot.x);
+      EXPECT_EQ(f.hotspot.y, a.hotspot.y);
+    }
+    EXPECT_EQ(distinct.size(), a.frames);
   }
 }
 

@@ -234,6 +234,15 @@ TEST_F(Dialogs, ReplaceAsksOnlyForAnExistingFile) {
   });
   EXPECT_FALSE(QueryReplaceFile(path, true));
   EXPECT_EQ(shown, "Replace existing file:\r\n" + path + "?");
+  // The name is cut after the last separator or colon.
+  const std::string colon = home.path() + "/drive:blue.scheme";
+  std::ofstream(colon) << "x";
+  script.Then([&] {
+    shown = Message();
+    Click("&Yes");
+  });
+  EXPECT_TRUE(QueryReplace(colon, "scheme", false));
+  EXPECT_EQ(shown, "Replace existing scheme:\r\nblue.scheme?");
 }
 
 TEST_F(Dialogs, BoundsFitTheButtonsAndKeepTheMinimumWidth) {
