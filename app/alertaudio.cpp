@@ -45,9 +45,11 @@ std::string TempSoundFile(int32_t index, const char* ending) {
 tvirtualalertaudio::tvirtualalertaudio() = default;
 
 tvirtualalertaudio::~tvirtualalertaudio() {
-  SetTimer(0);  // stopping the player pumps the loop, and no tick may start a sound now
+  // Nothing may run while the page goes: the detached page answers no handler, and the play
+  // is ended without the wait that would pump the loop.
   Detach();
-  Player.OnDone = nullptr;  // the page is going: the end of its last play needs no answer
+  Player.OnDone = nullptr;
+  Player.Abandon();
   RemoveTempFiles();
 }
 
@@ -153,19 +155,20 @@ void tvirtualalertaudio::BuildControls(int32_t defaultEntry) {
 }
 
 void tvirtualalertaudio::RequestPlay(int64_t count) {
+  if (Detached()) return;
   Requested = static_cast<int32_t>(std::clamp<int64_t>(count, kPlayForever, std::numeric_limits<int32_t>::max()));
   RequestPending = true;
   UpdateLinks();
 }
 
 void tvirtualalertaudio::ListChanged() {
-  if (Loading) return;
+  if (Loading || Detached()) return;
   RequestPlay(0);  // stop, then play: a new choice is heard at once
   RequestPlay(1);
 }
 
 void tvirtualalertaudio::Command(const void* sender) {
-  if (!sender) return;
+  if (!sender || Detached()) return;
   if (sender == NextLink) {
     RequestPlay(0);
     if (SoundList) {
@@ -188,7 +191,8 @@ void tvirtualalertaudio::Command(const void* sender) {
 void tvirtualalertaudio::RemoveTempFiles() {
   for (const std::string& path : {TempWaveFile, TempMidiFile}) {
     if (!FileExistsDos(path)) continue;
-    Player.Stop();
+    if (Detached()) Player.Abandon();
+    else Player.Stop();
     DeleteFileWait(path, 1000);
   }
 }
@@ -219,8 +223,12 @@ int32_t tvirtualalertaudio::EntryIndex() const {
 }
 
 void tvirtualalertaudio::TimerTick() {
+  if (Detached()) return;
   if (RequestPending) {
+    // Stopping pumps the loop, and what it runs may free the page.
+    const std::shared_ptr<const bool> alive = AliveFlag();
     Player.Stop();
+    if (!*alive || Detached()) return;
     Remaining = Requested;
     RequestPending = false;
   }
@@ -258,6 +266,7 @@ bool tvirtualalertaudio::PlayThroughTempFile(const std::string& path, const std:
 }
 
 void tvirtualalertaudio::UpdateLinks() {
+  if (Detached()) return;
   const bool canPlay = SoundList && SoundList->ItemIndex() > 0;
   const bool canStop = Remaining != 0 || Player.CanStop();
   if (PlayLink) PlayLink->SetEnabled(canPlay);
@@ -268,6 +277,7 @@ void tvirtualalertaudio::UpdateLinks() {
 }
 
 void tvirtualalertaudio::StorageEvent(uint8_t code) {
+  if (Detached()) return;
   if (code == StorageEventSave || code == StorageEventLoad) {
     Loading = true;
     return;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/programfiles.h"
+#include "app/viewers.h"
 #include "foundation/io.h"
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
@@ -77,6 +78,21 @@ TEST_F(CarriedBlocks, TheHelpAndLicenceAreTheContentTextsWithTheirLineEnds) {
   const std::string page = BuildHelp(help, true);
   EXPECT_EQ(page.find("<program"), std::string::npos);
   EXPECT_NE(page.find("Licence agreement"), std::string::npos);
+
+  // The viewer skips the header up to its blank line, ends a topic at two blank lines and
+  // drops one whose title line is blank: every title of the built help reaches its list, and
+  // a fill that ends in a line end costs no topic.
+  const std::string plain = BuildHelp(help, false);
+  EXPECT_EQ(plain.find("\r\n\r\n\r\n\r\n"), std::string::npos) << "three blank lines in a row";
+  std::vector<std::string> titles;
+  const auto titleAt = [&](size_t start) { titles.push_back(plain.substr(start, plain.find("\r\n", start) - start)); };
+  titleAt(plain.find("\r\n\r\n") + 4);
+  for (size_t at = plain.find("\r\n\r\n\r\n"); at != std::string::npos; at = plain.find("\r\n\r\n\r\n", at + 1))
+    titleAt(at + 6);
+  EXPECT_GE(titles.size(), 5u);
+  EXPECT_EQ(SplitTopicText(plain, true).titles, titles);
+  EXPECT_EQ(SplitTopicText(BuildHelp("Head\r\n\r\nOne\r\nx\r\n\r\n\r\n\r\n\r\nTwo\r\ny\r\n", false), false).titles,
+            (std::vector<std::string>{"One", "Two"}));
   // Blocks without content stay empty.
   for (int n : {2, 4, 5, 8}) EXPECT_TRUE(PackedBlock(n).Empty()) << n;
 }
