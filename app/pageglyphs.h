@@ -35,6 +35,7 @@ enum class PageGlyph {
   Stop,
   Play,       // an animation of two cells, running while a sound plays
   Next,
+  Synchronise,  // two cells, the arrows turning: the synchronisation dialog's icon
 };
 
 const std::string& PageGlyphText(PageGlyph glyph);

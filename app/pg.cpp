@@ -7,6 +7,7 @@
 #include "app/hooks.h"
 #include "app/mainwindow.h"
 #include "app/programfiles.h"
+#include "app/programicon.h"
 #include "app/splash.h"
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
@@ -18,6 +19,7 @@
 #include "platform/display.h"
 #include "platform/nothrow.h"
 #include "platform/topmost.h"
+#include "toolkit/appicon.h"
 #include "toolkit/form.h"
 #include "toolkit/hooks.h"
 #include "toolkit/infobars.h"
@@ -29,7 +31,7 @@ namespace {
 
 constexpr int32_t kWideSplash = 460;
 constexpr int32_t kDefaultSplashMargin = 20;
-constexpr platform::Colour kTrayColour = 0xFF6E00;  // the splash's theme blue
+constexpr int kTrayIconSize = 16;
 
 platform::Window* MainPlatformWindow() {
   tvirtualform* form = MainWindow();
@@ -48,6 +50,8 @@ tpg::~tpg() {
       d->SetTrayListener(nullptr);
     }
     trayAdded_ = false;
+    if (iconHooked_) ApplicationIconOnChange() = std::move(chainedIconChange_);
+    iconHooked_ = false;
     if (hookedForm_ && hookedForm_ == MainWindow()) hookedForm_->OnMinimisedChanged = nullptr;
     AppHooksSlots().MessageWindowChanged(0);
     messageHandle_ = 0;
@@ -62,13 +66,17 @@ void tpg::Create() {
   trootobject::Create();
   createdAt_ = TickTime();
   splashAtStart_ = true;
+  // The tray follows every change of the application icon; whoever listened before still does.
+  chainedIconChange_ = std::move(ApplicationIconOnChange());
+  ApplicationIconOnChange() = [this] { ApplicationIconChanged(); };
+  iconHooked_ = true;
+  // Without an animation of its own the program shows its own pictures.
+  SetApplicationIcon(ProgramIconPictures());
   icon_ = CreatePlain<tvirtualiconanimated>();
   icon_->SetApplicationIcon = true;
   icon_->SetAnimate(false);
   icon_->LoadFromText(PackedBlock(2).Data());
   icon_->SetEnabled(icon_->FrameCount() >= 1);
-  // Each new frame of the program's icon is the tray's icon too.
-  icon_->OnIcon = [this](tvirtualiconanimated&, const std::string&) { UpdateTrayIcon(); };
   alerts_ = std::make_unique<talerts>();
   messageWindow_ = std::make_unique<tliteform>();
   messageWindow_->Create(-1, -1, 0);
@@ -262,15 +270,11 @@ void tpg::SetTrayIconVisible(bool shown) {
   SyncTaskbarButton();
 }
 
-platform::Bitmap24 tpg::TrayPicture() const {
-  platform::Bitmap24 picture(16, 16, kTrayColour);
-  for (int i = 0; i < 16; ++i) {
-    picture.SetPixel(i, 0, platform::kBlack);
-    picture.SetPixel(i, 15, platform::kBlack);
-    picture.SetPixel(0, i, platform::kBlack);
-    picture.SetPixel(15, i, platform::kBlack);
-  }
-  return picture;
+platform::Bitmap24 tpg::TrayPicture() const { return ApplicationIconPicture(kTrayIconSize); }
+
+void tpg::ApplicationIconChanged() {
+  UpdateTrayIcon();
+  if (chainedIconChange_) chainedIconChange_();
 }
 
 void tpg::UpdateTrayIcon() {

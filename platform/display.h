@@ -109,7 +109,8 @@ class Window {
   virtual void SetOwner(Window* owner) = 0;
   // Windows-1252.
   virtual void SetTitle(const std::string& title) = 0;
-  virtual void SetIcon(const Bitmap24& icon) = 0;
+  // The pictures the desktop shows for the window, one per size; pure white is clear.
+  virtual void SetIcon(const std::vector<Bitmap24>& sizes) = 0;
   // The visible and clickable part in window coordinates; nullopt: the whole rectangle.
   virtual void SetShape(const std::optional<Region>& shape) = 0;
   const std::optional<Region>& Shape() const { return shape_; }

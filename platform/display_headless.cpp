@@ -243,9 +243,11 @@ bool HeadlessDisplay::GetClipboardText(std::string& text) {
   return true;
 }
 
-bool HeadlessDisplay::ShowTrayIcon(const Bitmap24&, const std::string& tip, std::function<void(MouseButton)> onClick) {
+bool HeadlessDisplay::ShowTrayIcon(const Bitmap24& icon, const std::string& tip,
+                                   std::function<void(MouseButton)> onClick) {
   if (!trayAvailable_) return false;
   trayShown_ = true;
+  trayIcon_ = icon;
   trayTip_ = tip;
   trayClick_ = std::move(onClick);
   return true;

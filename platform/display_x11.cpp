@@ -267,7 +267,7 @@ class X11Window final : public Window {
   void SetSkipTaskbar(bool skip) override;
   void SetOwner(Window* owner) override;
   void SetTitle(const std::string& title) override;
-  void SetIcon(const Bitmap24& icon) override;
+  void SetIcon(const std::vector<Bitmap24>& sizes) override;
   void SetShape(const std::optional<Region>& shape) override;
   void SetCursor(std::shared_ptr<const Cursor> cursor) override;
   void Activate() override;
@@ -1181,16 +1181,25 @@ void X11Window::SetTitle(const std::string& title) {
   d_.PumpLater();
 }
 
-void X11Window::SetIcon(const Bitmap24& icon) {
-  if (icon.Empty()) return;
-  // Pure white is the transparency key of the program's pictures.
-  std::vector<long> data{long(icon.Width()), long(icon.Height())};
-  for (int y = 0; y < icon.Height(); ++y)
-    for (int x = 0; x < icon.Width(); ++x) {
-      const Colour c = icon.Pixel(x, y);
-      const long alpha = c == kWhite ? 0 : 0xFF;
-      data.push_back(alpha << 24 | long(RedOf(c)) << 16 | long(GreenOf(c)) << 8 | long(BlueOf(c)));
-    }
+void X11Window::SetIcon(const std::vector<Bitmap24>& sizes) {
+  // Pure white is the transparency key of the program's pictures. The sizes follow one
+  // another, each behind its width and height, and the desktop picks the one it needs.
+  std::vector<long> data;
+  for (const Bitmap24& icon : sizes) {
+    if (icon.Empty()) continue;
+    data.push_back(long(icon.Width()));
+    data.push_back(long(icon.Height()));
+    for (int y = 0; y < icon.Height(); ++y)
+      for (int x = 0; x < icon.Width(); ++x) {
+        const Colour c = icon.Pixel(x, y);
+        const long alpha = c == kWhite ? 0 : 0xFF;
+        data.push_back(alpha << 24 | long(RedOf(c)) << 16 | long(GreenOf(c)) << 8 | long(BlueOf(c)));
+      }
+  }
+  if (data.empty()) {
+    XDeleteProperty(d_.Dpy(), win_, d_.A(aNetWmIcon));
+    return;
+  }
   XChangeProperty(d_.Dpy(), win_, d_.A(aNetWmIcon), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
 }

@@ -80,6 +80,7 @@ class HeadlessDisplay final : public Display {
   const std::string& ClipboardUtf8() const { return clipboard_; }
   bool TrayShown() const { return trayShown_; }
   const std::string& TrayTip() const { return trayTip_; }
+  const Bitmap24& TrayPicture() const { return trayIcon_; }
   Window* ActiveWindow() const;
   // The windows from the bottom to the top.
   std::vector<Window*> Stack() const;
@@ -110,6 +111,7 @@ class HeadlessDisplay final : public Display {
   bool trayAvailable_ = true;
   bool trayShown_ = false;
   std::string trayTip_;
+  Bitmap24 trayIcon_;
   std::function<void(MouseButton)> trayClick_;
 };
 
@@ -127,7 +129,7 @@ class HeadlessWindow final : public Window {
   void SetSkipTaskbar(bool skip) override { skipTaskbar_ = skip; }
   void SetOwner(Window* owner) override { owner_ = owner; }
   void SetTitle(const std::string& title) override { title_ = title; }
-  void SetIcon(const Bitmap24& icon) override { icon_ = icon; }
+  void SetIcon(const std::vector<Bitmap24>& sizes) override { icons_ = sizes; }
   void SetShape(const std::optional<Region>& shape) override { shape_ = shape; }
   void SetCursor(std::shared_ptr<const Cursor> cursor) override { cursor_ = std::move(cursor); }
   void Activate() override;
@@ -137,7 +139,7 @@ class HeadlessWindow final : public Window {
   bool SkipTaskbar() const { return skipTaskbar_; }
   Window* Owner() const { return owner_; }
   const std::string& Title() const { return title_; }
-  const Bitmap24& Icon() const { return icon_; }
+  const std::vector<Bitmap24>& Icons() const { return icons_; }
   const std::shared_ptr<const Cursor>& CurrentCursor() const { return cursor_; }
   int PresentCount() const { return presents_; }
   const std::vector<Rect>& LastPresented() const { return lastPresented_; }
@@ -151,7 +153,7 @@ class HeadlessWindow final : public Window {
   bool skipTaskbar_ = false;
   Window* owner_ = nullptr;
   std::string title_;
-  Bitmap24 icon_;
+  std::vector<Bitmap24> icons_;
   std::shared_ptr<const Cursor> cursor_;
   int presents_ = 0;
   std::vector<Rect> lastPresented_;

@@ -122,7 +122,11 @@ tvirtualdlg::~tvirtualdlg() {
 
 void tvirtualdlg::SetIcon(DialogIcon icon) {
   icon_ = icon;
-  if (auto* head = dynamic_cast<tvirtualhead*>(TitleBar())) head->SetIcon(DialogIconAnimation(icon));
+  SetIconAnimation(DialogIconAnimation(icon));
+}
+
+void tvirtualdlg::SetIconAnimation(const std::string& pictureText) {
+  if (auto* head = dynamic_cast<tvirtualhead*>(TitleBar())) head->SetIcon(pictureText, Appearance().enhanced);
 }
 
 tvirtualcontrol* tvirtualdlg::Make(const std::string& kind, const std::string& caption, const std::string& extra,

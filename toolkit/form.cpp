@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/nothrow.h"
 #include "platform/topmost.h"
+#include "toolkit/appicon.h"
 #include "toolkit/control.h"
 #include "toolkit/controlscheme.h"
 #include "toolkit/hooks.h"
@@ -64,6 +65,7 @@ tvirtualform::tvirtualform(tvirtualform* owner, platform::WindowKind kind, tvirt
     if (window_) {
       canvas_ = std::make_unique<platform::Canvas>(window_->BackBuffer());
       window_->SetSkipTaskbar(owner != nullptr);
+      if (!ApplicationIcon().empty()) window_->SetIcon(ApplicationIcon());
       if (owner && owner->Window()) window_->SetOwner(owner->Window());
       if (!ApplicationIcon().Empty()) window_->SetIcon(ApplicationIcon());
       bounds_ = window_->Bounds();
@@ -96,6 +98,14 @@ tvirtualform::~tvirtualform() {
   canvas_.reset();
   window_.reset();
   std::erase(LiveForms(), this);
+}
+
+void tvirtualform::ApplicationIconChanged() {
+  for (tvirtualform* f : LiveForms()) {
+    if (f->closing_) continue;
+    if (f->window_) f->window_->SetIcon(ApplicationIcon());
+    if (f->title_) f->title_->Invalidate();
+  }
 }
 
 tvirtualform* tvirtualform::FromObject(const void* object) {

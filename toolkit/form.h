@@ -90,6 +90,8 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   // ---- Life ------------------------------------------------------------------------------
   // The host window an untyped object of the lower layers names, while it lives; else null.
   static tvirtualform* FromObject(const void* object);
+  // Every open host window takes the application icon anew: its desktop icon and its title bar.
+  static void ApplicationIconChanged();
   // The host window that has the focus, or null.
   static tvirtualform* ActiveForm();
   // The full refresh (RefreshAll) of every host window there is.

@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/topmost.h"
+#include "toolkit/appicon.h"
 #include "toolkit/factory.h"
 #include "toolkit/form.h"
 #include "toolkit/form_fixture.h"
@@ -241,6 +242,35 @@ TEST_F(ProgramObjectTest, TrayClicksToggleBetweenMinimisedAndInFront) {
     ExpectTaskbarOrTray();
   }
   EXPECT_EQ(pg->ModalCount(), 0);
+}
+
+TEST_F(ProgramObjectTest, TheApplicationIconIsTheProgramsOwnAndTheTrayFollowsIt) {
+  int before = 0;
+  ApplicationIconOnChange() = [&] { ++before; };
+  SetSetting(96, true);
+  tpg* pg = Start();
+  ASSERT_NE(pg, nullptr);
+  // The program's own pictures, in the sizes a desktop asks for, on the window and in the tray.
+  std::vector<int> sizes;
+  for (const platform::Bitmap24& p : Main()->Icons()) sizes.push_back(p.Width());
+  EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48}));
+  EXPECT_TRUE(display.TrayPicture().SamePixels(Main()->Icons()[0]));
+  const int heard = before;
+  EXPECT_GE(heard, 1) << "the handler set before the program object still hears the changes";
+
+  // A new application icon (a frame of the animated icon) reaches the tray.
+  platform::Bitmap24 frame(32, 32, 0x0000C0);
+  SetApplicationIcon({frame});
+  EXPECT_EQ(display.TrayPicture().Width(), 16);
+  EXPECT_EQ(display.TrayPicture().Pixel(8, 8), platform::Colour(0x0000C0));
+  EXPECT_EQ(before, heard + 1);
+
+  // Gone, the program object hands the icon's change handler back.
+  FreeMainWindow();
+  FreeRegisteredServices();
+  SetApplicationIcon({});
+  EXPECT_EQ(before, heard + 2);
+  ApplicationIconOnChange() = nullptr;
 }
 
 TEST_F(ProgramObjectTest, TheProgramHasTheTaskbarEntryOrTheTrayIconButNeverBoth) {

@@ -448,4 +448,25 @@ TEST_F(Dialogs, ButtonsAndTitleRowsShowTheirPictures) {
     EXPECT_EQ(DialogIconAnimation(icon).rfind("ANM:c2,d750,", 0), 0u);
 }
 
+TEST_F(Dialogs, TheTitleIconAnimatesOnlyUnderTheEnhancedOption) {
+  InstallFactoryHooks();
+  struct Unhook {
+    ~Unhook() {
+      ToolkitHooksSlots().CreateControl.Set(nullptr);
+      ToolkitHooksSlots().MakeLink.Set(nullptr);
+    }
+  } unhook;
+  for (bool enhanced : {false, true}) {
+    Appearance().enhanced = enhanced;
+    tvirtualdlg dialog(nullptr);
+    dialog.SetIcon(DialogIcon::Query);
+    auto* head = dynamic_cast<tvirtualhead*>(dialog.TitleBar());
+    ASSERT_TRUE(head && head->Icon());
+    EXPECT_EQ(head->Icon()->Animate(), enhanced);
+    EXPECT_EQ(head->Icon()->Info().CellCount, 2);
+    dialog.SetIcon(DialogIcon::None);
+    EXPECT_EQ(head->Icon(), nullptr) << "no icon of its own: the application icon shows";
+  }
+}
+
 }  // namespace
