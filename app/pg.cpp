@@ -26,12 +26,14 @@
 #include "toolkit/litewindow.h"
 #include "toolkit/pages.h"
 #include "toolkit/scheme.h"
+#include "toolkit/tooltip.h"
 
 namespace {
 
 constexpr int32_t kWideSplash = 460;
 constexpr int32_t kDefaultSplashMargin = 20;
 constexpr int kTrayIconSize = 16;
+constexpr int32_t kTrayTipPauseMs = 500;
 
 platform::Window* MainPlatformWindow() {
   tvirtualform* form = MainWindow();
@@ -48,6 +50,7 @@ tpg::~tpg() {
     if (platform::Display* d = platform::CurrentDisplay()) {
       if (trayAdded_) d->HideTrayIcon();
       d->SetTrayListener(nullptr);
+      d->SetTrayHoverListener(nullptr);
     }
     trayAdded_ = false;
     if (iconHooked_) ApplicationIconOnChange() = std::move(chainedIconChange_);
@@ -84,7 +87,10 @@ void tpg::Create() {
   messageWindow_->OnMessage = [this](void*, platform::TargetId window, uint32_t message, uintptr_t wparam,
                                      intptr_t lparam) { return MessageWindowProc(window, message, wparam, lparam); };
   AppHooksSlots().MessageWindowChanged(messageHandle_);
-  if (platform::Display* d = platform::CurrentDisplay()) d->SetTrayListener([this](bool docked) { TrayChanged(docked); });
+  if (platform::Display* d = platform::CurrentDisplay()) {
+    d->SetTrayListener([this](bool docked) { TrayChanged(docked); });
+    d->SetTrayHoverListener([this](bool inside, platform::Rect icon) { TrayHover(inside, icon); });
+  }
   UpdateCaption();
   ProgramObjectHook();
   if (tmt* mt = GetMt()) timer_ = mt->AddTimer(true, Fixed4::Ms(200), [this](void*) { ForegroundTick(); });
@@ -281,8 +287,7 @@ void tpg::UpdateTrayIcon() {
   if (!trayShown_) return;
   platform::Display* d = platform::CurrentDisplay();
   if (!d) return;
-  std::string tip = ProgramTitle.empty() ? std::string(ProductNameConst) : ProgramTitle;
-  if (tip.size() > kTrayTipLength) tip.resize(kTrayTipLength);
+  const std::string tip = TrayTip();
   const platform::TargetId target = messageHandle_;
   trayAdded_ = d->ShowTrayIcon(TrayPicture(), tip, [target](platform::MouseButton button) {
     const intptr_t up = button == platform::MouseButton::Left    ? kLeftButtonUp
@@ -291,6 +296,19 @@ void tpg::UpdateTrayIcon() {
     platform::Post(target, kTrayMessage, 0, up);
   });
   trayAvailable_ = trayAdded_;
+}
+
+std::string tpg::TrayTip() const {
+  std::string tip = ProgramTitle.empty() ? std::string(ProductNameConst) : ProgramTitle;
+  if (tip.size() > kTrayTipLength) tip.resize(kTrayTipLength);
+  return tip;
+}
+
+void tpg::TrayHover(bool inside, platform::Rect icon) {
+  ttooltip* tip = GetTooltip();
+  if (!tip) return;
+  if (inside && trayShown_) tip->SetAreaHint(icon, TrayTip(), kTrayTipPauseMs);
+  else tip->SetAreaHint({}, "", 0);
 }
 
 void tpg::TrayChanged(bool docked) {

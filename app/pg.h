@@ -106,6 +106,8 @@ class tpg : public trootobject {
   void TrayClick(intptr_t button);
   void BringToFront();
   void TrayChanged(bool docked);
+  void TrayHover(bool inside, platform::Rect icon);
+  std::string TrayTip() const;
   platform::Bitmap24 TrayPicture() const;
   void ApplicationIconChanged();
 

@@ -211,6 +211,11 @@ class Display {
   // Told when the tray takes the icon in (true) and when the icon is lost with the tray
   // (false); the icon is then gone until shown again.
   void SetTrayListener(std::function<void(bool docked)> listener) { trayListener_ = std::move(listener); }
+  // Told when the pointer comes onto the icon (true, with the icon's place on the screen) and
+  // when it leaves it (false); the tray draws no tooltip of its own.
+  void SetTrayHoverListener(std::function<void(bool inside, Rect icon)> listener) {
+    trayHoverListener_ = std::move(listener);
+  }
 
   // The desktop's active window, or the window that owns it, as an opaque handle; 0 when none
   // is known. HandleOf gives the handles of our own windows to compare with.
@@ -226,11 +231,15 @@ class Display {
   void NotifyTray(bool docked) {
     if (auto listener = trayListener_) listener(docked);
   }
+  void NotifyTrayHover(bool inside, Rect icon) {
+    if (auto listener = trayHoverListener_) listener(inside, icon);
+  }
 
   int clipboardTimeoutMs_ = 1000;
 
  private:
   std::function<void(bool docked)> trayListener_;
+  std::function<void(bool inside, Rect icon)> trayHoverListener_;
 };
 
 // X11 when DISPLAY is set and the server answers; otherwise null and a text for the user.

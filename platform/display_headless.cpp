@@ -162,6 +162,10 @@ void HeadlessDisplay::ClickTray(MouseButton button) {
   if (trayShown_ && trayClick_) trayClick_(button);
 }
 
+void HeadlessDisplay::HoverTray(bool inside, Rect icon) {
+  if (trayShown_) NotifyTrayHover(inside, icon);
+}
+
 void HeadlessDisplay::RemoveTray() {
   trayAvailable_ = false;
   if (!trayShown_) return;

@@ -846,7 +846,8 @@ bool X11Display::ShowTrayIcon(const Bitmap24& icon, const std::string& tip, std:
   trayClick_ = std::move(onClick);
   if (!trayWindow_) {
     XSetWindowAttributes a{};
-    a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
+    a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
+                   LeaveWindowMask;
     a.background_pixel = BlackPixel(dpy_, screen_);
     trayWindow_ = XCreateWindow(dpy_, root_, 0, 0, 22, 22, 0, depth_, InputOutput, visual_,
                                 CWEventMask | CWBackPixel, &a);
@@ -901,6 +902,22 @@ void X11Display::TrayEvent(const XEvent& ev) {
         click(kButtons[ev.xbutton.button - 1]);
       }
       return;
+    case EnterNotify:
+    case LeaveNotify: {
+      const ::Window icon = trayWindow_;
+      if (ev.xcrossing.window != icon) return;
+      // Where the icon sits on the screen: the tooltip shows while the pointer stays on it.
+      int x = 0, y = 0;
+      ::Window child = 0;
+      XWindowAttributes at{};
+      bool placed = false;
+      Trapped(dpy_, [&] {
+        placed = XGetWindowAttributes(dpy_, icon, &at) && XTranslateCoordinates(dpy_, icon, root_, 0, 0, &x, &y, &child);
+      });
+      const Rect where = placed ? Rect{x, y, x + at.width, y + at.height} : Rect{};
+      NotifyTrayHover(ev.type == EnterNotify, where);
+      return;
+    }
     case ReparentNotify:
       if (ev.xreparent.window != trayWindow_) return;
       if (ev.xreparent.parent == root_) {

@@ -62,6 +62,8 @@ class HeadlessDisplay final : public Display {
   void Wheel(Point screen, int notches);
   void RequestClose(Window& w);
   void ClickTray(MouseButton button);
+  // The pointer comes onto the tray icon, which sits at `icon` on the screen, or leaves it.
+  void HoverTray(bool inside, Rect icon = {});
   // The tray goes away with the icon in it.
   void RemoveTray();
   // Another program's window takes the focus from ours (nullptr: nobody has it).

@@ -29,6 +29,7 @@
 #include "toolkit/hooks.h"
 #include "toolkit/infobars.h"
 #include "toolkit/scheme.h"
+#include "toolkit/tooltip.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ TEST_F(ProgramObjectTest, TrayClicksToggleBetweenMinimisedAndInFront) {
   EXPECT_EQ(pg->ModalCount(), 0);
 }
 
-TEST_F(ProgramObjectTest, TheApplicationIconIsTheProgramsOwnAndTheTrayFollowsIt) {
+TEST_F(ProgramObjectTest, TheApplicationIconIsTheProgramsOwnAndTheTrayFollowsItAndNamesTheProgram) {
   int before = 0;
   ApplicationIconOnChange() = [&] { ++before; };
   SetSetting(96, true);
@@ -264,6 +265,22 @@ TEST_F(ProgramObjectTest, TheApplicationIconIsTheProgramsOwnAndTheTrayFollowsIt)
   EXPECT_EQ(display.TrayPicture().Width(), 16);
   EXPECT_EQ(display.TrayPicture().Pixel(8, 8), platform::Colour(0x0000C0));
   EXPECT_EQ(before, heard + 1);
+
+  // Resting on the icon shows the program's title after the pause, and only there.
+  const platform::Rect icon{700, 580, 716, 596};
+  display.MouseMove({708, 588});
+  display.HoverTray(true, icon);
+  driver->Advance(600);
+  ttooltip* tip = TooltipSlot.Get();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->Showing());
+  EXPECT_EQ(tip->Text(), "Vorantis");
+  display.HoverTray(false);
+  EXPECT_FALSE(tip->Showing());
+  display.MouseMove({100, 100});
+  display.HoverTray(true, icon);
+  driver->Advance(600);
+  EXPECT_FALSE(tip->Showing()) << "the pointer left the icon before the pause ended";
 
   // Gone, the program object hands the icon's change handler back.
   FreeMainWindow();
