@@ -3,7 +3,8 @@
 
 #include <cstdlib>
 
-#include "imaging/icofile.h"
+#include "imaging/bitmap.h"
+#include "imaging/icocodec.h"
 #include "platform/nothrow.h"
 #include "toolkit/form.h"
 
@@ -42,15 +43,11 @@ void SetApplicationIcon(std::vector<platform::Bitmap24> sizes) {
 }
 
 bool SetApplicationIconFile(const std::string& iconFile) {
-  IconImage image;
-  if (!DecodeIcoFile(iconFile, image) || image.pixels.Empty()) return false;
-  platform::Bitmap24& pixels = image.pixels;
-  if (image.anyTransparent)
-    for (int y = 0; y < pixels.Height(); ++y)
-      for (int x = 0; x < pixels.Width(); ++x)
-        if (image.transparent[static_cast<size_t>(y) * static_cast<size_t>(pixels.Width()) + static_cast<size_t>(x)])
-          pixels.SetPixel(x, y, platform::kWhite);
-  SetApplicationIcon({std::move(pixels)});
+  // Clear pixels come back white, and real white as a near white that stays.
+  TBitmap icon;
+  std::string error;
+  if (!ReadIco(&icon, iconFile, error) || icon.Image().Empty()) return false;
+  SetApplicationIcon({icon.Image()});
   return true;
 }
 

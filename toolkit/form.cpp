@@ -48,11 +48,6 @@ std::vector<tvirtualform*>& LiveForms() {
   return forms;
 }
 
-platform::Bitmap24& ApplicationIconPicture() {
-  static platform::Bitmap24 icon;
-  return icon;
-}
-
 }  // namespace
 
 tvirtualform::tvirtualform(tvirtualform* owner, platform::WindowKind kind, tvirtualform* parent) : owner_(owner) {
@@ -67,7 +62,6 @@ tvirtualform::tvirtualform(tvirtualform* owner, platform::WindowKind kind, tvirt
       window_->SetSkipTaskbar(owner != nullptr);
       if (!ApplicationIcon().empty()) window_->SetIcon(ApplicationIcon());
       if (owner && owner->Window()) window_->SetOwner(owner->Window());
-      if (!ApplicationIcon().Empty()) window_->SetIcon(ApplicationIcon());
       bounds_ = window_->Bounds();
     }
   }
@@ -126,15 +120,6 @@ void tvirtualform::RefreshHostWindows() {
   for (tvirtualform* f : std::vector<tvirtualform*>(LiveForms()))
     if (FromObject(f)) f->RefreshAll();
 }
-
-void tvirtualform::SetApplicationIcon(const platform::Bitmap24& icon) {
-  if (icon.Empty()) return;
-  ApplicationIconPicture() = icon;
-  for (tvirtualform* f : LiveForms())
-    if (f->window_) f->window_->SetIcon(icon);
-}
-
-const platform::Bitmap24& tvirtualform::ApplicationIcon() { return ApplicationIconPicture(); }
 
 void tvirtualform::BuildTitleRow() {
   if (!root_) return;
