@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/alerttunes.h"
+#include "app/pageglyphs.h"
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
 #include "foundation/hooks.h"
@@ -15,6 +16,7 @@
 #include "platform/nothrow.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "toolkit/button.h"
 #include "toolkit/commondialogs.h"
 #include "toolkit/dropliststatic.h"
 #include "toolkit/factory.h"
@@ -43,9 +45,11 @@ std::string TempSoundFile(int32_t index, const char* ending) {
 tvirtualalertaudio::tvirtualalertaudio() = default;
 
 tvirtualalertaudio::~tvirtualalertaudio() {
-  SetTimer(0);  // stopping the player pumps the loop, and no tick may start a sound now
+  // Nothing may run while the page goes: the detached page answers no handler, and the play
+  // is ended without the wait that would pump the loop.
   Detach();
-  Player.OnDone = nullptr;  // the page is going: the end of its last play needs no answer
+  Player.OnDone = nullptr;
+  Player.Abandon();
   RemoveTempFiles();
 }
 
@@ -108,12 +112,16 @@ void tvirtualalertaudio::BuildItemsText(char separator, bool withKinds, std::str
 
 void tvirtualalertaudio::BuildControls(int32_t defaultEntry) {
   const ControlEvent command = [this](tvirtualcontrol* sender) { Command(sender); };
-  CustomLink = AddLinkLeft(TranslateTitle("custom"), "", command,
+  CustomLink = AddLinkLeft(TranslateTitle("custom"), PageGlyphText(PageGlyph::Custom), command,
                            RecordHelpText("Select custom sound file. An \"Open\" window will display, select sound "
                                           "and click \"Open\" button"));
-  StopLink = AddLinkLeft(TranslateTitle("stop"), "", command, RecordHelpText("Halt current audio playback"));
-  PlayLink = AddLinkLeft(TranslateTitle("play"), "", command, RecordHelpText("Initiate audio playback"));
-  NextLink = AddLinkLeft(TranslateTitle("next"), "", command, RecordHelpText("Play next sound"));
+  StopLink = AddLinkLeft(TranslateTitle("stop"), PageGlyphText(PageGlyph::Stop), command,
+                         RecordHelpText("Halt current audio playback"));
+  PlayLink = AddLinkLeft(TranslateTitle("play"), PageGlyphText(PageGlyph::Play), command,
+                         RecordHelpText("Initiate audio playback"));
+  if (PlayLink) PlayLink->Look().doubleBuffered = true;
+  NextLink = AddLinkLeft(TranslateTitle("next"), PageGlyphText(PageGlyph::Next), command,
+                         RecordHelpText("Play next sound"));
   if (NextLink) NextLink->Placement().afterGap = 5;
 
   ControlRequest list;
@@ -147,19 +155,20 @@ void tvirtualalertaudio::BuildControls(int32_t defaultEntry) {
 }
 
 void tvirtualalertaudio::RequestPlay(int64_t count) {
+  if (Detached()) return;
   Requested = static_cast<int32_t>(std::clamp<int64_t>(count, kPlayForever, std::numeric_limits<int32_t>::max()));
   RequestPending = true;
   UpdateLinks();
 }
 
 void tvirtualalertaudio::ListChanged() {
-  if (Loading) return;
+  if (Loading || Detached()) return;
   RequestPlay(0);  // stop, then play: a new choice is heard at once
   RequestPlay(1);
 }
 
 void tvirtualalertaudio::Command(const void* sender) {
-  if (!sender) return;
+  if (!sender || Detached()) return;
   if (sender == NextLink) {
     RequestPlay(0);
     if (SoundList) {
@@ -182,7 +191,8 @@ void tvirtualalertaudio::Command(const void* sender) {
 void tvirtualalertaudio::RemoveTempFiles() {
   for (const std::string& path : {TempWaveFile, TempMidiFile}) {
     if (!FileExistsDos(path)) continue;
-    Player.Stop();
+    if (Detached()) Player.Abandon();
+    else Player.Stop();
     DeleteFileWait(path, 1000);
   }
 }
@@ -213,8 +223,12 @@ int32_t tvirtualalertaudio::EntryIndex() const {
 }
 
 void tvirtualalertaudio::TimerTick() {
+  if (Detached()) return;
   if (RequestPending) {
+    // Stopping pumps the loop, and what it runs may free the page.
+    const std::shared_ptr<const bool> alive = AliveFlag();
     Player.Stop();
+    if (!*alive || Detached()) return;
     Remaining = Requested;
     RequestPending = false;
   }
@@ -252,14 +266,18 @@ bool tvirtualalertaudio::PlayThroughTempFile(const std::string& path, const std:
 }
 
 void tvirtualalertaudio::UpdateLinks() {
+  if (Detached()) return;
   const bool canPlay = SoundList && SoundList->ItemIndex() > 0;
   const bool canStop = Remaining != 0 || Player.CanStop();
   if (PlayLink) PlayLink->SetEnabled(canPlay);
   if (StopLink) StopLink->SetEnabled(canStop);
   playAnimating_ = canPlay && canStop;
+  if (auto* play = dynamic_cast<tvirtualbutton*>(PlayLink))
+    if (tvirtualbitmapanimated* glyph = play->Glyph()) glyph->SetAnimate(playAnimating_);
 }
 
 void tvirtualalertaudio::StorageEvent(uint8_t code) {
+  if (Detached()) return;
   if (code == StorageEventSave || code == StorageEventLoad) {
     Loading = true;
     return;

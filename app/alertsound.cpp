@@ -119,8 +119,9 @@ class tmm::NotifyWindow final : public platform::MessageTarget {
 tmm::tmm() = default;
 
 tmm::~tmm() {
+  *alive_ = false;
   OnDone = nullptr;
-  Stop();
+  Abandon();
 }
 
 bool tmm::Play(const std::string& fileName, std::string& error) {
@@ -155,10 +156,19 @@ void tmm::Stop() {
   if (!CanStop()) return;
   Closing = true;
   player_.Close();
+  const std::shared_ptr<const bool> alive = alive_;
   for (uint32_t waited = 0; Busy && waited < kStopWaitLimitMs; waited += 100) {
     platform::Pump();
+    if (!*alive) return;
     if (Busy) platform::SleepMs(100);
   }
+  Busy = false;
+  State = 0;
+  Closing = false;
+}
+
+void tmm::Abandon() {
+  player_.Close();
   Busy = false;
   State = 0;
   Closing = false;

@@ -67,8 +67,13 @@ class tmm {
   // True when playing started; else the error text: "File not found", "Task failed" or
   // "Unexpected error".
   bool Play(const std::string& fileName, std::string& error);
-  // Ends the play and waits for its completion notice, pumping the loop meanwhile.
+  // Ends the play and waits for its completion notice, pumping the loop meanwhile. Whatever
+  // runs meanwhile may free the player's owner, and with it the player: Stop then returns at
+  // once without touching it again.
   void Stop();
+  // Ends the play at once without waiting or pumping, for an owner that is going away: the
+  // device is closed before this returns, and the notice that follows reaches nobody.
+  void Abandon();
   bool CanPlay() const { return State == 0 || State == 3; }
   bool IsActive() const { return State != 0 || Busy; }
   bool CanStop() const { return State != 0 && !Closing; }
@@ -79,4 +84,5 @@ class tmm {
 
   std::unique_ptr<NotifyWindow> notify_;  // made on first use
   platform::SoundPlayer player_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/pageglyphs.h"
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
 #include "foundation/io.h"
@@ -77,15 +78,15 @@ void tvirtualanimationviewer::BuildTitle() {
   tvirtualcontrol* grid =
       AddRowChild(this, "titlegrid", caption_.empty() ? TranslateTitle("images") : caption_, "");
   if (grid) {
-    auto link = [&](const char* caption, const char* hint) {
-      return grid->AddLinkRight(TranslateTitle(caption), "", [this](tvirtualcontrol* s) { Command(s); },
-                                RecordHelpText(hint));
+    auto link = [&](const char* caption, PageGlyph glyph, const char* hint) {
+      return grid->AddLinkRight(TranslateTitle(caption), PageGlyphText(glyph),
+                                [this](tvirtualcontrol* s) { Command(s); }, RecordHelpText(hint));
     };
-    animationsLink_ = link("animations", "Load Animations Support Folder");
-    picturesLink_ = link("pictures", "Load Pictures Support Folder");
-    cursorsLink_ = link("cursors", "Load Cursors Support Folder");
-    refreshLink_ = link("refresh", "Update list");
-    openFolderLink_ = link("folder", "View current Folder");
+    animationsLink_ = link("animations", PageGlyph::Animations, "Load Animations Support Folder");
+    picturesLink_ = link("pictures", PageGlyph::Pictures, "Load Pictures Support Folder");
+    cursorsLink_ = link("cursors", PageGlyph::Cursors, "Load Cursors Support Folder");
+    refreshLink_ = link("refresh", PageGlyph::Refresh, "Update list");
+    openFolderLink_ = link("folder", PageGlyph::Folder, "View current Folder");
   }
   // The factory would put a link on the title just made; this one belongs to the page.
   folderLink_ = NewControl<tvirtuallink>(Form());

@@ -1,6 +1,7 @@
 // The folder and file setting buttons.
 #include "app/pathfile.h"
 
+#include "app/pageglyphs.h"
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
 #include "foundation/storage.h"
@@ -8,8 +9,9 @@
 #include "toolkit/commondialogs.h"
 #include "translation/multilingual.h"
 
-void tvirtualvaluebutton::SetUp(const char* placeholder, const char* helpLine) {
+void tvirtualvaluebutton::SetUp(const char* placeholder, const char* helpLine, const std::string& glyph) {
   Placeholder = TranslateTitle(placeholder);
+  SetGlyph(glyph);
   Behaviour().helpLine1 = RecordHelpText(helpLine);
   SetCursorKind(1);
 }
@@ -31,7 +33,8 @@ void tvirtualvaluebutton::StorageEvent(uint8_t code) {
 bool tvirtualpath::Create(tformlink* form) {
   if (!tvirtualvaluebutton::Create(form)) return false;
   SetUp("< no folder specified >",
-        "Specify custom Folder. A \"Browse for Folder\" window will display, select Folder and click \"OK\" button");
+        "Specify custom Folder. A \"Browse for Folder\" window will display, select Folder and click \"OK\" button",
+        PageGlyphText(PageGlyph::Folder));
   return true;
 }
 
@@ -45,7 +48,8 @@ void tvirtualpath::Click() {
 bool tvirtualfile::Create(tformlink* form) {
   if (!tvirtualvaluebutton::Create(form)) return false;
   SetUp("< no file name specified >",
-        "Specify custom file name - an \"Open\" window will display, select file name and click \"Open\" button");
+        "Specify custom file name - an \"Open\" window will display, select file name and click \"Open\" button",
+        PageGlyphText(PageGlyph::File));
   return true;
 }
 

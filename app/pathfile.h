@@ -24,7 +24,7 @@ class tvirtualvaluebutton : public tvirtualbutton {
   std::string Placeholder;
 
  protected:
-  void SetUp(const char* placeholder, const char* helpLine);
+  void SetUp(const char* placeholder, const char* helpLine, const std::string& glyph);
 
  private:
   std::string value_;

@@ -7,6 +7,7 @@
 #include "app/hooks.h"
 #include "app/mainwindow.h"
 #include "app/programfiles.h"
+#include "app/programicon.h"
 #include "app/splash.h"
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
@@ -18,18 +19,21 @@
 #include "platform/display.h"
 #include "platform/nothrow.h"
 #include "platform/topmost.h"
+#include "toolkit/appicon.h"
 #include "toolkit/form.h"
 #include "toolkit/hooks.h"
 #include "toolkit/infobars.h"
 #include "toolkit/litewindow.h"
 #include "toolkit/pages.h"
 #include "toolkit/scheme.h"
+#include "toolkit/tooltip.h"
 
 namespace {
 
 constexpr int32_t kWideSplash = 460;
 constexpr int32_t kDefaultSplashMargin = 20;
-constexpr platform::Colour kTrayColour = 0xFF6E00;  // the splash's theme blue
+constexpr int kTrayIconSize = 16;
+constexpr int32_t kTrayTipPauseMs = 500;
 
 platform::Window* MainPlatformWindow() {
   tvirtualform* form = MainWindow();
@@ -46,8 +50,11 @@ tpg::~tpg() {
     if (platform::Display* d = platform::CurrentDisplay()) {
       if (trayAdded_) d->HideTrayIcon();
       d->SetTrayListener(nullptr);
+      d->SetTrayHoverListener(nullptr);
     }
     trayAdded_ = false;
+    if (iconHooked_) ApplicationIconOnChange() = std::move(chainedIconChange_);
+    iconHooked_ = false;
     if (hookedForm_ && hookedForm_ == MainWindow()) hookedForm_->OnMinimisedChanged = nullptr;
     AppHooksSlots().MessageWindowChanged(0);
     messageHandle_ = 0;
@@ -62,13 +69,17 @@ void tpg::Create() {
   trootobject::Create();
   createdAt_ = TickTime();
   splashAtStart_ = true;
+  // The tray follows every change of the application icon; whoever listened before still does.
+  chainedIconChange_ = std::move(ApplicationIconOnChange());
+  ApplicationIconOnChange() = [this] { ApplicationIconChanged(); };
+  iconHooked_ = true;
+  // Without an animation of its own the program shows its own pictures.
+  SetApplicationIcon(ProgramIconPictures());
   icon_ = CreatePlain<tvirtualiconanimated>();
   icon_->SetApplicationIcon = true;
   icon_->SetAnimate(false);
   icon_->LoadFromText(PackedBlock(2).Data());
   icon_->SetEnabled(icon_->FrameCount() >= 1);
-  // Each new frame of the program's icon is the tray's icon too.
-  icon_->OnIcon = [this](tvirtualiconanimated&, const std::string&) { UpdateTrayIcon(); };
   alerts_ = std::make_unique<talerts>();
   messageWindow_ = std::make_unique<tliteform>();
   messageWindow_->Create(-1, -1, 0);
@@ -76,7 +87,10 @@ void tpg::Create() {
   messageWindow_->OnMessage = [this](void*, platform::TargetId window, uint32_t message, uintptr_t wparam,
                                      intptr_t lparam) { return MessageWindowProc(window, message, wparam, lparam); };
   AppHooksSlots().MessageWindowChanged(messageHandle_);
-  if (platform::Display* d = platform::CurrentDisplay()) d->SetTrayListener([this](bool docked) { TrayChanged(docked); });
+  if (platform::Display* d = platform::CurrentDisplay()) {
+    d->SetTrayListener([this](bool docked) { TrayChanged(docked); });
+    d->SetTrayHoverListener([this](bool inside, platform::Rect icon) { TrayHover(inside, icon); });
+  }
   UpdateCaption();
   ProgramObjectHook();
   if (tmt* mt = GetMt()) timer_ = mt->AddTimer(true, Fixed4::Ms(200), [this](void*) { ForegroundTick(); });
@@ -263,23 +277,18 @@ void tpg::SetTrayIconVisible(bool shown) {
   SyncTaskbarButton();
 }
 
-platform::Bitmap24 tpg::TrayPicture() const {
-  platform::Bitmap24 picture(16, 16, kTrayColour);
-  for (int i = 0; i < 16; ++i) {
-    picture.SetPixel(i, 0, platform::kBlack);
-    picture.SetPixel(i, 15, platform::kBlack);
-    picture.SetPixel(0, i, platform::kBlack);
-    picture.SetPixel(15, i, platform::kBlack);
-  }
-  return picture;
+platform::Bitmap24 tpg::TrayPicture() const { return ApplicationIconPicture(kTrayIconSize); }
+
+void tpg::ApplicationIconChanged() {
+  UpdateTrayIcon();
+  if (chainedIconChange_) chainedIconChange_();
 }
 
 void tpg::UpdateTrayIcon() {
   if (!trayShown_) return;
   platform::Display* d = platform::CurrentDisplay();
   if (!d) return;
-  std::string tip = ProgramTitle.empty() ? std::string(ProductNameConst) : ProgramTitle;
-  if (tip.size() > kTrayTipLength) tip.resize(kTrayTipLength);
+  const std::string tip = TrayTip();
   const platform::TargetId target = messageHandle_;
   trayAdded_ = d->ShowTrayIcon(TrayPicture(), tip, [target](platform::MouseButton button) {
     const intptr_t up = button == platform::MouseButton::Left    ? kLeftButtonUp
@@ -288,6 +297,19 @@ void tpg::UpdateTrayIcon() {
     platform::Post(target, kTrayMessage, 0, up);
   });
   trayAvailable_ = trayAdded_;
+}
+
+std::string tpg::TrayTip() const {
+  std::string tip = ProgramTitle.empty() ? std::string(ProductNameConst) : ProgramTitle;
+  if (tip.size() > kTrayTipLength) tip.resize(kTrayTipLength);
+  return tip;
+}
+
+void tpg::TrayHover(bool inside, platform::Rect icon) {
+  ttooltip* tip = GetTooltip();
+  if (!tip) return;
+  if (inside && trayShown_) tip->SetAreaHint(icon, TrayTip(), kTrayTipPauseMs);
+  else tip->SetAreaHint({}, "", 0);
 }
 
 void tpg::TrayChanged(bool docked) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -105,9 +106,14 @@ class tpg : public trootobject {
   void TrayClick(intptr_t button);
   void BringToFront();
   void TrayChanged(bool docked);
+  void TrayHover(bool inside, platform::Rect icon);
+  std::string TrayTip() const;
   platform::Bitmap24 TrayPicture() const;
+  void ApplicationIconChanged();
 
   std::unique_ptr<tvirtualiconanimated> icon_;
+  std::function<void()> chainedIconChange_;  // the icon's change handler before ours
+  bool iconHooked_ = false;
   std::unique_ptr<talerts> alerts_;
   std::unique_ptr<tliteform> messageWindow_;
   platform::TargetId messageHandle_ = 0;

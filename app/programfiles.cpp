@@ -98,6 +98,10 @@ std::string BuildHelp(const std::string& helpText, bool asHtml) {
       {"<programnetworkcodes>", NetworkCodes(asHtml)},
   };
   for (const auto& [mark, value] : fills) tgeneral::ReplaceAll(text, mark, value);
+  // Two blank lines end a topic and a third would be the next topic's title, which drops that
+  // topic from the viewer: a fill that ends in a line end must not cost the topic after it.
+  while (tgeneral::ReplaceAll(text, "\r\n\r\n\r\n\r\n", "\r\n\r\n\r\n")) {
+  }
   if (asHtml) return TextToHtmlTopics(text);
   // The spacing mark is for the page only: the plain text shows a topic's title without it.
   tgeneral::ReplaceAll(text, " [nospacing]", "");

@@ -250,13 +250,17 @@ void tvirtualschemes::Command(tvirtualcontrol* sender) {
     const auto is = [&](SchemeCommand c) { return sender == Control(c); };
     if (sender == list_) {
       // The pressed link shows what the double click does while the appearance loads.
+      // Each pump may run a close that frees the page: nothing of it is touched after one.
+      const std::shared_ptr<const bool> alive = AliveFlag();
       auto* link = dynamic_cast<tvirtualbutton*>(Control(SchemeCommand::LoadAppearance));
       if (link) link->SetDown(true);
       platform::Pump();
+      if (!*alive || Detached()) return;
       const std::string file = SelectedFileName();
       const bool ok = LoadSelected(error, false);
       if (link) link->SetDown(false);
       platform::Pump();
+      if (!*alive || Detached()) return;
       platform::SleepMs(100);
       ShowFailure(ok, error, file);
     } else if (is(SchemeCommand::LoadAppearance) || is(SchemeCommand::Load)) {

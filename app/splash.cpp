@@ -19,6 +19,7 @@
 #include "platform/keys.h"
 #include "platform/loop.h"
 #include "platform/nothrow.h"
+#include "toolkit/appicon.h"
 #include "toolkit/form.h"
 #include "toolkit/scheme.h"
 #include "toolkit/tooltip.h"
@@ -238,6 +239,8 @@ void tsplash::EnsureWindow(platform::WindowKind kind) {
   if (!display) return;
   window_ = display->CreateWindow(kind, this);
   window_->SetCursor(display->CreateSystemCursor(platform::SystemCursor::Hand));
+  // The About window is a window of its own on the desktop: it carries the program's icon.
+  window_->SetIcon(ApplicationIcon());
 }
 
 void tsplash::Prepare(uint8_t mode, platform::WindowKind kind) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/mainwindow.h"
+#include "app/pageglyphs.h"
 #include "app/pg.h"
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
@@ -69,7 +70,7 @@ void SynchroniseSupportFolders() {
     dialog.AddButton(Translate("&OK"), DialogGlyphPicture(DialogGlyph::Ok), ModalOk);
     dialog.AddLabel(Translate("Bullet Support Folders to synchronise"), "");
     const std::vector<FolderPair> pairs = AddFolderTicks(dialog, *misc);
-    dialog.SetIcon(DialogIcon::Information);
+    dialog.SetIconAnimation(PageGlyphText(PageGlyph::Synchronise));
     if (!RunDialog(dialog)) return;
     int64_t files = 0;
     int32_t folders = 0, failures = 0;

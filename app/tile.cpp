@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/hooks.h"
+#include "app/pageglyphs.h"
 #include "foundation/hooks.h"
 #include "foundation/general.h"
 #include "foundation/storage.h"
@@ -43,14 +44,14 @@ bool tvirtualtile::Create(tformlink* form) {
   title.caption = caption_;
   title.alignment = ControlAlignment::Row;
   if (tvirtualcontrol* grid = AddChild(title)) {
-    auto link = [&](const char* caption, const char* hint) {
-      return grid->AddLinkRight(TranslateTitle(caption), "", [this](tvirtualcontrol* s) { Command(s); },
-                                RecordHelpText(hint));
+    auto link = [&](const char* caption, PageGlyph glyph, const char* hint) {
+      return grid->AddLinkRight(TranslateTitle(caption), PageGlyphText(glyph),
+                                [this](tvirtualcontrol* s) { Command(s); }, RecordHelpText(hint));
     };
-    clearLink_ = link("clear", "Restore defaults - no image");
-    copyLink_ = link("copy", "Copy image to Clipboard");
-    pasteLink_ = link("paste", "Paste image from Clipboard");
-    openLink_ = link("open",
+    clearLink_ = link("clear", PageGlyph::Clear, "Restore defaults - no image");
+    copyLink_ = link("copy", PageGlyph::Copy, "Copy image to Clipboard");
+    pasteLink_ = link("paste", PageGlyph::Paste, "Paste image from Clipboard");
+    openLink_ = link("open", PageGlyph::Open,
                      "Specify custom image - an \"Open Image\" window will display, select image and click \"Open\" button");
   }
   if (Form()) Form()->SetCurrentTitle(nullptr);

@@ -191,14 +191,15 @@ void tvirtualbitmapanimated::Draw(platform::Canvas* canvas, const platform::Rect
 
 void tvirtualbitmapanimated::DrawIntoBitmap(platform::Bitmap24* bitmap, const platform::Rect& rect,
                                             platform::Colour secondReplacement,
-                                            platform::Colour replacement, tpixelfilter callback) {
+                                            platform::Colour replacement, tpixelfilter callback,
+                                            bool keyCorner) {
   if (!bitmap) return;
   const int32_t width = std::clamp(rect.right, 0, info_.CellWidth);
   const int32_t height = std::clamp(rect.bottom, 0, info_.CellHeight);
   const int32_t x0 = ShownCell() * info_.CellWidth;
   if (width < 1 || height < 1) return;
   const platform::Colour key = strip_.Empty() ? platform::kNoColour : strip_.GetPixel(x0, 0);
-  const bool transparent = info_.Transparent != 0;
+  const bool transparent = keyCorner && info_.Transparent != 0;
   strip_.SetFilter(callback, transparent ? 3 : 0, secondReplacement,
                    secondReplacement != platform::kNoColour ? platform::kBlack : platform::kNoColour,
                    replacement, key);

@@ -63,10 +63,12 @@ class tvirtualbitmapanimated : public trootobject {
   void Draw(platform::Canvas* canvas, const platform::Rect& rect, platform::Colour secondReplacement,
             platform::Colour replacement, tpixelfilter callback, bool rowByRow);
   // Copies the current cell into the bitmap at the rectangle's left and top; in a transparent
-  // animation key pixels are left out, so the bitmap shows through.
+  // animation key pixels are left out, so the bitmap shows through. A painter that keys the
+  // pictures itself passes keyCorner false: every pixel of the cell is then copied as it is
+  // (black recoloured, the filter applied), whether the animation is transparent or not.
   void DrawIntoBitmap(platform::Bitmap24* bitmap, const platform::Rect& rect,
                       platform::Colour secondReplacement, platform::Colour replacement,
-                      tpixelfilter callback);
+                      tpixelfilter callback, bool keyCorner = true);
 
   void Repaint();
   void TimerTick();

@@ -9,12 +9,12 @@ void InstallServerReportHooks() {
   ToolkitHooksSlots().ServerReport.Set([](int32_t table, std::string& text) {
     text.clear();
     if (table == 0) {
-      tnetwork* network = NetworkSlot.Get();
+      tnetwork* network = GetNetwork();
       if (!network) return false;
       network->GetReport(false, "\t", "\r\n", text);
       return true;
     }
-    tsecurityip* security = SecurityIpSlot.Get();
+    tsecurityip* security = GetSecurityIp();
     if (!security) return false;
     security->TrafficReport(false, "\t", text, "\r\n");
     return true;

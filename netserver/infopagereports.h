@@ -1,6 +1,6 @@
 // The server's tables as the information page shows them, served through the toolkit's
-// ServerReport slot: the page asks for them on every refresh, and a server that was never
-// started is not started by asking.
+// ServerReport slot: the page asks for them on every refresh, and asking brings the socket
+// layer and the per-address table into being, as their getters do for every caller.
 #pragma once
 
 // Fills ToolkitHooks::ServerReport (at start-up, by the program's entry).

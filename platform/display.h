@@ -109,7 +109,8 @@ class Window {
   virtual void SetOwner(Window* owner) = 0;
   // Windows-1252.
   virtual void SetTitle(const std::string& title) = 0;
-  virtual void SetIcon(const Bitmap24& icon) = 0;
+  // The pictures the desktop shows for the window, one per size; pure white is clear.
+  virtual void SetIcon(const std::vector<Bitmap24>& sizes) = 0;
   // The visible and clickable part in window coordinates; nullopt: the whole rectangle.
   virtual void SetShape(const std::optional<Region>& shape) = 0;
   const std::optional<Region>& Shape() const { return shape_; }
@@ -212,6 +213,11 @@ class Display {
   // Told when the tray takes the icon in (true) and when the icon is lost with the tray
   // (false); the icon is then gone until shown again.
   void SetTrayListener(std::function<void(bool docked)> listener) { trayListener_ = std::move(listener); }
+  // Told when the pointer comes onto the icon (true, with the icon's place on the screen) and
+  // when it leaves it (false); the tray draws no tooltip of its own.
+  void SetTrayHoverListener(std::function<void(bool inside, Rect icon)> listener) {
+    trayHoverListener_ = std::move(listener);
+  }
 
   // The desktop's active window, or the window that owns it, as an opaque handle; 0 when none
   // is known. HandleOf gives the handles of our own windows to compare with.
@@ -227,11 +233,15 @@ class Display {
   void NotifyTray(bool docked) {
     if (auto listener = trayListener_) listener(docked);
   }
+  void NotifyTrayHover(bool inside, Rect icon) {
+    if (auto listener = trayHoverListener_) listener(inside, icon);
+  }
 
   int clipboardTimeoutMs_ = 1000;
 
  private:
   std::function<void(bool docked)> trayListener_;
+  std::function<void(bool inside, Rect icon)> trayHoverListener_;
 };
 
 // X11 when DISPLAY is set and the server answers; otherwise null and a text for the user.

@@ -162,6 +162,10 @@ void HeadlessDisplay::ClickTray(MouseButton button) {
   if (trayShown_ && trayClick_) trayClick_(button);
 }
 
+void HeadlessDisplay::HoverTray(bool inside, Rect icon) {
+  if (trayShown_) NotifyTrayHover(inside, icon);
+}
+
 void HeadlessDisplay::RemoveTray() {
   trayAvailable_ = false;
   if (!trayShown_) return;
@@ -243,9 +247,11 @@ bool HeadlessDisplay::GetClipboardText(std::string& text) {
   return true;
 }
 
-bool HeadlessDisplay::ShowTrayIcon(const Bitmap24&, const std::string& tip, std::function<void(MouseButton)> onClick) {
+bool HeadlessDisplay::ShowTrayIcon(const Bitmap24& icon, const std::string& tip,
+                                   std::function<void(MouseButton)> onClick) {
   if (!trayAvailable_) return false;
   trayShown_ = true;
+  trayIcon_ = icon;
   trayTip_ = tip;
   trayClick_ = std::move(onClick);
   return true;

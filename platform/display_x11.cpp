@@ -267,7 +267,7 @@ class X11Window final : public Window {
   void SetSkipTaskbar(bool skip) override;
   void SetOwner(Window* owner) override;
   void SetTitle(const std::string& title) override;
-  void SetIcon(const Bitmap24& icon) override;
+  void SetIcon(const std::vector<Bitmap24>& sizes) override;
   void SetShape(const std::optional<Region>& shape) override;
   void SetCursor(std::shared_ptr<const Cursor> cursor) override;
   void Activate() override;
@@ -918,7 +918,8 @@ bool X11Display::ShowTrayIcon(const Bitmap24& icon, const std::string& tip, std:
   trayClick_ = std::move(onClick);
   if (!trayWindow_) {
     XSetWindowAttributes a{};
-    a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
+    a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
+                   LeaveWindowMask;
     a.background_pixel = BlackPixel(dpy_, screen_);
     trayWindow_ = XCreateWindow(dpy_, root_, 0, 0, 22, 22, 0, depth_, InputOutput, visual_,
                                 CWEventMask | CWBackPixel, &a);
@@ -973,6 +974,22 @@ void X11Display::TrayEvent(const XEvent& ev) {
         click(kButtons[ev.xbutton.button - 1]);
       }
       return;
+    case EnterNotify:
+    case LeaveNotify: {
+      const ::Window icon = trayWindow_;
+      if (ev.xcrossing.window != icon) return;
+      // Where the icon sits on the screen: the tooltip shows while the pointer stays on it.
+      int x = 0, y = 0;
+      ::Window child = 0;
+      XWindowAttributes at{};
+      bool placed = false;
+      Trapped(dpy_, [&] {
+        placed = XGetWindowAttributes(dpy_, icon, &at) && XTranslateCoordinates(dpy_, icon, root_, 0, 0, &x, &y, &child);
+      });
+      const Rect where = placed ? Rect{x, y, x + at.width, y + at.height} : Rect{};
+      NotifyTrayHover(ev.type == EnterNotify, where);
+      return;
+    }
     case ReparentNotify:
       if (ev.xreparent.window != trayWindow_) return;
       if (ev.xreparent.parent == root_) {
@@ -1262,16 +1279,25 @@ void X11Window::SetTitle(const std::string& title) {
   d_.PumpLater();
 }
 
-void X11Window::SetIcon(const Bitmap24& icon) {
-  if (icon.Empty()) return;
-  // Pure white is the transparency key of the program's pictures.
-  std::vector<long> data{long(icon.Width()), long(icon.Height())};
-  for (int y = 0; y < icon.Height(); ++y)
-    for (int x = 0; x < icon.Width(); ++x) {
-      const Colour c = icon.Pixel(x, y);
-      const long alpha = c == kWhite ? 0 : 0xFF;
-      data.push_back(alpha << 24 | long(RedOf(c)) << 16 | long(GreenOf(c)) << 8 | long(BlueOf(c)));
-    }
+void X11Window::SetIcon(const std::vector<Bitmap24>& sizes) {
+  // Pure white is the transparency key of the program's pictures. The sizes follow one
+  // another, each behind its width and height, and the desktop picks the one it needs.
+  std::vector<long> data;
+  for (const Bitmap24& icon : sizes) {
+    if (icon.Empty()) continue;
+    data.push_back(long(icon.Width()));
+    data.push_back(long(icon.Height()));
+    for (int y = 0; y < icon.Height(); ++y)
+      for (int x = 0; x < icon.Width(); ++x) {
+        const Colour c = icon.Pixel(x, y);
+        const long alpha = c == kWhite ? 0 : 0xFF;
+        data.push_back(alpha << 24 | long(RedOf(c)) << 16 | long(GreenOf(c)) << 8 | long(BlueOf(c)));
+      }
+  }
+  if (data.empty()) {
+    XDeleteProperty(d_.Dpy(), win_, d_.A(aNetWmIcon));
+    return;
+  }
   XChangeProperty(d_.Dpy(), win_, d_.A(aNetWmIcon), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
 }

@@ -62,6 +62,8 @@ class HeadlessDisplay final : public Display {
   void Wheel(Point screen, int notches);
   void RequestClose(Window& w);
   void ClickTray(MouseButton button);
+  // The pointer comes onto the tray icon, which sits at `icon` on the screen, or leaves it.
+  void HoverTray(bool inside, Rect icon = {});
   // The tray goes away with the icon in it.
   void RemoveTray();
   // Another program's window takes the focus from ours (nullptr: nobody has it).
@@ -80,6 +82,7 @@ class HeadlessDisplay final : public Display {
   const std::string& ClipboardUtf8() const { return clipboard_; }
   bool TrayShown() const { return trayShown_; }
   const std::string& TrayTip() const { return trayTip_; }
+  const Bitmap24& TrayPicture() const { return trayIcon_; }
   Window* ActiveWindow() const;
   // The windows from the bottom to the top.
   std::vector<Window*> Stack() const;
@@ -110,6 +113,7 @@ class HeadlessDisplay final : public Display {
   bool trayAvailable_ = true;
   bool trayShown_ = false;
   std::string trayTip_;
+  Bitmap24 trayIcon_;
   std::function<void(MouseButton)> trayClick_;
 };
 
@@ -127,7 +131,7 @@ class HeadlessWindow final : public Window {
   void SetSkipTaskbar(bool skip) override { skipTaskbar_ = skip; }
   void SetOwner(Window* owner) override { owner_ = owner; }
   void SetTitle(const std::string& title) override { title_ = title; }
-  void SetIcon(const Bitmap24& icon) override { icon_ = icon; }
+  void SetIcon(const std::vector<Bitmap24>& sizes) override { icons_ = sizes; }
   void SetShape(const std::optional<Region>& shape) override { shape_ = shape; }
   void SetCursor(std::shared_ptr<const Cursor> cursor) override { cursor_ = std::move(cursor); }
   void Activate() override;
@@ -138,7 +142,7 @@ class HeadlessWindow final : public Window {
   bool SkipTaskbar() const { return skipTaskbar_; }
   Window* Owner() const { return owner_; }
   const std::string& Title() const { return title_; }
-  const Bitmap24& Icon() const { return icon_; }
+  const std::vector<Bitmap24>& Icons() const { return icons_; }
   const std::shared_ptr<const Cursor>& CurrentCursor() const { return cursor_; }
   int PresentCount() const { return presents_; }
   const std::vector<Rect>& LastPresented() const { return lastPresented_; }
@@ -152,7 +156,7 @@ class HeadlessWindow final : public Window {
   bool skipTaskbar_ = false;
   Window* owner_ = nullptr;
   std::string title_;
-  Bitmap24 icon_;
+  std::vector<Bitmap24> icons_;
   std::shared_ptr<const Cursor> cursor_;
   int presents_ = 0;
   std::vector<Rect> lastPresented_;

@@ -6,6 +6,7 @@
 #include "foundation/general.h"
 #include "imaging/ccs.h"
 #include "imaging/virtualimage.h"
+#include "toolkit/glyphpaint.h"
 #include "toolkit/fontmap.h"
 
 namespace {
@@ -24,13 +25,7 @@ tvirtualbutton::tvirtualbutton() {
 tvirtualbutton::~tvirtualbutton() = default;
 
 void tvirtualbutton::SetGlyph(const std::string& pictureText) {
-  if (pictureText.empty()) {
-    glyph_.reset();
-  } else {
-    if (!glyph_) glyph_ = std::make_unique<tvirtualbitmapanimated>(static_cast<tvirtualcontrol*>(this));
-    std::string error;
-    if (!glyph_->LoadFromText(pictureText, error)) glyph_.reset();
-  }
+  SetControlAnimation(glyph_, this, pictureText);
   RequestLayout(true);
 }
 
@@ -100,11 +95,14 @@ void tvirtualbutton::DrawGlyph(platform::Canvas& canvas, int32_t x, int32_t y, p
   if (colour == platform::kWhite) colour = 0x00FEFEFE;
   platform::Bitmap24 cell(size.width, size.height, platform::kWhite);
   glyph_->DrawIntoBitmap(&cell, {0, 0, size.width, size.height}, Look().glyphMode == 0 ? colour : platform::kNoColour,
-                         platform::kNoColour, filter);
+                         platform::kNoColour, filter, false);
+  // Pure white is the transparency key of pictures (transparent formats store real white as
+  // near white): a transparent picture leaves it out, any other is drawn whole.
+  const bool transparent = glyph_->Info().Transparent != 0;
   for (int32_t row = 0; row < size.height; ++row) {
     for (int32_t column = 0; column < size.width; ++column) {
       const platform::Colour p = cell.Pixel(column, row);
-      if (p != platform::kWhite) canvas.SetPixel(x + column, y + row, p);
+      if (!transparent || p != platform::kWhite) canvas.SetPixel(x + column, y + row, p);
     }
   }
 }

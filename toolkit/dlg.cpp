@@ -123,7 +123,11 @@ tvirtualdlg::~tvirtualdlg() {
 
 void tvirtualdlg::SetIcon(DialogIcon icon) {
   icon_ = icon;
-  if (auto* head = dynamic_cast<tvirtualhead*>(TitleBar())) head->SetIcon(DialogIconAnimation(icon));
+  SetIconAnimation(DialogIconAnimation(icon));
+}
+
+void tvirtualdlg::SetIconAnimation(const std::string& pictureText) {
+  if (auto* head = dynamic_cast<tvirtualhead*>(TitleBar())) head->SetIcon(pictureText, Appearance().enhanced);
 }
 
 tvirtualcontrol* tvirtualdlg::Make(const std::string& kind, const std::string& caption, const std::string& extra,
@@ -370,10 +374,11 @@ bool QueryReplace(const std::string& fileName, const std::string& kindWord, bool
   if (!platform::FileExists(fileName)) return true;
   std::string name = fileName;
   if (!fullPath) {
-    const size_t cut = name.find_last_of("/\\");
+    const size_t cut = name.find_last_of("/\\:");
     if (cut != std::string::npos) name = name.substr(cut + 1);
   }
-  const std::string kind = HasVisibleCharacter(kindWord) ? kindWord : Translate("file");
+  // The callers pass their kind word translated; the fallback stays as it is written.
+  const std::string kind = HasVisibleCharacter(kindWord) ? kindWord : "file";
   return QueryTimed(Translate("Replace existing") + " " + kind + ":\r\n" + name + "?", -60);
 }
 

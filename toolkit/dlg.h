@@ -55,8 +55,11 @@ class tvirtualdlg : public tvirtualform {
   void Layout();
 
   DialogIcon Icon() const { return icon_; }
-  // The picture the title row shows beside the caption.
+  // The picture the title row shows beside the caption, animated while the "enhanced" option
+  // is on.
   void SetIcon(DialogIcon icon);
+  // An animation of the dialog's own in place of the built-in ones, animated the same way.
+  void SetIconAnimation(const std::string& pictureText);
 
  private:
   tvirtualcontrol* Make(const std::string& kind, const std::string& caption, const std::string& extra,

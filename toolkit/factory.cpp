@@ -11,6 +11,7 @@
 #include "toolkit/button.h"
 #include "toolkit/colorswatch.h"
 #include "toolkit/droplist.h"
+#include "toolkit/edit.h"
 #include "toolkit/grid.h"
 #include "toolkit/head.h"
 #include "toolkit/hooks.h"
@@ -212,8 +213,12 @@ std::map<std::string, ControlKind> BuiltInKinds() {
   kinds["COLOR"] = {[](FactoryCall& call) -> tvirtualcontrol* { return NewControl<tvirtualcolor>(call.form); }, false, false};
   kinds["WEBEDIT"] = {[](FactoryCall& call) -> tvirtualcontrol* {
                         auto* web = NewControl<tvirtualwebedit>(call.form);
-                        if (web) web->AddressTemplate = call.request.caption;
-                        if (web) web->SetButtonGlyph(call.request.extra);
+                        if (!web) return web;
+                        web->AddressTemplate = call.request.caption;
+                        // Picture data is the search button's picture; any other text is the
+                        // query the box starts with.
+                        if (IsPicture(call.request.extra)) web->SetButtonGlyph(call.request.extra);
+                        else if (web->Edit()) web->Edit()->SetText(call.request.extra);
                         return web;
                       }, true, false};
   return kinds;

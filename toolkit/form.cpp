@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/nothrow.h"
 #include "platform/topmost.h"
+#include "toolkit/appicon.h"
 #include "toolkit/control.h"
 #include "toolkit/controlscheme.h"
 #include "toolkit/hooks.h"
@@ -48,11 +49,6 @@ std::vector<tvirtualform*>& LiveForms() {
   return forms;
 }
 
-platform::Bitmap24& ApplicationIconPicture() {
-  static platform::Bitmap24 icon;
-  return icon;
-}
-
 }  // namespace
 
 tvirtualform::tvirtualform(tvirtualform* owner, platform::WindowKind kind, tvirtualform* parent) : owner_(owner) {
@@ -65,8 +61,8 @@ tvirtualform::tvirtualform(tvirtualform* owner, platform::WindowKind kind, tvirt
     if (window_) {
       canvas_ = std::make_unique<platform::Canvas>(window_->BackBuffer());
       window_->SetSkipTaskbar(owner != nullptr);
+      if (!ApplicationIcon().empty()) window_->SetIcon(ApplicationIcon());
       if (owner && owner->Window()) window_->SetOwner(owner->Window());
-      if (!ApplicationIcon().Empty()) window_->SetIcon(ApplicationIcon());
       bounds_ = window_->Bounds();
     }
   }
@@ -99,6 +95,14 @@ tvirtualform::~tvirtualform() {
   std::erase(LiveForms(), this);
 }
 
+void tvirtualform::ApplicationIconChanged() {
+  for (tvirtualform* f : LiveForms()) {
+    if (f->closing_) continue;
+    if (f->window_) f->window_->SetIcon(ApplicationIcon());
+    if (f->title_) f->title_->Invalidate();
+  }
+}
+
 tvirtualform* tvirtualform::FromObject(const void* object) {
   if (!object) return nullptr;
   for (tvirtualform* f : LiveForms())
@@ -117,15 +121,6 @@ void tvirtualform::RefreshHostWindows() {
   for (tvirtualform* f : std::vector<tvirtualform*>(LiveForms()))
     if (FromObject(f)) f->RefreshAll();
 }
-
-void tvirtualform::SetApplicationIcon(const platform::Bitmap24& icon) {
-  if (icon.Empty()) return;
-  ApplicationIconPicture() = icon;
-  for (tvirtualform* f : LiveForms())
-    if (f->window_) f->window_->SetIcon(icon);
-}
-
-const platform::Bitmap24& tvirtualform::ApplicationIcon() { return ApplicationIconPicture(); }
 
 void tvirtualform::BuildTitleRow() {
   if (!root_) return;

@@ -90,14 +90,12 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   // ---- Life ------------------------------------------------------------------------------
   // The host window an untyped object of the lower layers names, while it lives; else null.
   static tvirtualform* FromObject(const void* object);
+  // Every open host window takes the application icon anew: its desktop icon and its title bar.
+  static void ApplicationIconChanged();
   // The host window that has the focus, or null.
   static tvirtualform* ActiveForm();
   // The full refresh (RefreshAll) of every host window there is.
   static void RefreshHostWindows();
-  // The application's icon: the icon of every host window's window, and of each one made
-  // later. An empty picture leaves the windows as they are.
-  static void SetApplicationIcon(const platform::Bitmap24& icon);
-  static const platform::Bitmap24& ApplicationIcon();
   void CloseDown();
   bool Closing() const { return closing_; }
   // Frees every child of the root page but the title bar.

@@ -22,3 +22,16 @@ void DrawGlyphPicture(platform::Canvas& canvas, tvirtualimage& picture, int x, i
   }
   picture.EndTransfer();
 }
+
+void SetControlAnimation(std::unique_ptr<tvirtualbitmapanimated>& animation, tvirtualcontrol* control,
+                         const std::string& text) {
+  if (!control) return;
+  if (!text.empty()) {
+    if (!animation) animation = std::make_unique<tvirtualbitmapanimated>(control);
+    animation->Extra = control->Look().transparentPictures ? 1 : 0;
+    std::string error;
+    if (animation->LoadFromText(text, error) && !animation->IsEmpty()) return;
+  }
+  animation.reset();
+  control->Invalidate();
+}

@@ -10,6 +10,7 @@
 #include "imaging/ccs.h"
 #include "imaging/stripanimation.h"
 #include "platform/nothrow.h"
+#include "toolkit/appicon.h"
 #include "toolkit/button.h"
 #include "toolkit/form.h"
 #include "toolkit/headcategory.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr int32_t kToolColumnWidth = 25;
+constexpr int32_t kApplicationIconSize = 32;
 constexpr const char* kCategoryRowGlyph = "T2A00E00)3000fOrPl()~000GL5GgQ1fgPagMLggQfggbggMggQfggbggMggQKLL0000#";
 
 // Runs or stops a glyph's two-frame animation; a stopped one shows its first frame.
@@ -272,10 +274,12 @@ void tvirtualhead::CategoryPopup() {
   OpenCategoryFile(lastCategoryFile_);
 }
 
-void tvirtualhead::SetIcon(const std::string& pictureText) {
+void tvirtualhead::SetIcon(const std::string& pictureText, bool animate) {
   icon_.reset();
   if (!pictureText.empty()) {
     auto icon = std::make_unique<tvirtualbitmapanimated>(static_cast<tvirtualcontrol*>(this));
+    icon->SetShowFirstCellWhenStopped(true);
+    icon->SetAnimate(animate);
     std::string error;
     if (icon->LoadFromText(pictureText, error) && !icon->IsEmpty()) icon_ = std::move(icon);
   }
@@ -356,8 +360,25 @@ void tvirtualhead::PaintContent(platform::Canvas& canvas) {
   if (icon_) {
     const tanimationinformation& info = icon_->Info();
     const int32_t y = (ClientHeight() - info.CellHeight) / 2;
-    icon_->Draw(&canvas, {3, y, 3 + info.CellWidth, y + info.CellHeight}, platform::kNoColour, canvas.brush.colour,
-                nullptr, false);
+    platform::Bitmap24 composed;
+    if (Appearance().enhanced && info.CellWidth > 0 && info.CellHeight > 0) {
+      // The frame's clear pixels show a gradient of their own area, not a flat colour.
+      composed = platform::Bitmap24(info.CellWidth, info.CellHeight);
+      if (tccs::DrawGradient(&composed, canvas.brush.colour, 25, 25, false, error))
+        icon_->DrawIntoBitmap(&composed, {0, 0, info.CellWidth, info.CellHeight}, platform::kNoColour,
+                              canvas.brush.colour, nullptr);
+      else composed = {};
+    }
+    if (!composed.Empty()) canvas.Draw(3, y, composed);
+    else
+      icon_->Draw(&canvas, {3, y, 3 + info.CellWidth, y + info.CellHeight}, platform::kNoColour, canvas.brush.colour,
+                  nullptr, false);
+  } else {
+    const platform::Bitmap24 icon = ApplicationIconPicture(kApplicationIconSize);
+    const int32_t top = (ClientHeight() - icon.Height()) / 2;
+    for (int32_t y = 0; y < icon.Height(); ++y)
+      for (int32_t x = 0; x < icon.Width(); ++x)
+        if (const platform::Colour c = icon.Pixel(x, y); c != platform::kWhite) canvas.SetPixel(3 + x, top + y, c);
   }
   canvas.brush.style = platform::BrushStyle::Clear;
   DrawCaptionTabbed(*this, canvas, DisplayCaption(), TextLeft());

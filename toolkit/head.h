@@ -38,8 +38,10 @@ class tvirtualhead : public tvirtualcontrol {
   // Floating and full screen swap, while both of their buttons show.
   void ToggleFullScreen();
   void CategoryPopup();
-  // The window's icon animation; an empty text shows none.
-  void SetIcon(const std::string& pictureText);
+  // The window's icon animation, running while `animate` (else showing its first frame); an
+  // empty text shows the application icon.
+  void SetIcon(const std::string& pictureText, bool animate = true);
+  tvirtualbitmapanimated* Icon() const { return icon_.get(); }
 
   enum Tool : uint8_t { Close, FullScreen, Floating, Hide, DefaultAppearance, kTools };
   tvirtualcontrol* ToolButton(Tool t) const { return tools_[t]; }

@@ -59,8 +59,8 @@ struct ToolkitHooks {
   // then offers the tray option disabled).
   Required<bool()> TrayUnavailable{"ToolkitHooks.TrayUnavailable"};
   // The server's tables for the information page: 0 the socket layer's status table, 1 the
-  // per-address traffic table, columns split by TAB and lines ended by CR LF. False while the
-  // server's service object does not exist (the report never creates it).
+  // per-address traffic table, columns split by TAB and lines ended by CR LF. Asking makes the
+  // server's service object when it does not exist yet; false when it cannot be made.
   Required<bool(int32_t table, std::string& text)> ServerReport{"ToolkitHooks.ServerReport"};
 };
 

@@ -6,6 +6,7 @@
 #include "imaging/formats.h"
 #include "imaging/stripanimation.h"
 #include "toolkit/fontmap.h"
+#include "toolkit/glyphpaint.h"
 #include "toolkit/textpaint.h"
 #include "translation/multilingual.h"
 
@@ -27,11 +28,7 @@ tvirtualmenuitem::tvirtualmenuitem() {
 tvirtualmenuitem::~tvirtualmenuitem() = default;
 
 void tvirtualmenuitem::SetGlyph(const std::string& pictureText) {
-  glyph_.reset();
-  if (pictureText.empty()) return;
-  auto glyph = std::make_unique<tvirtualbitmapanimated>(static_cast<tvirtualcontrol*>(this));
-  std::string error;
-  if (glyph->LoadFromText(pictureText, error) && !glyph->IsEmpty()) glyph_ = std::move(glyph);
+  SetControlAnimation(glyph_, this, pictureText);
   Invalidate();
 }
 

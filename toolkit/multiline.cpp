@@ -102,6 +102,12 @@ std::string tvirtualtextlines::CutToMax(const std::string& text) const {
   return int64_t(text.size()) > max ? text.substr(0, size_t(max)) : text;
 }
 
+std::string tvirtualtextlines::AsLines(const std::string& text) {
+  platform::TStringList lines;
+  lines.SetText(text);
+  return lines.Text();
+}
+
 bool tvirtualtextlines::ApplyLine(int32_t line) {
   if (line < -1 || line >= LineCount()) line = -1;
   if (line == SelectedLine()) return false;
@@ -216,7 +222,7 @@ int32_t tvirtualtext::TextLeft() const {
 void tvirtualtext::SetTextAndLine(int32_t line, const std::string& text, bool notify) {
   const std::string cut = CutToMax(text);
   bool changed = false;
-  if (cut != GetText()) {
+  if (AsLines(cut) != GetText()) {
     Display().SetText(cut);
     SetLineCount(Display().Count());
     UpdateScrollRanges();

@@ -59,6 +59,9 @@ class tvirtualtextlines : public tvirtualbasetext {
   void ScrollChanged();
   // Cuts a text to the maximum; SetSelected applies a line index to the display lines.
   std::string CutToMax(const std::string& text) const;
+  // The text as the lines would give it back (every line followed by CR LF): what a new text
+  // is compared with, so that the same lines given again change nothing.
+  static std::string AsLines(const std::string& text);
   bool ApplyLine(int32_t line);
   tvirtualcontrol* MakeBar(const char* help, bool vertical);
 

@@ -18,11 +18,24 @@ constexpr int32_t kPadY = 2;
 ttooltip::~ttooltip() { Arm(false); }
 
 void ttooltip::SetHint(platform::Window* owner, const std::string& text, int32_t pauseMs) {
-  if (text == text_ && owner == owner_) return;
+  if (text == text_ && owner == owner_ && area_.Empty()) return;
   Hide();
   owner_ = owner;
+  area_ = {};
   text_ = text;
   pending_ = !text.empty() && owner;
+  if (!pending_) return Arm(false);
+  showAt_ = TickTime() + Fixed4::Ms(std::max(pauseMs, 0));
+  Arm(true);
+}
+
+void ttooltip::SetAreaHint(const platform::Rect& area, const std::string& text, int32_t pauseMs) {
+  if (text == text_ && !owner_ && area == area_) return;
+  Hide();
+  owner_ = nullptr;
+  area_ = text.empty() ? platform::Rect{} : area;
+  text_ = text;
+  pending_ = !text.empty() && !area_.Empty();
   if (!pending_) return Arm(false);
   showAt_ = TickTime() + Fixed4::Ms(std::max(pauseMs, 0));
   Arm(true);
@@ -63,7 +76,8 @@ void ttooltip::Step() {
 
 void ttooltip::Show() {
   platform::Display* display = platform::CurrentDisplay();
-  if (!display || !owner_ || !owner_->Visible() || text_.empty()) return;
+  if (!display || text_.empty()) return;
+  if (owner_ ? !owner_->Visible() : area_.Empty()) return;
   platform::TStringList lines;
   lines.SetText(text_);
   if (lines.Count() == 0) return;
@@ -75,7 +89,7 @@ void ttooltip::Show() {
   const platform::Size size{width + 2 * kPadX + 2, lineHeight * lines.Count() + 2 * kPadY + 2};
   // Below the pointer, kept on the screen.
   const platform::Point at = display->PointerPosition();
-  if (!owner_->Bounds().Contains(at.x, at.y)) return;  // the pointer has left meanwhile
+  if (!(owner_ ? owner_->Bounds() : area_).Contains(at.x, at.y)) return;  // the pointer has left meanwhile
   const platform::Size screen = display->ScreenSize();
   int32_t left = std::clamp(at.x, 0, std::max(screen.width - size.width, 0));
   int32_t top = at.y + kPointerGap;

@@ -28,6 +28,9 @@ class ttooltip : public trootobject {
   // The hint of the window the pointer is in (empty: none). A text that differs from the
   // current one cancels what shows and starts the pause anew.
   void SetHint(platform::Window* owner, const std::string& text, int32_t pauseMs);
+  // The hint of a place on the screen that is no window of ours (the tray icon): it shows
+  // while the pointer stays within `area`. An empty text clears it.
+  void SetAreaHint(const platform::Rect& area, const std::string& text, int32_t pauseMs);
   // Hides the tooltip; the hint stays, so it does not show again until it changes.
   void Cancel();
   // The window is going: a hint of its own is dropped with the tooltip's window.
@@ -46,6 +49,7 @@ class ttooltip : public trootobject {
   void Arm(bool on);
 
   platform::Window* owner_ = nullptr;
+  platform::Rect area_{};  // of an area hint; empty for a window's
   std::string text_;
   Fixed4 showAt_, hideAt_;
   bool pending_ = false;

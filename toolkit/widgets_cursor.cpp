@@ -8,6 +8,27 @@
 #include "toolkit/widgets.h"
 #include "translation/multilingual.h"
 
+namespace {
+
+// A cursor file goes whole into its setting, and so into the settings file and every scheme:
+// one larger than a scheme would ever load is refused before it is read.
+bool ReadChosenCursor(const std::string& file, std::string& content, std::string& error) {
+  tio* io = GetIo();
+  if (!io) {
+    error = "Out of memory";
+    return false;
+  }
+  double date = 0;
+  int32_t start = 0, size = 0;
+  if (!io->LoadFromFileCore(file, content, date, int32_t(kMaxCursorFileBytes) + 1, start, size, error)) return false;
+  if (size <= kMaxCursorFileBytes) return true;
+  content.clear();
+  error = "Capacity reached";
+  return false;
+}
+
+}  // namespace
+
 tvirtualmousecursor::tvirtualmousecursor() {
   glyphLayout = Row;
   tvirtualcontrol::SetCursorKind(0);
@@ -40,9 +61,8 @@ void tvirtualmousecursor::Click() {
       data_ = defaultData;
   } else if (std::string file; CursorFileDialog(file)) {
     std::string content, error;
-    tio* io = GetIo();
-    if (!io || !io->LoadFromFile(file, content, error)) {
-      ToolkitHooksSlots().ShowError(Translate(io ? error : "Out of memory"));
+    if (!ReadChosenCursor(file, content, error)) {
+      ToolkitHooksSlots().ShowError(Translate(error));
       data_ = defaultData;
     } else if (!IsCursorFileData(content)) {
       // Bytes that are no cursor would only ever show the default shape while claiming a

@@ -68,7 +68,7 @@ void tvirtualtextwrap::WrapIfNeeded() {
 void tvirtualtextwrap::SetTextAndLine(int32_t line, const std::string& text, bool notify) {
   const std::string cut = CutToMax(text);
   bool changed = false;
-  if (cut != GetText()) {
+  if (AsLines(cut) != GetText()) {
     source_.SetText(cut);
     rewrapNeeded_ = true;
     WrapIfNeeded();

@@ -12,6 +12,9 @@
 //   shade   an entry NAME.SHD of the support package: the shade text as it stands
 //   cursor  an entry NAME.CUR of the support package: a 32 x 32 cursor drawn in the file's
 //           rows ("#" black, "." white, anything else clear) under a line "hotspot X Y"
+//   animcursor  an entry NAME.ANI of the support package: an animated cursor whose frames are
+//           drawn as a cursor's rows, each after a line "frame", under the lines "hotspot X Y"
+//           and "rate J" (sixtieths of a second a frame)
 //   glyph   an entry NAME.TEP of the support package: a picture drawn in the file's rows,
 //           "#" black, "r" red, "g" green, "b" blue, "y" yellow, "o" orange, "k" grey, and
 //           anything else white, which pictures show as clear
@@ -127,16 +130,7 @@ std::string SchemeFile(const std::string& file) {
 // ---- Cursors --------------------------------------------------------------------------------
 
 // A static cursor file: one 32-bit image with its transparency mask, rows bottom-up.
-std::string CursorFile(const std::string& file) {
-  int hotX = 0, hotY = 0;
-  std::vector<std::string> rows;
-  for (const std::string& line : ContentLines(ReadFile(file))) {
-    if (line.rfind("hotspot", 0) == 0) {
-      std::istringstream(line.substr(7)) >> hotX >> hotY;
-      continue;
-    }
-    rows.push_back(line);
-  }
+std::string CursorOfRows(const std::string& file, const std::vector<std::string>& rows, int hotX, int hotY) {
   if (rows.size() > size_t(kCursorSide)) throw Failure{file + ": more than 32 rows"};
   const auto at = [&rows](int x, int y) {
     return y < int(rows.size()) && x < int(rows[size_t(y)].size()) ? rows[size_t(y)][size_t(x)] : ' ';
@@ -175,6 +169,55 @@ std::string CursorFile(const std::string& file) {
   PutU32(out, uint32_t(image.size()));
   PutU32(out, 22);
   return out + image;
+}
+
+std::string CursorFile(const std::string& file) {
+  int hotX = 0, hotY = 0;
+  std::vector<std::string> rows;
+  for (const std::string& line : ContentLines(ReadFile(file))) {
+    if (line.rfind("hotspot", 0) == 0) {
+      std::istringstream(line.substr(7)) >> hotX >> hotY;
+      continue;
+    }
+    rows.push_back(line);
+  }
+  return CursorOfRows(file, rows, hotX, hotY);
+}
+
+std::string RiffChunk(const std::string& id, const std::string& body) {
+  std::string out = id;
+  PutU32(out, uint32_t(body.size()));
+  out += body;
+  if (body.size() % 2 != 0) out += '\0';
+  return out;
+}
+
+// An animated cursor file: a RIFF "ACON" with its header and a list of static cursor files,
+// shown in order at one rate.
+std::string AnimatedCursorFile(const std::string& file) {
+  int hotX = 0, hotY = 0, rate = 0;
+  std::vector<std::vector<std::string>> frames;
+  for (const std::string& line : ContentLines(ReadFile(file))) {
+    if (line.rfind("hotspot", 0) == 0) std::istringstream(line.substr(7)) >> hotX >> hotY;
+    else if (line.rfind("rate", 0) == 0) std::istringstream(line.substr(4)) >> rate;
+    else if (line == "frame") frames.emplace_back();
+    else if (!frames.empty()) frames.back().push_back(line);
+  }
+  if (frames.size() < 2 || rate < 1) throw Failure{file + ": an animated cursor needs a rate and two frames"};
+  std::string list = "fram";
+  for (const std::vector<std::string>& rows : frames) list += RiffChunk("icon", CursorOfRows(file, rows, hotX, hotY));
+  std::string header;
+  PutU32(header, 36);
+  PutU32(header, uint32_t(frames.size()));  // frames
+  PutU32(header, uint32_t(frames.size()));  // steps: each frame once, in order
+  PutU32(header, kCursorSide);
+  PutU32(header, kCursorSide);
+  PutU32(header, 32);
+  PutU32(header, 1);
+  PutU32(header, uint32_t(rate));
+  PutU32(header, 1);  // the frames are cursor files
+  const std::string body = "ACON" + RiffChunk("anih", header) + RiffChunk("LIST", list);
+  return RiffChunk("RIFF", body);
 }
 
 // ---- Glyphs ---------------------------------------------------------------------------------
@@ -252,6 +295,7 @@ int Run(int argc, char** argv) {
     else if (kind == "shade") AddEntry(packages[n - 1], Stem(file) + ".SHD", ReadFile(file), codec);
     else if (kind == "glyph") AddEntry(packages[n - 1], Stem(file) + ".TEP", GlyphFile(file), codec);
     else if (kind == "cursor") AddEntry(packages[n - 1], Stem(file) + ".CUR", CursorFile(file), codec);
+    else if (kind == "animcursor") AddEntry(packages[n - 1], Stem(file) + ".ANI", AnimatedCursorFile(file), codec);
     else throw Failure{"unknown kind: " + arg};
   }
   std::string source =

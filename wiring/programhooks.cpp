@@ -29,6 +29,7 @@
 #include "netserver/wec.h"
 #include "platform/display.h"
 #include "platform/loop.h"
+#include "toolkit/appicon.h"
 #include "toolkit/dlg.h"
 #include "toolkit/displayhooks.h"
 #include "toolkit/factory.h"
@@ -75,11 +76,7 @@ void WireToolkit(platform::Display* display) {
   // The owner an animation names is always the control that holds it.
   i.ControlIsShowing.Set([](void* control) { return static_cast<tvirtualcontrol*>(control)->IsShowing(); });
   i.InvalidateControl.Set([](void* control) { static_cast<tvirtualcontrol*>(control)->Invalidate(); });
-  i.SetApplicationIcon.Set([](const std::string& iconFile) {
-    TBitmap icon;
-    std::string error;
-    if (ReadIco(&icon, iconFile, error)) tvirtualform::SetApplicationIcon(icon.Image());
-  });
+  i.SetApplicationIcon.Set([](const std::string& iconFile) { SetApplicationIconFile(iconFile); });
   ToolkitHooks& t = ToolkitHooksSlots();
   t.MakeTabs.Set(MakePageTabs);
   t.InitTabs.Set(InitPageTabs);

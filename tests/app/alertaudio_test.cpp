@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/sound.h"
 #include "support/testenv.h"
 #include "tests/platform/soundfiles.h"
+#include "toolkit/button.h"
 #include "toolkit/dropliststatic.h"
 #include "toolkit/factory.h"
 #include "toolkit/toolkit_fixture.h"
@@ -238,11 +240,19 @@ TEST_F(AlertAudioPage, RequestsCountPlaysAndMinusOneRepeatsUntilStopped) {
   EXPECT_EQ(beeps, 4 * 60);
   EXPECT_EQ(page->Remaining, -1);
   EXPECT_TRUE(page->PlayAnimating());
+  // The play link's picture is the animation that runs while a sound can be stopped.
+  tvirtualbitmapanimated* playing = dynamic_cast<tvirtualbutton*>(page->PlayLink)->Glyph();
+  ASSERT_NE(playing, nullptr);
+  EXPECT_EQ(playing->Info().CellCount, 2);
+  EXPECT_TRUE(playing->Animate());
+  EXPECT_NE(playing->Timer(), 0u);
   page->Command(page->StopLink);
   page->TimerTick();
   page->TimerTick();
   EXPECT_EQ(beeps, 4 * 60);
   EXPECT_EQ(page->Remaining, 0);
+  EXPECT_FALSE(playing->Animate());
+  EXPECT_EQ(playing->Timer(), 0u);
 
   page->RequestPlay(int64_t(1) << 40);
   EXPECT_EQ(page->Requested, 2147483647);
@@ -287,6 +297,52 @@ TEST_F(AlertAudioPage, ATunePlaysThroughATemporaryFileThatStopAndThePagesEndRemo
   ASSERT_TRUE(platform::FileExists(temp));
   delete page;
   page = nullptr;
+  EXPECT_FALSE(platform::FileExists(temp));
+}
+
+// Runs a function for each message posted to it.
+class Runner final : public platform::MessageTarget {
+ public:
+  explicit Runner(std::function<void()> fn) : fn_(std::move(fn)) {}
+  intptr_t HandleMessage(const platform::Message&) override {
+    fn_();
+    return 0;
+  }
+
+ private:
+  std::function<void()> fn_;
+};
+
+TEST_F(AlertAudioPage, NothingOfTheLoopRunsWhileThePageGoesAndAPageFreedByTheLoopIsLeftAlone) {
+  Build();
+  Choose("sound3");
+  page->RequestPlay(1);
+  page->TimerTick();
+  ASSERT_TRUE(page->Player.IsActive()) << "no audio output or sound font";
+  int ran = 0;
+  Runner count([&] { ++ran; });
+  platform::Post(count.Id(), 1);
+  delete page;
+  page = nullptr;
+  EXPECT_EQ(ran, 0) << "the page's end pumped the loop";
+  loop.Pump();
+  EXPECT_EQ(ran, 1);
+
+  // A stop that pumps the loop may run what frees the page; the tick then touches nothing.
+  Build();
+  Choose("sound3");
+  page->RequestPlay(1);
+  page->TimerTick();
+  ASSERT_TRUE(page->Player.IsActive());
+  const std::string temp = page->TempMidiFile;
+  Runner freeing([&] {
+    delete page;
+    page = nullptr;
+  });
+  page->RequestPlay(0);
+  platform::Post(freeing.Id(), 1);
+  page->TimerTick();
+  EXPECT_EQ(page, nullptr);
   EXPECT_FALSE(platform::FileExists(temp));
 }
 

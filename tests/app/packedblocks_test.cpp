@@ -12,8 +12,10 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "app/programfiles.h"
+#include "app/viewers.h"
 #include "foundation/io.h"
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
@@ -76,6 +78,21 @@ TEST_F(CarriedBlocks, TheHelpAndLicenceAreTheContentTextsWithTheirLineEnds) {
   const std::string page = BuildHelp(help, true);
   EXPECT_EQ(page.find("<program"), std::string::npos);
   EXPECT_NE(page.find("Licence agreement"), std::string::npos);
+
+  // The viewer skips the header up to its blank line, ends a topic at two blank lines and
+  // drops one whose title line is blank: every title of the built help reaches its list, and
+  // a fill that ends in a line end costs no topic.
+  const std::string plain = BuildHelp(help, false);
+  EXPECT_EQ(plain.find("\r\n\r\n\r\n\r\n"), std::string::npos) << "three blank lines in a row";
+  std::vector<std::string> titles;
+  const auto titleAt = [&](size_t start) { titles.push_back(plain.substr(start, plain.find("\r\n", start) - start)); };
+  titleAt(plain.find("\r\n\r\n") + 4);
+  for (size_t at = plain.find("\r\n\r\n\r\n"); at != std::string::npos; at = plain.find("\r\n\r\n\r\n", at + 1))
+    titleAt(at + 6);
+  EXPECT_GE(titles.size(), 5u);
+  EXPECT_EQ(SplitTopicText(plain, true).titles, titles);
+  EXPECT_EQ(SplitTopicText(BuildHelp("Head\r\n\r\nOne\r\nx\r\n\r\n\r\n\r\n\r\nTwo\r\ny\r\n", false), false).titles,
+            (std::vector<std::string>{"One", "Two"}));
   // Blocks without content stay empty.
   for (int n : {2, 4, 5, 8}) EXPECT_TRUE(PackedBlock(n).Empty()) << n;
 }
@@ -88,7 +105,8 @@ TEST_F(CarriedBlocks, TheSupportPackageInstallsSchemesShadesGlyphsAndCursorsThat
   EXPECT_EQ(Names(data() + "Files/Schemes"), (std::set<std::string>{"Forest.scheme", "Graphite.scheme", "Midnight.scheme",
                                                                     "Ocean.scheme", "Rose.scheme", "Sand.scheme"}));
   EXPECT_EQ(Names(data() + "Files/Cursors"),
-            (std::set<std::string>{"Arrow.cur", "Beam.cur", "Hand.cur", "Hourglass.cur", "Sizing.cur"}));
+            (std::set<std::string>{"Arrow.cur", "Beam.cur", "Busy.ani", "Hand.cur", "Hourglass.cur", "Sizing.cur",
+                                   "Spinner.ani"}));
   EXPECT_EQ(Names(data() + "Files/Shades").size(), 4u);
   EXPECT_EQ(Read(data() + "Files/Shades/Dusk.shd"),
             Read(std::string(VORANTIS_TEST_DATA) + "/../../content/shades/Dusk.txt"));
@@ -131,6 +149,27 @@ TEST_F(CarriedBlocks, TheSupportPackageInstallsSchemesShadesGlyphsAndCursorsThat
     const auto& f = cursor.frames[0];
     EXPECT_NE(f.argb[size_t(hotspot.y * f.width + hotspot.x)] >> 24, 0u) << name;
     EXPECT_EQ(f.argb.back() >> 24, 0u) << name;
+  }
+  // The animated ones step through frames that differ, at their rate, the hot spot kept.
+  const struct {
+    const char* name;
+    size_t frames;
+    uint32_t delayMs;
+    platform::Point hotspot;
+  } animated[] = {{"Busy.ani", 4, 250, {6, 8}}, {"Spinner.ani", 4, 133, {7, 7}}};
+  for (const auto& a : animated) {
+    SCOPED_TRACE(a.name);
+    platform::CursorAnimation cursor;
+    ASSERT_TRUE(platform::ParseCursorFile(Read(data() + "Files/Cursors/" + a.name), cursor, error)) << error;
+    ASSERT_EQ(cursor.frames.size(), a.frames);
+    EXPECT_EQ(cursor.delaysMs, std::vector<uint32_t>(a.frames, a.delayMs));
+    std::set<std::vector<uint32_t>> distinct;
+    for (const auto& f : cursor.frames) {
+      distinct.insert(f.argb);
+      EXPECT_EQ(f.hotspot.x, a.hotspot.x);
+      EXPECT_EQ(f.hotspot.y, a.hotspot.y);
+    }
+    EXPECT_EQ(distinct.size(), a.frames);
   }
 }
 

@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/topmost.h"
+#include "toolkit/appicon.h"
 #include "toolkit/colorswatch.h"
 #include "toolkit/factory.h"
 #include "toolkit/form.h"
@@ -32,6 +33,7 @@
 #include "toolkit/hooks.h"
 #include "toolkit/infobars.h"
 #include "toolkit/scheme.h"
+#include "toolkit/tooltip.h"
 #include "toolkit/widgets.h"
 
 namespace {
@@ -299,6 +301,51 @@ TEST_F(ProgramObjectTest, TrayClicksToggleBetweenMinimisedAndInFront) {
     ExpectTaskbarOrTray();
   }
   EXPECT_EQ(pg->ModalCount(), 0);
+}
+
+TEST_F(ProgramObjectTest, TheApplicationIconIsTheProgramsOwnAndTheTrayFollowsItAndNamesTheProgram) {
+  int before = 0;
+  ApplicationIconOnChange() = [&] { ++before; };
+  SetSetting(96, true);
+  tpg* pg = Start();
+  ASSERT_NE(pg, nullptr);
+  // The program's own pictures, in the sizes a desktop asks for, on the window and in the tray.
+  std::vector<int> sizes;
+  for (const platform::Bitmap24& p : Main()->Icons()) sizes.push_back(p.Width());
+  EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48}));
+  EXPECT_TRUE(display.TrayPicture().SamePixels(Main()->Icons()[0]));
+  const int heard = before;
+  EXPECT_GE(heard, 1) << "the handler set before the program object still hears the changes";
+
+  // A new application icon (a frame of the animated icon) reaches the tray.
+  platform::Bitmap24 frame(32, 32, 0x0000C0);
+  SetApplicationIcon({frame});
+  EXPECT_EQ(display.TrayPicture().Width(), 16);
+  EXPECT_EQ(display.TrayPicture().Pixel(8, 8), platform::Colour(0x0000C0));
+  EXPECT_EQ(before, heard + 1);
+
+  // Resting on the icon shows the program's title after the pause, and only there.
+  const platform::Rect icon{700, 580, 716, 596};
+  display.MouseMove({708, 588});
+  display.HoverTray(true, icon);
+  driver->Advance(600);
+  ttooltip* tip = TooltipSlot.Get();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->Showing());
+  EXPECT_EQ(tip->Text(), "Vorantis");
+  display.HoverTray(false);
+  EXPECT_FALSE(tip->Showing());
+  display.MouseMove({100, 100});
+  display.HoverTray(true, icon);
+  driver->Advance(600);
+  EXPECT_FALSE(tip->Showing()) << "the pointer left the icon before the pause ended";
+
+  // Gone, the program object hands the icon's change handler back.
+  FreeMainWindow();
+  FreeRegisteredServices();
+  SetApplicationIcon({});
+  EXPECT_EQ(before, heard + 2);
+  ApplicationIconOnChange() = nullptr;
 }
 
 TEST_F(ProgramObjectTest, TheProgramHasTheTaskbarEntryOrTheTrayIconButNeverBoth) {

@@ -266,7 +266,7 @@ TEST_F(SysInfoPage, AReportIsWrittenOnlyWhenItsTextChanged) {
             std::string::npos);
   VirtualImageCount = images;
 
-  // Once the server exists, its tables replace "not created".
+  // With the server part to ask, its tables replace "not created".
   int asked = 0;
   platform::ScopedHook server(ToolkitHooksSlots().ServerReport, [&](int32_t table, std::string& text) {
     ++asked;

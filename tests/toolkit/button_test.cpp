@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "toolkit/fontmap.h"
 #include "toolkit/hooks.h"
+#include "toolkit/scheme.h"
 #include "toolkit/widgets.h"
 
 namespace {
@@ -138,6 +139,32 @@ TEST_F(Buttons, PicturePlacementPerLayoutAndPressOffset) {
     b->SetDown(true);
     const platform::Rect moved{want.left + 2, want.top + 2, want.right + 2, want.bottom + 2};
     EXPECT_EQ(BoxOf(Shown(*form), client, platform::kBlack), moved);
+    delete b;
+  }
+}
+
+TEST_F(Buttons, PicturesAreAsTransparentAsTheControlSays) {
+  // A white picture with a black dot: its white is left out only while the control takes its
+  // pictures as transparent.
+  platform::Bitmap24 dotted(6, 6, platform::kWhite);
+  dotted.SetPixel(2, 2, platform::kBlack);
+  std::string picture, error;
+  ASSERT_TRUE(tep::Encode(dotted, 1, 0, picture, error)) << error;
+  for (const bool transparent : {true, false}) {
+    SCOPED_TRACE(transparent);
+    auto* b = Make("", {10, 10, 40, 30});
+    b->Look().glyphMode = 1;
+    b->Look().transparentPictures = transparent;
+    b->SetGlyph(picture);
+    ASSERT_TRUE(b->HasGlyph());
+    EXPECT_EQ(b->Glyph()->Info().Transparent, transparent ? 1 : 0);
+    b->Repaint(false);
+    const platform::Rect client = ClientInWindow(b);
+    EXPECT_EQ(CountOf(Shown(*form), client, platform::kWhite), transparent ? 0 : 35);
+    EXPECT_EQ(CountOf(Shown(*form), client, platform::kBlack), 1);
+    b->SetGlyph("no picture at all");
+    EXPECT_FALSE(b->HasGlyph()) << "a text that is no picture leaves none";
+    EXPECT_EQ(CountOf(Shown(*form), client, platform::kBlack), 0);
     delete b;
   }
 }
@@ -330,6 +357,24 @@ TEST_F(CursorChooser, PicksAFileRevertsOnYesAndKeepsItInTheSetting) {
   EXPECT_EQ(error, "Unsupported format");
   EXPECT_FALSE(chooser->Customised());
   EXPECT_EQ(chooser->CursorData(), store->GetDefaultText(402));
+
+  // A file as large as a scheme cursor may be is read (and refused as no cursor); one byte
+  // more is refused unread.
+  const std::string largest = home.path() + "/largest.ani";
+  const std::string tooLarge = home.path() + "/huge.ani";
+  ASSERT_EQ(platform::ReplaceFile(largest, std::string(size_t(kMaxCursorFileBytes), 'a')), platform::FileStatus::Ok);
+  ASSERT_EQ(platform::ReplaceFile(tooLarge, std::string(size_t(kMaxCursorFileBytes) + 1, 'a')),
+            platform::FileStatus::Ok);
+  error.clear();
+  dialogs.script.push_back(platform::ScriptedDialogs::Chosen(tooLarge));
+  chooser->Click();
+  EXPECT_EQ(error, "Capacity reached");
+  EXPECT_FALSE(chooser->Customised());
+  EXPECT_TRUE(chooser->CursorData().empty());
+  error.clear();
+  dialogs.script.push_back(platform::ScriptedDialogs::Chosen(largest));
+  chooser->Click();
+  EXPECT_EQ(error, "Unsupported format");
 }
 
 }  // namespace

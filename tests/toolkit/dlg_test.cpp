@@ -235,6 +235,15 @@ TEST_F(Dialogs, ReplaceAsksOnlyForAnExistingFile) {
   });
   EXPECT_FALSE(QueryReplaceFile(path, true));
   EXPECT_EQ(shown, "Replace existing file:\r\n" + path + "?");
+  // The name is cut after the last separator or colon.
+  const std::string colon = home.path() + "/drive:blue.scheme";
+  std::ofstream(colon) << "x";
+  script.Then([&] {
+    shown = Message();
+    Click("&Yes");
+  });
+  EXPECT_TRUE(QueryReplace(colon, "scheme", false));
+  EXPECT_EQ(shown, "Replace existing scheme:\r\nblue.scheme?");
 }
 
 TEST_F(Dialogs, BoundsFitTheButtonsAndKeepTheMinimumWidth) {
@@ -467,6 +476,27 @@ TEST_F(Dialogs, ButtonsAndTitleRowsShowTheirPictures) {
   }
   for (DialogIcon icon : {DialogIcon::Error, DialogIcon::Information, DialogIcon::Query})
     EXPECT_EQ(DialogIconAnimation(icon).rfind("ANM:c2,d750,", 0), 0u);
+}
+
+TEST_F(Dialogs, TheTitleIconAnimatesOnlyUnderTheEnhancedOption) {
+  InstallFactoryHooks();
+  struct Unhook {
+    ~Unhook() {
+      ToolkitHooksSlots().CreateControl.Set(nullptr);
+      ToolkitHooksSlots().MakeLink.Set(nullptr);
+    }
+  } unhook;
+  for (bool enhanced : {false, true}) {
+    Appearance().enhanced = enhanced;
+    tvirtualdlg dialog(nullptr);
+    dialog.SetIcon(DialogIcon::Query);
+    auto* head = dynamic_cast<tvirtualhead*>(dialog.TitleBar());
+    ASSERT_TRUE(head && head->Icon());
+    EXPECT_EQ(head->Icon()->Animate(), enhanced);
+    EXPECT_EQ(head->Icon()->Info().CellCount, 2);
+    dialog.SetIcon(DialogIcon::None);
+    EXPECT_EQ(head->Icon(), nullptr) << "no icon of its own: the application icon shows";
+  }
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "popup_fixture.h"
+#include "imaging/iconanimation.h"
 #include "imaging/stripanimation.h"
+#include "toolkit/appicon.h"
 #include "toolkit/button.h"
 #include "toolkit/head.h"
 #include "toolkit/headstate.h"
+#include "toolkit/pixelart.h"
 
 namespace {
 
@@ -142,6 +145,71 @@ TEST_F(Head, CaptionStartsRightOfTheIconPlace) {
       }
   EXPECT_GE(first, 37);
   EXPECT_LE(first, 39) << "the caption starts at x = 37 while no icon is set";
+}
+
+// A square picture of one colour with a clear (white) top-left pixel.
+platform::Bitmap24 Square(int size, platform::Colour colour) {
+  platform::Bitmap24 b(size, size, colour);
+  b.SetPixel(0, 0, platform::kWhite);
+  return b;
+}
+
+TEST_F(Head, EveryWindowAndItsTitleBarShowTheApplicationIcon) {
+  struct Restore {
+    ~Restore() {
+      ApplicationIconOnChange() = nullptr;
+      SetApplicationIcon({});
+    }
+  } restore;
+  std::string heard;
+  ApplicationIconOnChange() = [&] { heard += "a"; };
+  // A second listener keeps the first.
+  ApplicationIconOnChange() = [&, first = ApplicationIconOnChange()] {
+    heard += "b";
+    first();
+  };
+  auto before = MakeForm(100, 100, 400, 300);
+  const auto icons = [](tvirtualform& f) { return static_cast<platform::HeadlessWindow*>(f.Window())->Icons(); };
+  EXPECT_TRUE(icons(*before).empty());
+  SetApplicationIcon({Square(16, 0x0000C0), Square(32, 0xC00000)});
+  EXPECT_EQ(heard, "ba");
+  auto after = MakeForm(120, 120, 400, 300);
+  for (tvirtualform* f : {before.get(), after.get()}) {
+    ASSERT_EQ(icons(*f).size(), 2u);
+    EXPECT_EQ(icons(*f)[1].Width(), 32);
+  }
+
+  // The title bar draws the 32-pixel picture at x = 3, centred, its clear pixels left alone.
+  const auto paintedIcon = [&](tvirtualhead* head) {
+    platform::Bitmap24 b(head->ClientWidth(), head->ClientHeight());
+    platform::Canvas c(b);
+    c.font.name = "DejaVu Sans";
+    c.brush.colour = 0x804000;
+    head->PaintContent(c);
+    const int top = (head->ClientHeight() - 32) / 2;
+    return std::pair{b.Pixel(3 + 10, top + 10), b.Pixel(3, top) == b.Pixel(1, top)};
+  };
+  tvirtualhead* head = HeadOf(*after);
+  EXPECT_EQ(paintedIcon(head), (std::pair{platform::Colour(0xC00000), true}));
+
+  // A new icon reaches the open windows; a 48-pixel one is scaled to the icon place.
+  SetApplicationIcon({Square(48, 0x00C000)});
+  EXPECT_EQ(icons(*before).size(), 1u);
+  EXPECT_EQ(paintedIcon(head).first, platform::Colour(0x00C000));
+  EXPECT_EQ(ApplicationIconPicture(16).Width(), 16);
+
+  // A frame of the animated program icon is an icon file; it becomes the icon at 32 pixels.
+  tvirtualiconanimated animation;
+  animation.LoadFromText(PixelArtAnimation({"#...", "....", "....", "...."}, {"....", "....", "....", "...#"}, 500));
+  ASSERT_EQ(animation.FrameCount(), 2);
+  ASSERT_TRUE(SetApplicationIconFile(animation.Frame(1)));
+  ASSERT_EQ(ApplicationIcon().size(), 1u);
+  const platform::Bitmap24& frame = ApplicationIcon()[0];
+  EXPECT_EQ(frame.Width(), 32);
+  EXPECT_EQ(frame.Pixel(31, 31), platform::kBlack);
+  EXPECT_EQ(frame.Pixel(0, 0), platform::kWhite);
+  EXPECT_FALSE(SetApplicationIconFile("not an icon"));
+  EXPECT_EQ(ApplicationIcon().size(), 1u) << "a file that does not read changes nothing";
 }
 
 TEST_F(Head, DraggingTheBarMovesTheWindow) {

@@ -19,6 +19,8 @@
 #include "toolkit/systemactions.h"
 #include "foundation/hooks.h"
 #include "platform/hook.h"
+#include "toolkit/button.h"
+#include "toolkit/pixelart.h"
 #include "toolkit/webedit.h"
 
 namespace {
@@ -249,6 +251,30 @@ TEST_F(InfoBars, WebEditOpensTheTemplateWithTheEncodedQuery) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], (std::vector<std::string>{"xdg-open", "https://example.org/?q=a+b&again=a+b"}));
   platform::SetSpawner(nullptr);
+}
+
+TEST_F(InfoBars, TheWebEditKindsExtraIsTheButtonsPictureOrTheStartingQuery) {
+  tvirtualform form;
+  const std::string dot = PixelArtPicture({{"...", ".#.", "..."}});
+  const struct {
+    std::string extra;
+    std::string query;
+    int pictureWidth;  // of the search button
+  } cases[] = {{"weather today", "weather today", 0}, {dot, "", 3}, {"", "", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extra);
+    ControlRequest request;
+    request.kind = "webedit";
+    request.caption = "https://example.org/<text>";
+    request.extra = c.extra;
+    auto* web = dynamic_cast<tvirtualwebedit*>(CreateControl(&form, request));
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->Edit()->GetText(), c.query);
+    auto* button = dynamic_cast<tvirtualbutton*>(web->Button());
+    ASSERT_TRUE(button && button->HasGlyph()) << "the button always has a picture";
+    if (c.pictureWidth > 0) EXPECT_EQ(button->GlyphSize().width, c.pictureWidth);
+    else EXPECT_NE(button->GlyphSize().width, 3);
+  }
 }
 
 TEST_F(InfoBars, ControlReferencesGrowOnPut) {

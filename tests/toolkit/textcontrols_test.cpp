@@ -321,6 +321,24 @@ TEST_F(TextControls, WrapFollowsWidthChangesOnly) {
   EXPECT_GT(text->WrapCount(), before) << "the scroll bar size changed";
 }
 
+TEST_F(TextControls, TheSameLinesGivenAgainFireNoChangeAndNoRewrap) {
+  auto* text = Make<tvirtualtext>(200, 100);
+  auto* wrap = Make<tvirtualtextwrap>(200, 100);
+  for (tvirtualtextlines* c : {static_cast<tvirtualtextlines*>(text), static_cast<tvirtualtextlines*>(wrap)}) {
+    int changes = 0;
+    c->Events().OnChange = [&](tvirtualcontrol*) { ++changes; };
+    c->SetText("one\r\ntwo");
+    const int32_t wraps = wrap->WrapCount();
+    c->SetText("one\r\ntwo");
+    c->SetText("one\r\ntwo\r\n");
+    c->SetText("one\ntwo\n");
+    EXPECT_EQ(changes, 1) << c->ClassName();
+    EXPECT_EQ(wrap->WrapCount(), wraps);
+    c->SetText("one\r\ntwo\r\n\r\n");
+    EXPECT_EQ(changes, 2) << "a further empty line is a change";
+  }
+}
+
 TEST_F(TextControls, StaticDropListCaptionKeysAndCancelledPreview) {
   auto* drop = Make<tvirtualdropliststatic>(200);
   drop->SetPrefix("Colour: ");

@@ -111,7 +111,8 @@ TEST_F(ProgramWiring, TheApplicationIconReachesEveryHostWindowAndLaterOnes) {
   ImagingHooksSlots().SetApplicationIcon(icon);
   auto after = MakeForm(0, 140, 200, 100);
   for (tvirtualform* form : {before.get(), after.get()}) {
-    const platform::Bitmap24& shown = WindowOf(*form).Icon();
+    ASSERT_EQ(WindowOf(*form).Icons().size(), 1u);
+    const platform::Bitmap24& shown = WindowOf(*form).Icons()[0];
     ASSERT_EQ(shown.Width(), 32);
     EXPECT_EQ(shown.Pixel(16, 16), platform::Colour(0x3060C0));
   }
