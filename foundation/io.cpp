@@ -1,5 +1,6 @@
-// The codec object's progress record and its layer peeling: zlib behind "C!", bitmap-packed
-// "BM" data, letter-hex text and blocks, and the pass loop that unwraps them.
+// The codec object's progress record and the layers it peels one at a time: zlib behind "C!",
+// bitmap-packed "BM" data, letter-hex text and blocks. The pass loop that peels them in turn
+// stands above, with the containers (io_containers.cpp).
 #include "foundation/io.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@
 #include "platform/nothrow.h"
 
 namespace {
-
-constexpr int kMaxPasses = 10;
 
 int32_t ClampInt(int64_t v, int64_t lo, int64_t hi) {
   return static_cast<int32_t>(std::clamp(v, lo, hi));
@@ -364,46 +363,4 @@ bool tio::ParseBlocks(tnamevalue* store, std::string_view data, std::string& err
   if (found == 0) error = "Unknown format";
   CancelText(error);
   return found > 0 && !Cancel;
-}
-
-// ------------------------------------------------------------------------------------ unwrap
-
-int tio::DetectLayer(std::string_view data) {
-  if (StartsWith(data, "C!")) return LayerCompressed;
-  if (StartsWith(data, "BM")) return LayerBitmap;
-  if (StartsWith(data, "EAT!")) return LayerContainer;
-  if (StartsWith(data, "LST!")) return LayerList;
-  if (HasBlock(data)) return LayerBlocks;
-  return LayerNone;
-}
-
-bool tio::Unwrap(std::string& data, tnamevalue* store, std::string& error, int wanted) {
-  error = "Unknown format";
-  bool result = false;
-  try {
-    for (int pass = 0; pass < kMaxPasses; ++pass) {
-      const int layer = DetectLayer(data);
-      bool ok = false;
-      switch (layer) {
-        case LayerCompressed: ok = UnpackCompressed(data, error); break;
-        case LayerBitmap: ok = UnpackBitmapLayer(data, error); break;
-        case LayerContainer: ok = ParseContainer(store, "EAT!", error, data); break;
-        case LayerList: ok = ParseContainer(store, "LST!", error, data); break;
-        case LayerBlocks: ok = ParseBlocks(store, data, error); break;
-        default: error = "Unknown format"; break;
-      }
-      if (Cancel || !ok) break;
-      if (layer >= LayerContainer || layer == wanted) {
-        result = true;
-        break;
-      }
-      // Peeled one layer; the next pass works on what it held.
-      error = "Out of memory";
-    }
-  } catch (const std::bad_alloc&) {
-    error = "Out of memory";
-    result = false;
-  }
-  CancelText(error);
-  return result;
 }

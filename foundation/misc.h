@@ -24,7 +24,7 @@ class tmisc : public trootobject {
   ~tmisc() override;
   void Create() override;
 
-  static int32_t SupportFolderCount() { return 10; }
+  static constexpr int32_t SupportFolderCount() { return 10; }
   // key translated, description untranslated, path relative to the data folder ("Files/...").
   bool SupportFolderInfo(int32_t n, std::string& key, std::string& description,
                          std::string& path) const;

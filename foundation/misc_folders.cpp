@@ -3,6 +3,7 @@
 #include "foundation/misc.h"
 
 #include <deque>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct SupportFolder {
   const char* description;
 };
 
-const SupportFolder kSupportFolders[10] = {
+const SupportFolder kSupportFolders[] = {
     {"animations", "Files/Animations/", "Support Folder (library). Storage/sharing animations"},
     {"pictures", "Files/Pictures/",
      "Support Folder (library). Storage/sharing still images/pictures"},
@@ -36,6 +37,7 @@ const SupportFolder kSupportFolders[10] = {
     {"miscellaneous", "Files/Miscellaneous/",
      "Support Folder (library). Storage/sharing miscellaneous/general files"},
 };
+static_assert(std::size(kSupportFolders) == size_t{tmisc::SupportFolderCount()});
 
 }  // namespace
 
@@ -44,7 +46,7 @@ bool tmisc::SupportFolderInfo(int32_t n, std::string& key, std::string& descript
   key.clear();
   description.clear();
   path.clear();
-  if (n < 0 || n >= SupportFolderCount()) return false;
+  if (n < 0 || n >= static_cast<int32_t>(std::size(kSupportFolders))) return false;
   const SupportFolder& f = kSupportFolders[n];
   key = n == 8 ? TranslateText(f.key) : TranslateTitleText(f.key);
   description = f.description;

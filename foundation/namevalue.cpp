@@ -1,10 +1,10 @@
-// Name/value records (tnv) and the name/value store (tnamevalue).
+// Name/value records (tnv) and the name/value store's table (tnamevalue). The store's private
+// codec, which fills the table, is made and run above the codec (io_containers.cpp).
 #include "foundation/namevalue.h"
 
 #include <cstring>
 #include <new>
 
-#include "foundation/io.h"
 #include "foundation/general.h"
 #include "foundation/pathtext.h"
 #include "platform/text.h"
@@ -134,24 +134,7 @@ std::unique_ptr<tnv> CreateNv() {
 
 // ---------------------------------------------------------------------------------------------
 
-tnamevalue::tnamevalue() : codec_(CreateIo()) {}
-tnamevalue::~tnamevalue() = default;
-
 void tnamevalue::SetMode(int32_t mode) { mode_ = (mode >= 3 && mode <= 5) ? mode : 4; }
-
-bool tnamevalue::LoadFromData(int32_t mode, const std::string& data, std::string& error) {
-  if (!codec_) {
-    error = "Out of memory";
-    return false;
-  }
-  try {
-    std::string work = data;
-    return codec_->Unwrap(work, this, error, mode < 0 ? 4 : mode);
-  } catch (const std::bad_alloc&) {
-    error = "Out of memory";
-    return false;
-  }
-}
 
 int32_t tnamevalue::IndexOf(std::string_view name) const {
   if (name.empty()) return -1;
@@ -226,8 +209,8 @@ std::string tnamevalue::NamesText(std::string_view separator, bool fileNamesOnly
 int32_t tnamevalue::FindByMask(const std::string& includeMasks,
                                const std::string& excludeMasks) const {
   try {
-    std::unique_ptr<tio> codec = CreateIo();
-    tdualmask* pair = codec ? codec->AllFilesMask() : nullptr;
+    // The pair a fresh codec's AllFilesMask would give, made straight from the mask layer.
+    std::unique_ptr<tdualmask> pair = CreateDualMask("*", "");
     if (!pair) return -1;
     pair->SetMasks(includeMasks, excludeMasks);
     for (const std::string& name : names_) {

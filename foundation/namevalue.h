@@ -38,6 +38,8 @@ class tnv {
 // nullptr when it cannot be made.
 std::unique_ptr<tnv> CreateNv();
 
+// Made, destroyed and loaded with its private codec in io_containers.cpp, above the codec,
+// since the codec fills this table through AddName and ValueAt.
 class tnamevalue {
  public:
   tnamevalue();

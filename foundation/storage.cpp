@@ -13,7 +13,6 @@
 #include "foundation/hooks.h"
 #include "foundation/programstate.h"
 #include "platform/byteorder.h"
-#include "platform/files.h"
 #include "platform/nothrow.h"
 
 
@@ -94,41 +93,6 @@ std::string StorageFloatText(long double value) {
   std::string s(buf, r.ptr);
   if (s == "-0") s = "0";
   return s;
-}
-
-// ---- Creation ----------------------------------------------------------------------------------
-
-tvirtualstorage::~tvirtualstorage() {
-  // The last save runs in a destructor, which must not raise.
-  platform::NoThrow([&] {
-    if (AutosaveTimer) {
-      if (tmt* mt = MtSlot.Get()) mt->RemoveTimer(AutosaveTimer);
-    }
-    if (!DeleteOnExit && SavingAllowed && Loaded &&
-        (SavedCounter != ChangeCounter || !platform::FileExists(GetFileName()))) {
-      Save();
-    }
-  });
-}
-
-void tvirtualstorage::Create() {
-  trootobject::Create();
-  StartingUp = true;
-  ChangeCounter = 1;
-  SavedCounter = 1;
-  SavingAllowed = AppState == AppRunning;
-  if (tmt* mt = GetMt()) {
-    AutosaveTimer = mt->AddTimer(true, Fixed4::Ms(5000), [this](void*) { AutosaveTick(); });
-  }
-}
-
-void tvirtualstorage::CreateSingleton(trootobject** slot) {
-  trootobject::CreateSingleton(slot);
-  DefineBuiltins();
-  if (AppState == AppRunning) {
-    Load(true);
-    Loaded = true;
-  }
 }
 
 // ---- Structure ---------------------------------------------------------------------------------
@@ -450,22 +414,4 @@ void tvirtualstorage::DisableSaving() {
   if (AppState == AppRunning) ApplyChanges();
   CountChange();
   EventCode = StorageEventNone;
-}
-
-// ---- Start-up wiring ---------------------------------------------------------------------------
-
-void InstallStorageHooks() {
-  FoundationHooks& h = FoundationHooksSlots();
-  if (!h.CreateSettingsStore) h.CreateSettingsStore.Set([] { GetStorage(); });
-  if (!h.ReleaseSettingsHold) {
-    h.ReleaseSettingsHold.Set([] {
-      if (tvirtualstorage* s = StorageSlot.Get()) s->EndStartup();
-    });
-  }
-  if (!h.SettingsFileName) h.SettingsFileName.Set([] { return tvirtualstorage::GetFileName(); });
-  if (!FoundationHooksSlots().SaveSettingsIfChanged) {
-    FoundationHooksSlots().SaveSettingsIfChanged.Set([] {
-      if (tvirtualstorage* s = StorageSlot.Get()) s->SaveIfChanged();
-    });
-  }
 }

@@ -172,7 +172,7 @@ class tvirtualstorage : public trootobject {
   bool Save();
   bool Load(bool entire);
   bool SaveIfChanged();
-  void AutosaveTick() { SaveIfChanged(); }
+  void AutosaveTick();
 
   // The scheme block (no secrets) and reading one (entire or appearance only).
   std::string GetBlock();
@@ -181,7 +181,7 @@ class tvirtualstorage : public trootobject {
   // Every setting (entire) or every appearance setting back to its default.
   void ResetToDefaults(bool entire, bool keepSecrets = false);
   void RestoreDefaults(bool ask, bool entire);
-  void RestoreAllDefaults(bool ask) { RestoreDefaults(ask, true); }
+  void RestoreAllDefaults(bool ask);
 
   // The scheme as clipboard text: a start line, the block in base64 lines of 72, an end line.
   std::string GetSchemeText();

@@ -262,6 +262,8 @@ void tvirtualstorage::RestoreDefaults(bool ask, bool entire) {
   ApplyChanges();
 }
 
+void tvirtualstorage::RestoreAllDefaults(bool ask) { RestoreDefaults(ask, true); }
+
 // ---- Scheme text -------------------------------------------------------------------------------
 
 std::string tvirtualstorage::GetSchemeText() {

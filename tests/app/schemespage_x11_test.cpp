@@ -3,42 +3,29 @@
 // store reset to its defaults with every setting as it was.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "app/pagekinds.h"
 #include "app/schemespage.h"
 #include "foundation/hooks.h"
-#include "foundation/program.h"
-#include "foundation/rootobject.h"
 #include "foundation/storage.h"
-#include "platform/display.h"
-#include "platform/loop.h"
-#include "platform/xserver.h"
-#include "support/testenv.h"
 #include "toolkit/factory.h"
 #include "toolkit/form.h"
 #include "toolkit/hooks.h"
 #include "toolkit/scheme.h"
+#include "toolkit/x11display_fixture.h"
 
 namespace {
 
 constexpr int32_t kFontSize = 16;
 constexpr int32_t kOptionValue = 10;
 
-class SchemesOnX11 : public ::testing::Test {
+class SchemesOnX11 : public X11DisplayTest {
  protected:
   void SetUp() override {
-    if (!server.Running()) GTEST_SKIP() << "Xvfb is not installed";
+    X11DisplayTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     if (!displaytest::OnPath("xclip")) GTEST_SKIP() << "xclip is needed";
-    ResetProgramState();
-    ResetRegistry();
-    std::string error;
-    display = platform::OpenX11Display(server.Name(), error);
-    ASSERT_TRUE(display) << error;
-    platform::SetCurrentDisplay(display.get());
     ApplyScheme();
     InstallFactoryHooks();
     AddSchemePageKinds();
@@ -60,38 +47,9 @@ class SchemesOnX11 : public ::testing::Test {
     FoundationHooksSlots().Ask.Clear();
     ToolkitHooksSlots().CreateControl.Clear();
     ToolkitHooksSlots().MakeLink.Clear();
-    if (display) platform::SetCurrentDisplay(nullptr);
-    display.reset();
-    FreeRegisteredServices();
-    ResetRegistry();
-    ResetProgramState();
+    X11DisplayTest::TearDown();
   }
 
-  bool Serve(int ms, const std::function<bool()>& done = [] { return false; }) {
-    for (int waited = 0; waited < ms; waited += 20)
-      if (loop.RunUntil(done, 20)) return true;
-    return done();
-  }
-  // Runs a command in the background while the loop keeps serving the display.
-  bool RunWhileServing(const std::string& command) {
-    const std::string finished = tmp / "finished";
-    std::remove(finished.c_str());
-    server.Run("sh -c '" + command + "; touch " + finished + "' &");
-    return Serve(5000, [&] { return std::ifstream(finished).good(); });
-  }
-  std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream got;
-    got << in.rdbuf();
-    return got.str();
-  }
-
-  testenv::ScopedHome home;
-  testenv::TempDir tmp;
-  platform::Loop loop;
-  platform::ScopedMainLoop useLoop{loop};
-  displaytest::PrivateXServer server;
-  std::unique_ptr<platform::Display> display;
   std::unique_ptr<tvirtualform> form;
   tvirtualschemes* page = nullptr;
   int asked = 0;

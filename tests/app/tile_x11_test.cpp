@@ -2,42 +2,30 @@
 // and a PNG that xclip offers is pasted, pixel for pixel, both ways through CLIPBOARD.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <functional>
-#include <sstream>
+#include <memory>
+#include <string>
 
 #include "app/hooks.h"
 #include "app/picturekinds.h"
 #include "app/tile.h"
 #include "foundation/hooks.h"
 #include "foundation/mt.h"
-#include "foundation/program.h"
-#include "foundation/rootobject.h"
-#include "platform/display.h"
-#include "platform/loop.h"
-#include "platform/xserver.h"
-#include "support/testenv.h"
-#include "toolkit/displayhooks.h"
 #include "toolkit/factory.h"
 #include "toolkit/form.h"
 #include "toolkit/hooks.h"
 #include "toolkit/scheme.h"
+#include "toolkit/x11display_fixture.h"
 
 namespace {
 
-class TileX11 : public ::testing::Test {
+class TileX11 : public X11DisplayTest {
  protected:
   void SetUp() override {
-    if (!server.Running()) GTEST_SKIP() << "Xvfb is not installed: the clipboard's pictures are not tested on X11";
+    X11DisplayTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     if (!displaytest::OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
     ResetTickTime();
     ResetSchedulerState();
-    ResetProgramState();
-    ResetRegistry();
-    std::string error;
-    display = platform::OpenX11Display(server.Name(), error);
-    ASSERT_TRUE(display) << error;
-    InstallDisplayHooks(display.get());
     ApplyScheme();
     InstallFactoryHooks();
     AddPictureBrowserKinds();
@@ -55,37 +43,15 @@ class TileX11 : public ::testing::Test {
   }
   void TearDown() override {
     form.reset();
-    FreeRegisteredServices();
     FoundationHooksSlots().MainForm.Clear();
     FoundationHooksSlots().ShowError.Clear();
     ToolkitHooksSlots().CreateControl.Clear();
     ToolkitHooksSlots().MakeLink.Clear();
-    InstallDisplayHooks(nullptr);
-    display.reset();
-    ResetRegistry();
-    ResetProgramState();
+    X11DisplayTest::TearDown();
     ResetSchedulerState();
     ResetTickTime();
   }
 
-  bool Eventually(const std::function<bool()>& done, int timeoutMs = 5000) {
-    for (int waited = 0; waited < timeoutMs; waited += 20)
-      if (loop.RunUntil(done, 20)) return true;
-    return done();
-  }
-  // Runs a command in the background while the loop keeps answering for the clipboard.
-  bool RunWhileServing(const std::string& command) {
-    const std::string done = tmp / "done";
-    std::remove(done.c_str());
-    server.Run("sh -c '" + command + "; touch " + done + "' &");
-    return Eventually([&] { return std::ifstream(done).good(); });
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   // A picture no two pixels of which are alike along its rows and columns.
   static platform::Bitmap24 Gradient(int width, int height) {
     platform::Bitmap24 b(width, height);
@@ -102,12 +68,6 @@ class TileX11 : public ::testing::Test {
     return b;
   }
 
-  platform::Loop loop;
-  platform::ScopedMainLoop useLoop{loop};
-  displaytest::PrivateXServer server;
-  testenv::ScopedHome home;
-  testenv::TempDir tmp;
-  std::unique_ptr<platform::Display> display;
   std::unique_ptr<tvirtualform> form;
   tvirtualtile* tile = nullptr;
   std::string errors;
@@ -122,12 +82,12 @@ TEST_F(TileX11, ACopiedPictureIsAPngForOtherProgramsAndTheirPngPastesBack) {
 
   const std::string targets = tmp / "targets";
   ASSERT_TRUE(RunWhileServing("xclip -selection clipboard -t TARGETS -o > " + targets));
-  EXPECT_NE(Read(targets).find("image/png"), std::string::npos) << Read(targets);
-  EXPECT_NE(Read(targets).find("image/bmp"), std::string::npos);
+  EXPECT_NE(ReadFile(targets).find("image/png"), std::string::npos) << ReadFile(targets);
+  EXPECT_NE(ReadFile(targets).find("image/bmp"), std::string::npos);
   const std::string png = tmp / "copied.png";
   ASSERT_TRUE(RunWhileServing("xclip -selection clipboard -t image/png -o > " + png));
   platform::Bitmap24 read;
-  ASSERT_TRUE(platform::DecodePng(Read(png), read)) << "xclip got " << Read(png).size() << " bytes";
+  ASSERT_TRUE(platform::DecodePng(ReadFile(png), read)) << "xclip got " << ReadFile(png).size() << " bytes";
   EXPECT_TRUE(read.SamePixels(copied));
 
   // Another program offers a PNG; it serves the selection until someone else takes it.
@@ -136,7 +96,7 @@ TEST_F(TileX11, ACopiedPictureIsAPngForOtherProgramsAndTheirPngPastesBack) {
   std::ofstream(in, std::ios::binary) << platform::EncodePng(offered);
   ASSERT_EQ(server.Run("xclip -selection clipboard -t image/png -i < " + in), 0);
   // xclip takes the selection from us a moment after it started.
-  ASSERT_TRUE(Eventually([&] {
+  ASSERT_TRUE(Serve(5000, [&] {
     platform::Bitmap24 current;
     return display->GetClipboardPicture(current) && current.Width() == offered.Width();
   })) << "xclip never offered its picture";

@@ -22,28 +22,25 @@
 #include "toolkit/displayhooks.h"
 #include "toolkit/form.h"
 #include "toolkit/scheme.h"
+#include "toolkit/x11display_fixture.h"
 
 namespace {
 
 constexpr const char* kTitle = "Vorantis host window";
 
-class FormX11 : public ::testing::Test {
+class FormX11 : public X11DisplayTest {
  protected:
   void SetUp() override {
-    if (!server.Running()) GTEST_SKIP() << "Xvfb is not installed: the host window is not tested on X11";
+    X11DisplayTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     if (!displaytest::OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     ResetTickTime();
     ResetSchedulerState();
-    ResetProgramState();
-    ResetRegistry();
     InstallSchedulerHooks();  // as the program's start-up does: a close request reaches the scheduler
-    std::string error;
-    display = platform::OpenX11Display(server.Name(), error);
-    ASSERT_TRUE(display) << error;
-    InstallDisplayHooks(display.get());
     ApplyScheme();
     saved = Appearance();
     savedStandard = StandardColorSet();
+    lookSaved = true;
     Appearance().rounded = false;
     Appearance().borders = false;
     Appearance().safeArea = false;
@@ -52,31 +49,20 @@ class FormX11 : public ::testing::Test {
   }
   void TearDown() override {
     form.reset();
-    FreeRegisteredServices();
-    Appearance() = saved;
-    StandardColorSet() = savedStandard;
-    InstallDisplayHooks(nullptr);
-    display.reset();
-    ResetRegistry();
-    ResetProgramState();
+    if (lookSaved) {
+      Appearance() = saved;
+      StandardColorSet() = savedStandard;
+    }
+    X11DisplayTest::TearDown();
     ResetSchedulerState();
     FoundationHooksSlots().RequestClose.Clear();
     FoundationHooksSlots().PrimeSchedulerClock.Clear();
     ResetTickTime();
   }
 
-  // Serves the display and the scheduler until done() holds.
-  bool Eventually(const std::function<bool()>& done, int timeoutMs = 5000) {
-    for (int waited = 0; waited < timeoutMs; waited += 20)
-      if (loop.RunUntil(done, 20)) return true;
-    return done();
-  }
   // xdotool on the window, in the background while the loop keeps serving the display.
   bool Xdotool(const std::string& command) {
-    const std::string done = tmp / "xdotool-done";
-    std::remove(done.c_str());
-    server.Run("sh -c \"xdotool search --name '^" + std::string(kTitle) + "$' " + command + "; touch " + done + "\" &");
-    return Eventually([&] { return std::ifstream(done).good(); });
+    return RunWhileServing("xdotool search --name \"^" + std::string(kTitle) + "$\" " + command);
   }
   platform::Colour ScreenPixel(int x, int y) {
     platform::Bitmap24 shot;
@@ -90,14 +76,9 @@ class FormX11 : public ::testing::Test {
     return ScreenPixel(b.left, my) == ring && ScreenPixel(b.right - 1, my) == ring && ScreenPixel(mx, b.bottom - 1) == ring;
   }
 
-  platform::Loop loop;
-  platform::ScopedMainLoop useLoop{loop};
-  displaytest::PrivateXServer server;
-  testenv::ScopedHome home;
-  testenv::TempDir tmp;
-  std::unique_ptr<platform::Display> display;
   std::unique_ptr<tvirtualform> form;
   AppearanceOptions saved;
+  bool lookSaved = false;
   ColorSet savedStandard;
 };
 
@@ -106,20 +87,20 @@ TEST_F(FormX11, OpensPaintsFollowsTheWindowManagerAndClosesThroughTheProtocol) {
   form->SetCaption(kTitle);
   form->SetBounds(100, 80, 300, 200);
   form->Show(true);
-  ASSERT_TRUE(Eventually([&] { return FrameShowsAt(form->Bounds()); })) << "the frame never showed";
+  ASSERT_TRUE(Serve(5000, [&] { return FrameShowsAt(form->Bounds()); })) << "the frame never showed";
 
   ASSERT_TRUE(Xdotool("windowmove 200 150"));
-  EXPECT_TRUE(Eventually([&] { return form->Bounds().left == 200 && form->Bounds().top == 150; }))
+  EXPECT_TRUE(Serve(5000, [&] { return form->Bounds().left == 200 && form->Bounds().top == 150; }))
       << "at " << form->Bounds().left << ", " << form->Bounds().top;
-  EXPECT_TRUE(Eventually([&] { return FrameShowsAt(form->Bounds()); }));
+  EXPECT_TRUE(Serve(5000, [&] { return FrameShowsAt(form->Bounds()); }));
 
   ASSERT_TRUE(Xdotool("windowsize 360 240"));
-  EXPECT_TRUE(Eventually([&] { return form->Bounds() == platform::Rect{200, 150, 560, 390}; }));
+  EXPECT_TRUE(Serve(5000, [&] { return form->Bounds() == platform::Rect{200, 150, 560, 390}; }));
   EXPECT_EQ(form->RootPage()->Width(), 360) << "the tree follows the new size";
-  EXPECT_TRUE(Eventually([&] { return FrameShowsAt(form->Bounds()); })) << "repainted at the new size";
+  EXPECT_TRUE(Serve(5000, [&] { return FrameShowsAt(form->Bounds()); })) << "repainted at the new size";
 
   ASSERT_TRUE(Xdotool("windowsize 60 20"));
-  EXPECT_TRUE(Eventually([&] {
+  EXPECT_TRUE(Serve(5000, [&] {
     return form->Bounds().Width() == form->MinimumWidth() && form->Bounds().Height() == form->MinimumHeight();
   })) << "a resize below the minimum is undone: " << form->Bounds().Width() << " x " << form->Bounds().Height();
 
@@ -130,10 +111,10 @@ TEST_F(FormX11, OpensPaintsFollowsTheWindowManagerAndClosesThroughTheProtocol) {
   });
   ASSERT_NE(GetMt(), nullptr);
   ASSERT_TRUE(formx11::SendDeleteWindow(server.Name(), kTitle));
-  EXPECT_TRUE(Eventually([&] { return AppState != AppRunning; })) << "the close was never requested";
-  EXPECT_TRUE(Eventually([&] { return freed == 1; })) << "the shutdown never freed the window";
+  EXPECT_TRUE(Serve(5000, [&] { return AppState != AppRunning; })) << "the close was never requested";
+  EXPECT_TRUE(Serve(5000, [&] { return freed == 1; })) << "the shutdown never freed the window";
   EXPECT_EQ(AppState, AppShutDown);
-  EXPECT_TRUE(Eventually([&] { return !formx11::WindowMapped(server.Name(), kTitle); }));
+  EXPECT_TRUE(Serve(5000, [&] { return !formx11::WindowMapped(server.Name(), kTitle); }));
 }
 
 TEST_F(FormX11, EmbeddedFormShowsInsideItsParentAndTakesItsClicks) {
@@ -141,7 +122,7 @@ TEST_F(FormX11, EmbeddedFormShowsInsideItsParentAndTakesItsClicks) {
   form->SetCaption(kTitle);
   form->SetBounds(100, 80, 300, 200);
   form->Show(true);
-  ASSERT_TRUE(Eventually([&] { return FrameShowsAt(form->Bounds()); })) << "the parent never showed";
+  ASSERT_TRUE(Serve(5000, [&] { return FrameShowsAt(form->Bounds()); })) << "the parent never showed";
   auto child = std::make_unique<tvirtualform>(nullptr, platform::WindowKind::Normal, form.get());
   child->SetBounds(60, 70, 200, 100);
   auto* c = NewControl<tvirtualcontrol>(child.get());
@@ -151,13 +132,11 @@ TEST_F(FormX11, EmbeddedFormShowsInsideItsParentAndTakesItsClicks) {
   const platform::Point at = child->ScreenOrigin();
   const platform::Rect onScreen{at.x, at.y, at.x + 200, at.y + 100};
   EXPECT_EQ(at.x, form->Bounds().left + 60);
-  ASSERT_TRUE(Eventually([&] { return FrameShowsAt(onScreen); })) << "the embedded form never showed";
+  ASSERT_TRUE(Serve(5000, [&] { return FrameShowsAt(onScreen); })) << "the embedded form never showed";
 
-  const std::string done = tmp / "click-done";
-  server.Run("sh -c \"xdotool mousemove " + std::to_string(at.x + 5 + 40 + 10) + " " +
-             std::to_string(at.y + 5 + 50 + 10) + " click 1; touch " + done + "\" &");
-  ASSERT_TRUE(Eventually([&] { return std::ifstream(done).good(); }));
-  EXPECT_TRUE(Eventually([&] { return child->FocusControl() == c; })) << "the click never reached the embedded form";
+  ASSERT_TRUE(RunWhileServing("xdotool mousemove " + std::to_string(at.x + 5 + 40 + 10) + " " +
+                              std::to_string(at.y + 5 + 50 + 10) + " click 1"));
+  EXPECT_TRUE(Serve(5000, [&] { return child->FocusControl() == c; })) << "the click never reached the embedded form";
 
   // The parent goes first: the embedded form stays hidden and can go afterwards.
   form.reset();

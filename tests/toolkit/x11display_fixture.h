@@ -1,10 +1,16 @@
 // A test on a private Xvfb: the program's display on it, installed as the current one with its
-// hooks, fresh program state and a loop of the test's own. Skips where Xvfb is not installed.
+// hooks, fresh program state, a loop of the test's own and a temporary folder, with the means
+// to serve the display while another program (xdotool, xclip) works on it. Skips where Xvfb is
+// not installed.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "foundation/program.h"
@@ -18,6 +24,7 @@
 class X11DisplayTest : public ::testing::Test {
  protected:
   testenv::ScopedHome home;
+  testenv::TempDir tmp;
   platform::Loop loop;
   platform::ScopedMainLoop useLoop{loop};
   displaytest::PrivateXServer server;
@@ -39,5 +46,25 @@ class X11DisplayTest : public ::testing::Test {
     display.reset();
     ResetRegistry();
     ResetProgramState();
+  }
+
+  // Serves the display for ms, or until done() holds.
+  bool Serve(int ms, const std::function<bool()>& done = [] { return false; }) {
+    for (int waited = 0; waited < ms; waited += 20)
+      if (loop.RunUntil(done, 20)) return true;
+    return done();
+  }
+  // Runs a command in the background while the loop keeps serving the display.
+  bool RunWhileServing(const std::string& command) {
+    const std::string finished = tmp / "finished";
+    std::remove(finished.c_str());
+    server.Run("sh -c '" + command + "; touch " + finished + "' &");
+    return Serve(5000, [&] { return std::ifstream(finished).good(); });
+  }
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream got;
+    got << in.rdbuf();
+    return got.str();
   }
 };
