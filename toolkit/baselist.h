@@ -43,7 +43,7 @@ struct ListEvents {
   std::function<void(tvirtualbaselist*, uint16_t& key)> OnKeyFilter;
 };
 
-class tvirtualbaselist : public tvirtualcontrol {
+class tvirtualbaselist : public tvirtualcontrol, public tedittarget {
  public:
   static constexpr uint8_t kExtendDrag = 1;
   static constexpr uint8_t kExtendShift = 2;
@@ -92,28 +92,24 @@ class tvirtualbaselist : public tvirtualcontrol {
   void SetItemGlyph(const std::string& pictureText);
 
   // ---- Edit commands ----------------------------------------------------------------------
-  bool CanSelectAll();
-  bool SelectAll();
-  bool CanCut();
-  bool Cut();
-  bool CanCopy();
-  bool Copy();
-  bool CanCopyAll();
-  bool CopyAll();
-  bool CanPaste();
-  bool Paste();
-  bool CanDelete();
-  bool DeleteSelection();
-  bool CanUpperCase();
-  bool UpperCase();
-  bool CanLowerCase();
-  bool LowerCase();
-  bool CanEditText();
-  bool EditText();
-  bool CanShowMenu() const;
-  void PopupEditMenu();
-  // Runs the command by its menu id (EditMenuCommand); false when refused or failed.
-  bool RunEditCommand(int32_t id);
+  bool CanSelectAll() override;
+  bool SelectAll() override;
+  bool CanCut() override;
+  bool Cut() override;
+  bool CanCopy() override;
+  bool Copy() override;
+  bool CanCopyAll() override;
+  bool CopyAll() override;
+  bool CanPaste() override;
+  bool Paste() override;
+  bool CanDelete() override;
+  bool DeleteSelection() override;
+  bool CanUpperCase() override;
+  bool UpperCase() override;
+  bool CanLowerCase() override;
+  bool LowerCase() override;
+  bool CanEditText() override;
+  bool EditText() override;
 
   std::string TextBeforeSelection();
   std::string SelectedText();
@@ -130,7 +126,7 @@ class tvirtualbaselist : public tvirtualcontrol {
   void ModifiersChanged() override;
   bool CanRealign() const override;
   void Realign() override;
-  bool HandleShortcut(const std::string& text) override;
+  bool HandleShortcut(const std::string& text) override { return HandleEditShortcut(text); }
   void BeginUpdate() override;
   void EndUpdate() override;
 
@@ -161,6 +157,10 @@ class tvirtualbaselist : public tvirtualcontrol {
   // Deletes the selected rows (last first) and returns the cursor adjusted for them.
   int32_t DeleteSelectedRows();
   const std::string& Snapshot() const { return snapshot_; }
+  tvirtualcontrol* EditControl() override { return this; }
+  const tvirtualcontrol* EditControl() const override { return this; }
+  // Every command has its shortcut in a list.
+  uint16_t ShortcutCommands() const override { return 0xFFFF; }
 
  private:
   void TakeSnapshot();
@@ -176,7 +176,6 @@ class tvirtualbaselist : public tvirtualcontrol {
   std::string snapshot_;
   platform::Bitmap24 rowBitmap_;
   tvirtualcontrol* scrollBar_ = nullptr;
-  bool editMenuOpen_ = false;
   bool changedRowsOnly_ = false;
   bool updating_ = false;
   bool multiSelect_ = false;

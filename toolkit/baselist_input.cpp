@@ -1,5 +1,5 @@
 // The base list's input (mouse selection, keys, type-ahead, wheel, held repeat) and its edit
-// commands with their shortcuts and menu.
+// commands.
 #include <algorithm>
 
 #include "platform/display.h"
@@ -240,69 +240,4 @@ bool tvirtualbaselist::EditText() {
   std::string text = GetAllText();
   if (ToolkitHooksSlots().EditTextDialog(text, false, EditDialogSize)) SetAllText(text);
   return true;
-}
-
-bool tvirtualbaselist::CanShowMenu() const { return !editMenuOpen_ && Behaviour().editMenuAllowed; }
-
-bool tvirtualbaselist::RunEditCommand(int32_t id) {
-  switch (static_cast<EditMenuCommand>(id)) {
-    case EditMenuCommand::Cut: return Cut();
-    case EditMenuCommand::Copy: return Copy();
-    case EditMenuCommand::Paste: return Paste();
-    case EditMenuCommand::Delete: return DeleteSelection();
-    case EditMenuCommand::UpperCase: return UpperCase();
-    case EditMenuCommand::LowerCase: return LowerCase();
-    case EditMenuCommand::Edit: return EditText();
-    case EditMenuCommand::SelectAll: return SelectAll();
-    case EditMenuCommand::CopyAll: return CopyAll();
-    default: return true;
-  }
-}
-
-void tvirtualbaselist::PopupEditMenu() {
-  if (!CanShowMenu()) return;
-  RunSharedEditMenu(this,
-                    {{EditMenuCommand::Cut, CanCut()},
-                     {EditMenuCommand::CopyAll, CanCopyAll()},
-                     {EditMenuCommand::Copy, CanCopy()},
-                     {EditMenuCommand::Paste, CanPaste()},
-                     {EditMenuCommand::Delete, CanDelete()},
-                     {EditMenuCommand::SelectAll, CanSelectAll()},
-                     {EditMenuCommand::UpperCase, CanUpperCase()},
-                     {EditMenuCommand::LowerCase, CanLowerCase()},
-                     {EditMenuCommand::Edit, CanEditText()}},
-                    editMenuOpen_, [this](int32_t id) { return RunEditCommand(id); });
-}
-
-bool tvirtualbaselist::HandleShortcut(const std::string& text) {
-  struct Entry {
-    const char* shortcut;
-    bool (tvirtualbaselist::*test)();
-    bool (tvirtualbaselist::*action)();
-    bool reportsFailure;
-  };
-  static const Entry table[] = {
-      {"CTRL+T", &tvirtualbaselist::CanCut, &tvirtualbaselist::Cut, true},
-      {"CTRL+C", &tvirtualbaselist::CanCopy, &tvirtualbaselist::Copy, true},
-      {"CTRL+A", &tvirtualbaselist::CanCopyAll, &tvirtualbaselist::CopyAll, true},
-      {"CTRL+P", &tvirtualbaselist::CanPaste, &tvirtualbaselist::Paste, true},
-      {"CTRL+D", &tvirtualbaselist::CanDelete, &tvirtualbaselist::DeleteSelection, true},
-      {"CTRL+S", &tvirtualbaselist::CanSelectAll, &tvirtualbaselist::SelectAll, true},
-      {"CTRL+U", &tvirtualbaselist::CanUpperCase, &tvirtualbaselist::UpperCase, false},
-      {"CTRL+L", &tvirtualbaselist::CanLowerCase, &tvirtualbaselist::LowerCase, false},
-  };
-  for (const Entry& e : table) {
-    if (text != e.shortcut || !(this->*e.test)()) continue;
-    if (!(this->*e.action)() && e.reportsFailure) ReportTaskFailed();
-    return true;
-  }
-  if (text == "CTRL+M" && CanShowMenu()) {
-    PopupEditMenu();
-    return true;
-  }
-  if (text == "CTRL+E" && CanEditText()) {
-    EditText();
-    return true;
-  }
-  return false;
 }

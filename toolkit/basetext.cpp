@@ -61,8 +61,6 @@ void tvirtualbasetext::SetMaxLength(int32_t n) {
   if (int64_t(text.size()) > EffectiveMaxLength()) SetText(text.substr(0, size_t(EffectiveMaxLength())));
 }
 
-bool tvirtualbasetext::CanShowMenu() const { return !editMenuOpen_ && Behaviour().editMenuAllowed; }
-
 void tvirtualbasetext::SelectLine(int32_t i) {
   if (i < -1 || i >= lineCount_) i = -1;
   if (i == selectedLine_) return;
@@ -261,7 +259,7 @@ bool tvirtualbasetext::Paste() {
 }
 
 bool tvirtualbasetext::CanDelete() { return (EditCommandMask & kEditDelete) && Length() > 0 && !ReadOnly; }
-bool tvirtualbasetext::DeleteText() {
+bool tvirtualbasetext::DeleteSelection() {
   if (!CanDelete()) return false;
   SetText({});
   return true;
@@ -281,65 +279,15 @@ bool tvirtualbasetext::LowerCase() {
   return true;
 }
 
-bool tvirtualbasetext::EditCommand() {
-  if (!CanEditCommand()) return false;
+bool tvirtualbasetext::EditText() {
+  if (!CanEditText()) return false;
   std::string text = GetText();
   if (ToolkitHooksSlots().EditTextDialog(text, EditWordWrap(), 0)) SetText(text);
   return true;
 }
 
-bool tvirtualbasetext::RunEditCommand(int32_t id) {
-  switch (static_cast<EditMenuCommand>(id)) {
-    case EditMenuCommand::Cut: return Cut();
-    case EditMenuCommand::Copy: return Copy();
-    case EditMenuCommand::Paste: return Paste();
-    case EditMenuCommand::Delete: return DeleteText();
-    case EditMenuCommand::UpperCase: return UpperCase();
-    case EditMenuCommand::LowerCase: return LowerCase();
-    case EditMenuCommand::Edit: return EditCommand();
-    case EditMenuCommand::CopyAll: return CopyAll();
-    case EditMenuCommand::SelectAll: return false;
-    default: return true;
-  }
-}
-
-void tvirtualbasetext::PopupEditMenu() {
-  if (!CanShowMenu()) return;
-  RunSharedEditMenu(this,
-                    {{EditMenuCommand::Cut, CanCut()},
-                     {EditMenuCommand::Copy, CanCopy()},
-                     {EditMenuCommand::CopyAll, CanCopyAll()},
-                     {EditMenuCommand::Paste, CanPaste()},
-                     {EditMenuCommand::Delete, CanDelete()},
-                     {EditMenuCommand::UpperCase, CanUpperCase()},
-                     {EditMenuCommand::LowerCase, CanLowerCase()},
-                     {EditMenuCommand::Edit, CanEditCommand()}},
-                    editMenuOpen_, [this](int32_t id) { return RunEditCommand(id); });
-}
-
-bool tvirtualbasetext::HandleShortcut(const std::string& text) {
-  struct Entry {
-    const char* shortcut;
-    bool (tvirtualbasetext::*test)();
-    bool (tvirtualbasetext::*action)();
-    bool reportsFailure;
-  };
-  static const Entry table[] = {
-      {"CTRL+T", &tvirtualbasetext::CanCut, &tvirtualbasetext::Cut, true},
-      {"CTRL+C", &tvirtualbasetext::CanCopy, &tvirtualbasetext::Copy, true},
-      {"CTRL+P", &tvirtualbasetext::CanPaste, &tvirtualbasetext::Paste, true},
-      {"CTRL+D", &tvirtualbasetext::CanDelete, &tvirtualbasetext::DeleteText, true},
-      {"CTRL+U", &tvirtualbasetext::CanUpperCase, &tvirtualbasetext::UpperCase, false},
-      {"CTRL+L", &tvirtualbasetext::CanLowerCase, &tvirtualbasetext::LowerCase, false},
-  };
-  for (const Entry& e : table) {
-    if (text != e.shortcut || !(this->*e.test)()) continue;
-    if (!(this->*e.action)() && e.reportsFailure) ReportTaskFailed();
-    return true;
-  }
-  if (text == "CTRL+M" && CanShowMenu()) {
-    PopupEditMenu();
-    return true;
-  }
-  return false;
+uint16_t tvirtualbasetext::ShortcutCommands() const {
+  using C = EditMenuCommand;
+  return EditMenuBit(C::Cut) | EditMenuBit(C::Copy) | EditMenuBit(C::Paste) | EditMenuBit(C::Delete) |
+         EditMenuBit(C::UpperCase) | EditMenuBit(C::LowerCase);
 }

@@ -20,7 +20,7 @@
 
 class tfontmap;
 
-class tvirtualbasetext : public tvirtualcontrol {
+class tvirtualbasetext : public tvirtualcontrol, public tedittarget {
  public:
   tvirtualbasetext();
   ~tvirtualbasetext() override;
@@ -33,7 +33,6 @@ class tvirtualbasetext : public tvirtualcontrol {
   virtual std::string GetText() { return {}; }
   virtual void SetMaskChar(char /*c*/) {}
   virtual char MaskChar() const { return 0; }
-  virtual bool CanShowMenu() const;
   virtual bool EditWordWrap() const { return false; }
   virtual void SelectLine(int32_t i);
   virtual std::string SelectedText() { return {}; }
@@ -55,29 +54,27 @@ class tvirtualbasetext : public tvirtualcontrol {
   int32_t ToggleLineAtPoint(int32_t top, bool clamp) const;
   bool Clear();
 
-  bool CanCut();
-  bool Cut();
-  bool CanCopy();
-  bool Copy();
-  bool CanCopyAll();
-  bool CopyAll();
-  bool CanPaste();
-  bool Paste();
-  bool CanDelete();
-  bool DeleteText();
-  bool CanUpperCase();
-  bool UpperCase();
-  bool CanLowerCase();
-  bool LowerCase();
-  bool CanEditCommand() { return (EditCommandMask & kEditText) && CanEdit(); }
-  bool EditCommand();
-  void PopupEditMenu();
-  bool RunEditCommand(int32_t id);
+  bool CanCut() override;
+  bool Cut() override;
+  bool CanCopy() override;
+  bool Copy() override;
+  bool CanCopyAll() override;
+  bool CopyAll() override;
+  bool CanPaste() override;
+  bool Paste() override;
+  bool CanDelete() override;
+  bool DeleteSelection() override;
+  bool CanUpperCase() override;
+  bool UpperCase() override;
+  bool CanLowerCase() override;
+  bool LowerCase() override;
+  bool CanEditText() override { return (EditCommandMask & kEditText) && CanEdit(); }
+  bool EditText() override;
 
   void StorageEvent(uint8_t code) override;
   void HandleInput(tformlink* form) override;
   bool WantsTypedLetters() const override { return true; }
-  bool HandleShortcut(const std::string& text) override;
+  bool HandleShortcut(const std::string& text) override { return HandleEditShortcut(text); }
   void PaintContent(platform::Canvas& canvas) override;
   void TimerTick() override;
 
@@ -106,7 +103,10 @@ class tvirtualbasetext : public tvirtualcontrol {
   void SetMargin(int32_t m) { margin_ = m; }
   // Set while the re-layout after a change of font or scroll bar size runs.
   bool RelayoutForced() const { return relayoutForced_; }
-  bool editMenuOpen_ = false;
+  tvirtualcontrol* EditControl() override { return this; }
+  const tvirtualcontrol* EditControl() const override { return this; }
+  // Copy all, select all and edit have no shortcut in text controls.
+  uint16_t ShortcutCommands() const override;
 
  private:
   Fixed4 lastCaretChange_;

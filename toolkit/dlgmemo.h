@@ -1,10 +1,15 @@
 // tvirtualmemo, the multi-line editor of the long-text dialog: a caret anywhere in the text,
 // typing and Enter insert at the caret, Backspace and Delete remove around it, the arrows,
-// Home and End move it, a click places it. With word wrap the lines break at the width (after
-// a blank where one is near), otherwise the view scrolls sideways to keep the caret showing.
+// Home, End, Page Up and Page Down move it (with Shift they extend the selection), a click
+// places it and a drag selects. With word wrap the lines break at the width (after a blank
+// where one is near) under a vertical scroll bar; otherwise a horizontal bar joins it and the
+// view scrolls sideways to keep the caret showing. What is typed or pasted replaces the
+// selection; the edit commands (cut, copy, copy all, paste, delete, select all) answer the
+// shared shortcuts and the edit menu.
 //
 //   memo->SetText("one\r\ntwo");
 //   memo->SetCaret(1, 3);  memo->Insert("!");   // "one\r\ntwo!"
+//   memo->SetCaret(0, 0);  memo->SetCaret(0, 3, true);   // "one" selected
 #pragma once
 
 #include <cstdint>
@@ -12,9 +17,19 @@
 #include <vector>
 
 #include "toolkit/control.h"
+#include "toolkit/editcommands.h"
 
-class tvirtualmemo : public tvirtualcontrol {
+class tvirtualscrollbar;
+
+class tvirtualmemo : public tvirtualcontrol, public tedittarget {
  public:
+  // A place in the text: a line and a column in it.
+  struct Place {
+    int32_t line = 0;
+    int32_t column = 0;
+    auto operator<=>(const Place&) const = default;
+  };
+
   tvirtualmemo();
   ~tvirtualmemo() override;
   bool Create(tformlink* form) override;
@@ -28,19 +43,43 @@ class tvirtualmemo : public tvirtualcontrol {
   void SetWordWrap(bool wrap);
   bool ReadOnly = false;
 
-  int32_t CaretLine() const { return line_; }
-  int32_t CaretColumn() const { return column_; }
-  // Clamped to the text.
-  void SetCaret(int32_t line, int32_t column);
+  int32_t CaretLine() const { return caret_.line; }
+  int32_t CaretColumn() const { return caret_.column; }
+  // Clamped to the text; extend keeps the selection's anchor where it is.
+  void SetCaret(int32_t line, int32_t column, bool extend = false);
+  // Replaces the selection with the text at the caret.
   void Insert(const std::string& text);
   void Backspace();
   void DeleteForward();
-  void MoveLeft();
-  void MoveRight();
-  void MoveUp() { MoveRows(-1); }
-  void MoveDown() { MoveRows(1); }
-  void MoveHome();
-  void MoveEnd();
+  void MoveLeft(bool extend = false);
+  void MoveRight(bool extend = false);
+  void MoveUp(bool extend = false) { MoveRows(-1, extend); }
+  void MoveDown(bool extend = false) { MoveRows(1, extend); }
+  void MoveHome(bool extend = false);
+  void MoveEnd(bool extend = false);
+  void PageUp(bool extend = false);
+  void PageDown(bool extend = false);
+
+  // The selection, from its start to its end in the text's order; empty when anchor and caret
+  // meet.
+  bool HasSelection() const { return anchor_ != caret_; }
+  Place SelectionStart() const { return std::min(anchor_, caret_); }
+  Place SelectionEnd() const { return std::max(anchor_, caret_); }
+  std::string SelectedText() const;
+
+  // ---- Edit commands ----------------------------------------------------------------------
+  bool CanCut() override { return HasSelection() && !ReadOnly; }
+  bool Cut() override;
+  bool CanCopy() override { return HasSelection(); }
+  bool Copy() override;
+  bool CanCopyAll() override { return lines_.size() > 1 || !lines_[0].empty(); }
+  bool CopyAll() override;
+  bool CanPaste() override;
+  bool Paste() override;
+  bool CanDelete() override { return HasSelection() && !ReadOnly; }
+  bool DeleteSelection() override;
+  bool CanSelectAll() override { return CanCopyAll(); }
+  bool SelectAll() override;
 
   // The rows on the screen: the line each shows and the first column of it.
   struct Row {
@@ -50,25 +89,54 @@ class tvirtualmemo : public tvirtualcontrol {
   };
   std::vector<Row> Rows();
   int32_t RowHeight() const;
+  // The first row shown, and how far the view is scrolled sideways in pixels.
+  int32_t TopRow() const { return topRow_; }
+  int32_t LeftPixels() const { return leftPx_; }
+  // Rows that fit the view at once.
+  int32_t VisibleRows() const;
+  tvirtualscrollbar* VerticalBar() const { return vertical_; }
+  // Shown only without word wrap.
+  tvirtualscrollbar* HorizontalBar() const { return horizontal_; }
 
   void HandleInput(tformlink* form) override;
+  bool HandleShortcut(const std::string& text) override { return HandleEditShortcut(text); }
   bool WantsTypedLetters() const override { return true; }
+  void MouseWheel() override;
+  void HeldRepeat() override;
+  void Realign() override;
   void PaintContent(platform::Canvas& canvas) override;
   void TimerTick() override;
+
+ protected:
+  tvirtualcontrol* EditControl() override { return this; }
+  const tvirtualcontrol* EditControl() const override { return this; }
+  uint16_t ShortcutCommands() const override;
+  bool AnswersDesktopKeys() const override { return true; }
 
  private:
   int32_t TextWidth(const std::string& line, int32_t from, int32_t count) const;
   int32_t CaretRow(const std::vector<Row>& rows) const;
-  void MoveRows(int32_t delta);
+  int32_t ViewWidth() const;
+  int32_t ViewHeight() const;
+  void MoveRows(int32_t delta, bool extend);
+  void RemoveSelection();
   void ScrollToCaret();
+  void SetTopRow(int32_t row);
+  void UpdateBars();
   void Edited();
-  void ClickAt(platform::Point p);
+  Place PlaceAt(platform::Point p);
+  tvirtualscrollbar* MakeBar(bool vertical);
+  tvirtualcontrol* BarAt(platform::Point p) const;
 
   std::vector<std::string> lines_{std::string()};
-  int32_t line_ = 0;
-  int32_t column_ = 0;
+  Place caret_;
+  Place anchor_;
   int32_t topRow_ = 0;
   int32_t leftPx_ = 0;
+  tvirtualscrollbar* vertical_ = nullptr;
+  tvirtualscrollbar* horizontal_ = nullptr;
+  tvirtualcontrol* captured_ = nullptr;
+  bool selecting_ = false;
   bool wordWrap_ = false;
   bool caretShown_ = true;
 };

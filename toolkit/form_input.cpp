@@ -160,6 +160,8 @@ void tvirtualform::UpdateModifiers(uint8_t shift) {
   ctrl_ = c;
   alt_ = a;
   shift_ = s;
+  // The controls read the state from the input record: a shifted arrow extends a selection.
+  EditInput().shift = shift;
   if (changed && FocusControl()) FocusControl()->ModifiersChanged();
 }
 

@@ -177,7 +177,7 @@ void tvirtualtextlines::HandleInput(tformlink* form) {
   SetCursorKind(CursorArrow);
   if (in.phase != FormInput::Release) return;
   if (in.buttonOrKey == 0) {
-    if (CanEditCommand()) EditCommand();
+    if (CanEditText()) EditText();
     else SelectLine(ToggleLineAtPoint(TopLine(), false));
   } else if (in.buttonOrKey == 2) {
     PopupEditMenu();

@@ -388,7 +388,8 @@ TEST_F(Dialogs, TheMemoEditsAtTheCaret) {
   tvirtualform form;
   auto* memo = NewControl<tvirtualmemo>(&form);
   memo->Attach(form.RootPage(), ControlAlignment::None);
-  memo->SetBounds(0, 0, 300, 200);
+  // The text's width beside the vertical scroll bar.
+  memo->SetBounds(0, 0, 300 + Appearance().controlScrollBarSize, 200);
   struct Step {
     const char* name;
     std::function<void()> act;
