@@ -354,6 +354,7 @@ class X11Display final : public Display {
   void PumpLater();
 
  private:
+  void PostPump();
   void ProcessEvents();
   void Dispatch(XEvent& ev);
   bool KeyBelongsTo(const XKeyEvent& ev);
@@ -451,7 +452,10 @@ X11Display::X11Display(::Display* dpy)
   XWindowAttributes rootAttributes{};
   if (XGetWindowAttributes(dpy_, root_, &rootAttributes))
     XSelectInput(dpy_, root_, rootAttributes.your_event_mask | PropertyChangeMask);
-  watch_ = MainLoop().AddWatch(ConnectionNumber(dpy_), kWatchRead, [this](WatchEvents) { ProcessEvents(); });
+  // The events are handled from a queued message, not from the watch itself: a handler may run
+  // a loop of its own (a dialog opened by a click), and a watch is never served again while its
+  // callback runs, so that loop would never hear from the server.
+  watch_ = MainLoop().AddWatch(ConnectionNumber(dpy_), kWatchRead, [this](WatchEvents) { PostPump(); });
   XFlush(dpy_);
 }
 
@@ -464,16 +468,23 @@ X11Display::~X11Display() {
   XCloseDisplay(dpy_);
 }
 
+void X11Display::PostPump() {
+  if (!pumpPosted_) pumpPosted_ = Post(pump_.Id(), WM_USER);
+}
+
 void X11Display::PumpLater() {
   XFlush(dpy_);
   // Events a round trip read into the queue leave the descriptor quiet; handle them soon.
-  if (XQLength(dpy_) > 0 && !pumpPosted_) pumpPosted_ = Post(pump_.Id(), WM_USER);
+  if (XQLength(dpy_) > 0) PostPump();
 }
 
 void X11Display::ProcessEvents() {
   while (XPending(dpy_)) {
     XEvent ev;
     XNextEvent(dpy_, &ev);
+    // The events already read stay in the queue, where no descriptor tells of them: should this
+    // one's handler run a loop of its own, the pump hands them to that loop.
+    if (XQLength(dpy_) > 0) PostPump();
     Dispatch(ev);
   }
   XFlush(dpy_);

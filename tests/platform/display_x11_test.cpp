@@ -121,6 +121,38 @@ TEST_F(X11Screen, TypedKeysAndClicksArriveAsTheRulesSay) {
   EXPECT_EQ(display_->PointerPosition(), (Point{60, 50}));
 }
 
+// A dialog run from a click runs a loop of its own inside the click's handler: that loop must
+// go on hearing from the server, both for a key already read with the click and for one typed
+// later, with nothing else asking the server anything meanwhile.
+TEST_F(X11Screen, ALoopRunFromAnEventHandlerGoesOnReceivingEvents) {
+  if (!displaytest::OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  struct Modal : Recorder {
+    Loop* loop = nullptr;
+    int runs = 0;
+    bool heardKey = false;
+    void OnMouseUp(MouseButton b, Point p, uint8_t s) override {
+      Recorder::OnMouseUp(b, p, s);
+      ++runs;
+      heardKey = loop->RunUntil([this] { return !events.empty() && events.back() == "keyup 27"; }, 5000);
+    }
+  };
+  for (const char* input : {"xdotool mousemove 60 50 click 1 key Escape",
+                            "sh -c 'xdotool mousemove 60 50 click 1; sleep 0.5; xdotool key Escape' &"}) {
+    SCOPED_TRACE(input);
+    Modal modal;
+    modal.loop = &loop_;
+    std::unique_ptr<Window> window = display_->CreateWindow(WindowKind::Normal, &modal);
+    window->SetBounds({50, 40, 250, 190});
+    window->Show(true);
+    ASSERT_TRUE(Eventually([&] { return modal.exposes > 0; })) << "never exposed";
+    window->Activate();
+    display_->Flush();
+    ASSERT_EQ(server_.Run(input), 0);
+    EXPECT_TRUE(Eventually([&] { return modal.runs == 1; }));
+    EXPECT_TRUE(modal.heardKey);
+  }
+}
+
 TEST_F(X11Screen, ClipboardTextRoundTripsThroughAnotherProgram) {
   if (!displaytest::OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
   SetCurrentDisplay(display_.get());
