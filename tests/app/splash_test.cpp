@@ -314,7 +314,7 @@ struct CloseCase {
 
 class SplashCloseTest : public SplashTest, public ::testing::WithParamInterface<CloseCase> {};
 
-TEST_P(SplashCloseTest, ACloseWhileTheAboutOrItsPortalErrorRunsEndsTheAboutThenShutsDown) {
+TEST_P(SplashCloseTest, ACloseWhileTheAboutOrAPortalsErrorBoxRunsShutsDownOnlyAfterTheyReturned) {
   const CloseCase& c = GetParam();
   platform::SetSpawner([](const std::string&, const std::vector<std::string>&) { return false; });
   ASSERT_NE(GetMt(), nullptr);  // the scheduler, whose tick shuts the program down
