@@ -270,6 +270,10 @@ void tsplash::ShowSplash() {
 
 void tsplash::ShowAbout() {
   if (modalRunning_) return;
+  // The reveal's pauses, the modal run and the portal's error box all pump the loop: a close
+  // that arrives meanwhile ends the About, and the shutdown, which frees this object, waits
+  // until the About has returned.
+  const ShutdownHold hold;
   Prepare(1, platform::WindowKind::Dialog);
   if (!window_) return;
   window_->SetTitle(TranslateText(BuiltIn(kAboutLabel)) + " " + Restored(heldName_));
@@ -325,6 +329,9 @@ void tsplash::Close() {
 }
 
 void tsplash::OpenPortal() {
+  // The error box shown when no browser starts, and the pause, pump the loop; the window is
+  // still used after them.
+  const ShutdownHold hold;
   platform::Display* d = platform::CurrentDisplay();
   std::shared_ptr<const platform::Cursor> busy = SchemeCursorOf(CursorBusy).cursor;
   if (!busy && d) busy = d->CreateSystemCursor(platform::SystemCursor::AppStarting);

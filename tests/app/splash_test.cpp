@@ -1,7 +1,8 @@
 // The splash and About window on the headless display: where its picture comes from, the name's
 // font in the drawn picture, where the lines go, the reveal stepped on the test clock, the hide
 // a second after start, and the About window's modal run with Esc, the on-top option and the
-// click that opens the maker's portal.
+// click that opens the maker's portal, and a close that comes while the About or the portal's
+// error box runs its loop.
 #include "app/splash.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,12 @@
 
 #include "app/siblings.h"
 #include "foundation/codec_fixtures.h"
+#include "foundation/hooks.h"
 #include "foundation/programstate.h"
 #include "imaging/bitmap.h"
 #include "imaging/ccs.h"
 #include "imaging/dispatch.h"
+#include "platform/loop.h"
 #include "platform/process.h"
 #include "toolkit/form_fixture.h"
 
@@ -307,5 +310,87 @@ TEST_F(SplashTest, AboutRunsModallyUntilEscOnTopAsTheOptionSaysAndAClickOpensThe
   display.Click(onChild);
   EXPECT_GT(child->inputs, 0);
 }
+
+// The window manager's close request comes while the About window reveals itself (its pauses
+// pump the loop) or while the error box its portal shows (no web browser) runs its loop, and
+// the scheduler's tick follows. The shutdown that frees the splash waits until those loops
+// returned; the About ends first.
+struct CloseCase {
+  const char* name;
+  bool about;       // the About window, else the splash
+  bool closeInBox;  // the close comes while the error box runs, else while the About reveals itself
+};
+
+class SplashCloseTest : public SplashTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(SplashCloseTest, ACloseWhileTheAboutOrAPortalsErrorBoxRunsShutsDownOnlyAfterTheyReturned) {
+  const CloseCase& c = GetParam();
+  platform::SetSpawner([](const std::string&, const std::vector<std::string>&) { return false; });
+  ASSERT_NE(GetMt(), nullptr);  // the scheduler, whose tick shuts the program down
+  bool closeRequested = false, shutDownInside = true, revealing = false;
+  // What reaches the scheduler: the close message, then its tick on the clock.
+  auto closeAndTick = [&] {
+    revealing = splash->HeightPercent() < 100 || splash->TextPercent() > 0;
+    platform::Post(platform::AppWindow().Id(), platform::WM_CLOSE);
+    driver->Advance(300);
+    closeRequested = AppState == AppCloseRequested;
+    shutDownInside = AppState == AppShutDown;
+  };
+  std::vector<std::string> errors;
+  // The error box runs a loop of its own until it is answered, as the message window does.
+  FoundationHooksSlots().ShowError.Set([&](const std::string& text) {
+    errors.push_back(text);
+    bool answered = false;
+    Steps box;
+    box.steps = {[&] {
+      if (c.closeInBox) closeAndTick();
+      answered = true;
+    }};
+    box.Post(0);
+    platform::MainLoop().RunUntil([&] { return answered; });
+  });
+  auto clickSplash = [&] {
+    const platform::Rect b = splash->Window()->Bounds();
+    display.Click({b.left + 20, b.top + 20});
+  };
+  if (c.about) {
+    Steps later;
+    later.steps = {[&] {
+      if (!c.closeInBox) {
+        closeAndTick();
+      } else if (splash->HeightPercent() < 100 || splash->TextPercent() > 0) {
+        later.Post(0);  // the window is still revealing itself
+      } else {
+        clickSplash();
+      }
+    }};
+    later.Post(0);
+    splash->ShowAbout();
+    EXPECT_FALSE(splash->ModalRunning());
+    EXPECT_FALSE(splash->Visible());
+  } else {
+    splash->ShowSplash();
+    clickSplash();
+  }
+  EXPECT_TRUE(closeRequested);
+  EXPECT_EQ(revealing, !c.closeInBox);
+  EXPECT_FALSE(shutDownInside);
+  ASSERT_EQ(errors.size(), c.closeInBox ? 1u : 0u);
+  if (c.closeInBox) {
+    EXPECT_NE(errors[0].find(WebAddress(1)), std::string::npos) << errors[0];
+  }
+  // Nothing holds the shutdown off any more: the next tick does it.
+  EXPECT_EQ(SplashSlot.Get(), splash);
+  driver->Advance(300);
+  EXPECT_EQ(AppState, AppShutDown);
+  EXPECT_EQ(SplashSlot.Get(), nullptr);
+  EXPECT_EQ(MtSlot.Get(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Splash, SplashCloseTest,
+                         ::testing::Values(CloseCase{"WhileTheAboutRevealsItself", true, false},
+                                           CloseCase{"InTheErrorBoxOfTheAboutsPortal", true, true},
+                                           CloseCase{"InTheErrorBoxOfTheSplashsPortal", false, true}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
