@@ -120,8 +120,24 @@ void tvirtualtitle::Realign() {
   LayoutChildren(offset);
 }
 
+platform::Font tvirtualtitle::CaptionFont() {
+  const tfontmap* map = Colors().fontMap;
+  platform::Font font = map ? map->Font() : platform::Font{};
+  font.height = std::max(LineClientHeight() - 2, 1);
+  font.bold = bold;
+  const std::string caption = platform::StripPrefix(DisplayCaption());
+  // Links flow beside the caption and into further lines; a caption with columns keeps them.
+  if (caption.empty() || HasFlowingChildren(*this) || caption.find('\t') != std::string::npos) return font;
+  const int32_t picture = ShowsGlyph() ? 2 + GlyphSize().width : 0;
+  const int32_t room = ClientWidth() - picture - textInset - 2;
+  const int32_t smallest = std::max(font.height * 2 / 3, 1);
+  while (font.height > smallest && tmisc::TextWidthFont(&font, caption) > room) --font.height;
+  return font;
+}
+
 void tvirtualtitle::ApplyTitleFont(platform::Canvas& canvas) {
-  canvas.font.height = std::max(LineClientHeight() - 2, 1);
+  const platform::Font font = CaptionFont();
+  canvas.font.height = font.height;
   canvas.font.bold = bold;
   canvas.font.underline = (IsFocused() || IsHovered()) && !Look().stateBorder && !Look().stateBackground;
 }

@@ -59,6 +59,9 @@ class tvirtualtitle : public tvirtuallabel {
   void Realign() override;
   // The client height of the title's one line, whatever its children add.
   int32_t LineClientHeight();
+  // The font the caption is drawn in: the line's, made smaller (to two thirds at most) when a
+  // title without links would otherwise cut its caption at its right edge.
+  platform::Font CaptionFont();
   bool bold = true;
 
  protected:

@@ -144,10 +144,7 @@ inline bool CaptionFits(tvirtualcontrol* c, std::string& why) {
   };
   if (auto* grid = dynamic_cast<tvirtualgrid*>(c)) return tooNarrow(2 + FontWidth(grid->CaptionFont(), caption), RoomBesideChildren(c));
   if (auto* title = dynamic_cast<tvirtualtitle*>(c)) {
-    const tfontmap* map = c->Colors().fontMap;
-    platform::Font font = map ? map->Font() : platform::Font{};
-    font.height = std::max(title->LineClientHeight() - 2, 1);
-    font.bold = title->bold;
+    const platform::Font font = title->CaptionFont();
     const int32_t picture = title->ShowsGlyph() ? 2 + title->GlyphSize().width : 0;
     return tooNarrow(picture + title->textInset + 2 + FontWidth(font, caption), RoomBesideChildren(c));
   }

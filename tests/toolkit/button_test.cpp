@@ -6,6 +6,7 @@
 #include "../platform/cursorfile_fixtures.h"
 #include "appearance_keeper.h"
 #include "foundation/general.h"
+#include "foundation/misc.h"
 #include "foundation/storage.h"
 #include "form_fixture.h"
 #include "imaging/tep.h"
@@ -293,6 +294,44 @@ TEST_F(Buttons, ATitleCaptionEndsBeforeTheLinksOnItsRow) {
     }
   EXPECT_GT(before, 0) << "the caption shows up to its room";
   EXPECT_EQ(beside, 0) << "and not beside or between the links";
+}
+
+// A title with no links shows its whole caption where it can: a caption a little too long for
+// its width is drawn smaller, down to two thirds of the line's font; a far longer one stays cut.
+TEST_F(Buttons, ATitleWithoutLinksShrinksItsCaptionToShowItWhole) {
+  auto* title = Make<tvirtualtitleb>("W", {10, 10, 200, 22});
+  const int32_t full = title->CaptionFont().height;
+  const auto width = [title](const std::string& text) {
+    platform::Font font = title->CaptionFont();
+    return tmisc::TextWidthFont(&font, text);
+  };
+  const int32_t room = title->ClientWidth() - title->textInset - 2;
+  std::string fits = "W", over = "W";
+  for (title->SetCaption(fits); width(fits + "W") <= room; title->SetCaption(fits)) fits += "W";
+  over = fits + "WW";
+  struct Case {
+    std::string caption;
+    bool smaller, whole;
+  };
+  for (const Case& c : {Case{fits, false, true}, Case{over, true, true}, Case{std::string(60, 'W'), true, false}}) {
+    SCOPED_TRACE(c.caption.size());
+    title->SetCaption(c.caption);
+    const platform::Font font = title->CaptionFont();
+    EXPECT_EQ(font.height < full, c.smaller);
+    EXPECT_GE(font.height, full * 2 / 3);
+    EXPECT_EQ(width(c.caption) <= room, c.whole);
+  }
+  // Drawn so: the smaller caption's ink ends inside the title, clear of its right edge.
+  title->SetCaption(over);
+  form->RefreshAll();
+  const platform::Rect client = ClientInWindow(title);
+  const platform::Colour background = Shown(*form).Pixel(client.left, client.top);
+  int right = client.left;
+  for (int y = client.top; y < client.bottom; ++y)
+    for (int x = client.left; x < client.right; ++x)
+      if (Shown(*form).Pixel(x, y) != background) right = std::max(right, x);
+  EXPECT_GT(right, client.left + client.Width() / 2);
+  EXPECT_LT(right, client.right - 1);
 }
 
 TEST_F(Buttons, SeparatorIsOneLineOfTheShiftedBorderColour) {
