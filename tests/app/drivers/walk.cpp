@@ -639,10 +639,12 @@ class Walker : public platform::MessageTarget {
       }
       if (++ticks_ < (step.limit > 0 ? step.limit : kStepTicks)) {
         // Only while the window takes input and nothing it opened is on its way: a second
-        // click outside a dialog that is still being mapped would close it again.
+        // click outside a dialog that is still being mapped would close it again. A click that
+        // came while the window was busy is not lost: it is kept and given once the window is
+        // free, and given again it would open a second dialog after the first.
         tvirtualform* form = MainWindow();
-        const bool idle = form && !form->ChildPopupOpen() && !form->RunningModalOrPopup() && Dialogs().empty() &&
-                          Opened(true).empty();
+        const bool idle = form && !form->Busy() && !form->DeferredPress() && !form->ChildPopupOpen() &&
+                          !form->RunningModalOrPopup() && Dialogs().empty() && Opened(true).empty();
         if (step.retry && ticks_ % step.retry == 0 && idle) step.act();
         return;
       }
