@@ -180,6 +180,8 @@ struct Step {
   std::function<bool()> until;
   int retry = 0;
   int limit = 0;  // ticks to wait for the condition; 0: kStepTicks
+  // Given again while what it closes is still open, as a user presses Escape a second time.
+  bool closes = false;
 };
 constexpr int kRetryTicks = 50;
 
@@ -453,7 +455,8 @@ class Walker : public platform::MessageTarget {
           const xshot::TopWindow& d = open.back();
           return (popup || PointAt(d.x + d.width / 2, d.y + d.height / 2)) && Key("Escape");
         },
-        [this, popup] { return Opened(popup).empty(); });
+        [this, popup] { return Opened(popup).empty(); }, kRetryTicks);
+    steps_.back().closes = true;
   }
   void Popup(const std::string& name, std::function<tvirtualcontrol*()> control, int button = 1) {
     Dialog(name, std::move(control), button, true);
@@ -645,7 +648,11 @@ class Walker : public platform::MessageTarget {
         tvirtualform* form = MainWindow();
         const bool idle = form && !form->Busy() && !form->DeferredPress() && !form->ChildPopupOpen() &&
                           !form->RunningModalOrPopup() && Dialogs().empty() && Opened(true).empty();
-        if (step.retry && ticks_ % step.retry == 0 && idle) step.act();
+        if (step.retry && ticks_ % step.retry == 0 && (idle || step.closes)) {
+          // Seen in the log: on a loaded machine an Escape now and then goes unanswered.
+          if (step.closes) std::fprintf(stderr, "walk: %s given again\n", step.name.c_str());
+          step.act();
+        }
         return;
       }
       std::fprintf(stderr, "walk: %s did not happen\n", step.name.c_str());
