@@ -196,6 +196,8 @@ TEST_F(ProgramFiles, DeletingTheProgramTakesTheRightCodeAndRemovesOnlyItsOwnFile
   FoundationHooksSlots().DeleteInstalledCopy.Set([](const std::string& path) { return platform::DeleteFile(path); });
   ASSERT_NE(GetMt(), nullptr);
   InstallCopy();
+  // The copy is the running test program, a few hundred megabytes under the sanitizers.
+  ASSERT_FALSE(StartupShortcutPath.empty()) << "the program could not be copied to " << data() << "System/";
   CreateShortcut(true);
   std::vector<std::string> own = {InstalledExePath, StartupShortcutPath, tvirtualstorage::GetFileName(),
                                   data() + "System/Critical/Settings/Vorantis.colors", tio::SnippetFileName("ver"),
