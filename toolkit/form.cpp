@@ -7,6 +7,7 @@
 
 #include "foundation/general.h"
 #include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "imaging/ccs.h"
 #include "platform/clock.h"
 #include "platform/nothrow.h"
@@ -495,6 +496,9 @@ int32_t tvirtualform::ShowModal() {
   modalRunning_ = true;
   accepted_ = false;
   modalResult_ = 0;
+  // A close requested meanwhile ends the run; the shutdown, which may free the owner and
+  // the forms around it, waits for the first tick after the run returned.
+  const ShutdownHold hold;
   TellOwnerChildOpen(true);
   platform::NoThrow([] { ToolkitHooksSlots().ModalLevel(1); });
   if (window_ && Appearance().onTop) window_->SetStayOnTop(true);
@@ -532,6 +536,9 @@ bool tvirtualform::ShowPopup() {
   modalResult_ = 0;
   popupDismissed_ = false;
   popupRunning_ = true;
+  // One pump may dispatch a close and the tick after it; the hold keeps that tick from
+  // freeing what the loop reads once it ends.
+  const ShutdownHold hold;
   TellOwnerChildOpen(true);
   RunStack().push_back(this);
   // The program's other on-top windows step aside, or the pop-up could open under them.

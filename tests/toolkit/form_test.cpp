@@ -1,12 +1,15 @@
 // The host window's life: bounds with the minimum size and the safe area, display states,
-// the close protocol, and nested modal and pop-up runs on the test clock.
+// the close protocol, nested modal and pop-up runs on the test clock, and a close that comes
+// while such a run goes on.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "foundation/general.h"
 #include "foundation/hooks.h"
+#include "foundation/programstate.h"
 #include "form_fixture.h"
 #include "platform/hook.h"
 
@@ -246,6 +249,65 @@ TEST_F(Form, PopupRunsNestInsideAModalRunOnTheTestClock) {
   EXPECT_FALSE(submenu->Visible());
   EXPECT_EQ(menu->OwnerForm(), nullptr) << "a pop-up belongs to its owner for one run";
 }
+
+// A close that comes while a pop-up or a modal dialog runs its loop. The shutdown frees the
+// main form and the forms it owns, which the run still reads once its loop has ended.
+struct CloseInRunCase {
+  const char* name;
+  bool popup;        // a pop-up run, else a modal one
+  bool ownerIsMain;  // owned by the main form, else by a form the main form owns
+};
+
+class FormCloseInRun : public FormTest, public ::testing::WithParamInterface<CloseInRunCase> {};
+
+TEST_P(FormCloseInRun, TheRunEndsFirstAndTheNextTickShutsDown) {
+  const CloseInRunCase& c = GetParam();
+  InstallSchedulerHooks();
+  ASSERT_NE(GetMt(), nullptr);  // the scheduler, whose tick shuts the program down
+  auto main = MakeForm(0, 30, 300, 200);
+  auto side = std::make_unique<tvirtualform>(main.get());
+  side->SetBounds(320, 30, 200, 150);
+  side->Show(true);
+  FoundationHooksSlots().FreeMainForm.Set([&] {
+    side.reset();
+    main.reset();
+  });
+  tvirtualform* owner = c.ownerIsMain ? main.get() : side.get();
+  tvirtualform run(owner, c.popup ? platform::WindowKind::Popup : platform::WindowKind::Normal);
+  run.SetBounds(340, 60, 180, 100);
+  bool closeRequested = false, shutDownInside = true;
+  Steps later;
+  later.steps = {[&] {  // what reaches the scheduler while the run goes on: the close, then its tick
+    platform::Post(platform::AppWindow().Id(), platform::WM_CLOSE);
+    driver->Advance(300);
+    closeRequested = AppState == AppCloseRequested;
+    shutDownInside = AppState == AppShutDown;
+  }};
+  later.Post(0);
+  if (c.popup) {
+    EXPECT_FALSE(run.ShowPopup());
+    EXPECT_FALSE(run.PopupRunning());
+  } else {
+    EXPECT_EQ(run.ShowModal(), 0);
+    EXPECT_FALSE(run.ModalRunning());
+  }
+  EXPECT_TRUE(closeRequested);
+  EXPECT_FALSE(shutDownInside);
+  EXPECT_FALSE(run.Visible());
+  ASSERT_NE(main, nullptr);
+  EXPECT_FALSE(owner->ChildPopupOpen()) << "the run told its owner it ended";
+  // Nothing holds the shutdown off any more: the next tick does it.
+  driver->Advance(300);
+  EXPECT_EQ(AppState, AppShutDown);
+  EXPECT_EQ(main, nullptr);
+  EXPECT_EQ(side, nullptr);
+  EXPECT_EQ(MtSlot.Get(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Form, FormCloseInRun,
+                         ::testing::Values(CloseInRunCase{"APopupOfTheMainForm", true, true},
+                                           CloseInRunCase{"AModalDialogOfAFormTheMainFormOwns", false, false}),
+                         [](const ::testing::TestParamInfo<CloseInRunCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Form, ClosedFormIgnoresEverything) {
   auto form = MakeForm(50, 60, 300, 200);
