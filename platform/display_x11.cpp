@@ -454,8 +454,10 @@ X11Display::X11Display(::Display* dpy)
     XSelectInput(dpy_, root_, rootAttributes.your_event_mask | PropertyChangeMask);
   // The events are handled from a queued message, not from the watch itself: a handler may run
   // a loop of its own (a dialog opened by a click), and a watch is never served again while its
-  // callback runs, so that loop would never hear from the server.
-  watch_ = MainLoop().AddWatch(ConnectionNumber(dpy_), kWatchRead, [this](WatchEvents) { PostPump(); });
+  // callback runs, so that loop would never hear from the server. Events that a round trip
+  // read into Xlib's queue leave the connection quiet: the loop asks for them before it waits.
+  watch_ = MainLoop().AddWatch(
+      ConnectionNumber(dpy_), kWatchRead, [this](WatchEvents) { PostPump(); }, [this] { return XQLength(dpy_) > 0; });
   XFlush(dpy_);
 }
 

@@ -190,9 +190,9 @@ Loop::~Loop() {
   installedLoop.compare_exchange_strong(self, nullptr);
 }
 
-Loop::WatchId Loop::AddWatch(int fd, WatchEvents events, WatchCallback callback) {
+Loop::WatchId Loop::AddWatch(int fd, WatchEvents events, WatchCallback callback, std::function<bool()> buffered) {
   WatchId id = nextWatch_++;
-  watches_.push_back({id, fd, events, std::make_shared<WatchCallback>(std::move(callback))});
+  watches_.push_back({id, fd, events, std::make_shared<WatchCallback>(std::move(callback)), std::move(buffered)});
   return id;
 }
 
@@ -285,25 +285,31 @@ bool Loop::WaitAndDispatch(int timeoutMs, const std::function<bool()>& done, boo
   fds.push_back({wakeFd_, POLLIN, 0});
   if (signalFd_ >= 0) fds.push_back({signalFd_, POLLIN, 0});
   const size_t firstWatch = fds.size();
+  std::vector<bool> buffered;
   for (const Watch& w : watches_) {
     if (w.busy || w.events == 0) continue;
     fds.push_back({w.fd, ToPoll(w.events), 0});
     ids.push_back(w.id);
+    buffered.push_back((w.events & kWatchRead) && w.buffered && w.buffered());
   }
-  if (HasPending()) timeoutMs = 0;
+  const bool anyBuffered = std::find(buffered.begin(), buffered.end(), true) != buffered.end();
+  if (HasPending() || anyBuffered) timeoutMs = 0;
   int n = poll(fds.data(), fds.size(), timeoutMs);
   if (n < 0 && errno != EINTR) n = 0;
 
-  if (n > 0) {
-    if (fds[0].revents & POLLIN) {
+  if (n > 0 || anyBuffered) {
+    if (n > 0 && (fds[0].revents & POLLIN)) {
       uint64_t count;
       ssize_t r = read(wakeFd_, &count, sizeof count);
       (void)r;
     }
-    if (signalFd_ >= 0 && (fds[1].revents & POLLIN)) DrainSignals();
+    if (n > 0 && signalFd_ >= 0 && (fds[1].revents & POLLIN)) DrainSignals();
     std::vector<std::pair<WatchId, WatchEvents>> ready;
-    for (size_t i = firstWatch; i < fds.size(); ++i)
-      if (fds[i].revents) ready.emplace_back(ids[i - firstWatch], FromPoll(fds[i].revents));
+    for (size_t i = firstWatch; i < fds.size(); ++i) {
+      WatchEvents happened = n > 0 ? FromPoll(fds[i].revents) : WatchEvents(0);
+      if (buffered[i - firstWatch]) happened = WatchEvents(happened | kWatchRead);
+      if (happened) ready.emplace_back(ids[i - firstWatch], happened);
+    }
     if (!ready.empty()) DispatchWatches(ready, stopOnQuit);
   }
   if ((stopOnQuit && quit_) || (done && done())) return done && done();

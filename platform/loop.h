@@ -106,8 +106,11 @@ class Loop {
 
   // Descriptors (main thread; platform modules only: display connection, sockets). The
   // callback gets what happened. A callback is not re-entered while it runs, even when it
-  // runs a nested loop. Events 0 keeps the watch but stops waiting on it.
-  WatchId AddWatch(int fd, WatchEvents events, WatchCallback callback);
+  // runs a nested loop. Events 0 keeps the watch but stops waiting on it. A reader that
+  // buffers what it reads gives `buffered`, true while input it already took from the
+  // descriptor waits in its buffer: the loop then calls back as for a readable descriptor
+  // instead of waiting on one that stays quiet.
+  WatchId AddWatch(int fd, WatchEvents events, WatchCallback callback, std::function<bool()> buffered = nullptr);
   void SetWatchEvents(WatchId id, WatchEvents events);
   void RemoveWatch(WatchId id);
 
@@ -155,6 +158,7 @@ class Loop {
     int fd;
     WatchEvents events;
     std::shared_ptr<WatchCallback> callback;
+    std::function<bool()> buffered;
     bool busy = false;
   };
 

@@ -153,6 +153,19 @@ TEST_F(X11Screen, ALoopRunFromAnEventHandlerGoesOnReceivingEvents) {
   }
 }
 
+// A question to the server from outside the event handling (here the clipboard's owner, as
+// a page asks every second) reads the events that came meanwhile into the client's queue and
+// leaves the connection quiet: they are handled all the same, with nothing else arriving.
+TEST_F(X11Screen, EventsReadByAQuestionToTheServerAreHandledWithoutFurtherTraffic) {
+  if (!displaytest::OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  OpenWindow();
+  Eventually([] { return false; }, 200);  // the window's first events are handled
+  rec_.events.clear();
+  ASSERT_EQ(server_.Run("xdotool key Escape"), 0);
+  display_->ClipboardHasText();
+  EXPECT_TRUE(loop_.RunUntil([&] { return !rec_.events.empty() && rec_.events.back() == "keyup 27"; }, 3000));
+}
+
 TEST_F(X11Screen, ClipboardTextRoundTripsThroughAnotherProgram) {
   if (!displaytest::OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
   SetCurrentDisplay(display_.get());

@@ -181,6 +181,29 @@ TEST_F(LoopTest, WatchedDescriptorsCallBackWithoutReentering) {
   close(fds[1]);
 }
 
+// A reader that took more from its descriptor than it handled is called back for the rest
+// although the descriptor stays quiet; once its buffer is empty, the loop waits again.
+TEST_F(LoopTest, AWatchWhoseReaderHoldsBufferedInputIsCalledBackWithoutWaiting) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  int buffered = 0, calls = 0;
+  loop.AddWatch(
+      fds[0], platform::kWatchRead,
+      [&](platform::WatchEvents revents) {
+        EXPECT_TRUE(revents & platform::kWatchRead);
+        ++calls;
+        if (buffered > 0) --buffered;
+      },
+      [&] { return buffered > 0; });
+  buffered = 2;  // read already, with the descriptor empty
+  EXPECT_TRUE(loop.RunUntil([&] { return buffered == 0; }, 2000));
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(loop.RunUntil([] { return false; }, 50));
+  EXPECT_EQ(calls, 2);  // nothing buffered, nothing readable: no call
+  close(fds[0]);
+  close(fds[1]);
+}
+
 TEST_F(LoopTest, SignalsBecomeApplicationWindowMessages) {
   ASSERT_TRUE(loop.HandleSignals());
   std::vector<std::pair<uint32_t, uintptr_t>> seen;
