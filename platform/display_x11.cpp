@@ -484,9 +484,8 @@ void X11Display::ProcessEvents() {
   while (XPending(dpy_)) {
     XEvent ev;
     XNextEvent(dpy_, &ev);
-    // The events already read stay in the queue, where no descriptor tells of them: should this
-    // one's handler run a loop of its own, the pump hands them to that loop.
-    if (XQLength(dpy_) > 0) PostPump();
+    // Should this event's handler run a loop of its own, the loop finds the events behind it
+    // through the watch's queue check.
     Dispatch(ev);
   }
   XFlush(dpy_);

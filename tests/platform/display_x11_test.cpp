@@ -33,16 +33,26 @@ class X11Screen : public ::testing::Test {
     display_.reset();
   }
 
-  // A window at (50, 40), 200 x 150, shown and focused, once the server has exposed it.
-  Window& OpenWindow(bool shaped = false) {
-    window_ = display_->CreateWindow(WindowKind::Normal, &rec_);
+  // A window at (50, 40), 200 x 150, shown and focused, once the server has exposed it; its
+  // events go to the recorder (rec_ unless another is given).
+  Window& OpenWindow(bool shaped = false, Recorder* handler = nullptr) {
+    Recorder& to = handler ? *handler : rec_;
+    window_ = display_->CreateWindow(WindowKind::Normal, &to);
     window_->SetBounds({50, 40, 250, 190});
     if (shaped) window_->SetShape(Region::RoundedShape({0, 0, 200, 150}, 10, 13));
     window_->Show(true);
-    EXPECT_TRUE(loop_.RunUntil([&] { return rec_.exposes > 0; }, 5000)) << "never exposed";
+    EXPECT_TRUE(loop_.RunUntil([&] { return to.exposes > 0; }, 5000)) << "never exposed";
     window_->Activate();
     display_->Flush();
     return *window_;
+  }
+  // A second window beside the first, shown (not focused) once the server has exposed it.
+  std::unique_ptr<Window> OpenBeside(Recorder& next) {
+    std::unique_ptr<Window> w = display_->CreateWindow(WindowKind::Normal, &next);
+    w->SetBounds({300, 40, 500, 190});
+    w->Show(true);
+    EXPECT_TRUE(Eventually([&] { return next.exposes > 0; })) << "never exposed";
+    return w;
   }
 
   // Serves the display until done() holds, looking at it at least every 20 ms.
@@ -141,15 +151,11 @@ TEST_F(X11Screen, ALoopRunFromAnEventHandlerGoesOnReceivingEvents) {
     SCOPED_TRACE(input);
     Modal modal;
     modal.loop = &loop_;
-    std::unique_ptr<Window> window = display_->CreateWindow(WindowKind::Normal, &modal);
-    window->SetBounds({50, 40, 250, 190});
-    window->Show(true);
-    ASSERT_TRUE(Eventually([&] { return modal.exposes > 0; })) << "never exposed";
-    window->Activate();
-    display_->Flush();
+    OpenWindow(false, &modal);
     ASSERT_EQ(server_.Run(input), 0);
     EXPECT_TRUE(Eventually([&] { return modal.runs == 1; }));
     EXPECT_TRUE(modal.heardKey);
+    window_.reset();  // before its recorder goes
   }
 }
 
@@ -229,10 +235,8 @@ TEST_F(X11Screen, AKeyHeldWhileTheFocusMovesOnActsOnlyInTheWindowThatTookItsPres
   if (!displaytest::OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   OpenWindow();
   Recorder next;
-  std::unique_ptr<Window> b = display_->CreateWindow(WindowKind::Normal, &next);
-  b->SetBounds({300, 40, 500, 190});
-  b->Show(true);
-  ASSERT_TRUE(Eventually([&] { return next.exposes > 0; }));
+  std::unique_ptr<Window> b = OpenBeside(next);
+  ASSERT_GT(next.exposes, 0);
   server_.Run("sh -c 'xdotool keydown Return; sleep 1.5; xdotool keyup Return; touch " + (tmp_ / "held") + "' &");
   ASSERT_TRUE(Eventually([&] { return !rec_.events.empty(); })) << "the press never came";
   EXPECT_EQ(rec_.events.front(), "key 13 0");
@@ -253,10 +257,8 @@ TEST_F(X11Screen, AKeyReleasedWhereNoWindowOfOursSawItActsAgainInTheNextWindow) 
   if (!displaytest::OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   OpenWindow();
   Recorder next;
-  std::unique_ptr<Window> b = display_->CreateWindow(WindowKind::Normal, &next);
-  b->SetBounds({300, 40, 500, 190});
-  b->Show(true);
-  ASSERT_TRUE(Eventually([&] { return next.exposes > 0; }));
+  std::unique_ptr<Window> b = OpenBeside(next);
+  ASSERT_GT(next.exposes, 0);
   window_->Activate();
   display_->Flush();
   ASSERT_TRUE(RunWhileServing("xdotool keydown Escape"));
