@@ -177,8 +177,11 @@ void ReinstallSupport(bool ask) {
 void InstallCopy() {
   if (!StandaloneRoot.empty()) return;
   const std::string target = GetStartMenuMakerFolder("System") + ProductName;
-  // Copying onto the running copy itself fails and leaves it as it is.
-  if (tgeneral::CopyFileReplace(RunningExecutable(), target)) {
+  // Copying onto the running copy itself fails and leaves it as it is. A copy that already
+  // holds the running executable's bytes is left as it is: every start would otherwise write
+  // and flush the whole program again.
+  const std::string running = RunningExecutable();
+  if (!platform::SameContent(running, target) && tgeneral::CopyFileReplace(running, target)) {
     std::error_code ec;
     std::filesystem::permissions(platform::NativePath(target), std::filesystem::perms(0755), ec);
   }

@@ -79,6 +79,7 @@ bool FindPictureEntry(const tnamevalue& store, std::string& value) {
 
 tsplash::~tsplash() {
   StopHideTimer();
+  StopRevealTimer();
   if (ttooltip* tip = TooltipSlot.Get()) tip->Forget(window_.get());
 }
 
@@ -129,14 +130,23 @@ bool tsplash::SetPictureData(const std::string& data, std::string& error) {
 }
 
 int32_t tsplash::NameFontSize(platform::Canvas& canvas, const std::string& name, int32_t width, int32_t height) {
-  int32_t size = 72;
-  for (;;) {
+  constexpr int32_t kLargest = 72, kSmallest = 12;
+  const auto fits = [&](int32_t size) {
     canvas.font.SetSize(size);
     const platform::Size text = canvas.TextExtent(name);
-    const bool tooLarge = text.width * 100 >= width * 80 || text.height * 100 >= height * 60;
-    if (!tooLarge || size - 2 < 12) return size;
-    size -= 2;
-  }
+    return text.width * 100 < width * 80 && text.height * 100 < height * 60;
+  };
+  // The largest even size from 72 down that fits, not below 12. Text grows with its size, so
+  // the size the largest one's extent points to is checked and then walked from, rather than
+  // measuring every size on the way down (each size loads its glyphs anew).
+  canvas.font.SetSize(kLargest);
+  const platform::Size largest = canvas.TextExtent(name);
+  if (largest.width * 100 < width * 80 && largest.height * 100 < height * 60) return kLargest;
+  const double scale = std::min(width * 0.8 / std::max(largest.width, 1), height * 0.6 / std::max(largest.height, 1));
+  int32_t size = std::clamp(static_cast<int32_t>(kLargest * scale) / 2 * 2, kSmallest, kLargest - 2);
+  while (size + 2 < kLargest && fits(size + 2)) size += 2;
+  while (size > kSmallest && !fits(size)) size -= 2;
+  return size;
 }
 
 void tsplash::MakePictureWhenNeeded() {
@@ -217,16 +227,44 @@ void tsplash::Reveal() {
     return;
   }
   revealPending_ = false;
-  for (int32_t h = 0; h <= 100; h += 20) {
-    heightPercent_ = h;
-    Paint();
-    tgeneral::Wait(kGrowPauseMs);
+  if (mode_ == 0 && GetMt()) return StartRevealTimer();
+  for (int32_t step = 0; step < kRevealSteps; ++step) {
+    RevealStep(step);
+    tgeneral::Wait(step < kGrowSteps ? kGrowPauseMs : kSlidePauseMs);
   }
-  for (int32_t t = 100; t >= 0; t -= 20) {
-    textPercent_ = t;
+}
+
+void tsplash::RevealStep(int32_t step) {
+  if (step < kGrowSteps) heightPercent_ = 20 * step;
+  else textPercent_ = 100 - 20 * (step - kGrowSteps);
+  Paint();
+}
+
+void tsplash::StartRevealTimer() {
+  StopRevealTimer();
+  revealStep_ = 0;
+  RevealStep(revealStep_++);
+  revealStepAt_ = TickTime() + Fixed4::Ms(kGrowPauseMs);
+  // A timer of the finest interval checks the step's own time, so each pause is as long as
+  // the blocking reveal's whatever the timers' phases.
+  revealTimer_ = GetMt()->AddTimer(true, Fixed4::Ms(1), [this](void*) {
+    if (TickTime() < revealStepAt_) return;
+    const int32_t step = revealStep_++;
+    if (step + 1 >= kRevealSteps) StopRevealTimer();
+    else revealStepAt_ = TickTime() + Fixed4::Ms(step < kGrowSteps ? kGrowPauseMs : kSlidePauseMs);
+    RevealStep(step);
+  });
+  if (revealTimer_ == 0) {
+    heightPercent_ = 100;
+    textPercent_ = 0;
     Paint();
-    tgeneral::Wait(kSlidePauseMs);
   }
+}
+
+void tsplash::StopRevealTimer() {
+  if (revealTimer_ == 0) return;
+  if (tmt* mt = MtSlot.Get()) mt->RemoveTimer(revealTimer_);
+  revealTimer_ = 0;
 }
 
 void tsplash::EnsureWindow(platform::WindowKind kind) {
@@ -245,6 +283,7 @@ void tsplash::EnsureWindow(platform::WindowKind kind) {
 
 void tsplash::Prepare(uint8_t mode, platform::WindowKind kind) {
   StopHideTimer();
+  StopRevealTimer();
   revealPending_ = true;
   MakePictureWhenNeeded();
   mode_ = mode;
@@ -320,6 +359,7 @@ void tsplash::StopHideTimer() {
 
 void tsplash::Close() {
   StopHideTimer();
+  StopRevealTimer();
   if (ttooltip* tip = TooltipSlot.Get()) tip->Forget(window_.get());
   if (mode_ == 1 && modalRunning_) {
     modalResult_ = ModalCancel;

@@ -24,6 +24,8 @@ class tsplash : public trootobject, public platform::WindowHandler {
   static constexpr int32_t kGeneratedHeight = 250;
   static constexpr int32_t kGrowPauseMs = 15;
   static constexpr int32_t kSlidePauseMs = 25;
+  static constexpr int32_t kGrowSteps = 6;    // height 0 to 100 %
+  static constexpr int32_t kRevealSteps = 12;  // then the text from 100 to 0 %
   static constexpr int32_t kHideDelayMs = 1000;
   static constexpr int32_t kHideCheckMs = 50;
   static constexpr int32_t kClickPauseMs = 100;
@@ -84,8 +86,11 @@ class tsplash : public trootobject, public platform::WindowHandler {
   // Sizes the window to the picture's width and the height percent of its height, draws the
   // picture and the lines, and puts it on the screen.
   void Paint();
-  // The window's first activation after a show: it grows, then the text slides in.
+  // The window's first activation after a show: it grows, then the text slides in. The
+  // About window steps through it at once; the splash steps on the scheduler's clock, so the
+  // start goes on meanwhile.
   void Reveal();
+  bool Revealing() const { return revealTimer_ != 0; }
 
   // ---- The window's events ----
   void OnActivate(bool active) override;
@@ -102,6 +107,10 @@ class tsplash : public trootobject, public platform::WindowHandler {
   void PlaceWindow(int32_t height);
   void OpenPortal();
   void StopHideTimer();
+  // One step of the reveal: the height percent in 20s, then the text position.
+  void RevealStep(int32_t step);
+  void StartRevealTimer();
+  void StopRevealTimer();
 
   bool prepared_ = false;
   platform::Font font_;
@@ -126,6 +135,9 @@ class tsplash : public trootobject, public platform::WindowHandler {
   std::unique_ptr<platform::Window> window_;
   int32_t hideTimer_ = 0;  // the scheduler's timer of a pending hide
   Fixed4 hideAt_;
+  int32_t revealTimer_ = 0;  // the scheduler's timer of the splash's reveal
+  int32_t revealStep_ = 0;   // the next step, 0 to 11
+  Fixed4 revealStepAt_;
 };
 
 inline ServiceSlot<tsplash> SplashSlot;

@@ -1,7 +1,8 @@
 // bench-requires: x11 freetype2 fontconfig
 // The program's start and end on a private Xvfb, each run in a fresh home:
 //   * exec to the main window mapped and to its first painted frame (with the resident memory
-//     then), without the splash and with it, against a bare Xlib client that maps a window of
+//     then), without the splash and with it, and a later start (splash off) in a home that saw
+//     one start already, against a bare Xlib client that maps a window of
 //     the same size and draws one line of text through FreeType; with the splash, also how long
 //     the splash stays after the main window appeared (about a second);
 //   * the close message (WM_DELETE_WINDOW) to the process's exit; budget 500 ms;
@@ -219,11 +220,31 @@ double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::
 
 // One run: exec, the named window mapped, then painted, the splash gone, the close message,
 // the exit.
-Timing RunOnce(const std::vector<std::string>& args, const char* name, bool splash) {
+// A later start: the home has seen one start and close already (the support files are
+// unpacked, the installed copy is current).
+bool StartAndClose(const std::vector<std::string>& args, const char* name, const std::string& home) {
+  Display* dpy = TheServer().Dpy();
+  const pid_t pid = Spawn(args, home);
+  const auto limit = Clock::now() + std::chrono::seconds(30);
+  Window w = 0;
+  while (pid && !(w = MappedWindow(dpy, name)) && Clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!w) {
+    if (pid) kill(pid, SIGKILL);
+    if (pid) waitpid(pid, nullptr, 0);
+    return false;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  SendClose(dpy, w);
+  return AwaitExit(pid, 10000);
+}
+
+Timing RunOnce(const std::vector<std::string>& args, const char* name, bool splash, bool later = false) {
   Timing t;
   Display* dpy = TheServer().Dpy();
   const std::string home = MakeHome(splash);
   if (!dpy || home.empty()) return t;
+  if (later && !StartAndClose(args, name, home)) return t;
   const auto start = Clock::now();
   const pid_t pid = Spawn(args, home);
   const auto limit = start + std::chrono::seconds(30);
@@ -254,14 +275,15 @@ Timing RunOnce(const std::vector<std::string>& args, const char* name, bool spla
   return t;
 }
 
-void Measure(benchmark::State& state, const std::vector<std::string>& args, const char* name, bool splash) {
+void Measure(benchmark::State& state, const std::vector<std::string>& args, const char* name, bool splash,
+             bool later = false) {
   if (!TheServer().Dpy()) {
     state.SkipWithError("no Xvfb");
     return;
   }
   std::vector<double> mapped, painted, after, closed, rss;
   for (auto _ : state) {
-    const Timing t = RunOnce(args, name, splash);
+    const Timing t = RunOnce(args, name, splash, later);
     if (!t.ok) {
       state.SkipWithError("the program did not start and end");
       return;
@@ -290,6 +312,7 @@ void Measure(benchmark::State& state, const std::vector<std::string>& args, cons
 void BM_BareXlibWindow(benchmark::State& state) { Measure(state, {SelfPath(), "--bare"}, "bare", false); }
 void BM_ProgramWithoutSplash(benchmark::State& state) { Measure(state, {ProgramPath()}, "Vorantis", false); }
 void BM_ProgramWithSplash(benchmark::State& state) { Measure(state, {ProgramPath()}, "Vorantis", true); }
+void BM_ProgramLaterStart(benchmark::State& state) { Measure(state, {ProgramPath()}, "Vorantis", false, true); }
 
 // CPU ticks (utime + stime) and context switches (every thread's, voluntary or not: each is a
 // wake-up) of a process so far.
@@ -368,6 +391,7 @@ void BM_ProgramIdle(benchmark::State& state) {
 BENCHMARK(BM_BareXlibWindow)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramWithoutSplash)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramWithSplash)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramLaterStart)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramIdle)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Highlight to files on disk through the real program: a key press (xdotool, on the XTEST

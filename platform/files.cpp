@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <random>
 
@@ -430,6 +431,29 @@ FileStatus CopyFile(const std::string& from, const std::string& to) {
   timespec times[2] = {st.st_atim, st.st_mtim};
   futimens(writer.tmpFd_, times);
   return writer.Commit();
+}
+
+bool SameContent(const std::string& a, const std::string& b) noexcept {
+  return NoThrow([&] {
+    Fd fa(::open(NativePath(a).c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fb(::open(NativePath(b).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat sa, sb;
+    if (fa.get() < 0 || fb.get() < 0 || fstat(fa.get(), &sa) != 0 || fstat(fb.get(), &sb) != 0) return false;
+    if (!S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size) return false;
+    std::string left(1 << 16, '\0'), right(1 << 16, '\0');
+    for (off_t at = 0; at < sa.st_size;) {
+      const ssize_t n = ::pread(fa.get(), left.data(), left.size(), at);
+      if (n <= 0) return false;
+      for (ssize_t got = 0; got < n;) {
+        const ssize_t m = ::pread(fb.get(), right.data() + got, static_cast<size_t>(n - got), at + got);
+        if (m <= 0) return false;
+        got += m;
+      }
+      if (std::memcmp(left.data(), right.data(), static_cast<size_t>(n)) != 0) return false;
+      at += n;
+    }
+    return true;
+  }, false);
 }
 
 bool PathExists(const std::string& path) noexcept {

@@ -92,6 +92,8 @@ bool RemoveFolder(const std::string& path);
 // Copies content, mode bits and modification time through ReplaceFile's temporary-and-rename,
 // so a failed copy keeps an existing target. A file copied onto itself gives InUse.
 FileStatus CopyFile(const std::string& from, const std::string& to);
+// Whether two regular files hold the same bytes; false when either cannot be read.
+bool SameContent(const std::string& a, const std::string& b) noexcept;
 
 // By real stat, following links.
 bool PathExists(const std::string& path) noexcept;

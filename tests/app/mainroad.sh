@@ -55,6 +55,10 @@ pid=$!
 window=
 find_window() { window=$(xdotool search --onlyvisible --name '^Vorantis$' 2>/dev/null | head -n 1); [ -n "$window" ]; }
 await find_window || fail "no window appeared"
+# The splash stays over the window for about a second after it appeared: a click meanwhile
+# would open the maker's portal.
+only_window() { [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -le 1 ]; }
+await only_window || fail "the splash did not go"
 sleep 0.5  # the first frame
 "$xprobe" shot "$window" "$shot" || fail "no picture of the window"
 

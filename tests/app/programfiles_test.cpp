@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -167,6 +169,17 @@ TEST_F(ProgramFiles, TheInstalledCopyIsTheRunningExecutableAndAutostartsWhenAske
   EXPECT_EQ(Read(copy), Read(platform::ExecutablePath()));
   EXPECT_EQ(std::filesystem::status(copy).permissions() & std::filesystem::perms::all, std::filesystem::perms(0755));
   EXPECT_EQ(ShortcutTarget, copy);
+  // A later start leaves a current copy alone and replaces one that differs from the program.
+  struct stat before {}, after {};
+  ASSERT_EQ(stat(copy.c_str(), &before), 0);
+  InstallCopy();
+  ASSERT_EQ(stat(copy.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  for (const char* stale : {"an older program", ""}) {
+    Write(copy, stale);
+    InstallCopy();
+    EXPECT_EQ(Read(copy), Read(platform::ExecutablePath())) << "after \"" << stale << "\"";
+  }
   const std::string entry = home.path() + "/.config/autostart/Vorantis.desktop";
   EXPECT_EQ(StartupShortcutPath, entry);
   CreateShortcut(true);

@@ -149,11 +149,18 @@ TEST_F(SplashTest, RevealGrowsTheWindowThenSlidesTheTextInOnTheClock) {
   };
   int shown = 0;
   splash->OnShow = [&](tsplash* s) { shown += s == splash; };
+  const uint64_t shownAt = clock.NowMs();
   splash->ShowSplash();
   EXPECT_EQ(shown, 1);
   ASSERT_TRUE(splash->Visible());
   EXPECT_EQ(splash->Window()->Kind(), platform::WindowKind::Splash);
   EXPECT_TRUE(Win()->Title().empty());
+  // The start goes on while the splash reveals itself on the clock.
+  EXPECT_EQ(clock.NowMs(), shownAt);
+  EXPECT_EQ(steps.size(), 2u);
+  EXPECT_TRUE(splash->Revealing());
+  driver->Advance(300);
+  EXPECT_FALSE(splash->Revealing());
   ASSERT_EQ(steps.size(), 13u);  // the first paint, six growing, six sliding
   EXPECT_EQ(std::get<0>(steps[0]), 0);
   EXPECT_EQ(std::get<1>(steps[0]), 100);
@@ -195,6 +202,15 @@ TEST_F(SplashTest, RevealGrowsTheWindowThenSlidesTheTextInOnTheClock) {
   splash->ShowSplash();
   driver->Advance(1500);
   EXPECT_TRUE(splash->Visible());
+  // Closed halfway through its reveal: no step comes after it.
+  splash->ShowSplash();
+  driver->Advance(40);
+  EXPECT_TRUE(splash->Revealing());
+  splash->Close();
+  const size_t painted = steps.size();
+  driver->Advance(300);
+  EXPECT_EQ(steps.size(), painted);
+  EXPECT_FALSE(splash->Revealing());
 }
 
 TEST_F(SplashTest, LinesGoFromTheBottomUpAtTheMarginsAndTheTextPosition) {
@@ -210,6 +226,7 @@ TEST_F(SplashTest, LinesGoFromTheBottomUpAtTheMarginsAndTheTextPosition) {
       if (s.HeightPercent() == 100 && s.TextPercent() == 60) atSixty.push_back(s.PlacedLines());
     };
     splash->ShowSplash();
+    driver->Advance(300);
     const std::vector<tsplash::PlacedLine>& lines = splash->PlacedLines();
     ASSERT_EQ(lines.size(), withName ? 4u : 3u);
     if (withName) {
@@ -370,6 +387,7 @@ TEST_P(SplashCloseTest, ACloseWhileTheAboutOrAPortalsErrorBoxRunsShutsDownOnlyAf
     EXPECT_FALSE(splash->Visible());
   } else {
     splash->ShowSplash();
+    driver->Advance(300);  // revealed
     clickSplash();
   }
   EXPECT_TRUE(closeRequested);

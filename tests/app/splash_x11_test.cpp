@@ -32,6 +32,7 @@ TEST_F(SplashX11, MapsWithItsPictureAndIsGoneASecondAfterTheStart) {
   ASSERT_NE(splash, nullptr);
   splash->SetStyle("", 0xFF6E00, 10, 10, true, 8, platform::kWhite);
   splash->ShowSplash();
+  EXPECT_TRUE(loop.RunUntil([&] { return !splash->Revealing(); }, 5000));
   display->Sync();
   EXPECT_EQ(ViewableOfType(server.Name(), "_NET_WM_WINDOW_TYPE_SPLASH"), 1);
   const platform::Rect b = splash->Window()->Bounds();

@@ -233,6 +233,24 @@ TEST(Files, CopyKeepsContentModeAndTime) {
   EXPECT_EQ(Read(dir / "dst"), big);
 }
 
+TEST(Files, SameContentComparesEveryByte) {
+  testenv::TempDir dir;
+  std::string big(200000, 'q');
+  Write(dir / "a", big);
+  Write(dir / "b", big);
+  EXPECT_TRUE(SameContent(dir / "a", dir / "b"));
+  big[150000] = 'r';  // past the first read block
+  Write(dir / "b", big);
+  EXPECT_FALSE(SameContent(dir / "a", dir / "b"));
+  Write(dir / "b", big.substr(1));
+  EXPECT_FALSE(SameContent(dir / "a", dir / "b"));
+  Write(dir / "e", "");
+  Write(dir / "f", "");
+  EXPECT_TRUE(SameContent(dir / "e", dir / "f"));
+  EXPECT_FALSE(SameContent(dir / "a", dir / "missing"));
+  EXPECT_FALSE(SameContent(dir.path(), dir.path()));
+}
+
 TEST(Files, CopyOntoItselfIsRefusedAndLosesNothing) {
   testenv::TempDir dir;
   Write(dir / "same.txt", "content");
