@@ -11,8 +11,9 @@
 //   if (!player.Open(path, error) || !player.Play(error)) ...
 //   player.Close();                                   // never waits for the sound to end
 //
-// No call blocks on a device, a decoder or a sound font that is missing: each fails at once
-// with "Task failed".
+// The three libraries are loaded on the first sound that needs one, not at start. No call
+// blocks on a device, a library, a decoder or a sound font that is missing: each fails at once
+// with "Task failed", and a missing library takes away only its own part.
 #pragma once
 
 #include <atomic>

@@ -1,7 +1,5 @@
 // The beep and the system sounds: short tones on one output stream of their own, opened on
 // the first sound. A new sound replaces the one still sounding.
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -12,6 +10,7 @@
 #include <mutex>
 
 #include "platform/internal/sound.h"
+#include "platform/internal/sound_libs.h"
 
 namespace platform {
 namespace {
@@ -52,8 +51,9 @@ class Beeper {
       device_ = internal::OpenSoundOutput();
     }
     if (device_ == 0) return;
-    SDL_ClearQueuedAudio(device_);
-    SDL_QueueAudio(device_, pcm.data(), static_cast<uint32_t>(pcm.size() * sizeof(int16_t)));
+    const internal::SdlLibrary* sdl = internal::Sdl();  // there: the device is open
+    sdl->SDL_ClearQueuedAudio(device_);
+    sdl->SDL_QueueAudio(device_, pcm.data(), static_cast<uint32_t>(pcm.size() * sizeof(int16_t)));
   }
 
   const std::vector<int16_t>& System(SystemSound sound) {

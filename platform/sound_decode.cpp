@@ -1,7 +1,5 @@
 // Sound data to PCM: sampled formats through libsndfile, resampled to the output rate;
 // MIDI goes to the synthesiser (sound_midi.cpp).
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/sound.h"
 #include "platform/internal/sound.h"
+#include "platform/internal/sound_libs.h"
 
 namespace platform {
 using internal::IsMidiData;
@@ -55,19 +54,21 @@ sf_count_t MemTell(void* user) { return static_cast<MemoryFile*>(user)->position
 class SampledDecoder final : public SoundDecoder {
  public:
   ~SampledDecoder() override {
-    if (file_) sf_close(file_);
+    if (file_) sndfile_->sf_close(file_);
   }
 
   bool OpenMemory(std::string data) {
+    if (!sndfile_) return false;
     memory_.data = std::move(data);
     static SF_VIRTUAL_IO io = {MemLength, MemSeek, MemRead, MemWrite, MemTell};
-    file_ = sf_open_virtual(&io, SFM_READ, &info_, &memory_);
+    file_ = sndfile_->sf_open_virtual(&io, SFM_READ, &info_, &memory_);
     return Setup();
   }
 
   // Read as it plays, never whole.
   bool OpenFile(const std::string& nativePath) {
-    file_ = sf_open(nativePath.c_str(), SFM_READ, &info_);
+    if (!sndfile_) return false;
+    file_ = sndfile_->sf_open(nativePath.c_str(), SFM_READ, &info_);
     return Setup();
   }
 
@@ -99,15 +100,15 @@ class SampledDecoder final : public SoundDecoder {
         info_.samplerate > 384000)
       return false;
     // Float data beyond full scale is clipped rather than wrapped.
-    sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    sndfile_->sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     step_ = double(info_.samplerate) / kSoundRate;
     return true;
   }
 
   // A file already in the output format needs no conversion.
   long ReadDirect(int16_t* out, long frames) {
-    const sf_count_t n = sf_readf_short(file_, out, frames);
-    if (n < frames && sf_error(file_) != SF_ERR_NO_ERROR) return -1;
+    const sf_count_t n = sndfile_->sf_readf_short(file_, out, frames);
+    if (n < frames && sndfile_->sf_error(file_) != SF_ERR_NO_ERROR) return -1;
     return static_cast<long>(n);
   }
 
@@ -119,7 +120,7 @@ class SampledDecoder final : public SoundDecoder {
     position_ -= double(keep);
     constexpr sf_count_t kChunk = 4096;
     input_.resize(static_cast<size_t>(kChunk * info_.channels));
-    const sf_count_t n = sf_readf_short(file_, input_.data(), kChunk);
+    const sf_count_t n = sndfile_->sf_readf_short(file_, input_.data(), kChunk);
     for (sf_count_t i = 0; i < n; ++i) {
       const int16_t* frame = &input_[static_cast<size_t>(i * info_.channels)];
       stereo_.push_back(frame[0]);
@@ -127,11 +128,12 @@ class SampledDecoder final : public SoundDecoder {
     }
     if (n < kChunk) {
       ended_ = true;
-      return sf_error(file_) == SF_ERR_NO_ERROR;
+      return sndfile_->sf_error(file_) == SF_ERR_NO_ERROR;
     }
     return true;
   }
 
+  const internal::SndfileLibrary* sndfile_ = internal::Sndfile();  // nullptr: no sampled files
   MemoryFile memory_;
   SF_INFO info_{};
   SNDFILE* file_ = nullptr;

@@ -1,7 +1,5 @@
 // MIDI files to PCM: FluidSynth plays the file on a General MIDI sound font, driven only by
 // the frames we ask of it (no audio driver and no timer thread of its own).
-#include <fluidsynth.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "platform/internal/sound.h"
+#include "platform/internal/sound_libs.h"
 
 namespace platform {
 namespace {
@@ -133,10 +132,14 @@ bool SmfLength(std::string_view d, uint64_t& frames) {
   return true;
 }
 
+// Reached only for a tune OpenMidiData found the library for.
+const internal::FluidSynthLibrary& Fluid() { return *internal::FluidSynth(); }
+
 void QuietFluidSynth() {
   static std::once_flag once;
   std::call_once(once, [] {
-    for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+    for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+      Fluid().fluid_set_log_function(level, nullptr, nullptr);
   });
 }
 
@@ -148,21 +151,21 @@ struct Synth {
   std::string soundFont;
 
   void Free() {
-    if (synth) delete_fluid_synth(synth);
-    if (settings) delete_fluid_settings(settings);
+    if (synth) Fluid().delete_fluid_synth(synth);
+    if (settings) Fluid().delete_fluid_settings(settings);
     synth = nullptr;
     settings = nullptr;
   }
   bool Make(const std::string& font) {
     QuietFluidSynth();
     soundFont = font;
-    settings = new_fluid_settings();
+    settings = Fluid().new_fluid_settings();
     if (!settings) return false;
-    fluid_settings_setnum(settings, "synth.sample-rate", kSoundRate);
-    fluid_settings_setstr(settings, "player.timing-source", "sample");
-    fluid_settings_setint(settings, "synth.threadsafe-api", 0);
-    synth = new_fluid_synth(settings);
-    return synth && fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED;
+    Fluid().fluid_settings_setnum(settings, "synth.sample-rate", kSoundRate);
+    Fluid().fluid_settings_setstr(settings, "player.timing-source", "sample");
+    Fluid().fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+    synth = Fluid().new_fluid_synth(settings);
+    return synth && Fluid().fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED;
   }
 };
 
@@ -181,7 +184,7 @@ Synth TakeSynth(const std::string& soundFont) {
 
 void GiveBackSynth(Synth synth) {
   if (!synth.synth) return;
-  fluid_synth_system_reset(synth.synth);  // silent, with every controller and program back
+  Fluid().fluid_synth_system_reset(synth.synth);  // silent, with every controller and program back
   std::lock_guard lock(spareMutex);
   spare.Free();
   spare = synth;
@@ -190,7 +193,7 @@ void GiveBackSynth(Synth synth) {
 class MidiDecoder final : public SoundDecoder {
  public:
   ~MidiDecoder() override {
-    if (player_) delete_fluid_player(player_);
+    if (player_) Fluid().delete_fluid_player(player_);
     GiveBackSynth(std::exchange(synth_, Synth{}));
   }
 
@@ -199,19 +202,21 @@ class MidiDecoder final : public SoundDecoder {
     remaining_ = musicFrames + kTailFrames;
     synth_ = TakeSynth(soundFont);
     if (!synth_.synth) return false;
-    player_ = new_fluid_player(synth_.synth);
-    if (!player_ || fluid_player_add_mem(player_, smf_.data(), smf_.size()) != FLUID_OK) return false;
-    return fluid_player_play(player_) == FLUID_OK;
+    player_ = Fluid().new_fluid_player(synth_.synth);
+    if (!player_ || Fluid().fluid_player_add_mem(player_, smf_.data(), smf_.size()) != FLUID_OK) return false;
+    return Fluid().fluid_player_play(player_) == FLUID_OK;
   }
 
   // The music ends by its own events plus the tail; the player's own end would wait for
   // every voice to die away, which takes seconds on some instruments.
   long Read(int16_t* out, long frames) override {
-    if (fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING) remaining_ = std::min<uint64_t>(remaining_, tail_);
+    if (Fluid().fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING)
+      remaining_ = std::min<uint64_t>(remaining_, tail_);
     frames = static_cast<long>(std::min<uint64_t>(uint64_t(std::max(frames, 0L)), remaining_));
     remaining_ -= uint64_t(frames);
     if (frames <= 0) return 0;
-    if (fluid_synth_write_s16(synth_.synth, static_cast<int>(frames), out, 0, 2, out, 1, 2) != FLUID_OK) return -1;
+    if (Fluid().fluid_synth_write_s16(synth_.synth, static_cast<int>(frames), out, 0, 2, out, 1, 2) != FLUID_OK)
+      return -1;
     return frames;
   }
 
@@ -247,7 +252,7 @@ std::unique_ptr<SoundDecoder> OpenMidiData(std::string data, std::string& error)
   if (data.compare(0, 4, "RIFF") == 0) data = std::string(RmidPayload(data));
   const std::string soundFont = SoundFontPath();
   uint64_t musicFrames = 0;
-  if (!SmfLength(data, musicFrames) || soundFont.empty()) return nullptr;
+  if (!SmfLength(data, musicFrames) || soundFont.empty() || !FluidSynth()) return nullptr;
   auto decoder = std::make_unique<MidiDecoder>();
   if (!decoder->Open(std::move(data), soundFont, musicFrames)) return nullptr;
   error.clear();

@@ -1,12 +1,11 @@
 // The audio output and the file player. Each player and the beeper has an output stream of
 // its own (SDL mixes nothing, the sound server or the device does), fed from a queue, so no
 // decoding ever runs inside SDL's audio callback.
-#include <SDL.h>
-
 #include <chrono>
 #include <mutex>
 
 #include "platform/internal/sound.h"
+#include "platform/internal/sound_libs.h"
 
 namespace platform {
 namespace {
@@ -25,9 +24,11 @@ bool SoundOutputReady() {
   static std::once_flag once;
   static bool ready = false;
   std::call_once(once, [] {
+    const SdlLibrary* sdl = Sdl();
+    if (!sdl) return;
     // The main loop takes the termination signals itself.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    ready = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   });
   return ready;
 }
@@ -40,15 +41,17 @@ uint32_t OpenSoundOutput() {
   want.channels = kSoundChannels;
   want.samples = 1024;
   SDL_AudioSpec have{};
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device != 0) SDL_PauseAudioDevice(device, 0);
+  const SdlLibrary* sdl = Sdl();  // there: the subsystem is ready
+  const SDL_AudioDeviceID device = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device != 0) sdl->SDL_PauseAudioDevice(device, 0);
   return device;
 }
 
 void CloseSoundOutput(uint32_t device) {
   if (device == 0) return;
-  SDL_ClearQueuedAudio(device);
-  SDL_CloseAudioDevice(device);
+  const SdlLibrary* sdl = Sdl();  // there: a device was opened
+  sdl->SDL_ClearQueuedAudio(device);
+  sdl->SDL_CloseAudioDevice(device);
 }
 
 }  // namespace internal
@@ -101,10 +104,11 @@ void SoundPlayer::Notify(uintptr_t code) {
 }
 
 void SoundPlayer::Feed() {
+  const internal::SdlLibrary* sdl = internal::Sdl();  // there: Play needs an open device
   std::vector<int16_t> buffer(size_t(kFeedChunk) * kSoundChannels);
   bool ended = false;
   while (!stop_) {
-    const uint32_t queued = SDL_GetQueuedAudioSize(device_) / kFrameBytes;
+    const uint32_t queued = sdl->SDL_GetQueuedAudioSize(device_) / kFrameBytes;
     if (ended && queued == 0) {
       Notify(kSoundNoticeDone);
       return;
@@ -119,7 +123,7 @@ void SoundPlayer::Feed() {
       return;
     }
     if (frames == 0) ended = true;
-    else if (SDL_QueueAudio(device_, buffer.data(), static_cast<uint32_t>(frames) * kFrameBytes) != 0) {
+    else if (sdl->SDL_QueueAudio(device_, buffer.data(), static_cast<uint32_t>(frames) * kFrameBytes) != 0) {
       Notify(kSoundNoticeFailed);
       return;
     }

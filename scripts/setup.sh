@@ -7,6 +7,8 @@ VORANTIS_PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libx11-dev libxext-dev libxrender-dev
   libsdl2-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont sound-theme-freedesktop
+  # Loaded on the first sound rather than linked, so named for themselves.
+  libsdl2-2.0-0 libsndfile1 libfluidsynth3
 )
 VORANTIS_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev fp-compiler python3

@@ -20,4 +20,10 @@ bool SoundOutputReady();
 uint32_t OpenSoundOutput();
 void CloseSoundOutput(uint32_t device);
 
+// The sound libraries (sound_libs.h), by the part of sound each carries.
+enum class SoundLibrary { Output, Decoding, Midi };
+// Test seam: the file a library is loaded from in place of its installed name; only before
+// the first sound that needs it. A name that cannot be loaded stands for a machine without it.
+void SetSoundLibraryFile(SoundLibrary library, std::string file);
+
 }  // namespace platform::internal
