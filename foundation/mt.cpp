@@ -155,11 +155,8 @@ TimerHandle tmt::AddTimer(bool enabled, Fixed4 interval, TNotifyEvent event) {
     slot.event = std::move(event);
     slot.interval = std::max(interval, kOneMs);
     slot.enabled = enabled;
-    const Fixed4 now = TickTime();
-    slot.lastPeriod = PeriodIndex(now, slot.interval);
+    slot.lastPeriod = PeriodIndex(TickTime(), slot.interval);
     slot.state = SlotActive;
-    // Its first multiple may come before the tick the heartbeat waits for.
-    if (heartbeat_ && enabled) heartbeat_->WantTickBy(now + TimeToNextMultiple(now, slot.interval));
     return static_cast<TimerHandle>(index + 1);
   } catch (const std::bad_alloc&) {
     return 0;

@@ -107,15 +107,6 @@ void ttimertask::SleepUntilTick(Fixed4 deadline) {
   alarm_.SleepUntil(platform::MonotonicMs() + ms);
 }
 
-void ttimertask::WantTickBy(Fixed4 at) {
-  const int64_t raw = std::max<int64_t>(at.Raw(), 1);
-  int64_t wanted = wantedBy_.load();
-  do {
-    if (wanted != 0 && wanted <= raw) return;  // a tick that soon is wanted already
-  } while (!wantedBy_.compare_exchange_weak(wanted, raw));
-  alarm_.Wake();
-}
-
 void ttimertask::Work() {
   constexpr Fixed4 kStep = Fixed4::Ms(1);
   // A failing notification ends the task's loop, never the thread.
@@ -127,18 +118,12 @@ void ttimertask::Work() {
     while (IsBusy()) {
       const Fixed4 delay = RequestedDelay();
       const bool requested = delay.Raw() > 0;
-      Fixed4 deadline = requested ? last + delay : lastIntervalFiring + interval;
-      if (const int64_t wanted = wantedBy_.load()) deadline = std::min(deadline, Fixed4::FromRaw(wanted));
       // Checks come at most once a millisecond, as when the loop slept in 1 ms steps.
-      SleepUntilTick(std::max(deadline, lastCheck + kStep));
+      SleepUntilTick(std::max(requested ? last + delay : lastIntervalFiring + interval, lastCheck + kStep));
       if (!IsBusy()) break;
       const Fixed4 now = TickTime();
       lastCheck = now;
-      const int64_t wanted = wantedBy_.load();
-      if (wanted != 0 && now >= Fixed4::FromRaw(wanted)) {
-        wantedBy_.store(0);
-        SetRequestedDelay(Fixed4());
-      } else if (requested) {
+      if (requested) {
         if (now - last < delay) continue;
         SetRequestedDelay(Fixed4());
       } else {

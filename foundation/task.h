@@ -97,9 +97,6 @@ class ttimertask : public ttask {
   // Written by the callback while the heartbeat waits in Notify; 0 is no request.
   void SetRequestedDelay(Fixed4 delay) { requestedDelay_.store(delay.Raw()); }
   Fixed4 RequestedDelay() const { return Fixed4::FromRaw(requestedDelay_.load()); }
-  // Any thread: a notification is wanted by the clock reading `at` (a timer that comes due
-  // before the heartbeat's own next deadline); the sleeping heartbeat wakes to re-aim.
-  void WantTickBy(Fixed4 at);
 
  protected:
   void Work() override;
@@ -109,6 +106,5 @@ class ttimertask : public ttask {
   void SleepUntilTick(Fixed4 deadline);
 
   std::atomic<int64_t> requestedDelay_{0};
-  std::atomic<int64_t> wantedBy_{0};  // a clock reading (raw); 0 is none
   platform::Alarm alarm_;
 };

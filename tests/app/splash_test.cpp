@@ -159,7 +159,8 @@ TEST_F(SplashTest, RevealGrowsTheWindowThenSlidesTheTextInOnTheClock) {
   EXPECT_EQ(clock.NowMs(), shownAt);
   EXPECT_EQ(steps.size(), 2u);
   EXPECT_TRUE(splash->Revealing());
-  driver->Advance(300);
+  // A new timer is first seen by the scheduler's next tick (within 200 ms).
+  driver->Advance(600);
   EXPECT_FALSE(splash->Revealing());
   ASSERT_EQ(steps.size(), 13u);  // the first paint, six growing, six sliding
   EXPECT_EQ(std::get<0>(steps[0]), 0);
@@ -208,7 +209,7 @@ TEST_F(SplashTest, RevealGrowsTheWindowThenSlidesTheTextInOnTheClock) {
   EXPECT_TRUE(splash->Revealing());
   splash->Close();
   const size_t painted = steps.size();
-  driver->Advance(300);
+  driver->Advance(600);
   EXPECT_EQ(steps.size(), painted);
   EXPECT_FALSE(splash->Revealing());
 }
@@ -226,7 +227,7 @@ TEST_F(SplashTest, LinesGoFromTheBottomUpAtTheMarginsAndTheTextPosition) {
       if (s.HeightPercent() == 100 && s.TextPercent() == 60) atSixty.push_back(s.PlacedLines());
     };
     splash->ShowSplash();
-    driver->Advance(300);
+    driver->Advance(600);
     const std::vector<tsplash::PlacedLine>& lines = splash->PlacedLines();
     ASSERT_EQ(lines.size(), withName ? 4u : 3u);
     if (withName) {
@@ -387,7 +388,7 @@ TEST_P(SplashCloseTest, ACloseWhileTheAboutOrAPortalsErrorBoxRunsShutsDownOnlyAf
     EXPECT_FALSE(splash->Visible());
   } else {
     splash->ShowSplash();
-    driver->Advance(300);  // revealed
+    driver->Advance(600);  // revealed
     clickSplash();
   }
   EXPECT_TRUE(closeRequested);
