@@ -131,21 +131,20 @@ bool tsplash::SetPictureData(const std::string& data, std::string& error) {
 
 int32_t tsplash::NameFontSize(platform::Canvas& canvas, const std::string& name, int32_t width, int32_t height) {
   constexpr int32_t kLargest = 72, kSmallest = 12;
-  const auto fits = [&](int32_t size) {
+  const auto extent = [&](int32_t size) {
     canvas.font.SetSize(size);
-    const platform::Size text = canvas.TextExtent(name);
-    return text.width * 100 < width * 80 && text.height * 100 < height * 60;
+    return canvas.TextExtent(name);
   };
+  const auto fitting = [&](platform::Size text) { return text.width * 100 < width * 80 && text.height * 100 < height * 60; };
   // The largest even size from 72 down that fits, not below 12. Text grows with its size, so
   // the size the largest one's extent points to is checked and then walked from, rather than
   // measuring every size on the way down (each size loads its glyphs anew).
-  canvas.font.SetSize(kLargest);
-  const platform::Size largest = canvas.TextExtent(name);
-  if (largest.width * 100 < width * 80 && largest.height * 100 < height * 60) return kLargest;
+  const platform::Size largest = extent(kLargest);
+  if (fitting(largest)) return kLargest;
   const double scale = std::min(width * 0.8 / std::max(largest.width, 1), height * 0.6 / std::max(largest.height, 1));
   int32_t size = std::clamp(static_cast<int32_t>(kLargest * scale) / 2 * 2, kSmallest, kLargest - 2);
-  while (size + 2 < kLargest && fits(size + 2)) size += 2;
-  while (size > kSmallest && !fits(size)) size -= 2;
+  while (size + 2 < kLargest && fitting(extent(size + 2))) size += 2;
+  while (size > kSmallest && !fitting(extent(size))) size -= 2;
   return size;
 }
 
@@ -227,10 +226,10 @@ void tsplash::Reveal() {
     return;
   }
   revealPending_ = false;
-  if (mode_ == 0 && GetMt()) return StartRevealTimer();
+  if (mode_ == 0 && StartRevealTimer()) return;
   for (int32_t step = 0; step < kRevealSteps; ++step) {
     RevealStep(step);
-    tgeneral::Wait(step < kGrowSteps ? kGrowPauseMs : kSlidePauseMs);
+    tgeneral::Wait(PauseAfter(step));
   }
 }
 
@@ -240,25 +239,24 @@ void tsplash::RevealStep(int32_t step) {
   Paint();
 }
 
-void tsplash::StartRevealTimer() {
+bool tsplash::StartRevealTimer() {
   StopRevealTimer();
-  revealStep_ = 0;
-  RevealStep(revealStep_++);
-  revealStepAt_ = TickTime() + Fixed4::Ms(kGrowPauseMs);
+  tmt* mt = GetMt();
+  if (!mt) return false;
   // A timer of the finest interval checks the step's own time, so each pause is as long as
   // the blocking reveal's whatever the timers' phases.
-  revealTimer_ = GetMt()->AddTimer(true, Fixed4::Ms(1), [this](void*) {
+  revealTimer_ = mt->AddTimer(true, Fixed4::Ms(1), [this](void*) {
     if (TickTime() < revealStepAt_) return;
     const int32_t step = revealStep_++;
     if (step + 1 >= kRevealSteps) StopRevealTimer();
-    else revealStepAt_ = TickTime() + Fixed4::Ms(step < kGrowSteps ? kGrowPauseMs : kSlidePauseMs);
+    else revealStepAt_ = TickTime() + Fixed4::Ms(PauseAfter(step));
     RevealStep(step);
   });
-  if (revealTimer_ == 0) {
-    heightPercent_ = 100;
-    textPercent_ = 0;
-    Paint();
-  }
+  if (revealTimer_ == 0) return false;
+  revealStep_ = 1;
+  RevealStep(0);
+  revealStepAt_ = TickTime() + Fixed4::Ms(PauseAfter(0));
+  return true;
 }
 
 void tsplash::StopRevealTimer() {

@@ -109,7 +109,9 @@ class tsplash : public trootobject, public platform::WindowHandler {
   void StopHideTimer();
   // One step of the reveal: the height percent in 20s, then the text position.
   void RevealStep(int32_t step);
-  void StartRevealTimer();
+  static int32_t PauseAfter(int32_t step) { return step < kGrowSteps ? kGrowPauseMs : kSlidePauseMs; }
+  // False when the scheduler cannot step it: the reveal then runs at once.
+  bool StartRevealTimer();
   void StopRevealTimer();
 
   bool prepared_ = false;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/animationviewer.h"
+#include "bench/factoryform.h"
 #include "platform/bitmap24.h"
 #include "platform/canvas.h"
 #include "platform/process.h"
@@ -25,22 +26,6 @@
 
 namespace {
 
-class BenchForm : public tformlink {
- public:
-  BenchForm() {
-    InstallFactoryHooks();
-    root_ = NewControl<tvirtualpage>(this);
-    root_->SetHeld(false);
-    root_->SetVisible(true);
-    root_->SetBoundsNoRepaint(0, 0, 600, 480);
-  }
-  ~BenchForm() override { delete root_; }
-  tvirtualcontrol* RootPage() const override { return root_; }
-  tvirtualcontrol* AddControl(const ControlRequest& request) override { return CreateControl(this, request); }
-
- private:
-  tvirtualcontrol* root_;
-};
 
 // VmRSS or VmHWM of this process, in MB.
 double StatusMb(const char* field) {
@@ -109,7 +94,7 @@ int main(int argc, char** argv) {
     platform::TuneAllocator();
   }
   const std::string folder = MakeFolder();
-  BenchForm form;
+  FactoryBenchForm form{600, 480};
   auto* viewer = NewControl<tvirtualanimationviewer>(&form, "Pictures");
   viewer->Attach(form.RootPage(), ControlAlignment::Row);
   viewer->SetFolder(folder);

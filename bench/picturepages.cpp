@@ -14,6 +14,7 @@
 
 #include "app/animationviewer.h"
 #include "app/tile.h"
+#include "bench/factoryform.h"
 #include "imaging/formats.h"
 #include "platform/canvas.h"
 #include "platform/text.h"
@@ -23,22 +24,6 @@
 
 namespace {
 
-class BenchForm : public tformlink {
- public:
-  BenchForm() {
-    InstallFactoryHooks();
-    root_ = NewControl<tvirtualpage>(this);
-    root_->SetHeld(false);
-    root_->SetVisible(true);
-    root_->SetBoundsNoRepaint(0, 0, 600, 400);
-  }
-  ~BenchForm() override { delete root_; }
-  tvirtualcontrol* RootPage() const override { return root_; }
-  tvirtualcontrol* AddControl(const ControlRequest& request) override { return CreateControl(this, request); }
-
- private:
-  tvirtualcontrol* root_;
-};
 
 // A folder of n files, a third of them pictures, made once per size.
 std::string Folder(int n) {
@@ -54,7 +39,7 @@ std::string Folder(int n) {
 
 void BM_BrowserListsFolder(benchmark::State& state) {
   const std::string folder = Folder(int(state.range(0)));
-  BenchForm form;
+  FactoryBenchForm form{600, 400};
   auto* viewer = NewControl<tvirtualanimationviewer>(&form, "Pictures");
   viewer->Attach(form.RootPage(), ControlAlignment::Row);
   viewer->SetFolder(folder);
@@ -91,7 +76,7 @@ platform::Bitmap24 Photo() {
 }
 
 struct TileFixture {
-  BenchForm form;
+  FactoryBenchForm form{600, 400};
   tvirtualtile* tile = nullptr;
   platform::Bitmap24 target{204, 154};
   TileFixture() {

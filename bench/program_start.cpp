@@ -218,17 +218,21 @@ struct Timing {
 
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-// One run: exec, the named window mapped, then painted, the splash gone, the close message,
-// the exit.
+// The program's named window once it is mapped; 0 when the process did not start or nothing
+// came up by the limit.
+Window AwaitMapped(Display* dpy, pid_t pid, const char* name, Clock::time_point limit) {
+  Window w = 0;
+  while (pid && !(w = MappedWindow(dpy, name)) && Clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  return w;
+}
+
 // A later start: the home has seen one start and close already (the support files are
 // unpacked, the installed copy is current).
 bool StartAndClose(const std::vector<std::string>& args, const char* name, const std::string& home) {
   Display* dpy = TheServer().Dpy();
   const pid_t pid = Spawn(args, home);
-  const auto limit = Clock::now() + std::chrono::seconds(30);
-  Window w = 0;
-  while (pid && !(w = MappedWindow(dpy, name)) && Clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const Window w = AwaitMapped(dpy, pid, name, Clock::now() + std::chrono::seconds(30));
   if (!w) {
     if (pid) kill(pid, SIGKILL);
     if (pid) waitpid(pid, nullptr, 0);
@@ -239,6 +243,8 @@ bool StartAndClose(const std::vector<std::string>& args, const char* name, const
   return AwaitExit(pid, 10000);
 }
 
+// One run: exec, the named window mapped, then painted, the splash gone, the close message,
+// the exit.
 Timing RunOnce(const std::vector<std::string>& args, const char* name, bool splash, bool later = false) {
   Timing t;
   Display* dpy = TheServer().Dpy();
@@ -248,9 +254,7 @@ Timing RunOnce(const std::vector<std::string>& args, const char* name, bool spla
   const auto start = Clock::now();
   const pid_t pid = Spawn(args, home);
   const auto limit = start + std::chrono::seconds(30);
-  Window w = 0;
-  while (pid && !(w = MappedWindow(dpy, name)) && Clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  const Window w = AwaitMapped(dpy, pid, name, limit);
   if (w) {
     t.mappedMs = MsSince(start);
     while (!Painted(dpy, w) && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::microseconds(500));
