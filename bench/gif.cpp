@@ -2,6 +2,8 @@
 // GIF decoding and encoding beside giflib, on a 640 x 480 photo-like picture and a strip of
 // 100 cells of 32 x 32, and the JPEG size search beside one libjpeg-turbo encoding at the
 // quality the search settles on. Encoders report their output size in the "bytes" counter.
+// A long animation alone: 783 frames on a 640 x 480 screen, each after the first a small
+// patch, of which the reader takes its cap of 32 cells (giflib would compose all 783).
 //   ours: DecodeGif into a strip / EncodeGif with its palette search and LZW
 //   giflib: DGifSlurp plus composing RGB / GifQuantizeBuffer plus EGifPutLine
 #include <benchmark/benchmark.h>
@@ -11,14 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "imaging/giflzw.h"
 #include "imaging/gifreader.h"
 #include "imaging/gifwriter.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/jpegsearch.h"
+#include "platform/process.h"
 
 using platform::Bitmap24;
 
 namespace {
+
+// The heap as the program sets it up.
+const bool kTuned = (platform::TuneAllocator(), true);
 
 Bitmap24 Photo() {
   Bitmap24 p(640, 480);
@@ -72,6 +79,53 @@ const Sample& StripSample() {
     EncodeGif(copy, 100, 100, false, s.gif, error);
     return s;
   }();
+  return s;
+}
+
+void PutWord(std::string& out, int v) {
+  out.push_back(char(v & 0xFF));
+  out.push_back(char(v >> 8 & 0xFF));
+}
+
+// One frame: its graphic control block (keep the previous frame, 40 ms), its descriptor and
+// its coded indices.
+void PutFrame(std::string& gif, int left, int top, int w, int h, const std::string& indices) {
+  gif += std::string("\x21\xF9\x04\x04\x04\x00\x00\x00", 8);
+  gif.push_back(',');
+  PutWord(gif, left);
+  PutWord(gif, top);
+  PutWord(gif, w);
+  PutWord(gif, h);
+  gif.push_back('\0');
+  std::string coded, error;
+  LzwEncode(indices, coded, error);
+  gif += coded;
+}
+
+// A full first frame, then a 48 x 48 patch wandering over the screen.
+std::string LongAnimation(int frames, int w, int h) {
+  std::string gif = "GIF89a";
+  PutWord(gif, w);
+  PutWord(gif, h);
+  gif += std::string("\xF7\x00\x00", 3);
+  for (int i = 0; i < 256; ++i) gif += {char(i), char(255 - i), char(i * 7)};
+  std::string indices(size_t(w) * h, '\0');
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) indices[size_t(y) * w + x] = char((x / 8 + y / 8) % 200);
+  PutFrame(gif, 0, 0, w, h, indices);
+  const int patch = 48;
+  indices.assign(size_t(patch) * patch, '\0');
+  for (int f = 1; f < frames; ++f) {
+    for (int y = 0; y < patch; ++y)
+      for (int x = 0; x < patch; ++x) indices[size_t(y) * patch + x] = char((f + x * y) % 256);
+    PutFrame(gif, (f * 37) % (w - patch), (f * 23) % (h - patch), patch, patch, indices);
+  }
+  gif.push_back(';');
+  return gif;
+}
+
+const Sample& LongAnimationSample() {
+  static Sample s{Bitmap24(), 783, LongAnimation(783, 640, 480)};
   return s;
 }
 
@@ -162,8 +216,9 @@ void OursDecode(benchmark::State& state, const Sample& (*sample)()) {
     Bitmap24 picture;
     GifStripInfo info;
     std::string error;
-    DecodeGif(s.gif, picture, info, error);
+    if (!DecodeGif(s.gif, picture, info, error)) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(picture.ScanLine(0));
+    state.counters["cells"] = info.cellCount;
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.gif.size()));
 }
@@ -193,6 +248,7 @@ BENCHMARK_CAPTURE(OursDecode, photo640x480, PhotoSample)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(GiflibDecodeRun, photo640x480, PhotoSample)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursDecode, strip100x32, StripSample)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(GiflibDecodeRun, strip100x32, StripSample)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursDecode, animation783x640x480, LongAnimationSample)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursEncode, photo640x480, PhotoSample)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(GiflibEncodeRun, photo640x480, PhotoSample)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursEncode, strip100x32, StripSample)->Unit(benchmark::kMillisecond);

@@ -27,9 +27,11 @@ bool TakeOrBlank(tbitmapenhanced& picture, bool decoded, Bitmap24& image) {
   return true;
 }
 
-bool ReadBmp(std::string& data, tbitmapenhanced& picture, std::string&) {
+// A damaged BMP fails with the reader's own text ("BMP pixels cut short"): the "Out of memory"
+// the load stands at would send the user looking for memory.
+bool ReadBmp(std::string& data, tbitmapenhanced& picture, std::string& error) {
   Bitmap24 image;
-  if (!platform::DecodeBmp(data, image)) return false;
+  if (!platform::DecodeBmp(data, image, &error)) return false;
   picture.Image() = std::move(image);
   return true;
 }
@@ -56,10 +58,15 @@ bool ReadTep(std::string& data, tbitmapenhanced& picture, std::string&) {
   return TakeOrBlank(picture, tep::Decode(text, image, ignored), image);
 }
 
+// The metafile readers give no text of their own: what they refuse is damaged, or drawing
+// other than the one bitmap, and neither is a lack of memory.
 template <bool (*Decode)(std::string_view, Bitmap24&)>
-bool ReadMetafile(std::string& data, tbitmapenhanced& picture, std::string&) {
+bool ReadMetafile(std::string& data, tbitmapenhanced& picture, std::string& error) {
   Bitmap24 image;
-  if (!Decode(data, image)) return false;
+  if (!Decode(data, image)) {
+    error = "Data corrupt";
+    return false;
+  }
   picture.Image() = std::move(image);
   return true;
 }

@@ -48,6 +48,14 @@ class Cursor {
       pos_ += n;
     }
   }
+  // Steps over sub-blocks as SubBlocks reads them.
+  void SkipSubBlocks() {
+    while (!AtEnd()) {
+      size_t n = Byte();
+      if (n == 0) return;
+      pos_ += std::min(n, data_.size() - pos_);
+    }
+  }
 
  private:
   std::string_view data_;
@@ -79,20 +87,55 @@ struct Frame {
   int transparentIndex;  // -1: none
 };
 
+// The frames the decoding loop will take from the blocks after the screen descriptor and its
+// colour table, at most limit: the loop's own walk, stepping over the image data. False where
+// the loop fails: a descriptor or colour table cut short before the limit is reached.
+bool CountFrames(Cursor in, int limit, int& frames) {
+  frames = 0;
+  while (!in.AtEnd() && frames < limit) {
+    const uint8_t introducer = in.Byte();
+    if (introducer == 0) continue;
+    if (introducer == '!') {
+      if (in.AtEnd()) break;
+      in.Byte();
+      in.SkipSubBlocks();
+      continue;
+    }
+    if (introducer != ',') break;
+    if (!in.Has(9)) return false;
+    in.Take(8);
+    const int packed = in.Byte();
+    const size_t table = (packed & 0x80) ? size_t(2 << (packed & 7)) * 3 : 0;
+    if (!in.Has(table)) return false;
+    in.Take(table);
+    if (!in.AtEnd()) in.Byte();
+    in.SkipSubBlocks();
+    ++frames;
+  }
+  return true;
+}
+
+// The strip is sized once, for the frames the data holds up to the cap: grown on the way, it
+// was cleared and copied whole at every step, for cells each frame writes whole anyway (the
+// first filled, every further one a copy of the one before).
 class StripBuilder {
  public:
   StripBuilder(Bitmap24& picture, int screenW, int screenH)
       : picture_(picture), sw_(screenW), sh_(screenH),
         limit_(std::max(kStripLimit / screenW, 1)) {}
 
+  int Limit() const { return limit_; }
   int Frames() const { return frames_; }
-  bool Full() const { return frames_ >= limit_; }
+  bool Full() const { return frames_ >= cells_; }
   bool Transparent() const { return transparent_; }
 
-  // Makes room for one more cell; false when the strip cannot grow.
-  bool Reserve() { return Grow(frames_ + 1); }
+  // Makes room for the cells; false when the strip cannot have them.
+  bool Reserve(int cells) {
+    cells_ = std::min(cells, limit_);
+    return picture_.SetSize(sw_ * cells_, sh_);
+  }
 
-  // Adds one decoded frame into the cell Reserve made.
+  // Adds one decoded frame into the next cell Reserve made.
   void Add(const Frame& f, const std::vector<uint8_t>& indices, size_t decoded, int bgIndex,
            int disposalBefore) {
     int transparentIndex = f.transparentIndex;
@@ -119,16 +162,6 @@ class StripBuilder {
   bool Finish() { return frames_ == 0 || picture_.SetSize(sw_ * frames_, sh_); }
 
  private:
-  // The strip grows by at least five cells and at least doubles, so a long animation is not
-  // copied once per frame; Finish cuts it to its exact width.
-  bool Grow(int frames) {
-    int cells = picture_.Width() / sw_;
-    if (picture_.Width() >= sw_ * frames && picture_.Height() == sh_) return true;
-    int want = std::min(std::max(cells + 5, cells * 2), limit_);
-    want = std::max(want, frames);
-    return picture_.SetSize(want * sw_, sh_);
-  }
-
   void FillCellRect(int x0, const platform::Rect& r, const uint8_t* bg) {
     for (int y = r.top; y < r.bottom; ++y) {
       uint8_t* p = picture_.ScanLine(y) + size_t(x0 + r.left) * 3;
@@ -190,6 +223,7 @@ class StripBuilder {
   Bitmap24& picture_;
   int sw_, sh_;
   int limit_;
+  int cells_ = 0;
   int frames_ = 0;
   bool transparent_ = false;
   platform::Rect previous_;
@@ -225,6 +259,13 @@ bool Decode(std::string_view data, Bitmap24& picture, GifStripInfo& info, std::s
   if ((packed & 0x80) && !ReadPalette(in, packed, global)) return false;
 
   StripBuilder strip(picture, sw, sh);
+  // A file without a single frame holds no picture.
+  int frames = 0;
+  if (!CountFrames(in, strip.Limit(), frames) || frames == 0) return false;
+  if (!strip.Reserve(frames)) {
+    error = "Out of memory";
+    return false;
+  }
   int disposal = 0, disposalBefore = 0, bgIndex = 0, transparentIndex = -1;
   int64_t delaySum = 0;
   std::string block;
@@ -261,16 +302,10 @@ bool Decode(std::string_view data, Bitmap24& picture, GifStripInfo& info, std::s
     int minimumCodeSize = in.AtEnd() ? 0 : in.Byte();
     in.SubBlocks(block);
     size_t pixels = size_t(f.width) * size_t(f.height);
-    if (!strip.Reserve()) {
-      error = "Out of memory";
-      return false;
-    }
     size_t decoded = LzwDecode(minimumCodeSize, block, pixels, indices);
     strip.Add(f, indices, decoded, bgIndex, disposalBefore);
     disposalBefore = disposal;
   }
-  // A file without a single frame holds no picture.
-  if (strip.Frames() == 0) return false;
   if (!strip.Finish()) {
     error = "Out of memory";
     return false;

@@ -17,8 +17,9 @@ struct GifStripInfo {
   bool transparent = false;
 };
 
-// Decodes into `picture`, which keeps the overlapping part of what it held while the strip
-// grows (the caller normally passes a fresh picture). Errors: "Unexpected error" (fewer than
+// Decodes into `picture`, sized once for the frames it will hold; every cell is then written
+// whole, so nothing of what it held survives (the caller normally passes a fresh picture),
+// and on failure it may be left at that size. Errors: "Unexpected error" (fewer than
 // 6 bytes), "Unknown format" (no "GIF" signature), "Data corrupt" (a wrong version, a
 // descriptor or colour table cut short, no frame at all), "Out of memory" (a strip beyond
 // the pixel budget). Image data cut short is no error: the frame keeps its prepared pixels.

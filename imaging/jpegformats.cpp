@@ -52,14 +52,12 @@ bool ReadJpgt(TBitmap* picture, std::string_view data, std::string& error) {
 
 namespace {
 
-// A JPEG the decoder refuses fails with the text the load stands at while a codec runs.
+// A JPEG the decoder refuses fails with the decoder's text: "Data corrupt", or "Out of memory"
+// only for a picture beyond the pixel budget or memory.
 bool ReadJpegPicture(std::string& data, tbitmapenhanced& picture, std::string& error) {
   return imaging::Guarded(&error, [&] {
     platform::Bitmap24 decoded;
-    if (!DecodeJpegBytes(data, decoded, error)) {
-      error = imaging::kOutOfMemory;
-      return false;
-    }
+    if (!DecodeJpegBytes(data, decoded, error)) return false;
     picture.Image() = std::move(decoded);
     error.clear();
     return true;

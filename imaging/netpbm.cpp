@@ -121,10 +121,20 @@ class ByteReporter {
   size_t next_;
 };
 
+// A maximum of 255 or less keeps its samples as they stand; a wider one (the two-byte samples
+// of 16-bit files) is brought down to 0..255 to the nearest step, as the other programs turn
+// such a file into an 8-bit picture, so its full value is white.
+bool Wide(const Header& header) { return header.maximum > 255; }
+
+uint8_t Sample(int32_t value, const Header& header) {
+  const int32_t v = std::min(value, header.maximum);
+  if (!Wide(header)) return static_cast<uint8_t>(std::min(v, int32_t(255)));
+  return static_cast<uint8_t>((v * 255 + header.maximum / 2) / header.maximum);
+}
+
 size_t ReadTextSamples(std::string_view data, const Header& header, Bitmap24& picture,
                        const imaging::PercentReport& report) {
   PixelSink sink(picture);
-  const auto cap = [&](int32_t v) { return static_cast<uint8_t>(std::min({v, header.maximum, int32_t(255)})); };
   imaging::TextLines lines(data, header.end);
   std::string_view line;
   int32_t rgb[3];
@@ -140,12 +150,12 @@ size_t ReadTextSamples(std::string_view data, const Header& header, Bitmap24& pi
         const uint8_t v = value != 0 ? 0 : 255;
         sink.Put(v, v, v);
       } else if (header.format == 2) {
-        const uint8_t v = cap(value);
+        const uint8_t v = Sample(value, header);
         sink.Put(v, v, v);
       } else {
         rgb[have++] = value;
         if (have == 3) {
-          sink.Put(cap(rgb[0]), cap(rgb[1]), cap(rgb[2]));
+          sink.Put(Sample(rgb[0], header), Sample(rgb[1], header), Sample(rgb[2], header));
           have = 0;
         }
       }
@@ -154,13 +164,26 @@ size_t ReadTextSamples(std::string_view data, const Header& header, Bitmap24& pi
   return lines.Position();
 }
 
+// P5 and P6 with a maximum above 255: two bytes a sample, the high byte first.
+size_t ReadWideSamples(std::string_view data, const Header& header, PixelSink& sink, ByteReporter& progress) {
+  const int channels = header.format == 6 ? 3 : 1;
+  const size_t step = size_t(channels) * 2;
+  const auto* in = reinterpret_cast<const uint8_t*>(data.data());
+  size_t pos = header.end;
+  uint8_t v[3];
+  while (!sink.Full() && data.size() - pos >= step) {
+    progress.At(pos);
+    for (int c = 0; c < channels; ++c, pos += 2) v[c] = Sample(int32_t(in[pos]) << 8 | in[pos + 1], header);
+    if (channels == 1) sink.Put(v[0], v[0], v[0]);
+    else sink.Put(v[0], v[1], v[2]);
+  }
+  return pos;
+}
+
 size_t ReadBinarySamples(std::string_view data, const Header& header, Bitmap24& picture,
                          const imaging::PercentReport& report) {
   PixelSink sink(picture);
   ByteReporter progress(report, data.size(), header.end, header.format == 6 ? 50000 : 10000);
-  const auto cap = [&](char c) {
-    return static_cast<uint8_t>(std::min<int32_t>(static_cast<unsigned char>(c), header.maximum));
-  };
   size_t pos = header.end;
   if (header.format == 4) {
     while (!sink.Full() && pos < data.size()) {
@@ -172,10 +195,12 @@ size_t ReadBinarySamples(std::string_view data, const Header& header, Bitmap24& 
         if (sink.X() == 0) break;  // the row's last byte: its further bits are padding
       }
     }
+  } else if (Wide(header)) {
+    pos = ReadWideSamples(data, header, sink, progress);
   } else if (header.format == 5) {
     while (!sink.Full() && pos < data.size()) {
       progress.At(pos);
-      const uint8_t v = cap(data[pos++]);
+      const uint8_t v = Sample(static_cast<unsigned char>(data[pos++]), header);
       sink.Put(v, v, v);
     }
   } else {

@@ -1,6 +1,8 @@
 // Netpbm pictures, P1 to P6: the reader, the picture class's writer and the three text
-// writers of the save dispatcher. Samples are stored as they stand (capped at the header's
-// maximum and at 255), never scaled.
+// writers of the save dispatcher. With a maximum of 255 or less, samples are stored as they
+// stand (capped at the header's maximum), never scaled. A maximum above 255 is the 16-bit
+// form: P5 and P6 hold two bytes a sample, high byte first, and every form's samples are
+// scaled to 0..255 (value x 255 / maximum, to the nearest, halves up).
 #pragma once
 
 #include <cstddef>

@@ -40,6 +40,8 @@ Bitmap24 Grey(int w, int h) {
   return p;
 }
 
+Colour Grey8(uint8_t v) { return MakeColour(v, v, v); }
+
 Bitmap24 BlackAndWhite(int w, int h) {
   Bitmap24 p(w, h);
   for (int y = 0; y < h; ++y)
@@ -232,6 +234,13 @@ TEST(Dispatcher, ReadsHandMadeFixtures) {
       {"P6\n2 1\n255\n\n\r\x01\x02\x03\x04"s, 2, 1, {MakeColour(10, 13, 1), MakeColour(2, 3, 4)}},
       {"P5\n2 1\n255\n\x0a\x0d"s, 2, 1, {MakeColour(10, 10, 10), MakeColour(13, 13, 13)}},
       {"P4\n10 2\n\xC0\x40\x80\x80"s, 10, 2, {k, k, w, w, w, w, w, w, w, k}},
+      // A maximum above 255: two bytes a sample, high byte first, scaled to the nearest of
+      // 0..255 (a sample past the maximum counts as the maximum); a lone last byte is no sample.
+      {"P5\n4 1\n65535\n\x00\xFF\xFF\x00\xFF\xFF\x10"s, 4, 1, {Grey8(1), Grey8(254), w, w}},
+      {"P6\n2 1\n1000\n\x03\xE8\x00\x02\x01\xF4\x10\x00\x00\x00\x00\x01"s, 2, 1,
+       {MakeColour(255, 1, 128), MakeColour(255, 0, 0)}},
+      {"P2\n3 1\n1000\n2 500 1000", 3, 1, {Grey8(1), Grey8(128), w}},
+      {"P3\n1 1\n65535\n255 65280 65535", 1, 1, {MakeColour(1, 254, 255)}},
       {"P6 2 1 255\n\x01\x02\x03\x04\x05\x06"s, 1, 1, {w}},  // a one-line header is binary data
       {"#define a_width 8\n#define a_height 1\nstatic char a_bits[] = {\n0x81 };", 8, 1, {k, w, w, w, w, w, w, k}},
       {"#define b_width 10\r\n#define b_height 1\r\nstatic unsigned char b[] = { 0x01, 0xfe, 0x03 }", 10, 1,
@@ -291,9 +300,9 @@ TEST(Dispatcher, FailuresLeaveOnePixel) {
   const FailCase cases[] = {
       {"", "Unknown format"},
       {"hello", "Unknown format"},
-      {"BM\x10\x00", "Out of memory"},        // a damaged BMP fails at the stage it reached
+      {"BM\x10\x00", "Not a BMP file"},       // a damaged BMP fails with the reader's text
       {"ANM:c2,d7", "Data corrupt"},           // no terminator: no body
-      {"\xD7\xCD\xC6\x9A\x00\x00", "Out of memory"},
+      {"\xD7\xCD\xC6\x9A\x00\x00", "Data corrupt"},
       {"\x78\x9C\x01\x02", "Out of memory"},   // not a zlib stream after all
       {"JPGT", "Unknown format"},              // no reader registered for it here
   };
@@ -305,6 +314,24 @@ TEST(Dispatcher, FailuresLeaveOnePixel) {
   std::string error;
   EXPECT_FALSE(imaging::LoadFromData(nullptr, picture.Info.Format, error));
   EXPECT_EQ(error, "Unexpected error");
+}
+
+// A damaged BMP says what is wrong with it; "Out of memory" is kept for memory that runs out.
+TEST(Dispatcher, DamagedBmpNamesItsFault) {
+  const std::string good = platform::EncodeBmp(Colourful(4, 3));
+  std::string planes = good;
+  planes[26] = 2;
+  std::string depth = good;
+  depth[28] = 7;
+  const FailCase cases[] = {
+      {good.substr(0, good.size() - 5), "BMP pixels cut short"},
+      {planes, "BMP plane count is not 1"},
+      {depth, "Unsupported BMP bit depth"},
+      {good.substr(0, 30), "BMP header cut short"},
+  };
+  for (const FailCase& c : cases) ExpectFails(c);
+  // The same through a packed layer, the way stored pictures come.
+  ExpectFails({Deflated(planes), "BMP plane count is not 1"});
 }
 
 TEST(Dispatcher, OutsideDataIsBounded) {
@@ -352,7 +379,7 @@ TEST(Dispatcher, OutsideDataIsBounded) {
   for (int i : {18, 22}) {
     huge[i] = char(0xA0), huge[i + 1] = char(0x86), huge[i + 2] = char(0x01), huge[i + 3] = 0;
   }
-  ExpectFails({huge, "Out of memory"});
+  ExpectFails({huge, "BMP size out of range"});
   for (const std::string& text :
        {"P6\n100000 100000\n255\n"s, "P3\n65535 65535\n255\n"s, "#define w_width 100000\n#define w_height 100000\nstatic"s,
         "T6" + std::string("0Oo") + "0Oo~#"}) {
@@ -446,11 +473,11 @@ TEST(Metafiles, OnlyBitmapDrawingIsRead) {
   std::string wmf = Save(Colourful(3, 2), "WMF");
   std::string other = wmf.substr(0, 40);
   other += std::string("\x04\x00\x00\x00\x2D\x01\x00\x00", 8) + std::string("\x03\x00\x00\x00\x00\x00", 6);
-  ExpectFails({other, "Out of memory"});
-  ExpectFails({wmf.substr(0, wmf.size() - 20), "Out of memory"});
+  ExpectFails({other, "Data corrupt"});
+  ExpectFails({wmf.substr(0, wmf.size() - 20), "Data corrupt"});
   std::string emf = Save(Colourful(3, 2), "EMF");
   emf[88] = 0x4C;  // the stretch record turned into another kind
-  ExpectFails({emf, "Out of memory"});
+  ExpectFails({emf, "Data corrupt"});
 }
 
 }  // namespace

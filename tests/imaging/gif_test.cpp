@@ -373,6 +373,30 @@ TEST(GifReader, TheStripStopsAtItsCellLimit) {
   EXPECT_EQ(m.picture.Width(), 21000);
 }
 
+// The strip takes the cells its frames need and no more, so an animation whose few frames fit
+// the pixel budget reads even where room for further cells would not have fitted. A frame
+// descriptor cut short behind good frames still fails the file.
+TEST(GifReader, TheStripIsSizedForTheFramesItHolds) {
+  struct Budget {
+    Budget() { Bitmap24::SetPixelBudget(25000); }
+    ~Budget() { Bitmap24::SetPixelBudget(Bitmap24::kMaxPixels); }
+  } budget;
+  GifBuilder b(100, 100);
+  b.Control(1, 10).Image(0, 0, 100, 100, std::string(10000, '\x01'));
+  b.Control(1, 10).Image(10, 10, 2, 2, std::string(4, '\x02'));
+  Decoded d = Read(b.Done());
+  ASSERT_TRUE(d.ok) << d.error;
+  EXPECT_EQ(d.info.cellCount, 2);
+  EXPECT_EQ(d.picture.Width(), 200);
+  EXPECT_EQ(d.picture.Pixel(110, 10), kGreen);
+  EXPECT_EQ(d.picture.Pixel(10, 10), kRed);
+  Decoded cut = Read(b.Open() + Bytes({0x2C, 0, 0, 0}));
+  EXPECT_FALSE(cut.ok);
+  EXPECT_EQ(cut.error, "Data corrupt");
+  b.Control(1, 10).Image(0, 0, 2, 2, std::string(4, '\x02'));
+  EXPECT_EQ(Read(b.Done()).error, "Out of memory");  // three cells are past the budget
+}
+
 TEST(GifReader, BadInputFailsOrIsBoundedAsSpecified) {
   struct Case {
     const char* what;

@@ -101,4 +101,39 @@ TEST(Peers, ImageMagickReadsOurFiles) {
   }
 }
 
+// Sixteen-bit files as ImageMagick writes them (maximum 65535, binary and text, or 1023 at ten
+// bits, binary only as it writes them; colour and grey) read as ImageMagick itself turns them into a 24-bit picture. The tall
+// gradient gives samples that are no multiples of 257, so taking the high byte, or one byte a
+// sample, shows.
+TEST(Peers, WeReadImageMagicksSixteenBitFiles) {
+  if (!Have("convert")) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  testenv::TempDir dir;
+  struct Form {
+    const char* name;
+    const char* options;
+    const char* maximum;  // the header's line, to be sure the file is a wide one
+  };
+  const Form forms[] = {{"wide.ppm", "-depth 16", "\n65535\n"},
+                        {"wide.pgm", "-depth 16 -colorspace Gray", "\n65535\n"},
+                        {"widetext.ppm", "-depth 16 -compress none", "\n65535\n"},
+                        {"widetext.pgm", "-depth 16 -colorspace Gray -compress none", "\n65535\n"},
+                        {"ten.ppm", "-depth 10", "\n1023\n"},
+                        {"ten.pgm", "-depth 10 -colorspace Gray", "\n1023\n"}};
+  for (const Form& form : forms) {
+    const std::string file = dir / form.name, bmp = dir / (std::string(form.name) + ".bmp");
+    ASSERT_EQ(std::system(("convert -size 5x300 gradient:'#0a1b2c-#f5e4d3' " + std::string(form.options) + " '" +
+                           file + "' 2>/dev/null").c_str()),
+              0)
+        << form.name;
+    const std::string data = ReadFile(file);
+    ASSERT_NE(data.find(form.maximum), std::string::npos) << form.name << " is not a wide file";
+    Bitmap24 ours;
+    std::string error;
+    int format = 0;
+    ASSERT_TRUE(netpbm::Decode(data, ours, format, error)) << form.name << ": " << error;
+    const Bitmap24 theirs = Converted("convert '" + file + "' -type TrueColor 'BMP3:" + bmp + "' 2>/dev/null", bmp);
+    EXPECT_TRUE(ours.SamePixels(theirs)) << form.name;
+  }
+}
+
 }  // namespace
