@@ -40,7 +40,8 @@ class tvirtualfilelist : public tvirtualpage {
   void Changed() override;
 
   void SetItemGlyph(const std::string& glyph);
-  bool HasFolder() const { return Folder != "\\"; }
+  // An empty folder is none either: with its separator it would be the root.
+  bool HasFolder() const { return !Folder.empty() && Folder != "\\"; }
   // The folder with its trailing separator, made when missing.
   std::string FolderPath() const;
   std::string SelectedFile();

@@ -61,7 +61,9 @@ bool GetSpecialSubFolder(int csidl, const std::string& subPath, bool create,
   folder.clear();
   try {
     std::string path;
-    GetSpecialFolder(csidl, path);
+    // Without the special folder the sub-path alone would be relative to wherever the
+    // process happens to stand.
+    if (!GetSpecialFolder(csidl, path)) return false;
     path = AddTrailingBackslash(path + platform::NormalizePath(subPath));
     if (create && !IsDirectory(path)) ForceFolders(path);
     if (path.size() <= 1) return false;
@@ -157,7 +159,10 @@ bool FileTypeFolderEx(const std::string& fileName, bool create, std::string& fol
         }
       }
     }
-    folder = AddTrailingBackslash(GetDataFolderEx(sub, create));
+    // A data folder that cannot be had stays empty rather than become "/".
+    const std::string data = GetDataFolderEx(sub, create);
+    if (data.empty()) return false;
+    folder = AddTrailingBackslash(data);
     return folder.size() >= 2;
   } catch (const std::bad_alloc&) {
     folder.clear();

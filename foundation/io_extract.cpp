@@ -48,7 +48,8 @@ bool tio::ExtractContainer(const std::string& data, const std::string& folder,
     tnamevalue store;
     store.SetMode(3);
     if (!store.LoadFromData(3, data, error)) return false;
-    const std::string target = AddTrailingBackslash(folder);
+    // No folder is no folder: given its separator it would be the root of the file system.
+    const std::string target = folder.empty() ? std::string() : AddTrailingBackslash(folder);
     tio* shared = GetIo();
     if (!shared) {
       error = "Out of memory";
@@ -61,8 +62,15 @@ bool tio::ExtractContainer(const std::string& data, const std::string& folder,
       const std::string fileName = ContainerEntryFileName(name, flags);
       std::string path;
       if (flags & ExtractTypeFolders) {
-        path = FileTypeFolder(fileName);
+        // A type folder that cannot be had refuses its entry; the file goes nowhere else.
+        if (!FileTypeFolderEx(fileName, true, path) || !IsDirectory(path)) {
+          error = "Path not found";
+          if (flags & ExtractGoOn) continue;
+          return false;
+        }
       } else {
+        error = "Path not found";
+        if (target.empty()) return false;
         if (!IsDirectory(target)) ForceFolders(target);
         error = "Out of disk space";
         if (!IsDirectory(target)) return false;

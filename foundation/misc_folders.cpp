@@ -91,7 +91,8 @@ bool tmisc::FolderSync(const std::string& folderA, const std::string& folderB,
 }
 
 void tmisc::SetCursorFolder(const std::string& folder) {
-  cursorFolder_ = AddTrailingBackslash(folder.empty() ? FileTypeFolder(".cur") : folder);
+  const std::string chosen = folder.empty() ? FileTypeFolder(".cur") : folder;
+  cursorFolder_ = chosen.empty() ? std::string() : AddTrailingBackslash(chosen);
 }
 
 void tmisc::DeleteTestMidi() {

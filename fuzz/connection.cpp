@@ -5,9 +5,11 @@
 // body that follows, in raw mode a body behind its own 2-byte length.
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -82,13 +84,31 @@ bool Handle(tclientremote* c, std::string& header, std::string& body, bool& hand
   return true;
 }
 
-void ReadAll(int fd, std::string& out) {
+// Reads what has arrived; true once the server's side has closed (its end of stream).
+bool ReadAll(int fd, std::string& out) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n <= 0) return;
+    if (n == 0) return true;
+    if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
     out.append(buffer, static_cast<size_t>(n));
   }
+}
+
+// A blocking connect that the fuzzer's own alarm may interrupt: the connection then goes on
+// by itself and is waited for.
+bool Connect(int fd, const sockaddr_in& a) {
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return true;
+  if (errno != EINTR) return false;
+  pollfd p{fd, POLLOUT, 0};
+  for (int i = 0; i < 100; ++i) {
+    if (poll(&p, 1, 100) > 0) {
+      int error = 0;
+      socklen_t len = sizeof error;
+      return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+    }
+  }
+  return false;
 }
 
 void CheckReply(const std::string& out, bool raw) {
@@ -133,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   a.sin_family = AF_INET;
   a.sin_port = htons(world->port);
   a.sin_addr.s_addr = net::kLoopback;
-  if (connect(peer, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
+  if (!Connect(peer, a)) std::abort();
   const net::SocketId accepted = net::Accept(world->listener);
   SocketTicket ticket;
   if (accepted == net::kNoSocket || !network->Adopt({}, world->port, ticket, accepted)) std::abort();
@@ -141,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The request in pieces: each piece is a length byte then that many bytes.
   std::string out;
+  bool serverClosed = false;
   while (!world->finished) {
     const uint8_t n = in.Byte();
     const std::string_view rest = in.Rest();
@@ -149,16 +170,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in = fuzzinput::Input(reinterpret_cast<const uint8_t*>(rest.data() + piece.size()), rest.size() - piece.size());
     if (send(peer, piece.data(), piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) break;
     c->Process();
-    ReadAll(peer, out);
+    serverClosed |= ReadAll(peer, out);
   }
-  if (shutWrite) shutdown(peer, SHUT_WR);
+  // No connection may leave its ports waiting in TIME_WAIT on the server's side, where a
+  // later connect from the same port would stall on it: a side whose peer has already gone
+  // shuts nothing, and the close at the end is a reset. (The peer's own TIME_WAIT after its
+  // shutdown is harmless: connect picks its ports around it.)
+  if (shutWrite && !serverClosed) shutdown(peer, SHUT_WR);
   // Then the peer waits; with nothing more to come the socket layer sees it go (its close
   // event) and the connection must end.
   for (int i = 0; i < 400 && !world->finished; ++i) {
     if (i == 40 || (vanish && i == 2)) network->MarkClosing(c->Ticket().slot);
     if (i % 8 == 7) network->SecondTick();
     c->Process();
-    ReadAll(peer, out);
+    serverClosed |= ReadAll(peer, out);
   }
   if (!world->finished) std::abort();
   ReadAll(peer, out);

@@ -32,11 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: io.ParseEat(&store, error, bytes); break;
     case 2: store.LoadFromData(choice >> 2, bytes, error); break;
     case 3: {
-      // Extraction writes files: only into a folder of the private home, emptied afterwards.
+      // Extraction writes files: only into a folder of the private home or into the type
+      // folders of its data folder, emptied afterwards. No folder without the type-folder flag
+      // names no folder at all, and nothing may be written then.
       const std::string target = home + "/extract";
       int32_t entries = 0, done = 0;
-      const bool intoTypeFolders = choice & 0x80;
-      io.ExtractContainer(bytes, intoTypeFolders ? "" : target, error, choice >> 2, entries, done);
+      const bool noFolder = choice & 0x80;
+      const uint8_t flags = choice >> 2;
+      io.ExtractContainer(bytes, noFolder ? "" : target, error, flags, entries, done);
+      if (noFolder && !(flags & ExtractTypeFolders) && done != 0) std::abort();
       std::error_code ec;
       for (const auto& entry : std::filesystem::directory_iterator(home, ec))
         std::filesystem::remove_all(entry.path(), ec);

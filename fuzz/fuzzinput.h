@@ -39,8 +39,9 @@ class Input {
   std::string_view rest_;
 };
 
-// Points HOME at a fresh folder (the XDG variables unset) for the whole run and removes it at
-// the end, so nothing a reader does lands among the user's own files. Returns the folder.
+// Points HOME and TMPDIR at a fresh folder (the XDG variables unset) for the whole run and
+// removes it at the end, so nothing a reader does lands among the user's own files or beside
+// the run. Every target has one from its start (fuzz/privatehome.cpp). Returns the folder.
 inline const std::string& PrivateHome() {
   // Never destroyed: the clean-up at exit still needs the name.
   static const std::string* home = [] {
@@ -48,6 +49,10 @@ inline const std::string& PrivateHome() {
     if (!mkdtemp(pattern.data())) std::abort();
     setenv("HOME", pattern.c_str(), 1);
     for (const char* name : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"}) unsetenv(name);
+    const std::string tmp = pattern + "/tmp";
+    std::error_code ec;
+    if (!std::filesystem::create_directory(tmp, ec)) std::abort();
+    setenv("TMPDIR", tmp.c_str(), 1);
     auto* folder = new std::string(pattern);
     std::atexit([] {
       std::error_code ec;

@@ -17,7 +17,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
 if [ $# -eq 0 ]; then
   for source in fuzz/*.cpp; do
     name=$(basename "$source" .cpp)
-    case $name in replay_main|seeds|pixelbudget) continue ;; esac
+    case $name in replay_main|seeds|pixelbudget|privatehome) continue ;; esac
     set -- "$@" "$name"
   done
 fi

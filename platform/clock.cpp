@@ -32,8 +32,15 @@ class RealClock final : public ClockSource {
 
 namespace {
 
-RealClock realClock;
-std::atomic<ClockSource*> current{&realClock};
+// Never destroyed: threads that the process leaves running at exit (the heartbeat, a worker,
+// one waiting behind a modal box) still read the clock while static destruction goes on.
+union NeverDestroyed {
+  constexpr NeverDestroyed() : clock() {}
+  ~NeverDestroyed() {}
+  RealClock clock;
+};
+constinit NeverDestroyed real;
+std::atomic<ClockSource*> current{&real.clock};
 
 }  // namespace
 
@@ -71,10 +78,10 @@ uint64_t MonotonicMs() { return current.load(std::memory_order_acquire)->NowMs()
 void SleepMs(uint32_t ms) { current.load(std::memory_order_acquire)->SleepMs(ms); }
 
 void SetClockSource(ClockSource* source) {
-  current.store(source ? source : &realClock, std::memory_order_release);
+  current.store(source ? source : &real.clock, std::memory_order_release);
 }
 
-bool ClockIsVirtual() { return current.load(std::memory_order_acquire) != &realClock; }
+bool ClockIsVirtual() { return current.load(std::memory_order_acquire) != &real.clock; }
 
 uint64_t TestClock::NowMs() { return now_.load(); }
 

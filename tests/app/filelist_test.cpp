@@ -52,13 +52,19 @@ class FileListPage : public PageTest {
   }
 };
 
+// The initial "\\" and an empty folder alike: an empty one must not become the root.
 TEST_F(FileListPage, WithoutAFolderOnlyTheNoneRowAndRefreshAreThere) {
-  driver->Advance(1000);
-  EXPECT_EQ(page->FileList()->GetAllText(), "(None)\r\n");
-  EXPECT_EQ(page->SelectedFile(), "");
-  for (FileListCommand c : {FileListCommand::SaveAs, FileListCommand::Save, FileListCommand::Load, FileListCommand::Folder})
-    EXPECT_FALSE(page->Control(c)->Enabled()) << static_cast<int>(c);
-  EXPECT_TRUE(page->Control(FileListCommand::Refresh)->Enabled());
+  for (const char* none : {"\\", ""}) {
+    page->Folder = none;
+    page->OnSaveFile = [](tvirtualcontrol*, std::string&, std::string&, std::string&) { return true; };
+    page->Refresh();
+    driver->Advance(1000);
+    EXPECT_EQ(page->FileList()->GetAllText(), "(None)\r\n") << none;
+    EXPECT_EQ(page->SelectedFile(), "");
+    for (FileListCommand c : {FileListCommand::SaveAs, FileListCommand::Save, FileListCommand::Load, FileListCommand::Folder})
+      EXPECT_FALSE(page->Control(c)->Enabled()) << static_cast<int>(c) << " " << none;
+    EXPECT_TRUE(page->Control(FileListCommand::Refresh)->Enabled());
+  }
 }
 
 TEST_F(FileListPage, LoadHandsTheOwnerTheFileOrNothingForTheNoneRow) {

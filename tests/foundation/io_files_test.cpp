@@ -16,6 +16,7 @@
 #include "foundation/datafolders.h"
 #include "foundation/io.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "support/testenv.h"
 
 using namespace codecfix;
@@ -462,6 +463,40 @@ TEST(Extraction, PlantedLinksAreReplacedNeverFollowed) {
   EXPECT_FALSE(std::filesystem::is_symlink(root + "Documents/note.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir / "pic.bmp"));
   EXPECT_EQ(Get(outside), "precious");
+}
+
+// Without a folder to write to, every entry is refused with "Path not found" and nothing is
+// written anywhere: not when the data folder cannot be made (its root lies below a plain
+// file), and not when no folder is given and type folders are not asked for (an empty folder
+// never means the root of the file system).
+TEST(Extraction, NoFolderToBeHadRefusesEveryEntry) {
+  testenv::ScopedHome home;
+  Put(home.path() + "/blocker", "a file");
+  testenv::ScopedEnv share("XDG_DATA_HOME", home.path() + "/blocker/share");
+  const std::string names[] = {"Vorantis-Refused-Note.txt", "Vorantis-Refused-Picture.bmp"};
+  const std::string data = Packed({{"c:\\docs\\" + names[0], "C!0one"}, {names[1], "C!0two"}});
+  tio io;
+  std::string error;
+  int32_t entries = 0, done = 0;
+  for (const uint8_t flags : {ExtractTypeFolders | ExtractGoOn | ExtractTitleCase, ExtractTypeFolders | ExtractTitleCase}) {
+    EXPECT_FALSE(io.ExtractContainer(data, "", error, flags, entries, done));
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(entries, flags & ExtractGoOn ? 2 : 1);
+    ASSERT_EQ(error, "Path not found") << int(flags);
+  }
+
+  for (const uint8_t flags : {0, ExtractGoOn | ExtractTitleCase | ExtractOverwrite}) {
+    EXPECT_FALSE(io.ExtractContainer(data, "", error, flags, entries, done));
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(error, "Path not found") << int(flags);
+  }
+  for (const std::string& name : names) {
+    for (const std::string& folder : {std::string("/"), std::filesystem::current_path().string() + "/"}) {
+      EXPECT_FALSE(std::filesystem::exists(folder + name)) << folder + name;
+      EXPECT_FALSE(std::filesystem::exists(folder + platform::AsciiLowerCase(name))) << folder + name;
+    }
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path()), {}), 1);
 }
 
 TEST(Extraction, EntryFileNames) {

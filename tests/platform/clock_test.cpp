@@ -1,10 +1,13 @@
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <thread>
 
 TEST(Clock, TestClockDrivesTickCountAndWraps) {
@@ -64,4 +67,20 @@ TEST(Clock, RealAlarmSleepsToItsDeadline) {
   uint64_t due = platform::MonotonicMs() + 5;
   EXPECT_FALSE(alarm.SleepUntil(due));
   EXPECT_GE(platform::MonotonicMs(), due);
+}
+
+// A process that exits while its threads still read the clock ends cleanly: under the
+// sanitizers a reading of a clock already destroyed ends it with a report instead (or hangs
+// it, the reports of several threads locking each other out, hence the time limit).
+TEST(Clock, ProcessExitsCleanlyWhileThreadsReadTheClock) {
+  for (int run = 0; run < 3; ++run) {
+    std::string out;
+    FILE* p = popen("timeout -s KILL 60 " VORANTIS_CLOCK_EXIT_PROBE " 2>&1", "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << run << ": " << out;
+    EXPECT_EQ(out, "") << "run " << run;
+  }
 }

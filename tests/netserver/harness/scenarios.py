@@ -6,6 +6,7 @@ import base64, concurrent.futures, glob, os, re, resource, shutil, signal, socke
 HARNESS = sys.argv[1]
 ACCESS = re.compile(r'^(\S+) - - \[[^\]]+\] "([^"]*)" (\d{3}) (\S+) "([^"]*)" "([^"]*)" "([^"]*)"$')
 failures = []
+data_folders = []  # every harness's, to see at the end that each went with its harness
 
 
 def check(cond, what):
@@ -25,6 +26,7 @@ def free_port():
 class Harness:
     def __init__(self, *args, life=120, limit_fds=0):
         self.data = tempfile.mkdtemp(prefix="harness~")
+        data_folders.append(self.data)
         self.port = free_port()
         def limit():
             if limit_fds:
@@ -78,6 +80,8 @@ class Harness:
         return "\n".join(self.log_lines())
 
     def stop(self):
+        """Ends the harness (asked first, killed if it will not go) and removes its data
+        folder."""
         if self.p.poll() is None:
             try:
                 self.cmd("close")
@@ -87,6 +91,8 @@ class Harness:
                 self.p.wait(5)
             except subprocess.TimeoutExpired:
                 self.p.kill()
+                self.p.wait()
+        shutil.rmtree(self.data, ignore_errors=True)
 
 
 def log_files(h, kind):
@@ -1034,6 +1040,8 @@ else:
     scenario_descriptors()
     scenario_timezone()
     scenario_wrk()
+left = [d for d in data_folders if os.path.exists(d)]
+check(not left, "no harness leaves its data folder behind: " + " ".join(left))
 print("scenarios took %.0f s" % (time.time() - started))
 if failures:
     print("%d failure(s)" % len(failures))
