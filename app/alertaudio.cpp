@@ -81,8 +81,9 @@ void tvirtualalertaudio::AddEntries() {
   for (int i = 0; i < 6; ++i)
     AddEntry(TranslateTitle("beep") + " " + std::to_string(i + 1), "beep" + std::to_string(i + 1), kSpeakerScripts[i]);
   for (int i = 0; i < 5; ++i)
-    AddEntry(TranslateTitle("system") + " " + TranslateTitle(kSystemSounds[i].label), "system" + std::to_string(i + 1),
-             kSystemSounds[i].data);
+    AddEntry(TranslateTitlePhrase(std::string("system ") + kSystemSounds[i].label,
+                                  TranslateTitle("system") + " " + TranslateTitle(kSystemSounds[i].label)),
+             "system" + std::to_string(i + 1), kSystemSounds[i].data);
   for (int i = 0; i < kAlertTuneCount; ++i)
     AddEntry(TranslateTitle("sound") + " " + std::to_string(i + 1), "sound" + std::to_string(i + 1), kAlertTunes[i]);
 }

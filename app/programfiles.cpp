@@ -57,7 +57,7 @@ ServiceSlot<thelpfiles> HelpFilesSlot;
 
 std::string NetworkCodes(bool asHtml) {
   tgeneral* g = GetGeneral();
-  const std::string title = SharedLabel("network") + " " + SharedLabel("codes");
+  const std::string title = TranslateTitlePhraseText("network codes", SharedLabel("network") + " " + SharedLabel("codes"));
   std::string list, cells;
   for (int32_t code = 0; g && code < g->StatusCodeRange(); ++code) {
     std::string text;
@@ -221,7 +221,9 @@ void DeleteProgram() {
   std::string code;
   for (int i = 0; i < 4; ++i) code += char('0' + std::uniform_int_distribution<int>(0, 9)(random));
   std::string answer;
-  const bool typed = h.InputText(answer, TranslateTitleText("confirm") + " " + TranslateTitleText("delete program"),
+  const std::string caption = TranslateTitlePhraseText(
+      "confirm delete program", TranslateTitleText("confirm") + " " + TranslateTitleText("delete program"));
+  const bool typed = h.InputText(answer, caption,
                                  TranslateText("Type 4-digit code in box below") + " [" + code + "]",
                                  TranslateTitleText("confirm"));
   if (!typed || answer != code) {

@@ -209,7 +209,7 @@ bool tvirtualschemes::SaveToFile(const std::string& fileName, std::string& error
 bool tvirtualschemes::SaveAs(std::string& error) {
   error = "Unexpected error";
   std::string typed;
-  if (!AppHooksSlots().InputText(typed, Translate("Save As"), Translate("Scheme") + " " + Translate("Name"),
+  if (!AppHooksSlots().InputText(typed, Translate("Save As"), TranslatePhrase("Scheme Name", Translate("Scheme") + " " + Translate("Name")),
                                  Translate("&Save")))
     return true;
   const std::string name = SchemeNameFromInput(typed);

@@ -313,8 +313,10 @@ void tvirtualsysinfo::BuildTools(tvirtualcontrol* page) {
   {
     tvirtualcontrol* grid =
         GroupGrid(page, TranslateTitle("internet"), RecordHelpText("Kestrum/Program specific websites"));
-    AddCommand(grid, "button", TranslateTitle(ProductNameConst) + " " + TranslateTitle("homepage"),
-               RecordHelpText("Visit Program website"), SysInfoCommand::ProductHomepage);
+    // The phrase names the program by "*", so every program of the family shares it.
+    std::string homepage = TranslateTitlePhrase("* homepage", "* " + TranslateTitle("homepage"));
+    tgeneral::ReplaceAll(homepage, "*", TranslateTitle(ProductNameConst));
+    AddCommand(grid, "button", homepage, RecordHelpText("Visit Program website"), SysInfoCommand::ProductHomepage);
     AddCommand(grid, "button", TranslateTitle("free software homepage"), RecordHelpText("Visit Free Software website"),
                SysInfoCommand::FreeSoftware);
     AddCommand(grid, "button", TranslateTitle("visit kestrum"), RecordHelpText("Visit Kestrum' portal website"),

@@ -19,6 +19,7 @@
 #include "platform/text.h"
 #include "toolkit/control.h"
 #include "toolkit/form.h"
+#include "translation/multilingual.h"
 
 namespace {
 
@@ -26,7 +27,15 @@ constexpr char kCrLf[] = "\r\n";
 constexpr char kPublisher[] = "Kestrum";
 
 std::string Label(const char* word) { return SharedLabel(word); }
-std::string Label(const char* first, const char* second) { return SharedLabel(first) + " " + SharedLabel(second); }
+// A label of two words is looked up as its phrase first; the phrase's words are those of the
+// labels, a blank apart.
+std::string Label(const char* first, const char* second) {
+  return TranslateTitlePhrase(std::string(first) + " " + second, SharedLabel(first) + " " + SharedLabel(second));
+}
+std::string TickCountLabel(const char* bits) {
+  return TranslateTitlePhrase(std::string("tick count ") + bits + "-bit",
+                              Label("tick count") + " " + bits + "-" + Label("bit"));
+}
 std::string Grouped(int64_t n) { return tgeneral::IntToStrGrouped(n); }
 std::string Grouped(Fixed4 n) { return tgeneral::Fixed4ToStrGrouped(n); }
 
@@ -112,7 +121,8 @@ std::string ProgramReport(const tsysinfoprogram& facts) {
   report.Line(Label("category"), facts.Category);
   report.Line(Label("current language"), facts.Language);
   report.Line(Label("built-in help"), tmisc::YesNoTextTranslated(facts.HasHelp));
-  report.Line(Label("size"), Grouped(facts.ExeSize) + " " + platform::AsciiLowerCase(Label("bytes")));
+  // The unit stands in the language's own case (German writes its nouns capitalised).
+  report.Line(Label("size"), Grouped(facts.ExeSize) + " " + Translate("bytes"));
   report.Line(Label("publisher"), facts.Publisher);
   report.EndSection();
   report.Section(Label("instance"));
@@ -144,10 +154,11 @@ std::string SystemReport(const tsysinfosystem& facts) {
   report.Line(Label("file remaps"), Grouped(facts.FileRemaps));
   report.EndSection();
   report.Section(Label("timer"));
-  report.Line(Label("tick count") + " 64-" + Label("bit"), Grouped(facts.Tick64));
-  report.Line(Label("tick count") + " 32-" + Label("bit"), Grouped(facts.Tick32));
+  report.Line(TickCountLabel("64"), Grouped(facts.Tick64));
+  report.Line(TickCountLabel("32"), Grouped(facts.Tick32));
   report.Line(Label("active"), Grouped(facts.TimersEnabled));
-  report.Line(Label("load"), Grouped(facts.TimersActive));
+  // The figure is the timers' load, a noun: the "load" label is the verb of the Load buttons.
+  report.Line(TranslateTitlePhrase("timer load", Label("load")), Grouped(facts.TimersActive));
   report.EndSection();
   ControlCounts(report, Label("virtual", "controls"), facts.ControlsLive, facts.ControlsCreated, facts.ControlsDestroyed);
   ControlCounts(report, Label("system", "controls"), facts.ServicesLive, facts.ServicesRegistered,

@@ -254,10 +254,14 @@ bool tvirtualviewerhelp::Create(tformlink* form) {
   if (tvirtualcontrol* title = ContentTitle()) {
     htmlLink_ = title->AddLinkRight(TranslateTitle("html"), PageGlyphText(PageGlyph::Html), click,
                                     RecordHelpText("View html Help in default web browser"));
-    if (htmlLink_) htmlLink_->Behaviour().hint = TranslateTitle("html") + " " + Translate("version of help");
+    if (htmlLink_)
+      htmlLink_->Behaviour().hint =
+          TranslatePhrase("html version of help", TranslateTitle("html") + " " + Translate("version of help"));
     textLink_ = title->AddLinkRight(TranslateTitle("text"), PageGlyphText(PageGlyph::Text), click,
                                     RecordHelpText("View Plain Text Help in default text editor/viewer (*.txt)"));
-    if (textLink_) textLink_->Behaviour().hint = TranslateTitle("text") + " " + Translate("version of help");
+    if (textLink_)
+      textLink_->Behaviour().hint =
+          TranslatePhrase("text version of help", TranslateTitle("text") + " " + Translate("version of help"));
   }
   if (VisitLink()) VisitLink()->Placement().afterGap = 10;
   SplitTopics(BuildHelp(PackedBlock(7).Data(), false));

@@ -65,6 +65,10 @@ struct FoundationHooks {
   // Translation. Empty: the text unchanged.
   Required<std::string(const std::string&)> Translate{"FoundationHooks.Translate"};
   Required<std::string(const std::string&)> TranslateTitle{"FoundationHooks.TranslateTitle"};
+  // A label joined from words, looked up first as its whole phrase (title: title-cased).
+  // Empty: the joined words.
+  Required<std::string(const std::string& phrase, const std::string& joined, bool title)> TranslatePhrase{
+      "FoundationHooks.TranslatePhrase"};
 
   // ---- The shutdown, in order ---------------------------------------------------------------
   // Dialogs: "incorrect closure", store errors.

@@ -127,9 +127,16 @@ namespace {
 bool columnsFilled = false;
 bool labelsFilled = false;
 
-constexpr char kCredits[] =
-    "Kestrum foundation library\tServices, settings, data codec and run-time translation\t2.00\r\n"
-    "Kestrum control toolkit\tSelf-painted controls, pages, menus and dialogs\t2.00";
+// The components' names stand as they are; what they do is interface text.
+struct tcredit {
+  const char* Name;
+  const char* Description;
+  const char* Version;
+};
+constexpr tcredit kCredits[] = {
+    {"Kestrum foundation library", "Services, settings, data codec and run-time translation", "2.00"},
+    {"Kestrum control toolkit", "Self-painted controls, pages, menus and dialogs", "2.00"},
+};
 
 std::string Fold(std::string text, LabelCase fold) {
   for (char& c : text) {
@@ -168,7 +175,11 @@ void FillServerColumnCaptions() {
 
 void FillSharedLabels() {
   for (int i = 0; i < kSharedLabelCount; ++i) SharedLabels[i] = Prepare(SharedLabelSources[i]);
-  CreditsText = kCredits;
+  CreditsText.clear();
+  for (const tcredit& credit : kCredits) {
+    if (!CreditsText.empty()) CreditsText += "\r\n";
+    CreditsText += std::string(credit.Name) + "\t" + TranslateText(credit.Description) + "\t" + credit.Version;
+  }
   labelsFilled = true;
 }
 

@@ -29,7 +29,8 @@ extern const std::array<tlabelsource, kSharedLabelCount> SharedLabelSources;
 // The filled tables, in source order.
 extern std::array<std::string, kServerColumnCount> ServerColumnCaptions;
 extern std::array<std::string, kSharedLabelCount> SharedLabels;
-// Two lines naming the in-house components, each "name TAB description TAB version".
+// Two lines naming the in-house components, each "name TAB description TAB version", the
+// description translated.
 extern std::string CreditsText;
 
 // Translate the tables (start-up) and release them again (end of the process).

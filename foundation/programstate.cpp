@@ -55,3 +55,11 @@ std::string TranslateText(const std::string& text) {
 std::string TranslateTitleText(const std::string& text) {
   return FoundationHooksSlots().TranslateTitle ? FoundationHooksSlots().TranslateTitle(text) : text;
 }
+
+std::string TranslatePhraseText(const std::string& phrase, const std::string& joined) {
+  return FoundationHooksSlots().TranslatePhrase ? FoundationHooksSlots().TranslatePhrase(phrase, joined, false) : joined;
+}
+
+std::string TranslateTitlePhraseText(const std::string& phrase, const std::string& joined) {
+  return FoundationHooksSlots().TranslatePhrase ? FoundationHooksSlots().TranslatePhrase(phrase, joined, true) : joined;
+}

@@ -96,3 +96,7 @@ void ShutdownProgram();
 // Through the translation hooks; the text unchanged while there is no translation.
 std::string TranslateText(const std::string& text);
 std::string TranslateTitleText(const std::string& text);
+// A label joined from words in English order: the whole phrase's translation when the
+// language has one, else joined (translation/multilingual.h, TranslatePhrase).
+std::string TranslatePhraseText(const std::string& phrase, const std::string& joined);
+std::string TranslateTitlePhraseText(const std::string& phrase, const std::string& joined);

@@ -114,16 +114,17 @@ void tgeneral::StatusTable(std::string_view separator, std::string_view lineEnd,
     const std::string blank = (end == "\n" || end == "\r\n") ? end : std::string();
     const std::string tail = (sep == "\t" || sep == std::string(1, '\0')) ? sep : std::string();
     const std::string code = TitleWord("code"), description = TitleWord("description"),
-                      server = TitleWord("server"), client = TitleWord("client"),
                       orientated = TitleWord("orientated");
+    const std::string server = TranslateTitlePhraseText("server orientated", TitleWord("server") + " " + orientated),
+                      client = TranslateTitlePhraseText("client orientated", TitleWord("client") + " " + orientated);
     int32_t used = 0;
     auto add = [&](std::string_view piece) { StrBufAddStep(used, 4096, report, piece); };
     std::string text;
     for (int32_t c = 0; c < StatusCodeRange(); ++c) {
       if (c == 0) {
-        add("-- " + server + " " + orientated + " --" + tail + end);
+        add("-- " + server + " --" + tail + end);
       } else if (c == 900) {
-        add(blank + "-- " + client + " " + orientated + " --" + tail + end);
+        add(blank + "-- " + client + " --" + tail + end);
       }
       if (c == 0 || c == 900) add(blank + code + sep + description + end);
       if (StatusText(c, text)) add(std::to_string(c) + sep + text + end);

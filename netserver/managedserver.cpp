@@ -78,7 +78,9 @@ SettingSpec SpecOf(int32_t offset, const std::string& port, const std::string& p
               "Bullet: Automatically record activity logs. Click \"Log\" link to view, and \"All Logs\" to view logs' "
               "Folder"};
     case S::kRequireAuth:
-      return {"tick", TranslateTitle("require") + " " + TranslateTitle("authorisation"), SettingBoolean, "0", "", "",
+      return {"tick",
+              TranslateTitlePhrase("require authorisation", TranslateTitle("require") + " " + TranslateTitle("authorisation")),
+              SettingBoolean, "0", "", "",
               "Bullet: Access restricted to authorised clients (Username and Password required)"};
     case S::kUser:
       return {"edit", TranslateTitle("user name"), SettingScrambled, "", "", "", "Username - case sensitive"};

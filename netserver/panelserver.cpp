@@ -9,7 +9,6 @@
 #include "netserver/serverbasic.h"
 #include "netserver/udppackets.h"
 #include "netserver/udpserver.h"
-#include "platform/text.h"
 #include "toolkit/factory.h"
 #include "toolkit/infobars.h"
 #include "translation/multilingual.h"
@@ -26,7 +25,7 @@ constexpr char kLogIcon[] =
 
 struct LinkRow {
   const char* caption;
-  const char* secondWord;  // translated apart, after a blank
+  const char* secondWord;  // translated apart, after a blank, unless the phrase has its own text
   const char* icon;
   const char* hint;
 };
@@ -100,7 +99,8 @@ bool tvirtualpanelserver::Create(tformlink* form, const std::string& caption) {
   for (size_t i = 0; i < std::size(kLinks); ++i) {
     const LinkRow& row = kLinks[i];
     std::string text = TranslateTitle(row.caption);
-    if (row.secondWord) text += " " + TranslateTitle(row.secondWord);
+    if (row.secondWord)
+      text = TranslateTitlePhrase(std::string(row.caption) + " " + row.secondWord, text + " " + TranslateTitle(row.secondWord));
     tvirtualcontrol* link = AddControl(form, "link", text, row.icon, "", ControlAlignment::None, this,
                                        [this](tvirtualcontrol* sender) { OpenLink(sender); });
     if (link) link->Behaviour().helpLine2 = RecordHelpText(row.hint);
@@ -128,7 +128,7 @@ std::string tvirtualpanelserver::RowsText() {
   std::string address = state;
   if (t.present) address = LocalIpText + ":" + (t.online ? std::to_string(t.port) : "?") + " / " + state;
   std::string text = Row("address", address) + "\r\n" + Row("hits", Grouped(t.hits)) + "\r\n" +
-                     Row("bandwidth", Grouped(t.bytes) + " " + platform::AsciiLowerCase(Translate("bytes")));
+                     Row("bandwidth", Grouped(t.bytes) + " " + Translate("bytes"));
   if (t.hasConnections)
     text += "\r\n" + Row("connections", tgeneral::IntToStrGrouped(t.connections) + " / " +
                                             tgeneral::IntToStrGrouped(t.pool));

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/hooks.h"
+
 namespace platform {
 
 namespace {
@@ -291,6 +293,7 @@ int Canvas::TextWidth(std::string_view text) { return Face().TextWidth(text); }
 int Canvas::TextHeight(std::string_view) { return Face().Metrics().height; }
 
 void Canvas::DrawGlyphs(int x, int y, std::string_view text, const Rect* clipTo, int underlineIndex) {
+  if (PlatformHooksSlots().TextPainted) PlatformHooksSlots().TextPainted(text);
   const FontFace& face = Face();
   const FontMetrics& m = face.Metrics();
   Colour c = font.colour == kNoColour ? kBlack : font.colour;

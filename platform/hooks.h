@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/hook.h"
 
@@ -21,6 +22,9 @@ struct PlatformHooks {
   Required<bool()> ClipboardHasPicture{"PlatformHooks.ClipboardHasPicture"};
   Required<bool(Bitmap24& picture)> GetClipboardPicture{"PlatformHooks.GetClipboardPicture"};
   Required<bool(const Bitmap24& picture)> SetClipboardPicture{"PlatformHooks.SetClipboardPicture"};
+  // Every text a canvas paints, as it paints it (hot-letter marks taken off): a test reads
+  // what the screen shows, to find a text the program shows but never had translated.
+  TestSeam<void(std::string_view text)> TextPainted{"PlatformHooks.TextPainted"};
 };
 
 PlatformHooks& PlatformHooksSlots();

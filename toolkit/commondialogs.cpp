@@ -207,8 +207,9 @@ bool OpenFileDialog(const std::string& defaultExtension, const std::string& filt
 
 bool CursorFileDialog(std::string& fileName) {
   const std::string filter = Translate("Icon") + " (*.ico)|*.ico|" + Translate("Cursor") + " (*.cur)|*.cur|" +
-                             Translate("Animated") + " " + Translate("Cursor") + " (*.ani)|*.ani|" + Translate("All") +
-                             " " + Translate("Cursors") + "|*.ico;*.cur;*.ani";
+                             TranslatePhrase("Animated Cursor", Translate("Animated") + " " + Translate("Cursor")) +
+                             " (*.ani)|*.ani|" + TranslatePhrase("All Cursors", Translate("All") + " " + Translate("Cursors")) +
+                             "|*.ico;*.cur;*.ani";
   // A dialog never used before lists every kind of cursor: the program's own are .cur files.
   constexpr int32_t kAllCursors = 4;
   tmisc* misc = GetMisc();

@@ -377,9 +377,12 @@ bool QueryReplace(const std::string& fileName, const std::string& kindWord, bool
     const size_t cut = name.find_last_of("/\\:");
     if (cut != std::string::npos) name = name.substr(cut + 1);
   }
-  // The callers pass their kind word translated; the fallback stays as it is written.
-  const std::string kind = HasVisibleCharacter(kindWord) ? kindWord : "file";
-  return QueryTimed(Translate("Replace existing") + " " + kind + ":\r\n" + name + "?", -60);
+  // The callers pass their kind word translated; without one the question is about a file.
+  const std::string question =
+      HasVisibleCharacter(kindWord)
+          ? Translate("Replace existing") + " " + kindWord
+          : TranslatePhrase("Replace existing file", Translate("Replace existing") + " " + Translate("file"));
+  return QueryTimed(question + ":\r\n" + name + "?", -60);
 }
 
 bool QueryReplaceFile(const std::string& fileName, bool fullPath) { return QueryReplace(fileName, "", fullPath); }

@@ -36,7 +36,7 @@ constexpr std::array<ColourRow, 9> kColourRows = {{
 }};
 
 struct TickRow {
-  const char* caption;  // a caption in two words is translated word by word
+  const char* caption;  // a caption in two words is its phrase, else translated word by word
   const char* secondWord;
   const char* help;
   int32_t index;
@@ -89,7 +89,9 @@ void AddTicks(FactoryCall& call, tvirtualcontrol* page) {
     // but shown only when the program carries an animation.
     if (row.index == kSettingCloneName && !ToolkitHooksSlots().RunsUnderCloneName()) continue;
     std::string caption = TranslateTitle(row.caption);
-    if (row.secondWord) caption += " " + TranslateTitle(row.secondWord);
+    if (row.secondWord)
+      caption = TranslateTitlePhrase(std::string(row.caption) + " " + row.secondWord,
+                                     caption + " " + TranslateTitle(row.secondWord));
     tvirtualcontrol* tick = Add(call, page, "tick", caption, RecordHelpText(row.help), ControlAlignment::Row);
     if (!tick) continue;
     tick->SetSettingsIndex(row.index);
@@ -109,7 +111,8 @@ void AddFontAndScrollRows(FactoryCall& call, tvirtualcontrol* page) {
   const std::string restore = " To restore default, clear text box (press \"delete\" key) and click \"Apply\" button";
   const Row rows[] = {
       {"fonts", TranslateTitle("font name"), "Standard font for entire program.", "", kSettingStandardFont},
-      {"fonts", TranslateTitle("font name") + " " + TranslateTitle("Title"), "Title text font.", "", kSettingTitleFont},
+      {"fonts", TranslateTitlePhrase("font name title", TranslateTitle("font name") + " " + TranslateTitle("Title")),
+       "Title text font.", "", kSettingTitleFont},
       {"fontsize", TranslateTitle("font size"), "Font size of standard and title for entire program.", "", kSettingFontSize},
       {"droplist", TranslateTitle("Main Scrollbar Size"), "Size of page scrollbars. Type size or select from dropdown list",
        ",8,12,16,20 - " + TranslateTitle("Default") + ",24,32,48,64,72,96,128", kSettingPageScrollBarSize},

@@ -57,7 +57,9 @@ void tvirtualmousecursor::Click() {
   tvirtualstorage* store = GetStorage();
   const std::string defaultData = store && SettingsIndex() >= 0 ? store->GetDefaultText(SettingsIndex()) : "";
   if (Customised()) {
-    if (ToolkitHooksSlots().QueryTimed(Translate("Revert to default") + " " + Translate("cursor") + "?", -60))
+    const std::string question =
+        TranslatePhrase("Revert to default cursor", Translate("Revert to default") + " " + Translate("cursor"));
+    if (ToolkitHooksSlots().QueryTimed(question + "?", -60))
       data_ = defaultData;
   } else if (std::string file; CursorFileDialog(file)) {
     std::string content, error;

@@ -481,7 +481,34 @@ std::string RecordHelpText(const std::string& text) {
   return text;
 }
 
+namespace {
+
+// The phrase's text, when the custom translation or the language has one.
+bool KnownPhrase(const std::string& phrase, std::string& text) {
+  return platform::NoThrow(
+      [&] {
+        tmultilingual* table = GetMultilingual();
+        return table && table->Translate(phrase, text, kTranslateInterface);
+      },
+      false);
+}
+
+}  // namespace
+
+std::string TranslatePhrase(const std::string& phrase, const std::string& joined) {
+  std::string text;
+  return KnownPhrase(phrase, text) ? text : joined;
+}
+
+std::string TranslateTitlePhrase(const std::string& phrase, const std::string& joined) {
+  std::string text;
+  return KnownPhrase(phrase, text) ? tgeneral::TitleCase(text) : joined;
+}
+
 void InstallTranslationHooks() {
   FoundationHooksSlots().Translate.Set([](const std::string& text) { return Translate(text); });
   FoundationHooksSlots().TranslateTitle.Set([](const std::string& text) { return TranslateTitle(text); });
+  FoundationHooksSlots().TranslatePhrase.Set([](const std::string& phrase, const std::string& joined, bool title) {
+    return title ? TranslateTitlePhrase(phrase, joined) : TranslatePhrase(phrase, joined);
+  });
 }

@@ -129,6 +129,16 @@ std::string Translate(const std::string& text);
 std::string TranslateTitle(const std::string& text);
 std::string RecordHelpText(const std::string& text);
 
+// A label the program joins from words in English order ("boot" + "time") reads as a list of
+// words in a language that orders or bends them otherwise. Such a label is looked up first as
+// its whole English phrase: the custom translation's or the language's text of the phrase
+// when either has one, else joined, the label as built from its words, so that a language
+// file made before the phrase shows what it showed.
+//   TranslatePhrase("scheme name", Translate("Scheme") + " " + Translate("Name"))
+std::string TranslatePhrase(const std::string& phrase, const std::string& joined);
+// The same with the phrase's text title-cased as TranslateTitle does; joined stays as given.
+std::string TranslateTitlePhrase(const std::string& phrase, const std::string& joined);
+
 // Points the program's translate hooks (start-up texts, shared labels) at the helpers above.
 void InstallTranslationHooks();
 

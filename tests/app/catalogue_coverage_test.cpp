@@ -38,6 +38,7 @@
 #include "platform/bitmap24.h"
 #include "platform/clipboard.h"
 #include "platform/files.h"
+#include "platform/hooks.h"
 #include "platform/process.h"
 #include "toolkit/commondialogs.h"
 #include "toolkit/dlg.h"
@@ -123,6 +124,60 @@ std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
+}
+
+// Marks around every text a lookup gave, in the marked language below.
+constexpr char kMarkOpen = '\x01';
+constexpr char kMarkClose = '\x02';
+
+// What the screen showed that no lookup gave. With every text met translated into itself
+// between the marks, a painted text outside them was never looked up; of what stands outside,
+// each piece between TABs that needs translation is named (blanks and marks of punctuation at
+// its ends taken off). A painted line may start inside a mark, when a long text was wrapped or
+// cut, and end inside one; a looked-up text put into another stands inside two. Names, pieces
+// of names only and data lines of a setting ("extension=mime/type") are passed, and so are
+// the names given, which stand in no catalogue.
+std::vector<std::string> UnmarkedTexts(const std::set<std::string>& painted, const std::set<std::string>& names) {
+  std::set<std::string> named;
+  auto passes = [&](const std::string& piece) {
+    if (!NeedsTranslation(piece) || names.count(piece)) return true;
+    const size_t equals = piece.find('=');
+    if (piece.find(' ') == std::string::npos && equals != std::string::npos && piece.find('/', equals) != std::string::npos)
+      return true;
+    size_t start = 0;
+    for (size_t blank; start <= piece.size(); start = blank + 1) {
+      blank = piece.find(' ', start);
+      if (blank == std::string::npos) blank = piece.size();
+      if (!IsName(piece.substr(start, blank - start))) return false;
+    }
+    return true;
+  };
+  auto flush = [&](std::string& piece) {
+    const char* const ends = " \r\n:;,.?!-()[]<>|=\"'";
+    const size_t first = piece.find_first_not_of(ends);
+    const std::string trimmed =
+        first == std::string::npos ? "" : piece.substr(first, piece.find_last_not_of(ends) - first + 1);
+    if (!passes(trimmed)) named.insert(trimmed);
+    piece.clear();
+  };
+  for (const std::string& text : painted) {
+    const size_t open = text.find(kMarkOpen), close = text.find(kMarkClose);
+    int depth = close != std::string::npos && (open == std::string::npos || close < open) ? 1 : 0;
+    std::string outside;
+    for (char c : text) {
+      if (c == kMarkOpen) {
+        flush(outside);
+        ++depth;
+      } else if (c == kMarkClose) {
+        if (depth > 0) --depth;
+      } else if (depth == 0) {
+        if (c == '\t') flush(outside);
+        else outside += c;
+      }
+    }
+    flush(outside);
+  }
+  return {named.begin(), named.end()};
 }
 
 class CatalogueCoverage : public WholeProgramTest {
@@ -223,13 +278,21 @@ class CatalogueCoverage : public WholeProgramTest {
     if (tdates* dates = GetDates()) dates->LoadNames();
     Settle();
   }
+
+  void ShowEverything() {
+    // The clone name's tick shows only under a clone name.
+    ToolkitHooksSlots().RunsUnderCloneName.Set([] { return true; });
+    // As the program's start translates its description.
+    ProductDescription = TranslateText(ProductDescriptionSource);
+    ShowTheMainWindow();
+    BuildEveryPageKind();
+    OpenEveryDialog();
+    ShowEveryReportAndError();
+  }
 };
 
 TEST_F(CatalogueCoverage, EveryCarriedLanguageTranslatesEveryInterfaceTextTheProgramShows) {
-  ShowTheMainWindow();
-  BuildEveryPageKind();
-  OpenEveryDialog();
-  ShowEveryReportAndError();
+  ShowEverything();
 
   // What the translation table met, and what the custom translation lists for translators
   // besides (the status texts and result messages among them).
@@ -268,6 +331,50 @@ TEST_F(CatalogueCoverage, EveryCarriedLanguageTranslatesEveryInterfaceTextThePro
     }
     EXPECT_EQ(count, 0) << languages.ItemCaption(i) << " lacks " << count << " texts:\n" << missing;
   }
+}
+
+// Everything is shown twice: first to meet every text, then in a language that translates each
+// text met into itself between marks, while the canvas reports what it paints. What the screen
+// shows outside the marks is a text the program shows but never looked up.
+TEST_F(CatalogueCoverage, EveryTextTheScreenShowsWasLookedUp) {
+  ShowEverything();
+  host.reset();
+  FreeMainWindow();
+  tmultilingual* shared = GetMultilingual();
+  ASSERT_NE(shared, nullptr);
+  const int32_t met = shared->Count();
+  ASSERT_GT(met, 600);
+  for (int k = 0; k < met; ++k) {
+    const std::string original = shared->Original(k);
+    if (!original.empty()) shared->SetText(original, kMarkOpen + original + kMarkClose);
+  }
+  shared->ClearCache();
+  // What the start-up and the services translated once is translated again.
+  FillServerColumnCaptions();
+  FillSharedLabels();
+  FreeObj(*DatesSlot.Address());
+
+  std::set<std::string> painted;
+  platform::ScopedHook paint(platform::PlatformHooksSlots().TextPainted,
+                             [&](std::string_view text) { painted.emplace(text); });
+  ShowEverything();
+  EXPECT_GT(painted.size(), 300u) << "far fewer texts than the program shows were painted";
+  // The languages' own names, the in-house components' names, the captions this test gives
+  // its pages and the reason phrases of the HTTP status lines (protocol texts) stand in no
+  // catalogue.
+  std::set<std::string> names = {"Kestrum foundation library", "Kestrum control toolkit", "styles", "Pictures",
+                                 "Background", "Folder", "Sound", "filters", "Web"};
+  if (tgeneral* general = GetGeneral()) {
+    for (int32_t code = 100; code < 600; ++code)
+      if (std::string reason; general->StatusText(code, reason)) names.insert(reason);
+  }
+  tvirtualpages* tabs = dynamic_cast<tvirtualpages*>(MainWindow()->MainTabs());
+  ASSERT_NE(tabs, nullptr);
+  tvor* page = dynamic_cast<tvor*>(tabs->PageAt(0));
+  ASSERT_NE(page, nullptr);
+  for (int i = 0; i < page->Languages().Count(); ++i) names.insert(page->Languages().ItemCaption(i));
+  const std::vector<std::string> unmarked = UnmarkedTexts(painted, names);
+  EXPECT_TRUE(unmarked.empty()) << unmarked.size() << " texts are shown but never looked up:\n" << Joined(unmarked);
 }
 
 // Every entry of every work text can be reached by the lookup, and every work text is carried.
@@ -326,6 +433,27 @@ TEST_F(CatalogueCoverage, TheSplashLinesShowInTheCurrentLanguage) {
   lines.erase(lines.begin(), lines.end() - 3);
   EXPECT_EQ(lines, (std::vector<std::string>{"Versi\xf3n: 2.00.655", "Software gratuito de Kestrum",
                                              "Licencia: Gratuito para uso privado y profesional"}));
+}
+
+// The shown-but-never-looked-up rule names what stands outside the marks and needs translation.
+TEST(CatalogueCoverageRule, NamesAShownTextNoLookupGave) {
+  const std::set<std::string> painted = {
+      "\x01" "Boot Time" "\x02",                                   // looked up
+      "\x01" "Size" "\x02" "\t12,345 " "\x01" "bytes" "\x02",     // a figure between looked-up words
+      "\x01" "Replace existing" "\x02" " file:",                   // a word joined untranslated
+      "Kestrum control toolkit\t" "\x01" "Self-painted controls" "\x02" "\t2.00",
+      "Services, settings and run-time translation\t2.00",          // never looked up
+      "wrapped help text" "\x02",                                   // the end of a wrapped text
+      "\x01" "the start of a long text",                            // a text cut at its end
+      "-- " "\x01" "System" "\x02" " --",
+      "Dansk",                                                      // a language's own name
+      "Vorantis",
+      "Moxbeam Kestrum",
+      "\x01" "Visit" "\x02" " txt=text/plain",
+      "\x01" "\x01" "Vorantis" "\x02" " Homepage" "\x02",
+  };
+  EXPECT_EQ(UnmarkedTexts(painted, {"Dansk"}),
+            (std::vector<std::string>{"Kestrum control toolkit", "Services, settings and run-time translation", "file"}));
 }
 
 // The rule of what needs no translation keeps interface words and leaves out names, numbers,

@@ -56,7 +56,10 @@ TEST_F(Labels, UnfilledOrReleasedTablesGiveTheSourceWord) {
   EXPECT_EQ(SharedLabel("hits"), "hits");
   FillSharedLabels();
   EXPECT_EQ(SharedLabel("hits"), "Title(hits)");
-  EXPECT_NE(CreditsText.find('\t'), std::string::npos);
+  EXPECT_EQ(CreditsText,
+            "Kestrum foundation library\tText(Services, settings, data codec and run-time translation)\t2.00\r\n"
+            "Kestrum control toolkit\tText(Self-painted controls, pages, menus and dialogs)\t2.00")
+      << "the components' names stand as they are, their descriptions are translated";
   ReleaseLabels();
   EXPECT_EQ(SharedLabel("hits"), "hits");
   EXPECT_EQ(CreditsText, "");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/io.h"
+#include "foundation/programstate.h"
 #include "translation/suptrans.h"
 #include "translation_fixture.h"
 
@@ -206,6 +207,50 @@ TEST_F(Multilingual, HooksReachTheHelpers) {
   GetMultilingual()->SetText("Hits", "Treffer");
   EXPECT_EQ(TranslateText("Hits"), "Treffer");
   EXPECT_EQ(TranslateTitleText("hits"), "Treffer");
+}
+
+// A label joined from words is looked up as its whole phrase first; a language without the
+// phrase, made before it, still shows the joined words.
+TEST_F(Multilingual, AJoinedLabelTakesItsPhraseAndFallsBackToTheJoinedWords) {
+  const std::vector<std::pair<std::string, std::string>> words = {{"boot", "d\xe9marrage"}, {"time", "temps"}};
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> table;
+    std::vector<std::pair<std::string, std::string>> custom;
+    const char* title;
+    const char* text;
+  } cases[] = {
+      {"the language has the phrase", {{"boot time", "heure de d\xe9marrage"}}, {},
+       "Heure De D\xe9marrage", "heure de d\xe9marrage"},
+      {"an older language without it", {}, {}, "D\xe9marrage Temps", "d\xe9marrage temps"},
+      {"an empty phrase is none", {{"boot time", ""}}, {}, "D\xe9marrage Temps", "d\xe9marrage temps"},
+      {"the custom text wins", {{"boot time", "heure de d\xe9marrage"}}, {{"boot time", "lancement"}},
+       "Lancement", "lancement"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeRegisteredServices();
+    ResetRegistry();
+    InstallTranslationHooks();
+    tmultilingual* table = GetMultilingual();
+    ASSERT_NE(table, nullptr);
+    for (const auto& [o, t] : words) table->SetText(o, t);
+    for (const auto& [o, t] : c.table) table->SetText(o, t);
+    for (const auto& [o, t] : c.custom) GetSuptrans()->SetNewText(o, t);
+    EXPECT_EQ(TranslateTitlePhrase("boot time", TranslateTitle("boot") + " " + TranslateTitle("time")), c.title);
+    EXPECT_EQ(TranslatePhrase("boot time", Translate("boot") + " " + Translate("time")), c.text);
+    EXPECT_EQ(TranslateTitlePhraseText("boot time", TranslateTitleText("boot") + " " + TranslateTitleText("time")),
+              c.title)
+        << "the foundation's labels reach it through their hook";
+    // Translators see the phrase among the texts met.
+    bool listed = false;
+    for (int i = 0; i < GetSuptrans()->Count(); ++i) listed = listed || GetSuptrans()->Original(i) == "boot time";
+    EXPECT_TRUE(listed);
+  }
+  // English: no table at all gives the words as joined.
+  FreeRegisteredServices();
+  ResetRegistry();
+  EXPECT_EQ(TranslateTitlePhrase("boot time", "Boot Time"), "Boot Time");
 }
 
 }  // namespace
