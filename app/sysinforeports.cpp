@@ -112,7 +112,7 @@ std::string ProgramReport(const tsysinfoprogram& facts) {
   report.Line(Label("category"), facts.Category);
   report.Line(Label("current language"), facts.Language);
   report.Line(Label("built-in help"), tmisc::YesNoTextTranslated(facts.HasHelp));
-  report.Line(Label("size"), Grouped(facts.ExeSize) + " " + platform::Cp1252LowerCase(Label("bytes")));
+  report.Line(Label("size"), Grouped(facts.ExeSize) + " " + platform::AsciiLowerCase(Label("bytes")));
   report.Line(Label("publisher"), facts.Publisher);
   report.EndSection();
   report.Section(Label("instance"));

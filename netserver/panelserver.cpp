@@ -128,7 +128,7 @@ std::string tvirtualpanelserver::RowsText() {
   std::string address = state;
   if (t.present) address = LocalIpText + ":" + (t.online ? std::to_string(t.port) : "?") + " / " + state;
   std::string text = Row("address", address) + "\r\n" + Row("hits", Grouped(t.hits)) + "\r\n" +
-                     Row("bandwidth", Grouped(t.bytes) + " " + platform::Cp1252LowerCase(Translate("bytes")));
+                     Row("bandwidth", Grouped(t.bytes) + " " + platform::AsciiLowerCase(Translate("bytes")));
   if (t.hasConnections)
     text += "\r\n" + Row("connections", tgeneral::IntToStrGrouped(t.connections) + " / " +
                                             tgeneral::IntToStrGrouped(t.pool));
