@@ -203,7 +203,7 @@ std::string tvirtualalertaudio::CustomFileFilter() {
                     midi = "*.mid;*.midi;*.rmi";
   return TranslateTitle("all audio formats") + "|" + wave + ";" + mp3 + ";" + wma + ";" + midi + ";|" +
          TranslateTitle("wave") + " (*.wav,*.snd,*.au,*.aif,*.aifc,*.aiff)|" + wave + "|" +
-         platform::AsciiUpperCase(Translate("MP3")) + " (*.mp3)|" + mp3 + "|" + TranslateTitle("windows media audio") +
+         platform::Cp1252UpperCase(Translate("MP3")) + " (*.mp3)|" + mp3 + "|" + TranslateTitle("windows media audio") +
          " (*.wma)|" + wma + "|" + TranslateTitle("midi") + " (*.mid,*.midi,*.rmi)|" + midi + "|";
 }
 

@@ -195,7 +195,7 @@ void tvirtualcontacts::NewList() {
   for (;;) {
     std::string typed;
     if (!AppHooksSlots().InputText(typed, TranslateTitle("new contact"), Translate("Type a name for new contact"),
-                                   TranslateTitle("&create")))
+                                   TranslateTitle("c&reate")))
       return;
     const std::string name = tgeneral::SafeFileName(typed);
     const std::string file = ContactsFolder() + name + ".txt";

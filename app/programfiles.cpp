@@ -213,7 +213,7 @@ void DeleteProgram() {
       "You have chosen to permanently delete this program (*) and all it's directly associated files "
       "(scheme, settings and core files).");
   tgeneral::ReplaceAll(warning, "*", ProductName);
-  const std::string text = platform::AsciiUpperCase(TranslateText("warning")) + ": " + warning + "\r\n\r\n" +
+  const std::string text = platform::Cp1252UpperCase(TranslateText("warning")) + ": " + warning + "\r\n\r\n" +
                            TranslateText("Are you sure you wish to proceed with deletion") + "?";
   if (!h.QueryDialog(TranslateTitleText("delete program"), text, -60)) return;
   std::random_device seed;

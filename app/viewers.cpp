@@ -40,7 +40,7 @@ struct TopicBuilder {
       title = line;
       titleSet = true;
       // The help shows its title once, in capitals, with an empty line under it.
-      buffer = upperTitles ? platform::AsciiUpperCase(line) + "\r\n\r\n" : line + "\r\n";
+      buffer = upperTitles ? platform::Cp1252UpperCase(line) + "\r\n\r\n" : line + "\r\n";
       return;
     }
     buffer += line;

@@ -7,6 +7,7 @@
 #include "foundation/general.h"
 #include "foundation/programstate.h"
 #include "platform/nothrow.h"
+#include "platform/text.h"
 #include "platform/wallclock.h"
 
 namespace {
@@ -33,15 +34,10 @@ double Compose(int64_t day, int64_t msOfDay) {
 }
 
 
-void AsciiUpper(std::string& s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-}
-
-void AsciiLower(std::string& s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-}
+// The names and words are the language's: their capitals are Windows-1252 capitals ("DÉC",
+// "AOÛT"). The English ones are ASCII, so the texts the protocols take stay as they were.
+void UpperLetters(std::string& s) { s = platform::Cp1252UpperCase(s); }
+void LowerLetters(std::string& s) { s = platform::Cp1252LowerCase(s); }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -160,11 +156,11 @@ void tdates::LoadNames() {
     }
     for (int i = 0; i < kFirstUnit; ++i) {
       words_[i] = TranslateText(kWords[i]);
-      AsciiUpper(words_[i]);
+      UpperLetters(words_[i]);
     }
     for (int i = kFirstUnit; i < 10; ++i) {
       words_[i] = TranslateText(kWords[i]);
-      AsciiLower(words_[i]);
+      LowerLetters(words_[i]);
     }
     namesLoaded_ = true;
   });
@@ -214,7 +210,7 @@ void tdates::FormatDateCore(std::string_view separator, bool translated, int ord
 
 void tdates::FormatDateText(bool translated, int order, double date, std::string& text) {
   FormatDateCore("-", translated, order, true, date, text);
-  AsciiUpper(text);
+  UpperLetters(text);
 }
 
 void tdates::FormatDate(bool translated, double date, std::string& text) {
@@ -232,7 +228,7 @@ void tdates::FormatTimeText(bool translated, bool withSeconds, double time, std:
     if (withSeconds) text += ":" + tgeneral::ZeroPadInt(p.Second, 2);
     text += ' ';
     text += Word(pm ? kWordPm : kWordAm, translated);
-    AsciiUpper(text);
+    UpperLetters(text);
   } catch (const std::bad_alloc&) {
   }
 }

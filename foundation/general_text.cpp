@@ -12,13 +12,10 @@
 
 namespace {
 
-// The platform's case-insensitive comparison of the word replacement: ASCII letters and the
-// Windows-1252 accented letters (0xC0-0xDE against 0xE0-0xFE, without the multiplication and
-// division signs).
+// The word replacement compares letters as the interface's case changes fold them: the
+// Windows-1252 letters, one mapping for the whole program.
 inline unsigned char Fold1252(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
-  return c;
+  return static_cast<unsigned char>(platform::Cp1252Upper(static_cast<char>(c)));
 }
 
 bool EqualsNoCase1252(std::string_view a, std::string_view b) {

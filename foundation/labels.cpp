@@ -2,6 +2,7 @@
 #include "foundation/labels.h"
 
 #include "foundation/programstate.h"
+#include "platform/text.h"
 
 const std::array<const char*, kServerColumnCount> ServerColumnSources = {
     "date", "default", "type",     "sent",    "recv",   "idle",   "resource",
@@ -138,11 +139,10 @@ constexpr tcredit kCredits[] = {
     {"Kestrum control toolkit", "Self-painted controls, pages, menus and dialogs", "2.00"},
 };
 
+// The labels are the language's words, folded with its letters.
 std::string Fold(std::string text, LabelCase fold) {
-  for (char& c : text) {
-    if (fold == LabelCase::Lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (fold == LabelCase::Upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  if (fold == LabelCase::Lower) return platform::Cp1252LowerCase(text);
+  if (fold == LabelCase::Upper) return platform::Cp1252UpperCase(text);
   return text;
 }
 

@@ -596,7 +596,7 @@ void tnetwork::GetReport(bool withHeader, std::string_view separator, std::strin
     auto title = [](const char* word) { return TranslateTitle(word); };
     if (withHeader) {
       text += title("type") + sep + title("sent") + sep + title("recv") + sep + title("idle") + sep +
-              title("resource") + sep + platform::AsciiUpperCase(Translate("id")) + sep + title("url") + end;
+              title("resource") + sep + platform::Cp1252UpperCase(Translate("id")) + sep + title("url") + end;
     }
     text += title("total") + sep + tgeneral::Fixed4ToStrGrouped(totalSent_) + sep +
             tgeneral::Fixed4ToStrGrouped(totalReceived_) + sep + "-" + sep + "-" + sep + "-" + sep + "-" + sep + end;
@@ -611,7 +611,7 @@ void tnetwork::GetReport(bool withHeader, std::string_view separator, std::strin
         case kClient: kind = title("client"); break;
         case kAccepted: kind = title("server thread"); break;
         case kTcpListener: kind = title("server"); break;
-        case kUdp: kind = title("server") + " " + platform::AsciiUpperCase(Translate("UDP")); break;
+        case kUdp: kind = title("server") + " " + platform::Cp1252UpperCase(Translate("UDP")); break;
         default: kind = "-"; break;
       }
       std::string idle = "-";

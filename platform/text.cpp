@@ -119,6 +119,18 @@ char Cp1252Upper(char c) {
   }
 }
 
+std::string Cp1252LowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = Cp1252Lower(c);
+  return out;
+}
+
+std::string Cp1252UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = Cp1252Upper(c);
+  return out;
+}
+
 std::string AsciiLowerCase(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = AsciiLower(c);

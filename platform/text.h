@@ -31,6 +31,10 @@ std::string AsciiUpperCase(std::string_view text);
 // diaeresis. Sharp s has no capital and stays.
 char Cp1252Lower(char c);
 char Cp1252Upper(char c);
+// Every case change of interface text goes through these (translated names, the edit
+// commands, label folds); protocol texts keep the ASCII forms above.
+std::string Cp1252LowerCase(std::string_view text);
+std::string Cp1252UpperCase(std::string_view text);
 
 // Compares with "a".."z" folded to upper case, other bytes by their unsigned value; the result
 // is the difference of the first unequal folded bytes; when one text is a prefix of the other,

@@ -221,7 +221,7 @@ bool tvirtualbaselist::CanUpperCase() {
 }
 bool tvirtualbaselist::UpperCase() {
   if (!CanUpperCase()) return false;
-  SetAllText(TextBeforeSelection() + platform::AsciiUpperCase(SelectedText()) + TextAfterSelection());
+  SetAllText(TextBeforeSelection() + platform::Cp1252UpperCase(SelectedText()) + TextAfterSelection());
   return true;
 }
 
@@ -230,7 +230,7 @@ bool tvirtualbaselist::CanLowerCase() {
 }
 bool tvirtualbaselist::LowerCase() {
   if (!CanLowerCase()) return false;
-  SetAllText(TextBeforeSelection() + platform::AsciiLowerCase(SelectedText()) + TextAfterSelection());
+  SetAllText(TextBeforeSelection() + platform::Cp1252LowerCase(SelectedText()) + TextAfterSelection());
   return true;
 }
 

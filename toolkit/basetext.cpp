@@ -268,14 +268,14 @@ bool tvirtualbasetext::DeleteSelection() {
 bool tvirtualbasetext::CanUpperCase() { return (EditCommandMask & kEditUpperCase) && Length() > 0 && !ReadOnly; }
 bool tvirtualbasetext::UpperCase() {
   if (!CanUpperCase()) return false;
-  SetText(platform::AsciiUpperCase(GetText()));
+  SetText(platform::Cp1252UpperCase(GetText()));
   return true;
 }
 
 bool tvirtualbasetext::CanLowerCase() { return (EditCommandMask & kEditLowerCase) && Length() > 0 && !ReadOnly; }
 bool tvirtualbasetext::LowerCase() {
   if (!CanLowerCase()) return false;
-  SetText(platform::AsciiLowerCase(GetText()));
+  SetText(platform::Cp1252LowerCase(GetText()));
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/messagebox.h"
 #include "platform/files.h"
 #include "platform/nothrow.h"
+#include "platform/text.h"
 #include "toolkit/controlscheme.h"
 #include "toolkit/droplist.h"
 #include "toolkit/edit.h"
@@ -29,13 +30,6 @@ bool fontsReady = false;
 
 tvirtualform* MainFormOwner() {
   return platform::NoThrow([] { return FoundationHooksSlots().MainForm(); }, static_cast<tvirtualform*>(nullptr));
-}
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return text;
 }
 
 bool HasVisibleCharacter(const std::string& text) {
@@ -365,7 +359,7 @@ int32_t QueryYesNoCancel(const std::string& text, int32_t seconds) {
 }
 
 bool ConfirmTwice(const std::string& text) {
-  const std::string of = LowerAscii(Translate("of"));
+  const std::string of = platform::Cp1252LowerCase(Translate("of"));
   if (!QueryWithCaption(TranslateTitle("Confirm") + " - 1 " + of + " 2", text, -60)) return false;
   return QueryWithCaption(TranslateTitle("Confirm") + " - 2 " + of + " 2", Translate("Confirm") + ": " + text, -60);
 }

@@ -322,6 +322,9 @@ bool tvirtualform::HandleShortcut(const std::string& text) {
       return true;
     }
   }
+  // Alt with a hot letter presses its control too, as on every desktop, and also while a text
+  // control has the focus; an "ALT+" shortcut of the window keeps its key (found above).
+  if (altShortcut && flags_.hotLetters && upper.size() == 5) return HandleShortcut(upper.substr(4));
   return false;
 }
 

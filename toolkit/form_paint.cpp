@@ -40,8 +40,8 @@ platform::Region RegionOf(const platform::Rect& r, bool rounded) {
 // The unit letters of the fast resize and move text, translated once.
 const std::string& Unit(int i) {
   static const std::string units[4] = {
-      platform::AsciiLowerCase(Translate("x")), platform::AsciiLowerCase(Translate("y")),
-      platform::AsciiLowerCase(Translate("w")), platform::AsciiLowerCase(Translate("h"))};
+      platform::Cp1252LowerCase(Translate("x")), platform::Cp1252LowerCase(Translate("y")),
+      platform::Cp1252LowerCase(Translate("w")), platform::Cp1252LowerCase(Translate("h"))};
   return units[i];
 }
 

@@ -1,8 +1,10 @@
 // The shared edit menu.
 #include "toolkit/menuedit.h"
 
+#include "foundation/general.h"
 #include "foundation/hooks.h"
 #include "foundation/program.h"
+#include "platform/nothrow.h"
 #include "toolkit/menus.h"
 #include "toolkit/pixelart.h"
 #include "translation/multilingual.h"
@@ -39,6 +41,21 @@ std::string LowerGlyph() {
                            ".#....#..", ".#...##..", "..###.##."}});
 }
 
+// A caption of two words is looked up as its whole phrase first ("&Upper Case" reads
+// "&Majuscules", not "Majuscules (texte)"); a language without the phrase still gets its
+// words, translated one by one and joined.
+std::string PhraseCaption(const std::string& phrase, const std::string& first, const std::string& second) {
+  std::string whole;
+  const bool found = platform::NoThrow(
+      [&] {
+        tmultilingual* table = GetMultilingual();
+        return table && table->Translate(phrase, whole, kTranslateInterface);
+      },
+      false);
+  if (found) return tgeneral::TitleCase(whole);
+  return TranslateTitle(first) + " " + TranslateTitle(second);
+}
+
 }  // namespace
 
 void BuildEditMenu() {
@@ -54,10 +71,8 @@ void BuildEditMenu() {
   std::string menu;
   for (const Item& it : first) menus->AddItem(&menu, TranslateTitle(it.caption), 0, it.id, it.shortcut, it.glyph);
   menus->AddSeparator(&menu);
-  // The two words are translated one by one, as the language files hold them.
-  const std::string caseWord = TranslateTitle("Case");
-  menus->AddItem(&menu, TranslateTitle("&Upper") + " " + caseWord, 0, EditUpperCase, "CTRL+U", UpperGlyph());
-  menus->AddItem(&menu, TranslateTitle("&Lower") + " " + caseWord, 0, EditLowerCase, "CTRL+L", LowerGlyph());
+  menus->AddItem(&menu, PhraseCaption("&Upper Case", "&Upper", "Case"), 0, EditUpperCase, "CTRL+U", UpperGlyph());
+  menus->AddItem(&menu, PhraseCaption("&Lower Case", "&Lower", "Case"), 0, EditLowerCase, "CTRL+L", LowerGlyph());
   menus->AddItem(&menu, TranslateTitle("&Edit"), 0, EditEdit, "CTRL+E", "");
   EditMenuString = menu;
 }

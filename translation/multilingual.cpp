@@ -37,6 +37,18 @@ std::string Cipher(std::string_view data, std::string_view key, int mode) {
 
 bool IsSuffixChar(char c) { return c == ' ' || c == ',' || c == '.'; }
 
+// Where a translation marks its own hot letter: its first "&" that is neither doubled ("&&" is a
+// plain ampersand) nor followed by a blank or the end (an ampersand between words is a literal
+// one); npos when it marks none.
+size_t OwnMark(std::string_view text) {
+  for (size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 2)) {
+    if (amp + 1 >= text.size()) return std::string_view::npos;
+    const char next = text[amp + 1];
+    if (next != '&' && next != ' ' && next != '\t') return amp;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 tmultilingual::~tmultilingual() {
@@ -210,8 +222,17 @@ void tmultilingual::TranslateLine(std::string_view line, tsuptrans* custom, int 
     translated = translations_[index];
     success = true;
   }
+  // A translation that marks its own hot letter keeps it where the English text has one: the
+  // English letter is often not in the translation ("&Languages", "Sprog"), or stands in a
+  // word of its own. Where the English text has none, the mark goes, as the same pair also
+  // serves plain texts ("yes" of a table beside the "&Yes" of a button).
+  const size_t own = OwnMark(translated);
   if (!hadMark) {
-    out.append(translated);
+    if (own == std::string_view::npos) {
+      out.append(translated);
+    } else {
+      out.append(translated.substr(0, own)).append(translated.substr(own + 1));
+    }
   } else {
     std::string marked(translated);
     std::string hot = mark + 1 < line.size() ? std::string(1, line[mark + 1]) : std::string();
@@ -219,7 +240,7 @@ void tmultilingual::TranslateLine(std::string_view line, tsuptrans* custom, int 
       // Give the ampersand its partner back.
       const size_t amp = marked.find('&');
       if (amp != std::string::npos) marked.insert(amp, "&");
-    } else if (!hot.empty()) {
+    } else if (!hot.empty() && own == std::string_view::npos) {
       Accelerator(marked, hot, 0, "&");
     }
     out.append(marked);

@@ -96,7 +96,7 @@ TEST_F(ContactsPage, ANewListAsksAgainForTakenOrEmptyNamesThenOpensTheRightList)
   ASSERT_EQ(prompts.size(), 3u);
   EXPECT_EQ(prompts[0].caption, "New Contact");
   EXPECT_EQ(prompts[0].label, "Type a name for new contact");
-  EXPECT_EQ(prompts[0].ok, "&Create");
+  EXPECT_EQ(prompts[0].ok, "C&reate") << "Cancel beside it has C";
   EXPECT_EQ(errors, (std::vector<std::string>(2, "Name already exists, use another.")));
   EXPECT_EQ(page->ListsList()->GetAllText(), "bob-smith.txt\r\nbob.txt\r\nbobby.txt\r\n");
   EXPECT_EQ(Selected(), "bob.txt") << "the new list, not a list that begins with its name";

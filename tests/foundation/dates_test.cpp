@@ -14,6 +14,9 @@
 #include <random>
 #include <string>
 
+#include "foundation/hooks.h"
+#include "foundation/program.h"
+#include "foundation/rootobject.h"
 #include "platform/streams.h"
 #include "platform/wallclock.h"
 #include "support/testenv.h"
@@ -184,6 +187,47 @@ TEST(Dates, TimeTextsUseTheTwelveHourClock) {
   std::string s;
   Dates().FormatDateTime(false, true, Dt(2026, 12, 14, 15, 7, 9), s);
   EXPECT_EQ(s, "14-DEC-2026, 03:07:09 PM");
+}
+
+// The translated names and words change case with the language's letters; the English ones,
+// which the protocols take, read as before.
+TEST(Dates, TranslatedNamesTakeTheCapitalsOfTheirLetters) {
+  FoundationHooksSlots().TranslateTitle.Set([](const std::string& s) -> std::string {
+    if (s == "Dec") return "D\xE9" "c";
+    if (s == "Aug") return "Ao\xFB" "t";
+    if (s == "Feb") return "F\xE9" "vr";
+    return s;
+  });
+  FoundationHooksSlots().Translate.Set([](const std::string& s) -> std::string {
+    if (s == "PM") return "e.m.\xE5";
+    if (s == "mth") return "M\xCA" "S";
+    return s;
+  });
+  auto dates = CreatePlain<tdates>();
+  struct Case {
+    int month;
+    const char* translated;
+    const char* english;
+  } cases[] = {
+      {12, "16-D\xC9" "C-2026", "16-DEC-2026"},
+      {8, "16-AO\xDB" "T-2026", "16-AUG-2026"},
+      {2, "16-F\xC9" "VR-2026", "16-FEB-2026"},
+  };
+  for (const Case& c : cases) {
+    std::string s;
+    dates->FormatDateText(true, 0, EncodeDate(2026, c.month, 16), s);
+    EXPECT_EQ(s, c.translated);
+    dates->FormatDateText(false, 0, EncodeDate(2026, c.month, 16), s);
+    EXPECT_EQ(s, c.english);
+  }
+  std::string s;
+  dates->FormatTimeText(true, false, Dt(2026, 1, 1, 15, 7), s);
+  EXPECT_EQ(s, "03:07 E.M.\xC5");
+  dates->FormatDuration(true, " ", Fixed4::Ms(28 * kMsPerDay), s);
+  EXPECT_EQ(s, "01m\xEAs 00dy 00h 00m 00s 000ms");
+  dates->FormatHttpDate(false, Dt(2026, 12, 16, 8, 49, 37), s);
+  EXPECT_EQ(s, "Wed, 16 Dec 2026 08:49:37 GMT");
+  ResetProgramState();
 }
 
 TEST(Dates, Durations) {

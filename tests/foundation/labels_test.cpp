@@ -45,6 +45,18 @@ TEST_F(Labels, EachEntryIsTranslatedAndFoldedAsMarked) {
   EXPECT_EQ(SharedLabel("not a label"), "not a label");
 }
 
+// The folds are the language's: "Ø" lowers to "ø", "é" raises to "É".
+TEST_F(Labels, FoldsChangeTheCaseOfWindows1252Letters) {
+  FoundationHooksSlots().Translate.Set([](const std::string& text) -> std::string {
+    if (text == "x") return "\xD8" "ST";
+    if (text == "kb") return "k\xE9";
+    return text;
+  });
+  FillSharedLabels();
+  EXPECT_EQ(SharedLabel("x"), "\xF8" "st");
+  EXPECT_EQ(SharedLabel("kb"), "K\xC9");
+}
+
 TEST_F(Labels, ServerColumnsAreTitleTranslatedInOrder) {
   FillServerColumnCaptions();
   EXPECT_EQ(ServerColumnCaptions[0], "Title(date)");

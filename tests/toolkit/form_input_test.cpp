@@ -176,6 +176,37 @@ TEST_F(FormInputTest, HotLettersYieldToEveryControlThatTakesLetters) {
   }
 }
 
+// Alt with a hot letter presses the control, also from inside a text control; an "ALT+"
+// shortcut keeps its key; a window without hot letters (the main window) leaves Alt to its tabs.
+TEST_F(FormInputTest, AltWithAHotLetterPressesItsControlUnlessAnAltShortcutClaimsIt) {
+  form->Flags().hotLetters = true;
+  auto* save = Button({10, 30, 40, 20});
+  save->SetCaption("&Save");
+  auto* open = Button({10, 55, 40, 20});
+  open->SetCaption("&Open");
+  auto* tab = Button({10, 80, 40, 20});
+  tab->Behaviour().shortcutText = "ALT+O";
+  auto* edit = AddChild<tvirtualedit>(*form, nullptr, {60, 30, 60, 20});
+  form->SetFocusControl(edit);
+  ASSERT_EQ(form->FocusControl(), edit);
+  struct Case {
+    uint16_t key;
+    bool hotLetters;
+    tvirtualcontrol* pressed;
+  } cases[] = {{'S', true, save}, {'O', true, tab}, {'X', true, nullptr}, {'S', false, nullptr}};
+  for (const Case& c : cases) {
+    clicks.clear();
+    form->Flags().hotLetters = c.hotLetters;
+    KeyDown(18, platform::kAlt);
+    KeyDown(c.key, platform::kAlt);
+    KeyUp(c.key, platform::kAlt);
+    KeyUp(18, 0);
+    EXPECT_EQ(clicks, c.pressed ? std::vector<tvirtualcontrol*>{c.pressed} : std::vector<tvirtualcontrol*>{})
+        << char(c.key) << " hot letters " << c.hotLetters;
+  }
+  EXPECT_EQ(edit->GetText(), "") << "the text control typed nothing";
+}
+
 TEST_F(FormInputTest, CtrlLetterReachesTheFocusFirst) {
   auto* edit = AddChild<LetterTaker>(*form, nullptr, {60, 30, 60, 20});
   auto* other = Button({10, 30, 40, 20});

@@ -14,6 +14,7 @@
 #include "toolkit/poplist.h"
 #include "toolkit/headglyphs.h"
 #include "toolkit/droplist.h"
+#include "translation/multilingual.h"
 #include "toolkit/dropliststatic.h"
 
 namespace {
@@ -236,6 +237,25 @@ TEST_F(Menus, SharedEditMenuOrderAndShortcutsBuiltOnce) {
   EditMenuString.clear();
 }
 
+
+// The case items are looked up as whole phrases first; a language without the phrase still
+// gets its words joined, so language files made before keep working.
+TEST_F(Menus, CaseItemsTakeTheirWholePhraseFirstAndTheWordsWithoutIt) {
+  tmultilingual* table = GetMultilingual();
+  ASSERT_NE(table, nullptr);
+  table->SetText("Upper", "Majuscules");
+  table->SetText("Lower", "Minuscules");
+  table->SetText("Case", "(texte)");
+  table->SetText("Upper Case", "&majuscules");
+  EditMenuString.clear();
+  BuildEditMenu();
+  const std::vector<int32_t> slots = tmenus::SlotsOf(EditMenuString);
+  ASSERT_EQ(slots.size(), 10u);
+  EXPECT_EQ(m().Caption(slots[7]), "&Majuscules");
+  EXPECT_EQ(m().Caption(slots[8]), "Minuscu&les (texte)");
+  EditMenuString.clear();
+  table->Reset();
+}
 
 class PopMenus : public PopupTest {
  protected:

@@ -17,6 +17,7 @@
 #include "toolkit/fontmap.h"
 #include "toolkit/hooks.h"
 #include "toolkit/list.h"
+#include "toolkit/menus.h"
 #include "toolkit/multiline.h"
 #include "toolkit/password.h"
 #include "toolkit/scheme.h"
@@ -472,3 +473,28 @@ TEST_F(TextControls, FactoryBuildsTheListAndTextKinds) {
 }
 
 }  // namespace
+
+// Upper Case and Lower Case change the language's letters, not a-z alone; sharp s has no
+// capital, the signs among the letters are none; a list changes its selected rows only.
+TEST_F(TextControls, UpperAndLowerCaseChangeWindows1252Letters) {
+  auto* edit = Make<tvirtualedit>();
+  struct Case {
+    int32_t command;
+    const char* text;
+    const char* changed;
+  } cases[] = {
+      {EditUpperCase, "fr\xE5n Gr\xFC\xDF" "e d\xE9" "c \xF7\xD7", "FR\xC5N GR\xDC\xDF" "E D\xC9" "C \xF7\xD7"},
+      {EditLowerCase, "\xC5\xC4\xD6 \x8A\x8C\x8E\x9F", "\xE5\xE4\xF6 \x9A\x9C\x9E\xFF"},
+  };
+  for (const Case& c : cases) {
+    edit->SetText(c.text);
+    ASSERT_TRUE(edit->RunEditCommand(c.command));
+    EXPECT_EQ(edit->GetText(), c.changed);
+  }
+  auto* list = Make<tvirtuallist>(120, 80);
+  list->ReadOnly = false;
+  list->SetAllText("\xE9t\xE9\r\n\xE0 propos\r\n");
+  list->SetItemIndex(1);
+  ASSERT_TRUE(list->RunEditCommand(EditUpperCase));
+  EXPECT_EQ(list->GetAllText(), "\xE9t\xE9\r\n\xC0 PROPOS\r\n");
+}
