@@ -4,7 +4,6 @@
 #include "foundation/general.h"
 #include "foundation/hooks.h"
 #include "foundation/program.h"
-#include "platform/nothrow.h"
 #include "toolkit/menus.h"
 #include "toolkit/pixelart.h"
 #include "translation/multilingual.h"
@@ -45,15 +44,7 @@ std::string LowerGlyph() {
 // "&Majuscules", not "Majuscules (texte)"); a language without the phrase still gets its
 // words, translated one by one and joined.
 std::string PhraseCaption(const std::string& phrase, const std::string& first, const std::string& second) {
-  std::string whole;
-  const bool found = platform::NoThrow(
-      [&] {
-        tmultilingual* table = GetMultilingual();
-        return table && table->Translate(phrase, whole, kTranslateInterface);
-      },
-      false);
-  if (found) return tgeneral::TitleCase(whole);
-  return TranslateTitle(first) + " " + TranslateTitle(second);
+  return TranslateTitlePhrase(phrase, TranslateTitle(first) + " " + TranslateTitle(second));
 }
 
 }  // namespace
