@@ -29,6 +29,13 @@ namespace {
 constexpr int32_t kPageHeight = 200;
 constexpr int32_t kTickMs = 1000;
 
+// Cursors are read but never written, so the saveable list leaves them out; the cursors
+// folder the browser leads to holds little else.
+bool IsCursorFile(const std::string& name) {
+  const std::string ext = ExtractExt(name, true);
+  return ext == "CUR" || ext == "ANI";
+}
+
 tvirtualcontrol* AddRowChild(tvirtualcontrol* parent, const char* kind, const std::string& caption,
                              const std::string& hint) {
   if (!parent) return nullptr;
@@ -207,7 +214,7 @@ void tvirtualanimationviewer::SelectPath(const std::string& path) {
 
 bool tvirtualanimationviewer::Accepts(const std::string& name) {
   if (static_cast<int64_t>(name.size()) > MaxNameLength) return false;
-  if (!imaging::IsSaveableExtension(name)) return false;
+  if (!imaging::IsSaveableExtension(name) && !IsCursorFile(name)) return false;
   if (OnAcceptName && !OnAcceptName(this, name)) return false;
   return NameMask.empty() || tgeneral::MatchesMaskList(name, NameMask);
 }

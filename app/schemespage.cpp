@@ -15,7 +15,9 @@
 #include "foundation/shell.h"
 #include "platform/clock.h"
 #include "platform/loop.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
+#include "platform/text.h"
 #include "toolkit/button.h"
 #include "toolkit/commondialogs.h"
 #include "toolkit/list.h"
@@ -126,7 +128,10 @@ void tvirtualschemes::Build() {
 // ---- Names -------------------------------------------------------------------------------------
 
 std::string tvirtualschemes::SchemeFileName(const std::string& name) const {
-  return GetDataFolder(kSchemesFolder) + name + "." + SchemeExtension;
+  // Spelt as the shipped schemes are ("Blue.scheme"). The extension is compared ignoring case
+  // everywhere, so a scheme saved as "My Red.SCHEME" before is still listed, loaded and
+  // replaced in place.
+  return GetDataFolder(kSchemesFolder) + name + "." + platform::AsciiLowerCase(SchemeExtension);
 }
 
 std::string tvirtualschemes::DisplayName(const std::string& fileName) const {
@@ -140,7 +145,8 @@ std::string tvirtualschemes::SelectedFileName() {
   if (!list_ || list_->ItemIndex() < 0 || list_->ItemIndex() >= list_->ItemCount()) return {};
   std::string row;
   list_->GetItemText(list_->ItemIndex(), row);
-  return SchemeFileName(SchemePrefix + row);
+  // The file as it stands on disk, so that a message names it as the folder shows it.
+  return platform::ResolvePath(SchemeFileName(SchemePrefix + row));
 }
 
 std::string tvirtualschemes::SchemeNameFromInput(const std::string& typed) {

@@ -42,6 +42,10 @@ namespace {
 
 constexpr int32_t kDefaultInterval = 5000;
 constexpr char kReportTabs[] = "TABS:S5,L0,L200";
+// The program report ends on the credits, three columns: name, description, version. Past
+// the last stop a column has no room, so the version needs a stop of its own, beyond the
+// longest description and every value of the other lines.
+constexpr char kProgramTabs[] = "TABS:S5,L0,L200,L560";
 constexpr char kConnectionTabs[] = "TABS:S10,L0,R100,R200,R300,L360,L460,L510";
 constexpr char kTrafficTabs[] = "TABS:S10,L0,R100,R230,R400,R560,L630";
 constexpr char kCrLf[] = "\r\n";
@@ -243,7 +247,7 @@ bool tvirtualsysinfo::Create(tformlink* form) {
     page[i] = pages_->AddPage(caption_[i], i == Help ? HelpGlyph() : TabGlyph(), index, kTabs[i].kind, hints[i]);
   }
   BuildTools(page[Tools]);
-  BuildReportTab(Program, kReportTabs, {});
+  BuildReportTab(Program, kProgramTabs, {});
   BuildReportTab(System, kReportTabs, {});
   BuildTranslation(page[Translation]);
   BuildFolders(page[Folders]);

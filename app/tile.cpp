@@ -200,7 +200,9 @@ void tvirtualtile::PaintPreview(tvirtualcontrol* control, platform::Canvas& canv
     }
     if (scaledSerial_ == imageSerial_) canvas.Draw(r.left, r.top, scaled_);
   }
-  tccs::DrawNestedFrames(&canvas, tccs::InflateRectBy(r, 2), 2, false, platform::kNoColour, platform::kBlack);
+  // Frames around no picture would stand as a black speck in the middle of an empty preview.
+  if (hasImage)
+    tccs::DrawNestedFrames(&canvas, tccs::InflateRectBy(r, 2), 2, false, platform::kNoColour, platform::kBlack);
 }
 
 void tvirtualtile::StorageEvent(uint8_t code) {

@@ -24,6 +24,15 @@ PictureSignature Exact(int rank, std::string bytes) {
   return s;
 }
 
+// An icon (type 1) or cursor (type 2) directory holding at least one image; which image
+// the reader takes is its own affair.
+bool HoldsAnImage(std::string_view data) { return data.size() >= 6 && (data[4] != 0 || data[5] != 0); }
+PictureSignature IconDirectory(uint8_t type) {
+  PictureSignature s = Exact(40, std::string("\x00\x00", 2) + char(type) + '\x00');
+  s.also = HoldsAnImage;
+  return s;
+}
+
 // "T", a depth digit 1 to 6, at least three bytes, and the closing "#" among the last ten.
 bool LooksLikeTep(std::string_view data) {
   if (data.size() < 3 || data[1] < '1' || data[1] > '6') return false;
@@ -51,7 +60,7 @@ std::vector<PictureFormat> BuiltinFormats() {
       f("BMP", {Sig(10, "BM")}, {{"BMP", kLoadSave}}),
       f("WMF", {Exact(20, "\xD7\xCD\xC6\x9A")}, {{"WMF", kLoadSave}}),
       f("EMF", {Exact(30, "\x01\x00\x00\x00"s)}, {{"EMF", kLoadSave}}),
-      f("ICO", {Exact(40, "\x00\x00\x01\x00\x01\x00"s)}, {{"ICO", kLoadSave}}),
+      f("ICO", {IconDirectory(1), IconDirectory(2)}, {{"ICO", kLoadSave}}),
       f("PPM", {Sig(50, "P3", true), Sig(51, "P6")}, {{"PPM", kLoadSave}}),
       f("PGM", {Sig(52, "P2", true), Sig(53, "P5")}, {{"PGM", kLoadSave}}),
       f("PBM", {Sig(54, "P1", true), Sig(55, "P4")}, {{"PBM", kLoadSave}}),

@@ -3,12 +3,14 @@
 
 #include <type_traits>
 
+#include "foundation/encoders.h"
 #include "foundation/general.h"
 #include "foundation/program.h"
 #include "netserver/rawlog.h"
 #include "netserver/serverbasic.h"
 #include "netserver/udppackets.h"
 #include "netserver/udpserver.h"
+#include "platform/net.h"
 #include "toolkit/factory.h"
 #include "toolkit/infobars.h"
 #include "translation/multilingual.h"
@@ -45,6 +47,10 @@ T* As(const tvirtualpanelserver::ServerRef& ref) {
 std::string Row(const char* label, const std::string& value) { return TranslateTitle(label) + "\t" + value; }
 
 std::string Grouped(Fixed4 n) { return tgeneral::IntToStrGrouped(n.Trunc()); }
+
+// Where the server's sockets are bound, as a peer must reach them: every local address is
+// 0.0.0.0. The host's own address would name a place it may not listen at all.
+std::string ListeningAddress() { return IpToStr(platform::net::BindAddress()); }
 
 // What the rows show of one server.
 struct Totals {
@@ -126,7 +132,7 @@ std::string tvirtualpanelserver::RowsText() {
   const Totals t = TotalsOf(server_);
   const std::string state = TranslateTitle(t.online ? "online" : "offline");
   std::string address = state;
-  if (t.present) address = LocalIpText + ":" + (t.online ? std::to_string(t.port) : "?") + " / " + state;
+  if (t.present) address = ListeningAddress() + ":" + (t.online ? std::to_string(t.port) : "?") + " / " + state;
   std::string text = Row("address", address) + "\r\n" + Row("hits", Grouped(t.hits)) + "\r\n" +
                      Row("bandwidth", Grouped(t.bytes) + " " + Translate("bytes"));
   if (t.hasConnections)

@@ -10,6 +10,7 @@
 #include "toolkit/fontmap.h"
 #include "toolkit/hooks.h"
 #include "toolkit/scheme.h"
+#include "toolkit/wraptext.h"
 #include "translation/multilingual.h"
 
 namespace {
@@ -19,7 +20,8 @@ constexpr int32_t kButtonWidth = 115;
 constexpr int32_t kButtonHeight = 25;
 
 // The editor's window: the caption row, an optional label, the memo and the panel of the two
-// buttons along the bottom.
+// buttons along the bottom. The label shows every line it is given, wrapped to the window's
+// width: a help text of several lines explains what the memo is to hold.
 class tdlgform : public tvirtualform {
  public:
   explicit tdlgform(tvirtualform* owner) : tvirtualform(owner) {
@@ -35,7 +37,16 @@ class tdlgform : public tvirtualform {
   void Build(const std::string& label, const std::string& text, bool wordWrap) {
     tvirtualcontrol* root = RootPage();
     if (!root) return;
-    if (!label.empty()) label_ = MakeDialogControl(this, "label", label, "", root, ControlAlignment::Row);
+    if (!label.empty()) {
+      label_ = dynamic_cast<tvirtualtextwrap*>(MakeDialogControl(this, "textwrap", "", label, root, ControlAlignment::None));
+      if (label_) {
+        label_->ReadOnly = true;
+        label_->SetBorderWidth(0);
+        label_->SetInteractionFlags(0);
+        label_->SetHeightMode(HeightMode::Fixed);
+        label_->SetText(label);
+      }
+    }
     memo = NewControl<tvirtualmemo>(this);
     if (memo) {
       memo->Attach(root, ControlAlignment::None);
@@ -71,7 +82,14 @@ class tdlgform : public tvirtualform {
     if (!root || Closing()) return;
     const int32_t w = root->ClientWidth(), h = root->ClientHeight();
     int32_t top = TitleBar() ? TitleBar()->Top() + TitleBar()->Height() : 0;
-    if (label_) top = std::max(top, label_->Top() + label_->Height());
+    if (label_) {
+      // Wrapped at the new width first: the height follows from the lines that makes.
+      label_->SetBoundsNoRepaint(0, top, w, label_->Height());
+      label_->Realign();
+      const int32_t lines = std::max(label_->DisplayLines().Count(), 1);
+      label_->SetBoundsNoRepaint(0, top, w, std::min(lines * label_->LineHeightPx(), std::max(h - kPanelHeight - top, 0)));
+      top += label_->Height();
+    }
     if (panel_) panel_->SetBoundsNoRepaint(0, std::max(h - kPanelHeight, top), w, kPanelHeight);
     if (memo) memo->SetBoundsNoRepaint(0, top, w, std::max(h - kPanelHeight - top, 0));
   }
@@ -81,7 +99,7 @@ class tdlgform : public tvirtualform {
   tvirtualcontrol* ok = nullptr;
 
  private:
-  tvirtualcontrol* label_ = nullptr;
+  tvirtualtextwrap* label_ = nullptr;
   tvirtualcontrol* panel_ = nullptr;
 };
 

@@ -63,6 +63,9 @@ void tvirtualtextwrap::WrapIfNeeded() {
     Wrap();
   }
   UpdateVerticalRange();
+  // A bar with nothing to scroll would stand empty beside a short text. The text keeps the
+  // bar's strip either way, so showing or hiding the bar never wraps it anew.
+  if (tvirtualcontrol* bar = VerticalBar()) bar->SetVisible(VerticalMaximum() > 0);
 }
 
 void tvirtualtextwrap::SetTextAndLine(int32_t line, const std::string& text, bool notify) {

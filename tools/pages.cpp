@@ -2,7 +2,8 @@
 // with the program's own wiring, on the X display of DISPLAY. It reaches the pages that
 // no window of the program shows (the alert sounds page, the picture browser, the path, file
 // and tile controls, the managed server page with its filter rules and statistics panel, the
-// file list and the contacts page) for looking at and trying out by hand. A harness, not part of the program: it is never installed.
+// file list and the contacts page, whose connect shows the addresses it hands over) for
+// looking at and trying out by hand. A harness, not part of the program: it is never installed.
 //
 //   vorantis-pages [--caption TEXT] [--extra TEXT] [--index N] [--size WxH] KIND
 //   vorantis-pages --list
@@ -40,6 +41,7 @@ struct Request {
   std::string kind, caption, extra;
   bool ownCaption = false;  // the page's own caption, shown in the interface language
   int32_t index = -1;
+  uint8_t settingType = 0;
   int32_t width = 560, height = 440;
 };
 
@@ -70,9 +72,11 @@ void CreatePageWindow() {
   request.extra = wanted.extra;
   request.alignment = ControlAlignment::Row;
   request.settingsIndex = wanted.index;
+  request.settingType = wanted.settingType;
   tvirtualcontrol* page = form.AddControl(request);
   built = page != nullptr;
   FillHarnessWindow(page);
+  OwnHarnessPage(page);
   form.SuspendLayout(false);
   form.SetCaption("Vorantis pages: " + wanted.kind);
   form.SetBounds(0, 0, wanted.width, wanted.height);
@@ -133,6 +137,7 @@ int main(int argc, char** argv) {
     if (!captionGiven) wanted.caption = k.caption, wanted.ownCaption = true;
     if (!extraGiven) wanted.extra = k.extra;
     if (!indexGiven) wanted.index = k.index;
+    wanted.settingType = k.settingType;
     if (!sizeGiven) wanted.width = k.width, wanted.height = k.height;
   }
 

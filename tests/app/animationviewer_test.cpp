@@ -13,6 +13,7 @@
 #include "foundation/datafolders.h"
 #include "imaging/dispatch.h"
 #include "pagekinds_fixture.h"
+#include "platform/cursorfile_fixtures.h"
 #include "toolkit/button.h"
 #include "toolkit/list.h"
 #include "toolkit/widgets.h"
@@ -109,6 +110,44 @@ TEST_F(AnimationViewerTest, WithSupportFoldersOnlyEveryOtherFolderShowsTheAnimat
   v->TitleLink("cursors")->Click();
   EXPECT_EQ(v->Folder(), CursorsSupportFolder());
   EXPECT_TRUE(std::filesystem::is_directory(CursorsSupportFolder()));
+}
+
+TEST_F(AnimationViewerTest, TheCursorsLinkListsAndPreviewsIconsAndCursorsAnimatedOnesIncluded) {
+  const auto solid = [](int side, uint16_t type) {
+    return cursortest::StaticCursor(side, side, {0, 0}, [](int, int) { return 0x00FF00u; }, [](int, int) { return false; }, type);
+  };
+  // An icon of two images, the smaller first.
+  const std::string small = solid(16, 1), large = solid(32, 1);
+  std::string icon;
+  cursortest::Le16(icon, 0), cursortest::Le16(icon, 1), cursortest::Le16(icon, 2);
+  uint32_t offset = 6 + 2 * 16;
+  for (const std::string* f : {&small, &large}) {
+    icon += f->substr(6, 8);
+    cursortest::Le32(icon, uint32_t(f->size() - 22));
+    cursortest::Le32(icon, offset);
+    offset += uint32_t(f->size() - 22);
+  }
+  icon += small.substr(22) + large.substr(22);
+  const std::string cursors = CursorsSupportFolder();
+  WriteFile(cursors + "Busy.ani", cursortest::Animation({solid(8, 2), solid(12, 2)}, {}, 15));
+  WriteFile(cursors + "Arrow.cur", solid(8, 2));
+  WriteFile(cursors + "Two.ico", icon);
+  WriteFile(cursors + "Readme.txt", "x");
+
+  tvirtualanimationviewer* v = Viewer();
+  v->TitleLink("cursors")->Click();
+  EXPECT_EQ(Rows(v), (std::vector<std::string>{"(" + TranslateTitle("none") + ")", "Arrow.cur", "Busy.ani", "Two.ico"}));
+  const struct {
+    const char* name;
+    platform::Size cell;
+    int32_t cells;
+  } shown[] = {{"Arrow.cur", {8, 8}, 1}, {"Busy.ani", {12, 12}, 2}, {"Two.ico", {16, 16}, 1}};
+  for (const auto& s : shown) {
+    v->SelectName(s.name, false);
+    EXPECT_EQ(PreviewSize(v), s.cell) << s.name;
+    ASSERT_TRUE(v->Preview()->HasGlyph()) << s.name;
+    EXPECT_EQ(v->Preview()->Glyph()->Info().CellCount, s.cells) << s.name;
+  }
 }
 
 TEST_F(AnimationViewerTest, SelectingShowsThePictureAndReselectingReloadsItOnlyWhenAsked) {

@@ -6,7 +6,9 @@
 
 #include "page_fixture.h"
 #include "platform/files.h"
+#include "toolkit/hooks.h"
 #include "toolkit/list.h"
+#include "tools/harnesspages.h"
 
 namespace {
 
@@ -84,6 +86,22 @@ TEST_F(ContactsPage, ShowsTheSelectedListAndHandsItToTheOwner) {
   std::string copied;
   ASSERT_TRUE(platform::GetClipboardText(copied));
   EXPECT_EQ(copied, page->ListText);
+}
+
+// In vorantis-pages the window is the page's owner: connect is offered for a list with an
+// address and shows what it hands over.
+TEST_F(ContactsPage, TheHarnessOffersConnectAndShowsTheAddresses) {
+  std::vector<std::string> shown;
+  ToolkitHooksSlots().ShowInformation.Set([&](const std::string& text) { shown.push_back(text); });
+  Write("friends.txt", "127.0.0.1=A Friend\r\n");
+  Open();
+  OwnHarnessPage(page);
+  EXPECT_FALSE(page->Control(ContactCommand::Connect)->Enabled()) << "no list selected";
+  page->ListsList()->SetItemIndex(0);
+  EXPECT_TRUE(page->Control(ContactCommand::Connect)->Enabled());
+  page->Press(ContactCommand::Connect);
+  EXPECT_EQ(shown, (std::vector<std::string>{"127.0.0.1\r\n"}));
+  ToolkitHooksSlots().ShowInformation.Clear();
 }
 
 TEST_F(ContactsPage, ANewListAsksAgainForTakenOrEmptyNamesThenOpensTheRightList) {

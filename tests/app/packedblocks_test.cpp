@@ -20,6 +20,8 @@
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
 #include "foundation/storage.h"
+#include "imaging/bitmapenhanced.h"
+#include "imaging/dispatch.h"
 #include "imaging/tep.h"
 #include "platform/bitmap24.h"
 #include "platform/cursorfile.h"
@@ -170,6 +172,13 @@ TEST_F(CarriedBlocks, TheSupportPackageInstallsSchemesShadesGlyphsAndCursorsThat
       EXPECT_EQ(f.hotspot.y, a.hotspot.y);
     }
     EXPECT_EQ(distinct.size(), a.frames);
+  }
+  // And each is a picture the picture browser shows, the animated ones a strip of their frames.
+  for (const std::string& name : Names(data() + "Files/Cursors")) {
+    tbitmapenhanced picture;
+    std::string bytes = Read(data() + "Files/Cursors/" + name);
+    EXPECT_TRUE(imaging::LoadFromData(&picture, bytes, error)) << name << ": " << error;
+    EXPECT_EQ(picture.Info.CellCount, name.ends_with(".ani") ? 4 : 1) << name;
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "foundation/datafolders.h"
 #include "foundation/storage.h"
 #include "page_fixture.h"
@@ -70,7 +72,7 @@ TEST_F(SchemesPage, NamesFollowTheGroupPrefixBothWays) {
   // With the group down a new scheme gets the prefix in its file name and is listed without it.
   typed = {"ours"};
   page->Press(SchemeCommand::SaveAs);
-  EXPECT_TRUE(platform::FileExists(Folder() + "Vorantis__ours.SCHEME"));
+  EXPECT_TRUE(std::filesystem::exists(Folder() + "Vorantis__ours.scheme")) << "spelt as the shipped schemes are";
   EXPECT_EQ(Rows(), (std::vector<std::string>{"mine", "ours"}));
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0].caption, "Save As");
@@ -115,6 +117,8 @@ TEST_F(SchemesPage, SaveAlwaysAsksAndADeclinedReplaceIsNoFailure) {
   page->Press(SchemeCommand::Save);
   ASSERT_EQ(platform::ReadWholeFile(Folder() + "Ocean.SCHEME", after), platform::FileStatus::Ok);
   EXPECT_NE(after, before);
+  EXPECT_EQ(platform::ListFolder(Folder(), "*", platform::ListKind::Files), (std::vector<std::string>{"Ocean.SCHEME"}))
+      << "an older spelling is replaced in place";
   // Save as under a name that exists asks the same question.
   answers = {false};
   typed = {"ocean"};
@@ -176,7 +180,7 @@ TEST_F(SchemesPage, LoadTakesTheWholeSchemeAndTheDoubleClickOnlyItsAppearance) {
   page->SchemeList()->SetItemIndex(0);
   ASSERT_TRUE(platform::DeleteFile(Folder() + "Big.SCHEME"));
   page->Press(SchemeCommand::LoadAppearance);
-  EXPECT_EQ(errors, (std::vector<std::string>{"Unexpected error", "Unexpected error\r\n" + Folder() + "Big.SCHEME"}));
+  EXPECT_EQ(errors, (std::vector<std::string>{"Unexpected error", "Unexpected error\r\n" + Folder() + "Big.scheme"}));
 }
 
 // A scheme file cut inside a record changes no setting, and the message names the file.

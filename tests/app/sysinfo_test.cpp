@@ -29,6 +29,7 @@
 #include "toolkit/factory.h"
 #include "toolkit/form_fixture.h"
 #include "toolkit/hooks.h"
+#include "toolkit/list.h"
 #include "toolkit/pages.h"
 #include "translation/multilingual.h"
 #include "translation/suptrans.h"
@@ -204,6 +205,32 @@ TEST_F(SysInfoPage, TheTimerFollowsTheTabAndCopyIsOfferedOnlyOnReportTabs) {
   ASSERT_TRUE(platform::GetClipboardText(copied));
   EXPECT_EQ(copied, "Program\r\n\r\n" + page->GetPanelText(1));
   EXPECT_EQ(copied.rfind("Program\r\n\r\n-- Program --\t\r\nName\tVorantis\r\n", 0), 0u);
+}
+
+// The credits' third column, the version, shows beside the description on a wide window.
+TEST_F(SysInfoPage, TheProgramReportShowsTheCreditsVersionColumn) {
+  form = MakeForm(0, 20, 800, 450);
+  page = dynamic_cast<tvirtualsysinfo*>(AddControl(form.get(), "sysinfo", "", "", "", ControlAlignment::Row));
+  ASSERT_NE(page, nullptr);
+  Pages().SetActivePage(1);
+  auto* list = dynamic_cast<tvirtuallist*>(page->TabContent(1));
+  ASSERT_NE(list, nullptr);
+  int32_t credits = -1;
+  for (int32_t i = 0; i < list->ItemCount(); ++i) {
+    std::string row;
+    list->GetItemText(i, row);
+    if (row.find("\t2.00") != std::string::npos) credits = i;
+  }
+  ASSERT_GE(credits, 0) << list->GetAllText();
+  list->SetTopIndex(std::max(credits - 2, 0));
+  form->RefreshAll();
+  const platform::Bitmap24& shown = Shown(*form);
+  const platform::Rect r = list->FormRect();
+  int ink = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left + 560; x < r.left + 640 && x < r.right; ++x)
+      ink += platform::RedOf(shown.Pixel(x, y)) + platform::GreenOf(shown.Pixel(x, y)) + platform::BlueOf(shown.Pixel(x, y)) < 300;
+  EXPECT_GT(ink, 20) << "the version is drawn in its own column";
 }
 
 TEST_F(SysInfoPage, FolderLinksAreEnabledOnlyForFoldersThatExistAndStopAtFifty) {

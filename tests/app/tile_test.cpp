@@ -9,6 +9,7 @@
 
 #include "pagekinds_fixture.h"
 #include "platform/canvas.h"
+#include "tools/harnesspages.h"
 
 namespace {
 
@@ -82,6 +83,42 @@ TEST_F(TileTest, ThePictureTravelsThroughItsSettingAndRepaintsOnlyWhenItChanged)
   other->StorageEvent(2);
   EXPECT_FALSE(other->RepaintPending()) << "the same picture again";
   EXPECT_EQ(changes, 1);
+}
+
+// The page vorantis-pages shows is bound as its table says; a setting that keeps nothing would
+// hand back an empty picture at the load that follows every change.
+TEST_F(TileTest, TheHarnessTileKeepsThePictureItIsGiven) {
+  const HarnessPage* page = nullptr;
+  for (const HarnessPage& p : kHarnessPages)
+    if (std::string(p.kind) == "TILE") page = &p;
+  ASSERT_NE(page, nullptr);
+  ControlRequest request;
+  request.kind = page->kind;
+  request.caption = page->caption;
+  request.alignment = ControlAlignment::Row;
+  request.settingsIndex = page->index;
+  request.settingType = page->settingType;
+  auto* tile = dynamic_cast<tvirtualtile*>(CreateControl(form.get(), request));
+  ASSERT_NE(tile, nullptr);
+  const platform::Bitmap24 offered = TwoColours(8, 6);
+  display.SetForeignClipboardPicture("image/png", platform::EncodePng(offered));
+  tile->Command(tile->Link("paste"));
+  EXPECT_TRUE(PictureOf(tile).SamePixels(offered));
+  tile->UpdateLinks();
+  EXPECT_TRUE(tile->Link("copy")->Enabled());
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(TileTest, AnEmptyPreviewIsPlain) {
+  tvirtualtile* tile = Tile();
+  ASSERT_NE(tile, nullptr);
+  tvirtualcontrol* preview = tile->Preview();
+  preview->SetBoundsNoRepaint(0, 0, 206, 106);
+  platform::Bitmap24 shown(204, 104, 0x808080);
+  platform::Canvas canvas(shown);
+  canvas.brush.colour = 0x808080;
+  tile->PaintPreview(preview, canvas);
+  EXPECT_TRUE(shown.SamePixels(platform::Bitmap24(204, 104, 0x808080))) << "no frames around no picture";
 }
 
 TEST_F(TileTest, CopyAndPasteGoThroughTheClipboardAsPictures) {

@@ -90,7 +90,7 @@ else
       fail "the second start spoke no language of the catalogue"
   fi
 fi
-for name in languages options schemes information-0 about; do
+for name in languages options schemes information-0 about cursors tile; do
   [ -s "$folder/walk-$name.png" ] || fail "no picture walk-$name.png"
 done
 echo "walked"

@@ -25,7 +25,8 @@ TEST(DetectFormat, SignaturesAndNearMisses) {
       {"\x01\x00\x00\x00\x58"s, "EMF", 1},
       {"\x01\x00\x00\x01"s, "", 1},
       {"\x00\x00\x01\x00\x01\x00\x10"s, "ICO", 1},
-      {"\x00\x00\x01\x00\x02\x00"s, "", 1},  // an icon file with two images
+      {"\x00\x00\x01\x00\x02\x00"s, "ICO", 1},  // an icon file with two images
+      {"\x00\x00\x02\x00\x01\x00"s, "ICO", 1},  // a cursor
       {"P3\n1 1\n255\n0 0 0", "PPM", 0},
       {"p6\n", "PPM", 1},
       {"P2 ", "PGM", 0},

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/general.h"
@@ -258,7 +259,11 @@ TEST_F(ServerPage, ApplyReachesTheRunningServerAndThePanelFollowsIt) {
   ASSERT_NE(Build("|port: " + std::to_string(port) + "|ports: ," + std::to_string(port)), nullptr);
   tserverbasic* server = page->Server();
   EXPECT_EQ(server->PoolSize(), 100);
-  EXPECT_EQ(Row(0), "Address\t" + LocalIpText + ":? / Offline");
+  // The panel names where the server is bound (the tests bind the loopback address), not
+  // the host's own address.
+  const std::string hostAddress = std::exchange(LocalIpText, "192.0.2.1");
+  page->Panel()->Refresh();
+  EXPECT_EQ(Row(0), "Address\t127.0.0.1:? / Offline");
   EXPECT_EQ(Row(1), "Hits\t0");
   EXPECT_EQ(Row(2), "Bandwidth\t0 bytes");
   EXPECT_EQ(Row(3), "Connections\t0 / 100");
@@ -291,7 +296,7 @@ TEST_F(ServerPage, ApplyReachesTheRunningServerAndThePanelFollowsIt) {
   server->Tick();
   ASSERT_TRUE(server->IsListening());
   panel->Refresh();
-  EXPECT_EQ(Row(0), "Address\t" + LocalIpText + ":" + std::to_string(port) + " / Online");
+  EXPECT_EQ(Row(0), "Address\t127.0.0.1:" + std::to_string(port) + " / Online");
 
   // Without a content handler every admitted request gets the 403 page.
   const std::string reply = Fetch(port, "GET /index.html HTTP/1.0\r\n\r\n");
@@ -327,6 +332,7 @@ TEST_F(ServerPage, ApplyReachesTheRunningServerAndThePanelFollowsIt) {
   EXPECT_TRUE(Refuses(port));
   server->Tick();
   EXPECT_EQ(Fetch(moved, "GET / HTTP/1.0\r\n\r\n").rfind("HTTP/1.0 403", 0), 0u);
+  LocalIpText = hostAddress;
 }
 
 TEST_F(ServerPage, RequestsPassTheFiltersThenBasicAuthorisationThenTheContentHandler) {
@@ -394,7 +400,7 @@ TEST_F(ServerPage, APanelOfADatagramExchangeShowsItsLoadAndNoLogs) {
   exchange->Tick();
   panel->Attach(exchange.get());
   EXPECT_EQ(panel->Rows()->Lines().Text(),
-            "Address\t" + LocalIpText + ":? / Offline\r\nHits\t0\r\nBandwidth\t0 bytes\r\nLoad\t0 / " +
+            "Address\t127.0.0.1:? / Offline\r\nHits\t0\r\nBandwidth\t0 bytes\r\nLoad\t0 / " +
                 tgeneral::IntToStrGrouped(exchange->Capacity()) + "\r\n");
   int changes = 0;
   panel->Rows()->Lines().OnChange = [&] { ++changes; };

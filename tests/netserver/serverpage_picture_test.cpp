@@ -19,9 +19,6 @@ class ServerPagePicture : public FormTest {
     FormTest::SetUp();
     InstallFactoryHooks();
     InstallNetworkControlHooks();
-    // The panel shows the local address; a documentation address keeps the picture the same
-    // on every machine.
-    LocalIpText = "192.0.2.7";
   }
   void TearDown() override {
     ToolkitHooksSlots().MakeUnknownControl.Set(nullptr);

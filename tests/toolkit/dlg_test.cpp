@@ -384,6 +384,57 @@ TEST_F(Dialogs, TheTextEditorSizesEditsAndKeepsTheTextOnEscape) {
   EXPECT_EQ(text, "first\r\nsecond\r\nx");
 }
 
+// A help text of several lines over the editor shows every line, each wrapped to the window,
+// and the memo begins below the last of them.
+TEST_F(Dialogs, TheTextEditorShowsEveryLineOfItsLabel) {
+  const std::string help =
+      "One domain/IP address and name label (optional) set per line\r\nExample 1: 127.0.0.1=A Friend\r\n"
+      "Example 2: 127.0.0.1";
+  std::vector<std::string> shown;
+  int32_t labelBottom = -1, memoTop = -1;
+  script.Then([&] {
+    for (tvirtualcontrol* c : Active()->AllControls(true, true)) {
+      if (auto* label = dynamic_cast<tvirtualtextwrap*>(c)) {
+        for (int32_t i = label->TopLine(); i < label->DisplayLines().Count() && i <= label->LastLine(); ++i)
+          shown.push_back(label->DisplayLines()[i]);
+        labelBottom = label->FormRect().bottom;
+        EXPECT_EQ(label->VisibleLines(), label->DisplayLines().Count());
+      }
+      if (dynamic_cast<tvirtualmemo*>(c)) memoTop = c->FormRect().top;
+    }
+    Key(27);
+  });
+  std::string text = "127.0.0.1=A Friend";
+  EXPECT_FALSE(TextEditDialog("Edit - friends.txt", help, text, true, 0));
+  std::string joined;
+  for (const std::string& line : shown) joined += line + " ";
+  EXPECT_EQ(joined, "One domain/IP address and name label (optional) set per line Example 1: 127.0.0.1=A Friend "
+                    "Example 2: 127.0.0.1 ");
+  EXPECT_GE(shown.size(), 3u);
+  EXPECT_GE(memoTop, labelBottom);
+}
+
+// A short message shows no scroll bar; one longer than its box shows it.
+TEST_F(Dialogs, AMessageShowsItsScrollBarOnlyWhenItHasMoreLinesThanItsBox) {
+  InstallFactoryHooks();  // the text's scroll bar is a control of the factory
+  std::vector<bool> bars;
+  for (const std::string& message : {std::string("One line."), std::string(20, 'x') + "\r\n" + std::string(40, '\n')}) {
+    script.Then([&] {
+      auto* d = ActiveDialog();
+      auto* text = d ? dynamic_cast<tvirtualtextwrap*>(d->Container()->Children().Item(0)) : nullptr;
+      bool bar = false;
+      if (text)
+        for (int i = 0; i < text->Children().Count(); ++i) bar = bar || text->Children().Item(i)->Visible();
+      bars.push_back(bar);
+      Key(13);
+    });
+    EXPECT_TRUE(ShowInformation(message));
+  }
+  EXPECT_EQ(bars, (std::vector<bool>{false, true}));
+  ToolkitHooksSlots().CreateControl.Clear();
+  ToolkitHooksSlots().MakeLink.Clear();
+}
+
 TEST_F(Dialogs, TheMemoEditsAtTheCaret) {
   tvirtualform form;
   auto* memo = NewControl<tvirtualmemo>(&form);

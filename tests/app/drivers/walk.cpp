@@ -12,7 +12,10 @@
 //                                    the pages offer, leaves a picture of each as
 //                                    <folder>/walk-<name>.png, audits each tab's layout (also
 //                                    once the X server has sized the window below its minimum),
-//                                    and highlights English at last
+//                                    and highlights English at last; between them the
+//                                    picture browser and the tile in a window of their own,
+//                                    an animated cursor shown and a clipboard picture pasted
+//                                    (walk-cursors.png, walk-tile.png)
 //   vorantis-walk pages <folder> scroll
 //                                    the same, and on every tab turns the wheel over each page
 //                                    and list that scrolls and over its bar, presses Page Down
@@ -35,17 +38,21 @@
 #include <string>
 #include <vector>
 
+#include "app/animationviewer.h"
 #include "app/mainwindow.h"
 #include "app/programentry.h"
 #include "app/schemespage.h"
 #include "app/sysinfo.h"
+#include "app/tile.h"
 #include "app/vorpage.h"
 #include "foundation/mt.h"
 #include "foundation/program.h"
+#include "foundation/storage.h"
 #include "platform/bitmap24.h"
 #include "platform/display.h"
 #include "platform/loop.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "toolkit/baselist.h"
 #include "toolkit/multiline.h"
 #include "toolkit/scrollbar.h"
@@ -55,6 +62,7 @@
 #include "toolkit/form.h"
 #include "toolkit/pages.h"
 #include "toolkit/pagescroll.h"
+#include "toolkit/list.h"
 #include "toolkit/widgets.h"
 #include "translation/multilingual.h"
 #include "wiring/programhooks.h"
@@ -104,9 +112,9 @@ bool OnScreen(tvirtualcontrol* c) {
 
 // ---- Input through the X server ----------------------------------------------------------
 
-bool Xdotool(const std::vector<std::string>& args) {
+// Runs a program to its end; true when it ended with 0.
+bool Run(std::string program, const std::vector<std::string>& args) {
   std::vector<char*> argv;
-  std::string program = "xdotool";
   argv.push_back(program.data());
   std::vector<std::string> copy = args;
   for (std::string& a : copy) argv.push_back(a.data());
@@ -119,7 +127,7 @@ bool Xdotool(const std::vector<std::string>& args) {
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "xdotool", nullptr, &attr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   if (spawned != 0) return false;
   int status = 0;
@@ -127,6 +135,8 @@ bool Xdotool(const std::vector<std::string>& args) {
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+bool Xdotool(const std::vector<std::string>& args) { return Run("xdotool", args); }
 
 // The centre of the control's visible part, on the screen.
 bool ClickAt(tvirtualcontrol* c, int button = 1) {
@@ -238,12 +248,13 @@ class Walker : public platform::MessageTarget {
     steps_.push_back({std::move(name), std::move(act), std::move(until), retry, limit});
   }
   // Waits until the window's picture (or the screen's) holds still, then keeps it.
-  void Picture(const std::string& name, bool screen = false) {
+  void Picture(const std::string& name, bool screen = false, std::function<unsigned long()> window = nullptr) {
     Add(
         "picture " + name, [] { return true; },
-        [this, name, screen] {
+        [this, name, screen, window] {
           xshot::Picture now;
-          if (!(screen ? xshot::ShootScreen(now) : xshot::ShootWindowId(main_, now))) return false;
+          const unsigned long id = window ? window() : main_;
+          if (!(screen ? xshot::ShootScreen(now) : xshot::ShootWindowId(id, now))) return false;
           const bool still = Same(now, last_);
           last_ = std::move(now);
           if (!still) return false;
@@ -574,6 +585,86 @@ class Walker : public platform::MessageTarget {
     }
   }
 
+  // ---- The picture pages ----
+
+  // The picture browser and the tile, which no window of the program holds, in a window of
+  // their own as vorantis-pages shows them: the browser lists the cursors and plays an
+  // animated one, and the tile shows a picture another program put on the clipboard.
+  static constexpr char kPicturesCaption[] = "Vorantis walk: pictures";
+  unsigned long PicturesWindowId() const {
+    for (const xshot::TopWindow& w : xshot::MappedTopWindows())
+      if (!w.overrideRedirect && w.title == kPicturesCaption) return w.id;
+    return 0;
+  }
+  tvirtualcontrol* AddPicturePage(const char* kind, const char* caption, int32_t index) {
+    ControlRequest request;
+    request.kind = kind;
+    request.caption = TranslateTitle(caption);
+    request.alignment = ControlAlignment::Row;
+    request.settingsIndex = index;
+    request.settingType = SettingText;
+    return pictures_->AddControl(request);
+  }
+  void PictureSteps() {
+    Add(
+        "picture pages",
+        [this] {
+          pictures_ = std::make_unique<tvirtualform>();
+          pictures_->SuspendLayout(true);
+          viewer_ = dynamic_cast<tvirtualanimationviewer*>(AddPicturePage("ANIMATIONVIEWER", "Pictures", 3010));
+          tile_ = dynamic_cast<tvirtualtile*>(AddPicturePage("TILE", "Background", 3020));
+          pictures_->SuspendLayout(false);
+          pictures_->SetCaption(kPicturesCaption);
+          pictures_->SetBounds(0, 0, 600, 560);
+          pictures_->Show(true);
+          return viewer_ && tile_;
+        },
+        [this] {
+          const unsigned long id = PicturesWindowId();
+          if (id) before_.push_back(id);  // no dialog of the main window
+          return id != 0;
+        });
+    Add(
+        "cursors", [this] { return ClickAt(viewer_->TitleLink("cursors")); },
+        [this] { return viewer_->Folder() == CursorsSupportFolder() && viewer_->PictureList()->ItemCount() > 1; },
+        kRetryTicks);
+    // The last of the shipped cursors is an animated one.
+    Add(
+        "animated cursor", [this] { return ClickAt(viewer_->PictureList()) && Key("End"); },
+        [this] {
+          const std::string name = platform::AsciiUpperCase(viewer_->SelectedName());
+          return name.size() > 4 && name.compare(name.size() - 4, 4, ".ANI") == 0 && viewer_->Preview()->HasGlyph() &&
+                 viewer_->Preview()->Glyph()->Info().CellCount > 1;
+        },
+        kRetryTicks);
+    Picture("cursors", false, [this] { return PicturesWindowId(); });
+    Add(
+        "clipboard picture",
+        [this] {
+          const char* tmp = std::getenv("TMPDIR");
+          const std::string png = std::string(tmp && *tmp ? tmp : "/tmp") + "/walk-clipboard.png";
+          platform::Bitmap24 picture(120, 80, 0x2060C0);
+          for (int y = 20; y < 60; ++y)
+            for (int x = 30; x < 90; ++x) picture.SetPixel(x, y, 0x40C0F0);
+          return platform::WritePng(picture, png) &&
+                 Run("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", png});
+        },
+        [this] { return tile_->Link("paste")->Enabled(); });
+    Add(
+        "paste", [this] { return ClickAt(tile_->Link("paste")); },
+        [this] { return !tile_->Image().Empty() && tile_->Link("copy")->Enabled(); }, kRetryTicks);
+    Picture("tile", false, [this] { return PicturesWindowId(); });
+    Add(
+        "picture pages closed",
+        [this] {
+          viewer_ = nullptr;
+          tile_ = nullptr;
+          pictures_.reset();
+          return true;
+        },
+        [this] { return PicturesWindowId() == 0; });
+  }
+
   // ---- Running ----
 
   void Begin() {
@@ -583,6 +674,7 @@ class Walker : public platform::MessageTarget {
       tmultilingual* table = GetMultilingual();
       std::printf("interface language: %s\n", table ? table->Name.c_str() : "?");
       PageSteps();
+      PictureSteps();
       MinimumSteps();
       if (scroll_)
         Add(
@@ -697,6 +789,9 @@ class Walker : public platform::MessageTarget {
   std::vector<unsigned long> before_;
   xshot::Picture last_;
   std::vector<std::string> problems_;
+  std::unique_ptr<tvirtualform> pictures_;
+  tvirtualanimationviewer* viewer_ = nullptr;
+  tvirtualtile* tile_ = nullptr;
 };
 
 }  // namespace
