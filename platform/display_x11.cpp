@@ -46,10 +46,16 @@ std::set<XID>& GoneWindows() {
   static std::set<XID> gone;
   return gone;
 }
+// The windows of ours that are still open: a request on one of them fails only when another
+// client destroyed it, and the error may come before the news of its destruction.
+std::set<XID>& OwnWindows() {
+  static std::set<XID> own;
+  return own;
+}
 XErrorHandler fatalXError = nullptr;
 int ErrorUnlessGone(::Display* dpy, XErrorEvent* e) {
   const bool aboutGone = e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch;
-  if (aboutGone && GoneWindows().count(e->resourceid)) return 0;
+  if (aboutGone && (GoneWindows().count(e->resourceid) || OwnWindows().count(e->resourceid))) return 0;
   return fatalXError ? fatalXError(dpy, e) : 0;
 }
 
@@ -356,8 +362,14 @@ class X11Display final : public Display {
   bool HasShape() const { return shape_; }
   bool HasShm() const { return shm_; }
   bool HasWindowManager();
-  void Register(::Window w, X11Window* window) { windows_[w] = window; }
-  void Unregister(::Window w) { windows_.erase(w); }
+  void Register(::Window w, X11Window* window) {
+    windows_[w] = window;
+    OwnWindows().insert(w);
+  }
+  void Unregister(::Window w) {
+    windows_.erase(w);
+    OwnWindows().erase(w);
+  }
   template <class F>
   void ForEachWindow(const F& f) {
     std::vector<X11Window*> all;
