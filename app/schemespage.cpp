@@ -105,6 +105,13 @@ void tvirtualschemes::Build() {
     list_->Look().numbered = true;
     list_->Placement().fill = 1;
     list_->Events().OnDoubleClick = command;
+    // The commands follow the chosen scheme at once, not with the next tick: a click on
+    // "save" half a second after the choice found it still greyed and did nothing.
+    list_->ListEventSlots().OnIndexChange = [this, earlier = list_->ListEventSlots().OnIndexChange](
+                                                tvirtualbaselist* sender) {
+      if (earlier) earlier(sender);
+      UpdateCommands();
+    };
   }
 
   bottom->SetHeightMode(HeightMode::FitChildren);
@@ -181,6 +188,11 @@ bool tvirtualschemes::CanPaste() { return tvirtualstorage::ClipboardHasText(); }
 
 void tvirtualschemes::TimerTick() {
   if (AppState != AppRunning || !IsShowing()) return;
+  UpdateCommands();
+}
+
+void tvirtualschemes::UpdateCommands() {
+  if (AppState != AppRunning || Detached()) return;
   const bool load = CanLoad();
   if (tvirtualcontrol* c = Control(SchemeCommand::Load)) c->SetEnabled(load);
   if (tvirtualcontrol* c = Control(SchemeCommand::LoadAppearance)) c->SetEnabled(load);
@@ -236,7 +248,24 @@ void tvirtualschemes::LoadFromDialog() {
   if (!OpenFileDialog("scheme", filter, chosen, filterIndex, start)) return;
   LastLoadFile = chosen;
   std::string error;
-  ShowFailure(store->LoadFromFile(chosen, true, error), error, chosen);
+  const bool ok = store->LoadFromFile(chosen, true, error);
+  // The list no longer shows the scheme chosen before as the one in use: the loaded file's
+  // row where the list has one, else none.
+  if (ok && list_) {
+    list_->SetItemIndex(RowOf(chosen));
+    UpdateCommands();
+  }
+  ShowFailure(ok, error, chosen);
+}
+
+int32_t tvirtualschemes::RowOf(const std::string& fileName) {
+  const std::string wanted = platform::ResolvePath(fileName);
+  for (int32_t i = 0; list_ && i < list_->ItemCount(); ++i) {
+    std::string row;
+    list_->GetItemText(i, row);
+    if (platform::ResolvePath(SchemeFileName(SchemePrefix + row)) == wanted) return i;
+  }
+  return -1;
 }
 
 void tvirtualschemes::ShowFailure(bool ok, const std::string& error, const std::string& fileName) {

@@ -58,7 +58,11 @@ class tvirtualschemes : public tvirtualpagevsplit {
 
  private:
   void Build();
+  // Enables the commands that need a selected scheme, and paste, as they stand now.
+  void UpdateCommands();
   void LoadFromDialog();
+  // The row that lists the file, -1 when the list shows it in none.
+  int32_t RowOf(const std::string& fileName);
   // The error box for a failed command; a failed load names the file it read.
   void ShowFailure(bool ok, const std::string& error, const std::string& fileName = {});
 

@@ -57,6 +57,10 @@ class WindowHandler {
   virtual void OnKeyUp(uint16_t /*key*/, uint8_t /*shift*/) {}
   // The window manager's close button (WM_DELETE_WINDOW); the window stays.
   virtual void OnCloseRequest() {}
+  // Another client destroyed the window (a window manager that crashed, a session manager,
+  // a tool): it is lost as if closed. The object stays, and what it is still asked to do on
+  // the screen does nothing.
+  virtual void OnDestroyed() { OnCloseRequest(); }
   // The back buffer must be shown again; the backend has already put it on the screen.
   virtual void OnExpose() {}
   virtual void OnBoundsChanged(const Rect& /*screenBounds*/) {}

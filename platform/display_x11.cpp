@@ -39,6 +39,26 @@ int TrapError(::Display*, XErrorEvent* e) {
   return 0;
 }
 
+// Windows of ours that another client destroyed. What is still drawn on them, or asked of
+// them, before their forms learn it (and while the shutdown frees them) fails at the server:
+// those errors are expected, every other one ends the process as Xlib's own handler does.
+std::set<XID>& GoneWindows() {
+  static std::set<XID> gone;
+  return gone;
+}
+// The windows of ours that are still open: a request on one of them fails only when another
+// client destroyed it, and the error may come before the news of its destruction.
+std::set<XID>& OwnWindows() {
+  static std::set<XID> own;
+  return own;
+}
+XErrorHandler fatalXError = nullptr;
+int ErrorUnlessGone(::Display* dpy, XErrorEvent* e) {
+  const bool aboutGone = e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch;
+  if (aboutGone && (GoneWindows().count(e->resourceid) || OwnWindows().count(e->resourceid))) return 0;
+  return fatalXError ? fatalXError(dpy, e) : 0;
+}
+
 // Runs f with X errors recorded instead of ending the process; true when none came.
 template <class F>
 bool Trapped(::Display* dpy, F&& f) {
@@ -284,6 +304,7 @@ class X11Window final : public Window {
   void Grab();
   void Ungrab();
   void Key(XKeyEvent& ev, bool down);
+  void TakeFocusOnClick(Time when);
 
   X11Display& d_;
   ::Window win_ = 0;
@@ -292,6 +313,7 @@ class X11Window final : public Window {
   std::shared_ptr<const Cursor> cursor_;
   PutBuffer put_;
   bool grabbed_ = false;
+  bool gone_ = false;  // destroyed by another client
   std::map<unsigned, KeyStroke> keysDown_;
 };
 
@@ -340,8 +362,14 @@ class X11Display final : public Display {
   bool HasShape() const { return shape_; }
   bool HasShm() const { return shm_; }
   bool HasWindowManager();
-  void Register(::Window w, X11Window* window) { windows_[w] = window; }
-  void Unregister(::Window w) { windows_.erase(w); }
+  void Register(::Window w, X11Window* window) {
+    windows_[w] = window;
+    OwnWindows().insert(w);
+  }
+  void Unregister(::Window w) {
+    windows_.erase(w);
+    OwnWindows().erase(w);
+  }
   template <class F>
   void ForEachWindow(const F& f) {
     std::vector<X11Window*> all;
@@ -437,6 +465,7 @@ X11Display::X11Display(::Display* dpy)
     : dpy_(dpy), screen_(DefaultScreen(dpy)), root_(RootWindow(dpy, screen_)),
       visual_(DefaultVisual(dpy, screen_)), depth_(DefaultDepth(dpy, screen_)) {
   XInternAtoms(dpy_, const_cast<char**>(kAtomNames), kAtomCount, False, atoms_);
+  if (!fatalXError) fatalXError = XSetErrorHandler(ErrorUnlessGone);
   int event = 0, error = 0;
   shape_ = XShapeQueryExtension(dpy_, &event, &error);
   shm_ = XShmQueryExtension(dpy_);
@@ -1128,7 +1157,7 @@ X11Window::~X11Window() {
   put_.Release();
   d_.Unregister(win_);
   XFreeGC(d_.Dpy(), gc_);
-  XDestroyWindow(d_.Dpy(), win_);
+  if (!gone_) XDestroyWindow(d_.Dpy(), win_);
   d_.PumpLater();
 }
 
@@ -1362,6 +1391,18 @@ void X11Window::Activate() {
   d_.PumpLater();
 }
 
+// A window manager gives the focus to the window clicked; without one nobody does, and a
+// window shown without asking for it stayed inactive however often it was clicked. The
+// window counts as active at once: the click itself may need it (a folder chooser opens only
+// from the active window), and the server's FocusIn comes after it.
+void X11Window::TakeFocusOnClick(Time when) {
+  if (active_ || gone_ || grabbed_ || !StyleOf(Kind()).takesFocus || parent_ || d_.HasWindowManager()) return;
+  XSetInputFocus(d_.Dpy(), win_, RevertToParent, when);
+  active_ = true;
+  d_.ForegroundMayHaveChanged();
+  if (Handler()) Handler()->OnActivate(true);
+}
+
 void X11Window::Present(const std::vector<Rect>& dirty) {
   ::Display* dpy = d_.Dpy();
   if (!put_.Ensure(dpy, d_.VisualOf(), d_.Depth(), back_.Width(), back_.Height(), d_.HasShm())) return;
@@ -1430,6 +1471,7 @@ void X11Window::Handle(XEvent& ev) {
         break;
       }
       if (b < 1 || b > 3) break;
+      if (ev.type == ButtonPress) TakeFocusOnClick(ev.xbutton.time);
       static const MouseButton kButtons[] = {MouseButton::Left, MouseButton::Middle, MouseButton::Right};
       // The state holds the buttons before this event; report them as after it.
       unsigned state = ev.xbutton.state;
@@ -1489,6 +1531,14 @@ void X11Window::Handle(XEvent& ev) {
         minimised_ = true;
         if (h) h->OnMinimised(true);
       }
+      break;
+    case DestroyNotify:
+      // Only a window that another client destroyed: ours leave the registry before they go.
+      if (ev.xdestroywindow.window != win_ || gone_) break;
+      gone_ = true;
+      GoneWindows().insert(win_);
+      grabbed_ = false;
+      if (h) h->OnDestroyed();
       break;
     case MapNotify:
       if (minimised_) {

@@ -67,6 +67,7 @@ bool tvirtualbaselist::Create(tformlink* form) {
   SetCursorKind(CursorLink);
   Look().underline = false;
   Look().stateBackground = false;
+  Look().focusMark = true;
   Behaviour().hotTracking = false;
   Placement().fill = 1;
   Refresh();

@@ -185,6 +185,8 @@ void tvirtualbasetext::TimerTick() {
 }
 
 void tvirtualbasetext::PaintContent(platform::Canvas& canvas) {
+  // A read-only text shows no caret: the window's focus ring shows its focus instead.
+  Look().focusMark = ReadOnly;
   const int32_t cw = ClientWidth(), ch = ClientHeight();
   canvas.brush.style = platform::BrushStyle::Solid;
   canvas.FillRect(GetClientRect());

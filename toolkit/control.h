@@ -67,6 +67,8 @@ struct ControlLook {
   bool hideGlyph = false;
   bool transparentPictures = true;
   bool doubleBuffered = false;
+  // The window frames the control while it has the focus: it shows the focus no other way.
+  bool focusMark = false;
   uint8_t glyphMode = 0;     // 0 recoloured with the font colour, 1 own colours
   uint8_t roundedMode = 0;   // 0 as the scheme says, 1 always, else never
   platform::Colour backgroundColour = platform::kNoColour;

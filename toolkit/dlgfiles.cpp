@@ -170,7 +170,12 @@ class tdlgchooser : public tvirtualdlg {
       list_->SetHeightMode(HeightMode::Fixed);
       list_->SetHeight(12 * 18);
       list_->ListEventSlots().OnIndexChange = [this](tvirtualbaselist*) { Picked(); };
-      list_->ListEventSlots().OnActivate = [this](tvirtualbaselist*) { Activated(); };
+      // One click picks a row, as in every file window of the desktop; a double click, Enter
+      // or Space opens it. The list's own activation comes with every click.
+      list_->ListEventSlots().OnActivate = [this](tvirtualbaselist*) {
+        if (!IsMouseInput()) Activated();
+      };
+      list_->Events().OnDoubleClick = [this](tvirtualcontrol*) { Activated(); };
     }
     if (!foldersOnly_) {
       name_ = AddEdit(Translate("File name"), "");

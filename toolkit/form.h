@@ -217,6 +217,7 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
 
   // ---- Painting (form_paint.cpp) ---------------------------------------------------------
   bool PaintControlTree(tvirtualcontrol* control, bool withChildren);
+  void PaintFocusMark(tvirtualcontrol* control, const platform::Region& clip);
   void SetPaintOrigin(int x, int y, const std::optional<platform::Region>& region);
   void ApplyPaintColors(const tvirtualcontrol* control, platform::Canvas& canvas) const;
   bool CanPaintChild(const tvirtualcontrol* control) const;

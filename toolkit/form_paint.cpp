@@ -246,7 +246,29 @@ bool tvirtualform::PaintControlTree(tvirtualcontrol* control, bool withChildren)
       if (tvirtualcontrol* child = list.Item(i); child && child != control) PaintControlTree(child, true);
     }
   }
+  if (!fast && control->Look().focusMark && FocusControl() == control) PaintFocusMark(control, *clip);
   return true;
+}
+
+// A dotted ring in the text colour just inside the control, over its children (a list's rows
+// reach its edges), for controls whose painting shows the focus no other way. The text colour
+// stands out on the control's own background, as the highlight colour may not (a title bar).
+void tvirtualform::PaintFocusMark(tvirtualcontrol* control, const platform::Region& clip) {
+  const platform::Rect f = control->FormRect();
+  const platform::Rect r{f.left + 1, f.top + 1, f.right - 1, f.bottom - 1};
+  if (r.Width() < 4 || r.Height() < 4) return;
+  SetPaintOrigin(0, 0, clip);
+  platform::Canvas& canvas = *canvas_;
+  canvas.brush.style = platform::BrushStyle::Solid;
+  canvas.brush.colour = control->Colors().font;
+  for (int x = r.left; x < r.right; x += 2) {
+    canvas.FillRect({x, r.top, x + 1, r.top + 1});
+    canvas.FillRect({x, r.bottom - 1, x + 1, r.bottom});
+  }
+  for (int y = r.top; y < r.bottom; y += 2) {
+    canvas.FillRect({r.left, y, r.left + 1, y + 1});
+    canvas.FillRect({r.right - 1, y, r.right, y + 1});
+  }
 }
 
 void tvirtualform::PaintFastText(platform::Canvas& canvas, const tvirtualcontrol* root) {

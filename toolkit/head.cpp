@@ -49,6 +49,7 @@ tvirtualhead::tvirtualhead() {
   Look().doubleBuffered = true;
   SetCursorKind(1);
   Look().stateBackground = false;
+  Look().focusMark = true;
 }
 
 tvirtualhead::~tvirtualhead() {
@@ -97,6 +98,7 @@ void tvirtualhead::BuildTools() {
     b->Placement().margin = 3;
     b->Placement().afterGap = afterGap;
     b->Look().doubleBuffered = true;
+    b->Look().focusMark = true;  // a picture alone, with no caption to underline
     b->SetHeightMode(HeightMode::FillParent);
     b->Behaviour().hint = TranslateTitle(RecordHelpText(s.tip));
     b->Behaviour().helpLine2 = RecordHelpText(s.help);
@@ -125,6 +127,7 @@ void tvirtualhead::BuildTools() {
       tvirtualcontrol* glyph = column_->AddChild(g);
       if (!glyph) return glyph;
       glyph->SetBorderWidth(0);
+      glyph->Look().focusMark = true;
       glyph->SetHeightMode(HeightMode::Auto);
       glyph->Behaviour().hint = tip;
       glyph->Behaviour().helpLine2 = RecordHelpText(help);

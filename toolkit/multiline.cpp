@@ -122,6 +122,8 @@ void tvirtualtextlines::Invalidate() {
 }
 
 void tvirtualtextlines::PaintContent(platform::Canvas& canvas) {
+  // A read-only text shows no caret: the window's focus ring shows its focus instead.
+  Look().focusMark = ReadOnly;
   const int32_t h = LineHeightPx();
   const int32_t view = ViewWidth();
   const int32_t x0 = TextLeft();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -18,6 +19,8 @@
 #include "foundation/mt.h"
 #include "foundation/programstate.h"
 #include "platform/files.h"
+#include "platform/keys.h"
+#include <typeinfo>
 #include "toolkit/baselist.h"
 #include "toolkit/factory.h"
 #include "toolkit/form.h"
@@ -184,3 +187,49 @@ TEST_F(MainWindowTest, EveryCarriedLanguageTranslatesEveryTextTheWindowShows) {
 }
 
 }  // namespace
+
+// Tab walks the language page's controls, the title bar and its tools, and from the last one
+// comes round to the first tab again; each control Tab reaches shows that it has the focus,
+// the list and the title bar's parts (which show it no other way) by a ring of their own.
+TEST_F(MainWindowTest, TabComesRoundAndEveryStopShowsTheFocus) {
+  CreateMainWindow();
+  tvirtualform* form = MainWindow();
+  ASSERT_NE(form, nullptr);
+  const platform::Bitmap24& shown = form->Window()->BackBuffer();
+  // What the control shows of itself.
+  const auto ring = [&](tvirtualcontrol* c) {
+    const platform::Rect f = c->VisibleRect();
+    std::vector<platform::Colour> pixels;
+    for (int y = f.top; y < f.bottom; ++y)
+      for (int x = f.left; x < f.right; ++x) pixels.push_back(shown.Pixel(x, y));
+    return pixels;
+  };
+  platform::KeyStroke tab;
+  tab.key = platform::CodeOf(platform::Key::Tab);
+  tab.text = "\t";
+  std::vector<tvirtualcontrol*> stops;
+  tvirtualcontrol* first = nullptr;
+  for (int i = 0; i < 40; ++i) {
+    display.Key(tab);
+    tvirtualcontrol* now = form->FocusControl();
+    ASSERT_NE(now, nullptr) << "Tab " << i + 1 << " left nothing with the focus";
+    if (now == first) break;
+    if (!first) first = now;
+    stops.push_back(now);
+  }
+  ASSERT_EQ(form->FocusControl(), first) << "Tab never came round to the first stop";
+  ASSERT_GE(stops.size(), 8u);
+  tvirtualcontrol* list = LanguagePage()->List();
+  tvirtualcontrol* title = nullptr;
+  for (tvirtualcontrol* c : stops)
+    if (c->GetCaption() == "Vorantis") title = c;
+  ASSERT_NE(title, nullptr) << "the title bar is a stop";
+  for (tvirtualcontrol* c : stops) {
+    form->SetFocusControl(first == c ? stops.back() : first);
+    const std::vector<platform::Colour> without = ring(c);
+    form->SetFocusControl(c);
+    EXPECT_NE(ring(c), without) << "no mark on the focused " << typeid(*c).name() << " at " << c->FormRect().left
+                                << ", " << c->FormRect().top;
+  }
+  EXPECT_TRUE(std::find(stops.begin(), stops.end(), list) != stops.end()) << "the list is a stop";
+}

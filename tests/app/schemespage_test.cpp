@@ -241,6 +241,57 @@ TEST_F(SchemesPage, CommandsFollowTheSelectionAndTheClipboardWithinASecond) {
   EXPECT_EQ(text, store->GetSchemeText());
 }
 
+// A click on a row and, at once, a click on "save" (or "load"): the commands follow the chosen
+// scheme at once, not with the page's next second.
+TEST_F(SchemesPage, AClickOnSaveRightAfterChoosingASchemeAsksTheQuestion) {
+  WriteScheme("Ocean.SCHEME", 8, 1024000);
+  WriteScheme("Sand.SCHEME", 8, 1024000);
+  page->Press(SchemeCommand::Refresh);
+  driver->Advance(1000);
+  ASSERT_FALSE(page->Control(SchemeCommand::Save)->Enabled()) << "nothing chosen yet";
+  tvirtualform* form = window.get();
+  form->SetBounds(20, 20, 600, 420);  // room for the rows
+  form->RefreshAll();
+  const auto clickOn = [&](tvirtualcontrol* c, int dy = 0) {
+    const platform::Rect r = c->FormRect();
+    const platform::Rect at = form->Bounds();
+    display.Click({at.left + r.left + 20, at.top + r.top + dy});
+  };
+  tvirtuallist* list = page->SchemeList();
+  int y = 0;
+  while (y < list->Height() && list->ItemAtPoint(0, y, false) != 1) ++y;
+  clickOn(list, list->BorderWidth() + y + 2);
+  ASSERT_EQ(list->ItemIndex(), 1) << "the click chose Sand";
+  answers = {false};
+  clickOn(page->Control(SchemeCommand::Save), 6);
+  ASSERT_EQ(questions.size(), 1u) << "the click on save was lost";
+  EXPECT_EQ(questions[0], "Replace Scheme:\r\nSand?");
+  EXPECT_TRUE(page->Control(SchemeCommand::Load)->Enabled());
+}
+
+// After "load from..." the list shows the loaded scheme as chosen where it lists it, and no
+// longer the one chosen before.
+TEST_F(SchemesPage, LoadFromMovesTheHighlightToTheLoadedScheme) {
+  WriteScheme("Ocean.SCHEME", 8, 1024000);
+  WriteScheme("Sand.SCHEME", 12, 8192);
+  testenv::TempDir elsewhere;
+  std::string error;
+  ASSERT_TRUE(store->SaveToFile(elsewhere / "shared.scheme", error)) << error;
+  page->Press(SchemeCommand::Refresh);
+  page->SchemeList()->SetItemIndex(0);
+
+  platform::ScriptedDialogs dialogs;
+  platform::ScopedDialogs use(dialogs);
+  dialogs.script.push_back(platform::ScriptedDialogs::Chosen(Folder() + "Sand.SCHEME"));
+  dialogs.script.push_back(platform::ScriptedDialogs::Chosen(elsewhere / "shared.scheme"));
+  page->Press(SchemeCommand::LoadFrom);
+  EXPECT_EQ(page->SchemeList()->ItemIndex(), 1) << "the loaded scheme of the list";
+  page->Press(SchemeCommand::LoadFrom);
+  EXPECT_EQ(page->SchemeList()->ItemIndex(), -1) << "a file the list does not show";
+  EXPECT_FALSE(page->Control(SchemeCommand::Save)->Enabled());
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(SchemesPage, TheSettingsPageHoldsItAsItsSchemesTab) {
   auto* tabs = NewControl<tvirtualpages>(window.get());
   ASSERT_NE(tabs, nullptr);

@@ -5,7 +5,9 @@
 # then, started again in German, every tab and page of the main window, the settings page and
 # the information page with the dialogs they offer, and every page and list that scrolls
 # moved by the wheel, Page Down and its arrow. A picture of each page and dialog is kept in the
-# folder. Each run must end with status 0 after the window manager's close request.
+# folder. Each run must end with status 0 after the window manager's close request; the
+# German walk through the pages ends instead with its main window destroyed from outside, and
+# must end with 0 and its settings saved all the same.
 # Given a row of the language list, the walk speaks that language instead (0: English) and
 # shows the same pages, tabs and dialogs in it, without the scrolling.
 #   walk.sh <vorantis-walk> <vorantis-pages> <xprobe> <folder> [language row]
@@ -90,7 +92,7 @@ else
       fail "the second start spoke no language of the catalogue"
   fi
 fi
-for name in languages options schemes information-0 about cursors tile; do
+for name in languages options schemes information-0 about cursors tile scheme-save-question scheme-load-from-picked scheme-loaded-from; do
   [ -s "$folder/walk-$name.png" ] || fail "no picture walk-$name.png"
 done
 echo "walked"

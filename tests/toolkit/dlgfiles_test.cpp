@@ -8,6 +8,7 @@
 #include "form_fixture.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
+#include "toolkit/baselist.h"
 #include "toolkit/dlg.h"
 #include "toolkit/dlgfiles.h"
 #include "toolkit/edit.h"
@@ -176,6 +177,50 @@ TEST_F(FileChooser, TheSaveWindowTakesATypedName) {
   FileWindowRequest cancelled = r;
   EXPECT_FALSE(RunFileWindow(cancelled));
   EXPECT_EQ(cancelled.fileName, r.fileName) << "cancelling changes nothing";
+}
+
+// One click on a row picks it and leaves the window open; a double click opens it, a folder
+// as a file.
+TEST_F(FileChooser, OneClickPicksARowAndADoubleClickOpensIt) {
+  FileWindowRequest r;
+  r.initialFolder = root;
+  r.filter = "GIF (*.gif)|*.gif|";
+  r.fileMustExist = true;
+  bool openAfterOneClick = false;
+  std::string picked;
+  later.step = [&] {
+    auto* form = dynamic_cast<tvirtualdlg*>(display.ActiveWindow()->Handler());
+    ASSERT_NE(form, nullptr);
+    tvirtualbaselist* list = nullptr;
+    for (tvirtualcontrol* c : form->AllControls(true, true))
+      if (!list) list = dynamic_cast<tvirtualbaselist*>(c);
+    ASSERT_NE(list, nullptr);
+    const auto clickRow = [&](int32_t row) {
+      const platform::Rect r = list->FormRect();
+      const platform::Rect at = form->Bounds();
+      int y = 0;
+      while (y < r.Height() && list->ItemAtPoint(0, y, false) != row) ++y;
+      display.Click({at.left + r.left + list->BorderWidth() + 20, at.top + r.top + list->BorderWidth() + y + 2});
+    };
+    // The rows: [..], [Pictures], [v1.2], ??.gif, a.gif, B.GIF.
+    clickRow(2);
+    clickRow(2);
+    ASSERT_EQ(list->ItemCount(), 2) << "a double click on a folder opens it: [..] and inner.gif";
+    clickRow(1);
+    openAfterOneClick = form->ModalResult() == 0;
+    auto* edit = dynamic_cast<tvirtualedit*>(form->FocusControl());
+    for (tvirtualcontrol* c : form->AllControls(true, true))
+      if (auto* e = dynamic_cast<tvirtualedit*>(c)) edit = e;
+    picked = edit ? edit->GetText() : "";
+    clock.Advance(1000);  // the next click is a pair of its own
+    clickRow(1);
+    clickRow(1);
+  };
+  later.Post();
+  ASSERT_TRUE(RunFileWindow(r));
+  EXPECT_TRUE(openAfterOneClick) << "one click opened the file";
+  EXPECT_EQ(picked, "inner.gif") << "one click names the file";
+  EXPECT_EQ(r.fileName, root + "v1.2/inner.gif");
 }
 
 TEST_F(FileChooser, TheColourWindowTakesATypedValue) {

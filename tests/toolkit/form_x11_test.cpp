@@ -117,6 +117,57 @@ TEST_F(FormX11, OpensPaintsFollowsTheWindowManagerAndClosesThroughTheProtocol) {
   EXPECT_TRUE(Serve(5000, [&] { return !formx11::WindowMapped(server.Name(), kTitle); }));
 }
 
+// Another client destroys the window (a window manager that crashed, a session manager): the
+// loss closes as the close button does, and what the window is still asked to do until the
+// shutdown frees it (paint, unmap, destroy) ends nothing with an X error.
+TEST_F(FormX11, AWindowDestroyedByAnotherClientClosesAsACloseRequestDoes) {
+  form = std::make_unique<tvirtualform>();
+  form->SetCaption(kTitle);
+  form->SetBounds(100, 80, 300, 200);
+  form->Show(true);
+  ASSERT_TRUE(Serve(5000, [&] { return FrameShowsAt(form->Bounds()); })) << "the frame never showed";
+  int freed = 0;
+  platform::ScopedHook freeMain(FoundationHooksSlots().FreeMainForm, [&] {
+    ++freed;
+    form->RootPage()->Invalidate();
+    form->Show(false);
+    form.reset();
+  });
+  ASSERT_NE(GetMt(), nullptr);
+  ASSERT_TRUE(Xdotool("windowclose"));
+  EXPECT_TRUE(Serve(5000, [&] { return AppState != AppRunning; })) << "the loss was taken for no close";
+  EXPECT_TRUE(Serve(5000, [&] { return freed == 1; })) << "the shutdown never freed the window";
+  EXPECT_EQ(AppState, AppShutDown);
+  display->Sync();  // an X error left unhandled would end the test here
+}
+
+// Without a window manager nobody hands out the focus: a window shown without asking for it
+// takes it with the first click on it, and counts as active within that click.
+TEST_F(FormX11, AClickTakesTheFocusWhenNoWindowManagerGivesIt) {
+  form = std::make_unique<tvirtualform>();
+  form->SetCaption(kTitle);
+  form->SetBounds(100, 80, 300, 200);
+  auto* button = NewControl<tvirtualcontrol>(form.get());
+  button->Attach(form->RootPage(), ControlAlignment::None);
+  button->SetBounds(20, 60, 100, 40);
+  bool activeInClick = false;
+  int clicks = 0;
+  button->Events().OnClick = [&](tvirtualcontrol*) {
+    ++clicks;
+    activeInClick = form->Active();
+  };
+  form->Show(true);
+  ASSERT_TRUE(Serve(5000, [&] { return FrameShowsAt(form->Bounds()); })) << "the frame never showed";
+  ASSERT_FALSE(form->Active()) << "shown without asking for the focus";
+  ASSERT_TRUE(RunWhileServing("xdotool mousemove " + std::to_string(100 + 5 + 20 + 30) + " " +
+                              std::to_string(80 + 5 + 60 + 20) + " click 1"));
+  EXPECT_TRUE(Serve(5000, [&] { return clicks == 1; })) << "the click never came";
+  EXPECT_TRUE(activeInClick) << "the window was not active while its click ran";
+  EXPECT_TRUE(Serve(5000, [&] { return display->ForegroundWindow() == display->HandleOf(*form->Window()); }))
+      << "the server's focus stayed elsewhere";
+  EXPECT_TRUE(form->Active());
+}
+
 TEST_F(FormX11, EmbeddedFormShowsInsideItsParentAndTakesItsClicks) {
   form = std::make_unique<tvirtualform>();
   form->SetCaption(kTitle);

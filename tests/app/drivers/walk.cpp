@@ -21,9 +21,15 @@
 //                                    and list that scrolls and over its bar, presses Page Down
 //                                    and clicks the down arrow, each of which must move it by its
 //                                    own step; and clicks Save As on the schemes page eleven
-//                                    times, closing its dialog at once, each click opening it
+//                                    times, closing its dialog at once, each click opening it;
+//                                    it ends by destroying the main window from outside, and
+//                                    the program must end with 0 and its settings saved
 //
-// Either ends with the close request a window manager sends. Exit code 0 only when every
+// On the schemes page either walk chooses a scheme and clicks Save at once (the replace
+// question must open), picks a file in the "load from..." window with one click (the window
+// stays) and loads it with a double click (the list then shows it as the chosen scheme).
+//
+// Either ends with the close request a window manager sends, but for the scrolling walk. Exit code 0 only when every
 // step was taken and the program ended with 0.
 #include <spawn.h>
 #include <sys/wait.h>
@@ -54,6 +60,7 @@
 #include "platform/process.h"
 #include "platform/text.h"
 #include "toolkit/baselist.h"
+#include "toolkit/list.h"
 #include "toolkit/multiline.h"
 #include "toolkit/scrollbar.h"
 #include "toolkit/wraptext.h"
@@ -199,7 +206,13 @@ class Walker : public platform::MessageTarget {
  public:
   Walker(bool pages, std::string folder, int32_t language, bool scroll)
       : pages_(pages), folder_(std::move(folder)), language_(language), scroll_(scroll) {}
-  bool Passed() const { return closeSent_ && failures_ == 0; }
+  bool Passed() const {
+    if (!settingsFile_.empty() && !std::filesystem::exists(settingsFile_)) {
+      std::fprintf(stderr, "walk: the settings were not saved after the main window was destroyed\n");
+      return false;
+    }
+    return closeSent_ && failures_ == 0;
+  }
 
   // The first message may arrive in a loop nested inside the start-up: the walk runs on a
   // timer of the scheduler, which also ticks inside the dialogs' own loops.
@@ -540,9 +553,92 @@ class Walker : public platform::MessageTarget {
     });
   }
 
+  // The point of a list's row in its window; false when the list shows no such row.
+  static bool RowPoint(tvirtualbaselist* list, int32_t row, platform::Point& at) {
+    if (!list || !OnScreen(list)) return false;
+    const platform::Rect f = list->FormRect();
+    const int b = list->BorderWidth();
+    for (int y = 0; y < f.Height() - 2 * b; ++y)
+      if (list->ItemAtPoint(10, y, false) == row) {
+        at = {f.left + b + 30, f.top + b + y + list->RowHeight() / 2};
+        return true;
+      }
+    return false;
+  }
+  // The running dialog of the program and the first list in it.
+  static tvirtualbaselist* DialogList() {
+    tvirtualform* d = tvirtualform::ActiveForm();
+    return d && d != MainWindow() ? Find<tvirtualbaselist>(d->RootPage()) : nullptr;
+  }
+  void CloseDialogWithEscape(const std::string& name) {
+    Add(
+        "close " + name,
+        [this] {
+          const std::vector<xshot::TopWindow> open = Dialogs();
+          if (open.empty()) return false;
+          const xshot::TopWindow& d = open.back();
+          return PointAt(d.x + d.width / 2, d.y + d.height / 2) && Key("Escape");
+        },
+        [this] { return Dialogs().empty(); }, kRetryTicks);
+    steps_.back().closes = true;
+  }
+
   void SchemeDialogs() {
     auto schemes = [] { return Find<tvirtualschemes>(Root()); };
-    Dialog("scheme-load-from", [schemes] { return schemes() ? schemes()->Control(SchemeCommand::LoadFrom) : nullptr; });
+    auto list = [schemes]() -> tvirtualbaselist* { return schemes() ? schemes()->SchemeList() : nullptr; };
+    // A scheme chosen and "save" clicked at once: the replace question opens for it, given
+    // once and never again.
+    Add(
+        "choose a scheme",
+        [list] {
+          platform::Point at;
+          return RowPoint(list(), 1, at) && ClickPoint(list(), at);
+        },
+        [list] { return list() && list()->ItemIndex() == 1; });
+    Add(
+        "save right after choosing",
+        [schemes] { return schemes() && ClickAt(schemes()->Control(SchemeCommand::Save)); },
+        [this] { return DialogReady(); }, 0, 50);
+    if (pages_) Picture("scheme-save-question", true);
+    CloseDialogWithEscape("scheme-save-question");
+    // "load from...": one click on a file picks it and the window stays; a double click loads
+    // it, and the list then shows the loaded scheme as the chosen one.
+    Add(
+        "open scheme-load-from",
+        [schemes] { return schemes() && ClickAt(schemes()->Control(SchemeCommand::LoadFrom)); },
+        [this] { return DialogReady() && DialogList(); }, kRetryTicks);
+    if (pages_) Picture("scheme-load-from", true);
+    const int32_t fileRow = 1;  // after [..]: the folder holds the shipped schemes alone
+    Add(
+        "pick a scheme file",
+        [] {
+          platform::Point at;
+          return RowPoint(DialogList(), fileRow, at) && ClickPoint(DialogList(), at);
+        },
+        [] { return DialogList() && DialogList()->ItemIndex() == fileRow; });
+    if (pages_) Picture("scheme-load-from-picked", true);
+    Add(
+        "still open after one click", [] { return true; }, [this] { return !Dialogs().empty(); }, 0, 10);
+    auto picked = std::make_shared<std::string>();
+    Add(
+        "open the file by a double click",
+        [picked] {
+          tvirtualbaselist* l = DialogList();
+          platform::Point at;
+          if (!RowPoint(l, fileRow, at)) return false;
+          l->GetItemText(fileRow, *picked);
+          const platform::Point o = l->Form()->ScreenOrigin();
+          return Xdotool({"mousemove", std::to_string(o.x + at.x), std::to_string(o.y + at.y), "click", "--repeat", "2",
+                          "--delay", "60", "1"});
+        },
+        [this, list, picked] {
+          tvirtualbaselist* l = list();
+          std::string row;
+          if (!Dialogs().empty() || !l || l->ItemIndex() < 0) return false;
+          l->GetItemText(l->ItemIndex(), row);
+          return picked->rfind(row + ".", 0) == 0;
+        });
+    Picture("scheme-loaded-from");
     const auto saveAs = [schemes] { return schemes() ? schemes()->Control(SchemeCommand::SaveAs) : nullptr; };
     Dialog("scheme-save-as", saveAs);
     if (scroll_) Clicks("scheme-save-as", saveAs, 11);
@@ -694,7 +790,16 @@ class Walker : public platform::MessageTarget {
         [this] {
           for (const std::string& p : problems_) std::fprintf(stderr, "layout: %s\n", p.c_str());
           failures_ += int(problems_.size());
-          return closeSent_ = xshot::SendCloseRequest(main_);
+          if (!scroll_) return closeSent_ = xshot::SendCloseRequest(main_);
+          // The long walk ends as a crashed window manager may end it: the main window is
+          // destroyed from outside. The program closes as on a close request, saving a change
+          // it has not saved yet into a settings file made anew.
+          tvirtualstorage* store = GetStorage();
+          if (!store) return false;
+          store->CountChange();
+          settingsFile_ = tvirtualstorage::GetFileName();
+          std::remove(settingsFile_.c_str());
+          return closeSent_ = xshot::DestroyWindow(main_);
         },
         [] { return false; });
   }
@@ -781,6 +886,7 @@ class Walker : public platform::MessageTarget {
   int32_t moveBefore_ = 0, moveTarget_ = 0;
   TimerHandle timer_ = 0;
   bool closeSent_ = false;
+  std::string settingsFile_;  // removed before the main window was destroyed
   bool started_ = false, done_ = false, acted_ = false;
   int waited_ = 0, ticks_ = 0, failures_ = 0;
   size_t current_ = 0;

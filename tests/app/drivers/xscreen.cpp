@@ -106,4 +106,12 @@ bool SendCloseRequest(unsigned long id) {
   return sent;
 }
 
+bool DestroyWindow(unsigned long id) {
+  Connection c;
+  if (!c.dpy) return false;
+  XDestroyWindow(c.dpy, id);
+  XSync(c.dpy, False);
+  return true;
+}
+
 }  // namespace xshot

@@ -26,5 +26,8 @@ bool ShootScreen(Picture& picture);
 unsigned long FocusWindow();
 // WM_PROTOCOLS / WM_DELETE_WINDOW, as a window manager asks a window to close.
 bool SendCloseRequest(unsigned long id);
+// Destroys the window from a connection of its own, as a window manager that crashed or a
+// session manager may.
+bool DestroyWindow(unsigned long id);
 
 }  // namespace xshot
