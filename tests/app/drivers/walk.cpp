@@ -31,8 +31,10 @@
 //
 // Either ends with the close request a window manager sends, but for the scrolling walk. Exit code 0 only when every
 // step was taken and the program ended with 0.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -119,7 +121,9 @@ bool OnScreen(tvirtualcontrol* c) {
 
 // ---- Input through the X server ----------------------------------------------------------
 
-// Runs a program to its end; true when it ended with 0.
+// Runs a program to its end; true when it ended with 0. Its output goes nowhere: a program
+// that stays behind to serve (xclip keeps the clipboard) must not hold the walk's own output
+// open, or whoever reads the walk's lines waits for it.
 bool Run(std::string program, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   argv.push_back(program.data());
@@ -133,8 +137,13 @@ bool Run(std::string program, const std::vector<std::string>& args) {
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, program.c_str(), &files, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attr);
   if (spawned != 0) return false;
   int status = 0;
