@@ -74,7 +74,7 @@ void IdleLoop(double seconds) {
 }
 
 // One tick over n slots, none of them due: the scan every tick pays (with the clock and
-// minute-stamp readings). The scheduler's own heartbeat waits meanwhile, since nothing pumps.
+// minute-stamp readings). The scheduler's own tick waits meanwhile, since nothing runs the loop.
 void BM_TickOverSlots(benchmark::State& state) {
   auto mt = CreatePlain<tmt>();
   for (int64_t i = 0; i < state.range(0); ++i) mt->AddTimer(true, Fixed4::Ms(3'600'000), [](void*) {});

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """End-to-end server figures on the loopback address, on demand (bench/server_loopback.sh runs it).
 
-  server_loopback.py HARNESS [--seconds S] [--rounds N] [--levels 1,10,50,100]
+  server_loopback.py HARNESS [--seconds S] [--rounds N] [--levels 1,10,50,100] [--before HARNESS]
 
 - wrk at 1, 10, 50 and 100 connections against the harness and against nginx serving the
   same 1 KB body in the same run: requests per second, p50 and p99 latency, non-2xx
   answers, and the server's CPU share over the run (from /proc); with --rounds N each pair
   runs N times, taking turns, and the medians are shown (other work on the machine makes
-  single runs noisy);
+  single runs noisy); --before adds a second harness (the tree before a change) to the turns;
 - the server's CPU with 100 idle connections held open;
 - one 100 MB reply at the highest allowance (20,480,000 B/s: about 5 s), against nginx;
 - rate accuracy: 655,360 bytes at 65,536 B/s (about 10 s).
@@ -21,6 +21,7 @@ SECONDS = int(sys.argv[sys.argv.index("--seconds") + 1]) if "--seconds" in sys.a
 ROUNDS = int(sys.argv[sys.argv.index("--rounds") + 1]) if "--rounds" in sys.argv else 1
 LEVELS = ([int(c) for c in sys.argv[sys.argv.index("--levels") + 1].split(",")] if "--levels" in sys.argv
           else [1, 10, 50, 100])
+BEFORE = sys.argv[sys.argv.index("--before") + 1] if "--before" in sys.argv else None
 BODY = 1024
 POOL = 100
 
@@ -54,10 +55,10 @@ def wait_port(port, seconds=10):
     return False
 
 
-def start_harness(*sets):
+def start_harness(*sets, path=None):
     data = tempfile.mkdtemp(prefix="bench~")
     port = free_port()
-    args = [HARNESS, "--port", str(port), "--data", data, "--pool", str(POOL), "--max-life", "900"]
+    args = [path or HARNESS, "--port", str(port), "--data", data, "--pool", str(POOL), "--max-life", "900"]
     for s in sets:
         args += ["--set", s]
     p = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
@@ -149,6 +150,9 @@ def main():
     print("%-8s %4s %10s %9s %9s %7s %7s  %s" % ("server", "c", "req/s", "p50 ms", "p99 ms", "non2xx", "cpu %", "socket errors"))
     servers = (("harness", "http://127.0.0.1:%d/size/%d" % (hport, BODY), [harness.pid]),
                ("nginx", "http://127.0.0.1:%d/1k" % nport, children(nginx.pid)))
+    if BEFORE:
+        old, oport, odata = start_harness("11=20480000", path=BEFORE)
+        servers = (("before", "http://127.0.0.1:%d/size/%d" % (oport, BODY), [old.pid]),) + servers
     for c in LEVELS:
         runs = {name: [] for name, _, _ in servers}
         for k in range(ROUNDS):
@@ -160,6 +164,8 @@ def main():
             med = tuple(statistics.median(x[i] for x in r) for i in range(5)) + (r[-1][5],)
             print("%-8s %4d %10.0f %9.2f %9.2f %7d %7.1f  %s" % ((name, c) + med))
             sys.stdout.flush()
+    if BEFORE:
+        stop_harness(old, odata)
 
     # The socket table polls every 20 ms for 10 s after the last traffic, then every 200 ms:
     # both phases are shown. Connections that send nothing are closed 20 s after they came

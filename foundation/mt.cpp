@@ -74,7 +74,7 @@ void InstallSchedulerHooks() {
 void RunApplicationLoop() {
   platform::Loop& loop = platform::MainLoop();
   if (CurrentMainWindow() != MainWindowKind::None) loop.Run();
-  // A heartbeat stopped by the shutdown may still wait for its last tick to return.
+  // A worker that is ending may still wait for its last call into the main thread.
   const uint64_t until = platform::MonotonicMs() + 200;
   while (LiveTaskCount > 0 && platform::MonotonicMs() < until) {
     loop.Pump();
@@ -105,10 +105,8 @@ void tmt::Create() {
   trootobject::Create();
   slots_.clear();
   if (AppState != AppRunning) return;
-  heartbeat_ = new ttimertask;
-  heartbeat_->Interval = kOneMs;
-  heartbeat_->OnComplete = [this](void*) { Tick(); };
-  heartbeat_->Start();
+  tickTimer_ = std::make_unique<platform::LoopTimer>([this] { Tick(); });
+  ScheduleTick(platform::MonotonicMs(), kOneMs);
   if (OwningSlot()) {
     hook_ = platform::AppWindow().AddHook(
         [this](const platform::Message& m, intptr_t& result) { return MainWindowHook(m, result); });
@@ -120,10 +118,7 @@ tmt::~tmt() {
   destroying_ = true;
   *alive_ = false;
   RequestClose();
-  if (heartbeat_) {
-    heartbeat_->Stop();  // it frees itself once its thread has left
-    heartbeat_ = nullptr;
-  }
+  tickTimer_.reset();
   if (hooked_) {
     hooked_ = false;
     platform::AppWindow().RemoveHook(hook_);
@@ -243,31 +238,46 @@ bool tmt::MainWindowHook(const platform::Message& message, intptr_t& result) {
       true);
 }
 
+// The ticks' own timer: a tick that ends without asking for a delay (one that raised, or
+// one that waits for the shutdown to be allowed) is followed a millisecond later.
+void tmt::ScheduleTick(uint64_t startMs, Fixed4 delay) {
+  if (!tickTimer_) return;
+  const int64_t ms = (std::max(delay, kOneMs).Raw() + Fixed4::kScale - 1) / Fixed4::kScale;
+  tickTimer_->SetDeadline(startMs + static_cast<uint64_t>(ms));
+}
+
 void tmt::Tick() {
   if (destroying_) return;
   Fixed4 delay = kMaxDelay;
   int32_t active = 0, enabled = 0;
   const Fixed4 now = TickTime();
+  // Read after the tick clock, so that the deadline falls at the multiple or just after it.
+  const uint64_t startMs = platform::MonotonicMs();
   SchedulerNow = now;
   SchedulerMinuteStamp = CurrentMinuteStamp();
   const uint8_t state = AppState;
   const bool closing = state != AppRunning;
-  if (state == AppShutDown) return;
+  if (state == AppShutDown) {
+    ScheduleTick(startMs, requestedDelay_);  // the previous delay
+    return;
+  }
+  ScheduleTick(startMs, kOneMs);
   // A foreign main window keeps a requested close waiting while the timers go on firing.
   const bool shutdownDue =
       state >= 2 || (state == AppCloseRequested && CurrentMainWindow() != MainWindowKind::Other);
   if (shutdownDue) {
-    // Inside work that holds the shutdown off, a later tick does it once the work returned;
-    // the heartbeat keeps its last delay, so that tick comes soon.
+    // Inside work that holds the shutdown off, a later tick does it once the work returned:
+    // the next tick comes a millisecond later.
     if (!ShutdownHeld()) ShutdownProgram();
     return;
   }
   // A callback that raises ends the tick: the later slots wait for the next one, and the
-  // counts and the heartbeat's delay stay as they were.
+  // counts stay as they were and the next tick comes a millisecond later.
   if (!platform::NoThrow([&] { return RunSlots(now, closing, delay, active, enabled); }, false)) return;
   ActiveSlotCount = active;
   EnabledSlotCount = enabled;
-  if (heartbeat_) heartbeat_->SetRequestedDelay(std::clamp(delay, kOneMs, kMaxDelay));
+  requestedDelay_ = std::clamp(delay, kOneMs, kMaxDelay);
+  ScheduleTick(startMs, requestedDelay_);
 }
 
 bool tmt::RunSlots(Fixed4 now, bool closing, Fixed4& delay, int32_t& active, int32_t& enabled) {

@@ -3,8 +3,9 @@
 //
 // Timers are phase-aligned: a timer of interval T fires in the first tick after the clock
 // passes a whole multiple of T, so all timers of one interval fire in the same tick, in slot
-// order. Ticks run in the main thread; the heartbeat thread only asks for them. A timer
-// never fires at once on registration, and periods that passed unseen are not made up.
+// order. Ticks run in the main thread, from the main loop's own wait: each tick sets the
+// loop's deadline for the next, and between ticks the program sleeps. A timer never fires at
+// once on registration, and periods that passed unseen are not made up.
 //
 //   TimerHandle poll = GetMt()->AddTimer(true, Fixed4::Ms(200), [this](void*) { Poll(); });
 //   ...
@@ -87,10 +88,13 @@ class tmt : public trootobject {
   // The one-shot close latch (see BeginClose below).
   bool BeginClose();
 
-  // One tick: runs the due timers and asks the heartbeat for the next delay.
+  // One tick: runs the due timers and sets the delay to the next tick.
   void Tick();
 
-  ttimertask* Heartbeat() const { return heartbeat_; }
+  // False for a scheduler built while closing: it never ticks.
+  bool Ticking() const { return tickTimer_ != nullptr; }
+  // The delay the latest tick asked for (0 before the first).
+  Fixed4 RequestedDelay() const { return requestedDelay_; }
   bool Hooked() const { return hooked_; }
 
  private:
@@ -105,11 +109,14 @@ class tmt : public trootobject {
   const Slot* Valid(TimerHandle handle) const;
   // Runs the slots of one tick; false when the scheduler went away inside a callback.
   bool RunSlots(Fixed4 now, bool closing, Fixed4& delay, int32_t& active, int32_t& enabled);
+  // The next tick comes `delay` after the clock reading startMs.
+  void ScheduleTick(uint64_t startMs, Fixed4 delay);
 
   bool destroying_ = false;
   bool hooked_ = false;
   platform::ApplicationWindow::HookId hook_ = 0;
-  ttimertask* heartbeat_ = nullptr;
+  std::unique_ptr<platform::LoopTimer> tickTimer_;
+  Fixed4 requestedDelay_;
   std::vector<Slot> slots_;
   // Cleared by the destructor; a tick holds a copy to notice that a callback freed the
   // scheduler.

@@ -101,8 +101,10 @@ trawlog::~trawlog() {
   if (writer_.joinable()) writer_.join();
 }
 
+// A batch still on its way to the disk (a slow sync) holds the next one back a second at a
+// time, rather than the loop waiting for it: the lines stay buffered meanwhile.
 void trawlog::OnTimer() {
-  if (TickTime() - lastFlush_ >= interval_) Write(false);
+  if (TickTime() - lastFlush_ >= interval_ && !writing_.load()) Write(false);
 }
 
 const std::string& trawlog::Stamp() {
@@ -332,7 +334,16 @@ void trawlog::Write(bool wait) {
     } else if (wait) {
       WriteBatch(batch);
     } else {
-      writer_ = std::thread([batch = std::move(batch)] { WriteBatch(batch); });
+      writing_.store(true);
+      try {
+        writer_ = std::thread([this, batch = std::move(batch)] {
+          WriteBatch(batch);
+          writing_.store(false);
+        });
+      } catch (...) {
+        writing_.store(false);
+        throw;
+      }
     }
   } catch (...) {
   }

@@ -5,6 +5,7 @@
 // numbered [001]..[100] once a file reaches 2,000,000,000 bytes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -92,6 +93,7 @@ class trawlog : public trootobject {
   tlinebuffer activity_;
   std::string banned_;
   std::thread writer_;
+  std::atomic<bool> writing_{false};  // the writer still works on the last batch
   Known activityFile_, bannedFile_, trafficFile_;
   bool headerDump_ = false;
 };

@@ -83,6 +83,10 @@ void SetClockSource(ClockSource* source) {
 
 bool ClockIsVirtual() { return current.load(std::memory_order_acquire) != &real.clock; }
 
+void SetLoopDeadline(uint64_t deadlineMs, void (*wake)()) {
+  current.load(std::memory_order_acquire)->SetLoopDeadline(deadlineMs, wake);
+}
+
 uint64_t TestClock::NowMs() { return now_.load(); }
 
 void TestClock::Set(uint64_t ms) {
@@ -91,6 +95,7 @@ void TestClock::Set(uint64_t ms) {
     now_.store(ms);
   }
   cv_.notify_all();
+  WakeLoopIfDue();
 }
 
 void TestClock::Advance(uint64_t ms) {
@@ -99,6 +104,23 @@ void TestClock::Advance(uint64_t ms) {
     now_.fetch_add(ms);
   }
   cv_.notify_all();
+  WakeLoopIfDue();
+}
+
+// The loop tells its deadline as it goes to wait, and sees itself whether it is due.
+void TestClock::SetLoopDeadline(uint64_t deadlineMs, void (*wake)()) {
+  std::lock_guard lock(mutex_);
+  loopDeadline_ = deadlineMs;
+  wakeLoop_ = wake;
+}
+
+void TestClock::WakeLoopIfDue() {
+  void (*wake)() = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    if (loopDeadline_ != 0 && now_.load() >= loopDeadline_) wake = wakeLoop_;
+  }
+  if (wake) wake();
 }
 
 // Sleepers wait on the clock's own condition, so a move of time and a wake both reach them
@@ -119,8 +141,8 @@ void TestClock::NotifySleepers() {
 int TestClock::SleepersAhead() {
   std::lock_guard lock(mutex_);
   uint64_t now = now_.load();
-  return static_cast<int>(std::count_if(deadlines_.begin(), deadlines_.end(),
-                                        [&](uint64_t d) { return d > now; }));
+  return static_cast<int>(std::count_if(deadlines_.begin(), deadlines_.end(), [&](uint64_t d) { return d > now; })) +
+         (loopDeadline_ > now ? 1 : 0);
 }
 
 uint64_t TestClock::NextDeadline() {
@@ -128,6 +150,7 @@ uint64_t TestClock::NextDeadline() {
   uint64_t now = now_.load(), next = 0;
   for (uint64_t d : deadlines_)
     if (d > now && (next == 0 || d < next)) next = d;
+  if (loopDeadline_ > now && (next == 0 || loopDeadline_ < next)) next = loopDeadline_;
   return next;
 }
 

@@ -25,6 +25,13 @@ class ClockSource {
   virtual bool SleepUntil(Alarm& alarm, uint64_t deadlineMs);
   // Called by Alarm::Wake while a thread sleeps on this source, after the wake flag is set.
   virtual void NotifySleepers() {}
+  // The main loop's earliest timer (platform/loop.h), a reading of this source; 0 is none.
+  // The real source needs nothing: the loop's own wait ends there. A hand-driven one calls
+  // wake once time reaches it.
+  virtual void SetLoopDeadline(uint64_t deadlineMs, void (*wake)()) {
+    (void)deadlineMs;
+    (void)wake;
+  }
 };
 
 // A thread's sleep to a deadline that another thread can cut short. One thread sleeps on an
@@ -65,9 +72,13 @@ void SetClockSource(ClockSource* source);
 // True while a source other than the real clock is installed.
 bool ClockIsVirtual();
 
+// Tells the current source of the main loop's earliest timer (0: none).
+void SetLoopDeadline(uint64_t deadlineMs, void (*wake)());
+
 // A hand-driven source: time moves only through Set and Advance (and SleepMs, which advances
 // by the requested time so a sleeping caller does not hang). Safe to read from any thread.
-// Threads sleeping on an Alarm wake when the test moves time to their deadline.
+// Threads sleeping on an Alarm wake when the test moves time to their deadline; the main
+// loop, waiting for its earliest timer, counts as one more such sleeper.
 class TestClock : public ClockSource {
  public:
   explicit TestClock(uint64_t startMs = 0) : now_(startMs) {}
@@ -75,6 +86,7 @@ class TestClock : public ClockSource {
   void SleepMs(uint32_t ms) override { Advance(ms); }
   bool SleepUntil(Alarm& alarm, uint64_t deadlineMs) override;
   void NotifySleepers() override;
+  void SetLoopDeadline(uint64_t deadlineMs, void (*wake)()) override;
   void Set(uint64_t ms);
   void Advance(uint64_t ms);
   // Threads asleep on this clock whose deadline still lies ahead: a test that moved time
@@ -88,6 +100,9 @@ class TestClock : public ClockSource {
   std::mutex mutex_;
   std::condition_variable cv_;
   std::vector<uint64_t> deadlines_;  // one per sleeping thread
+  uint64_t loopDeadline_ = 0;        // 0: the loop waits for no timer
+  void (*wakeLoop_)() = nullptr;
+  void WakeLoopIfDue();
 };
 
 // Installs a TestClock for the lifetime of the guard.

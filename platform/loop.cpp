@@ -1,9 +1,9 @@
-// The poll() loop, the message-target registry and the application window.
+// The epoll loop, its timers, the message-target registry and the application window.
 #include "platform/loop.h"
 
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -12,7 +12,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <unordered_map>
+#include <climits>
+
+#include "platform/clock.h"
 
 namespace platform {
 namespace {
@@ -70,20 +72,130 @@ struct Loop::SignalState {
 
 namespace {
 
-short ToPoll(WatchEvents events) {
-  short flags = 0;
-  if (events & kWatchRead) flags |= POLLIN;
-  if (events & kWatchWrite) flags |= POLLOUT;
+uint32_t ToEpoll(WatchEvents events) {
+  uint32_t flags = 0;
+  if (events & kWatchRead) flags |= EPOLLIN;
+  if (events & kWatchWrite) flags |= EPOLLOUT;
   return flags;
 }
 
-WatchEvents FromPoll(short revents) {
+WatchEvents FromEpoll(uint32_t happened) {
   WatchEvents events = 0;
-  if (revents & (POLLIN | POLLPRI)) events |= kWatchRead;
-  if (revents & POLLOUT) events |= kWatchWrite;
-  if (revents & (POLLERR | POLLNVAL)) events |= kWatchError;
-  if (revents & POLLHUP) events |= kWatchHangup;
+  if (happened & (EPOLLIN | EPOLLPRI)) events |= kWatchRead;
+  if (happened & EPOLLOUT) events |= kWatchWrite;
+  if (happened & EPOLLERR) events |= kWatchError;
+  if (happened & EPOLLHUP) events |= kWatchHangup;
   return events;
+}
+
+// What a descriptor the kernel cannot wait on reports, as poll() has it: a plain file is
+// always ready.
+constexpr uint32_t kAlwaysReady = EPOLLIN | EPOLLOUT;
+
+// The loop's own descriptors in the kernel's list carry these instead of a descriptor number.
+constexpr uint64_t kWakeKey = uint64_t(1) << 32;
+constexpr uint64_t kSignalKey = uint64_t(2) << 32;
+
+// ---- Timers ----
+
+// The timers of the process. Deliberately never destroyed, as the target registry.
+class TimerRegistry {
+ public:
+  struct Entry {
+    uint32_t id;
+    uint64_t deadline = 0;
+    bool armed = false;
+    bool busy = false;
+    std::shared_ptr<std::function<void()>> due;
+  };
+
+  uint32_t Add(std::function<void()> due) {
+    std::lock_guard lock(mutex_);
+    const uint32_t id = ++last_;
+    entries_.push_back({id, 0, false, false, std::make_shared<std::function<void()>>(std::move(due))});
+    return id;
+  }
+  void Remove(uint32_t id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(entries_, [&](const Entry& e) { return e.id == id; });
+  }
+  // True when the timer's call runs now.
+  bool Arm(uint32_t id, bool armed, uint64_t deadline) {
+    std::lock_guard lock(mutex_);
+    Entry* e = Find(id);
+    if (!e) return false;
+    e->armed = armed;
+    e->deadline = armed ? deadline : 0;
+    return e->busy;
+  }
+  bool ArmedFor(uint32_t id, uint64_t& deadline) {
+    std::lock_guard lock(mutex_);
+    Entry* e = Find(id);
+    deadline = e && e->armed ? e->deadline : 0;
+    return e && e->armed;
+  }
+  // The earliest deadline, and whether there is one. A loop may not serve a running call's
+  // own (withRunning false); a clock is told of it all the same.
+  bool Earliest(uint64_t& deadline, bool withRunning = false) {
+    std::lock_guard lock(mutex_);
+    bool any = false;
+    for (const Entry& e : entries_) {
+      if (!e.armed || (e.busy && !withRunning)) continue;
+      if (!any || e.deadline < deadline) deadline = e.deadline;
+      any = true;
+    }
+    return any;
+  }
+  // The calls due at `now`, disarmed and marked running, earliest deadline first.
+  std::vector<std::pair<uint32_t, std::shared_ptr<std::function<void()>>>> TakeDue(uint64_t now) {
+    std::lock_guard lock(mutex_);
+    std::vector<Entry*> due;
+    for (Entry& e : entries_)
+      if (e.armed && !e.busy && e.deadline <= now) due.push_back(&e);
+    std::stable_sort(due.begin(), due.end(), [](const Entry* a, const Entry* b) { return a->deadline < b->deadline; });
+    std::vector<std::pair<uint32_t, std::shared_ptr<std::function<void()>>>> calls;
+    for (Entry* e : due) {
+      e->armed = false;
+      e->busy = true;
+      calls.emplace_back(e->id, e->due);
+    }
+    return calls;
+  }
+  void Finished(uint32_t id) {
+    std::lock_guard lock(mutex_);
+    if (Entry* e = Find(id)) e->busy = false;
+  }
+
+ private:
+  Entry* Find(uint32_t id) {
+    for (Entry& e : entries_)
+      if (e.id == id) return &e;
+    return nullptr;
+  }
+
+  std::mutex mutex_;
+  std::vector<Entry> entries_;
+  uint32_t last_ = 0;
+};
+
+TimerRegistry& Timers() {
+  static TimerRegistry* registry = new TimerRegistry;
+  return *registry;
+}
+
+void WakeProcessLoop() { MainLoop().Wake(); }
+
+// A hand-driven clock learns of the earliest deadline, so that it wakes the loop when a test
+// moves time there (and counts it among the sleepers a test waits for).
+void TellClockOfDeadline(bool any, uint64_t deadline) {
+  // 0 tells of none; a deadline at 0 is due at any reading, as one at 1 is.
+  SetLoopDeadline(any ? std::max<uint64_t>(deadline, 1) : 0, &WakeProcessLoop);
+}
+
+void TellClockOfDeadline() {
+  uint64_t deadline = 0;
+  const bool any = Timers().Earliest(deadline, true);
+  TellClockOfDeadline(any, deadline);
 }
 
 }  // namespace
@@ -160,7 +272,12 @@ ApplicationWindow& AppWindow() {
 }
 
 Loop::Loop() : mainThread_(std::this_thread::get_id()) {
+  epollFd_ = epoll_create1(EPOLL_CLOEXEC);
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = kWakeKey;
+  epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &ev);
 }
 
 Loop::~Loop() {
@@ -186,23 +303,108 @@ Loop::~Loop() {
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   }
   if (wakeFd_ >= 0) close(wakeFd_);
+  if (epollFd_ >= 0) close(epollFd_);
   Loop* self = this;
   installedLoop.compare_exchange_strong(self, nullptr);
 }
 
+// The kernel hears of changed events only before the loop next waits, and only where the
+// wanted events differ from what it has: a socket's read interest goes off with each read
+// event and on again with the read it announced, mostly within one round.
 Loop::WatchId Loop::AddWatch(int fd, WatchEvents events, WatchCallback callback, std::function<bool()> buffered) {
   WatchId id = nextWatch_++;
-  watches_.push_back({id, fd, events, std::make_shared<WatchCallback>(std::move(callback)), std::move(buffered)});
+  if (buffered) buffering_.push_back(id);
+  watches_.emplace(id, Watch{id, fd, events, std::make_shared<WatchCallback>(std::move(callback)), std::move(buffered)});
+  descriptors_[fd].watches.push_back(id);
+  MarkDirty(fd);
   return id;
 }
 
 void Loop::SetWatchEvents(WatchId id, WatchEvents events) {
-  for (Watch& w : watches_)
-    if (w.id == id) w.events = events;
+  auto it = watches_.find(id);
+  if (it == watches_.end() || it->second.events == events) return;
+  it->second.events = events;
+  MarkDirty(it->second.fd);
 }
 
+// The descriptor's entry in the kernel's list stays until the descriptor is closed, which
+// takes it out by itself; one still open whose events come after all its watches went is
+// taken out then (CollectReady).
 void Loop::RemoveWatch(WatchId id) {
-  std::erase_if(watches_, [&](const Watch& w) { return w.id == id; });
+  auto it = watches_.find(id);
+  if (it == watches_.end()) return;
+  const int fd = it->second.fd;
+  watches_.erase(it);
+  std::erase(buffering_, id);
+  auto d = descriptors_.find(fd);
+  if (d == descriptors_.end()) return;
+  std::erase(d->second.watches, id);
+  if (!d->second.watches.empty()) {
+    MarkDirty(fd);
+    return;
+  }
+  if (d->second.standing) --refusedCount_;
+  descriptors_.erase(d);
+}
+
+void Loop::MarkDirty(int fd) {
+  auto d = descriptors_.find(fd);
+  if (d == descriptors_.end() || d->second.dirty) return;
+  d->second.dirty = true;
+  dirty_.push_back(fd);
+}
+
+// A watch whose callback runs is not waited on: a nested level must not call it again.
+uint32_t Loop::WantedEvents(const Descriptor& d) const {
+  uint32_t want = 0;
+  for (WatchId id : d.watches) {
+    auto it = watches_.find(id);
+    if (it != watches_.end() && !it->second.busy) want |= ToEpoll(it->second.events);
+  }
+  return want;
+}
+
+// Before a wait that does not block, interest the kernel has beyond what is wanted may stay:
+// what it reports is sifted here anyway, and the next round mostly wants it again.
+void Loop::TellKernel(bool blocking) {
+  std::vector<int> later;
+  for (int fd : dirty_) {
+    auto it = descriptors_.find(fd);
+    if (it == descriptors_.end()) continue;
+    Descriptor& d = it->second;
+    const uint32_t want = WantedEvents(d);
+    if (d.standing || want == d.registered) {
+      d.dirty = false;
+      continue;
+    }
+    if (!blocking && (want & ~d.registered) == 0) {
+      later.push_back(fd);
+      continue;
+    }
+    d.dirty = false;
+    epoll_event ev{};
+    ev.events = want;
+    ev.data.u64 = static_cast<uint32_t>(fd);
+    int rc;
+    if (want == 0) {
+      epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);  // one closed already is out of the list
+      rc = 0;
+    } else if (d.registered == 0) {
+      rc = epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev);
+      if (rc != 0 && errno == EEXIST) rc = epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &ev);  // kept after its watches went
+    } else {
+      rc = epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &ev);
+      if (rc != 0 && errno == ENOENT) rc = epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev);
+    }
+    if (rc == 0) {
+      d.registered = want;
+    } else {
+      // As poll() has it: a plain file is always ready, a bad descriptor reports its failure.
+      d.standing = errno == EPERM ? kAlwaysReady : EPOLLERR;
+      ++refusedCount_;
+    }
+  }
+  dirty_.swap(later);
 }
 
 void Loop::Enqueue(Item item) {
@@ -280,38 +482,9 @@ void Loop::Quit() {
 }
 
 bool Loop::WaitAndDispatch(int timeoutMs, const std::function<bool()>& done, bool stopOnQuit) {
-  std::vector<pollfd> fds;
-  std::vector<WatchId> ids;
-  fds.push_back({wakeFd_, POLLIN, 0});
-  if (signalFd_ >= 0) fds.push_back({signalFd_, POLLIN, 0});
-  const size_t firstWatch = fds.size();
-  std::vector<bool> buffered;
-  for (const Watch& w : watches_) {
-    if (w.busy || w.events == 0) continue;
-    fds.push_back({w.fd, ToPoll(w.events), 0});
-    ids.push_back(w.id);
-    buffered.push_back((w.events & kWatchRead) && w.buffered && w.buffered());
-  }
-  const bool anyBuffered = std::find(buffered.begin(), buffered.end(), true) != buffered.end();
-  if (HasPending() || anyBuffered) timeoutMs = 0;
-  int n = poll(fds.data(), fds.size(), timeoutMs);
-  if (n < 0 && errno != EINTR) n = 0;
-
-  if (n > 0 || anyBuffered) {
-    if (n > 0 && (fds[0].revents & POLLIN)) {
-      uint64_t count;
-      ssize_t r = read(wakeFd_, &count, sizeof count);
-      (void)r;
-    }
-    if (n > 0 && signalFd_ >= 0 && (fds[1].revents & POLLIN)) DrainSignals();
-    std::vector<std::pair<WatchId, WatchEvents>> ready;
-    for (size_t i = firstWatch; i < fds.size(); ++i) {
-      WatchEvents happened = n > 0 ? FromPoll(fds[i].revents) : WatchEvents(0);
-      if (buffered[i - firstWatch]) happened = WatchEvents(happened | kWatchRead);
-      if (happened) ready.emplace_back(ids[i - firstWatch], happened);
-    }
-    if (!ready.empty()) DispatchWatches(ready, stopOnQuit);
-  }
+  std::vector<std::pair<WatchId, WatchEvents>> ready;
+  const int n = WaitForEvents(timeoutMs, ready);
+  if (n > 0) DispatchWatches(ready, stopOnQuit);
   if ((stopOnQuit && quit_) || (done && done())) return done && done();
 
   size_t limit;
@@ -319,21 +492,112 @@ bool Loop::WaitAndDispatch(int timeoutMs, const std::function<bool()>& done, boo
     std::lock_guard lock(mutex_);
     limit = queue_.size();
   }
-  return DispatchQueue(limit, done, stopOnQuit);
+  if (DispatchQueue(limit, done, stopOnQuit)) return true;
+  if (stopOnQuit && quit_) return false;
+  return RunDueTimers(done, stopOnQuit);
+}
+
+// Waits for the descriptors, the wake-up, the signals and the earliest timer; gives the
+// watches to call back. The count of things that happened (0 on a time-out).
+int Loop::WaitForEvents(int timeoutMs, std::vector<std::pair<WatchId, WatchEvents>>& ready) {
+  bool anyBuffered = false;
+  for (WatchId id : buffering_) {
+    auto it = watches_.find(id);
+    if (it == watches_.end()) continue;
+    const Watch& w = it->second;
+    if (w.busy || !(w.events & kWatchRead) || !w.buffered()) continue;
+    ready.emplace_back(id, kWatchRead);
+    anyBuffered = true;
+  }
+  bool anyStanding = false;
+  if (refusedCount_ > 0)
+    for (const auto& [fd, d] : descriptors_) anyStanding = anyStanding || (d.standing && WantedEvents(d) != 0);
+  if (HasPending() || anyBuffered || anyStanding) timeoutMs = 0;
+  timeoutMs = TimerTimeout(timeoutMs);
+  TellKernel(timeoutMs != 0);
+
+  epoll_event events[64];
+  int n = epoll_wait(epollFd_, events, 64, timeoutMs);
+  if (n < 0) n = 0;  // EINTR: the round goes on as after a time-out
+  for (int i = 0; i < n; ++i) {
+    const uint64_t key = events[i].data.u64;
+    if (key == kWakeKey) {
+      uint64_t count;
+      ssize_t r = read(wakeFd_, &count, sizeof count);
+      (void)r;
+    } else if (key == kSignalKey) {
+      DrainSignals();
+    } else {
+      CollectReady(static_cast<int>(key), events[i].events, ready);
+    }
+  }
+  if (refusedCount_ > 0)
+    for (auto& [fd, d] : descriptors_)
+      if (d.standing) CollectReady(fd, d.standing, ready);
+  return n + static_cast<int>(ready.size());
+}
+
+// Each watch of the descriptor hears what it waits for, and failures and hang-ups always.
+void Loop::CollectReady(int fd, uint32_t happened, std::vector<std::pair<WatchId, WatchEvents>>& ready) {
+  auto d = descriptors_.find(fd);
+  if (d == descriptors_.end()) {
+    // Its watches went while it stayed open: out of the kernel's list, or it is reported on.
+    epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
+    return;
+  }
+  for (WatchId id : d->second.watches) {
+    auto it = watches_.find(id);
+    if (it == watches_.end() || it->second.busy || it->second.events == 0) continue;
+    WatchEvents events = FromEpoll(happened);
+    events &= static_cast<WatchEvents>(it->second.events | kWatchError | kWatchHangup);
+    if (!events) continue;
+    auto same = std::find_if(ready.begin(), ready.end(), [&](const auto& r) { return r.first == id; });
+    if (same != ready.end()) same->second |= events;  // a buffered reader whose descriptor is ready too
+    else ready.emplace_back(id, events);
+  }
+}
+
+// The wait ends by the earliest timer on the real clock. A hand-driven clock moves only when
+// the test moves it, and wakes the loop then; the loop waits as if there were no timer.
+int Loop::TimerTimeout(int timeoutMs) {
+  if (this != &MainLoop()) return timeoutMs;
+  TellClockOfDeadline();
+  uint64_t deadline = 0;
+  if (!Timers().Earliest(deadline)) return timeoutMs;
+  const uint64_t now = MonotonicMs();
+  if (deadline <= now) return 0;
+  if (ClockIsVirtual()) return timeoutMs;
+  const uint64_t left = std::min<uint64_t>(deadline - now, INT_MAX);
+  return timeoutMs < 0 ? static_cast<int>(left) : std::min(timeoutMs, static_cast<int>(left));
+}
+
+bool Loop::RunDueTimers(const std::function<bool()>& done, bool stopOnQuit) {
+  if (this != &MainLoop()) return false;
+  for (auto& [id, due] : Timers().TakeDue(MonotonicMs())) {
+    (*due)();
+    Timers().Finished(id);
+    TellClockOfDeadline();  // a call that armed its timer again did so while it ran
+    if (done && done()) return true;
+    if (stopOnQuit && quit_) break;
+  }
+  return false;
 }
 
 void Loop::DispatchWatches(const std::vector<std::pair<WatchId, WatchEvents>>& ready, bool stopOnQuit) {
-  for (const auto& entry : ready) {
-    const WatchId id = entry.first;
-    const WatchEvents revents = entry.second;
-    auto it = std::find_if(watches_.begin(), watches_.end(), [&](const Watch& w) { return w.id == id; });
-    if (it == watches_.end() || it->busy) continue;  // removed, or re-entered from a nested loop
-    it->busy = true;
-    std::shared_ptr<WatchCallback> callback = it->callback;
+  for (const auto& [id, revents] : ready) {
+    auto it = watches_.find(id);
+    if (it == watches_.end() || it->second.busy) continue;  // removed, or re-entered from a nested loop
+    it->second.busy = true;
+    const int fd = it->second.fd;
+    std::shared_ptr<WatchCallback> callback = it->second.callback;
+    MarkDirty(fd);  // a nested level waits without it
     (*callback)(revents);
-    // The list may have changed under the callback; find the watch again.
-    it = std::find_if(watches_.begin(), watches_.end(), [&](const Watch& w) { return w.id == id; });
-    if (it != watches_.end()) it->busy = false;
+    // The map may have changed under the callback; find the watch again.
+    it = watches_.find(id);
+    if (it != watches_.end()) {
+      it->second.busy = false;
+      MarkDirty(fd);
+    }
     if (stopOnQuit && quit_) return;
   }
 }
@@ -376,7 +640,11 @@ bool Loop::HandleSignals() {
   if (pthread_sigmask(SIG_BLOCK, &set, &state->oldMask) != 0) return false;
   signals_ = std::move(state);
   signalFd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-  return signalFd_ >= 0;
+  if (signalFd_ < 0) return false;
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = kSignalKey;
+  return epoll_ctl(epollFd_, EPOLL_CTL_ADD, signalFd_, &ev) == 0;
 }
 
 void Loop::DrainSignals() {
@@ -391,6 +659,35 @@ void Loop::DrainSignals() {
       Send(app, WM_ENDSESSION, mayEnd != 0 ? 1 : 0, 0);
     }
   }
+}
+
+LoopTimer::LoopTimer(std::function<void()> due) : id_(Timers().Add(std::move(due))) {}
+
+LoopTimer::~LoopTimer() {
+  Timers().Remove(id_);
+  TellClockOfDeadline();
+}
+
+void LoopTimer::SetDeadline(uint64_t deadlineMs) {
+  // From its own call, the loop tells the clock once the call is done.
+  if (!Timers().Arm(id_, true, deadlineMs)) TellClockOfDeadline();
+  // A loop asleep in its main thread waits for the deadline it knew.
+  if (!MainLoop().IsMainThread()) MainLoop().Wake();
+}
+
+void LoopTimer::Cancel() {
+  if (!Timers().Arm(id_, false, 0)) TellClockOfDeadline();
+}
+
+bool LoopTimer::Armed() const {
+  uint64_t deadline;
+  return Timers().ArmedFor(id_, deadline);
+}
+
+uint64_t LoopTimer::Deadline() const {
+  uint64_t deadline;
+  Timers().ArmedFor(id_, deadline);
+  return deadline;
 }
 
 namespace {

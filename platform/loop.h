@@ -5,6 +5,9 @@
 //
 // The loop is re-entrant: a modal dialog or a progress report runs a nested RunUntil or Pump
 // inside a handler, and every level drains the same queue in the same order.
+//
+// Idle, the loop sleeps until something happens on a descriptor or until the earliest
+// LoopTimer comes due, and not before: a program whose timers are all far off costs nothing.
 #pragma once
 
 #include <condition_variable>
@@ -15,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -109,7 +113,8 @@ class Loop {
   // runs a nested loop. Events 0 keeps the watch but stops waiting on it. A reader that
   // buffers what it reads gives `buffered`, true while input it already took from the
   // descriptor waits in its buffer: the loop then calls back as for a readable descriptor
-  // instead of waiting on one that stays quiet.
+  // instead of waiting on one that stays quiet. Remove a watch before its descriptor is
+  // closed: the kernel's interest list, which the loop waits on, is kept by descriptor.
   WatchId AddWatch(int fd, WatchEvents events, WatchCallback callback, std::function<bool()> buffered = nullptr);
   void SetWatchEvents(WatchId id, WatchEvents events);
   void RemoveWatch(WatchId id);
@@ -162,7 +167,22 @@ class Loop {
     bool busy = false;
   };
 
+  // What the kernel waits on for one descriptor: the union of its watches' events.
+  struct Descriptor {
+    std::vector<WatchId> watches;
+    uint32_t registered = 0;  // the events the kernel has for it; 0: not in its list
+    bool dirty = false;       // its watches' events changed since the kernel was told
+    uint32_t standing = 0;    // what one the kernel refused reports at every round
+  };
+
   bool WaitAndDispatch(int timeoutMs, const std::function<bool()>& done, bool stopOnQuit);
+  int WaitForEvents(int timeoutMs, std::vector<std::pair<WatchId, WatchEvents>>& ready);
+  void TellKernel(bool blocking);
+  void MarkDirty(int fd);
+  uint32_t WantedEvents(const Descriptor& d) const;
+  void CollectReady(int fd, uint32_t happened, std::vector<std::pair<WatchId, WatchEvents>>& ready);
+  int TimerTimeout(int timeoutMs);
+  bool RunDueTimers(const std::function<bool()>& done, bool stopOnQuit);
   void DispatchWatches(const std::vector<std::pair<WatchId, WatchEvents>>& ready, bool stopOnQuit);
   bool DispatchQueue(size_t limit, const std::function<bool()>& done, bool stopOnQuit);
   void Dispatch(Item& item);
@@ -170,14 +190,47 @@ class Loop {
   void Enqueue(Item item);
 
   std::thread::id mainThread_;
+  int epollFd_ = -1;
   int wakeFd_ = -1;
   int signalFd_ = -1;
   std::unique_ptr<SignalState> signals_;  // the mask to restore, once HandleSignals blocked them
   std::mutex mutex_;
   std::deque<Item> queue_;
-  std::vector<Watch> watches_;
+  std::unordered_map<WatchId, Watch> watches_;
+  std::unordered_map<int, Descriptor> descriptors_;
+  std::vector<int> dirty_;           // descriptors whose wanted events may differ from the kernel's
+  std::vector<WatchId> buffering_;   // watches with a `buffered` reader
+  int refusedCount_ = 0;
+  int nesting_ = 0;                  // levels of WaitAndDispatch running now
   WatchId nextWatch_ = 1;
   bool quit_ = false;
+};
+
+// A deadline on the clock source (platform/clock.h) and the call the loop makes, in the main
+// thread, once the clock reaches it; the loop waits no longer than until the earliest armed
+// timer. A timer fires once per deadline set: its call arms it again if it wants another. A
+// call is not re-entered while it runs, even when it runs a nested loop.
+//
+// Timers are kept for the whole process, not by one loop: whichever loop is the process's
+// loop (MainLoop) when a deadline comes serves it, as tests install loops of their own for a
+// while. On a hand-driven test clock the loop sleeps until the test moves time past the
+// deadline. Main thread, as the loop's watches.
+class LoopTimer {
+ public:
+  explicit LoopTimer(std::function<void()> due);
+  ~LoopTimer();
+  LoopTimer(const LoopTimer&) = delete;
+  LoopTimer& operator=(const LoopTimer&) = delete;
+
+  // Arms the timer for a reading of MonotonicMs; one already past fires in the loop's next
+  // round. Replaces the deadline set before.
+  void SetDeadline(uint64_t deadlineMs);
+  void Cancel();
+  bool Armed() const;
+  uint64_t Deadline() const;  // 0 while not armed
+
+ private:
+  uint32_t id_;
 };
 
 // The process's loop: the one installed, else a default one made on first use (whose main

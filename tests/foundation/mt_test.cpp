@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -19,13 +20,39 @@ namespace {
 
 constexpr uint64_t T0 = 1000;  // the test clock's reading when a test begins
 
-// A scheduler on a virtual clock with its real heartbeat thread: time moves only through
-// the driver, and every tick runs in this (the main) thread.
+// A test clock that keeps the deadlines the loop waited for, in turn (ms since T0).
+class DeadlineClock : public platform::TestClock {
+ public:
+  using TestClock::TestClock;
+  void SetLoopDeadline(uint64_t deadlineMs, void (*wake)()) override {
+    {
+      std::lock_guard lock(mutex_);
+      const int64_t at = deadlineMs == 0 ? -1 : static_cast<int64_t>(deadlineMs - T0);
+      if (told_.empty() || told_.back() != at) told_.push_back(at);
+    }
+    TestClock::SetLoopDeadline(deadlineMs, wake);
+  }
+  std::vector<int64_t> Told() {
+    std::lock_guard lock(mutex_);
+    return told_;
+  }
+  void Forget() {
+    std::lock_guard lock(mutex_);
+    told_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<int64_t> told_;
+};
+
+// A scheduler on a virtual clock: time moves only through the driver, and every tick runs
+// in this (the main) thread, from the loop's wait.
 class Scheduler : public ::testing::Test {
  protected:
   platform::Loop loop;
   platform::ScopedMainLoop useLoop{loop};
-  platform::TestClock clock{T0};
+  DeadlineClock clock{T0};
   platform::ScopedClock useClock{clock};
   ClockDriver driver{clock, loop};
   std::vector<std::string> log;
@@ -45,7 +72,7 @@ class Scheduler : public ::testing::Test {
       loop.Quit();
     });
     FoundationHooksSlots().SaveSettingsIfChanged.Set([this] { ++saves; });
-    // Before the heartbeat starts, so that no thread but this one takes the signals.
+    // Before any thread starts, so that no thread but this one takes the signals.
     ASSERT_TRUE(loop.HandleSignals());
     PrimeSchedulerClock();
     mt = GetMt();
@@ -70,7 +97,7 @@ class Scheduler : public ::testing::Test {
 };
 
 TEST_F(Scheduler, TimersOfOneIntervalFireInTheSameTickAtEveryMultiple) {
-  RunTo(1);  // the heartbeat's first tick
+  RunTo(1);  // the scheduler's first tick
   TimerHandle a = mt->AddTimer(true, Fixed4::Ms(500), Record("A"));
   RunTo(130);
   TimerHandle b = mt->AddTimer(true, Fixed4::Ms(500), Record("B"));
@@ -95,7 +122,7 @@ TEST_F(Scheduler, TicksFollowTheTimeToTheNextMultipleButComeAtLeastEvery200Ms) {
     driver.Advance(clock.NextDeadline() - clock.NowMs());
     ticks.push_back(Now());
   }
-  EXPECT_EQ(mt->Heartbeat()->RequestedDelay(), Fixed4::Ms(200));
+  EXPECT_EQ(mt->RequestedDelay(), Fixed4::Ms(200));
   mt->AddTimer(true, Fixed4::Ms(1000), Record("second"));
   while (Now() < 2000) {
     driver.Advance(clock.NextDeadline() - clock.NowMs());
@@ -106,6 +133,20 @@ TEST_F(Scheduler, TicksFollowTheTimeToTheNextMultipleButComeAtLeastEvery200Ms) {
   EXPECT_EQ(EnabledSlotCount, 1);
   EXPECT_EQ(ActiveSlotCount, 2);
   mt->RemoveTimer(idle);
+}
+
+// The loop waits for the next multiple of a timer and for nothing in between: with timers of
+// 200 and 250 ms it wakes eight times a second, each time for a timer that is due.
+TEST_F(Scheduler, TheLoopSleepsUntilTheNextTimerIsDue) {
+  RunTo(1);
+  mt->AddTimer(true, Fixed4::Ms(200), Record("A"));
+  mt->AddTimer(true, Fixed4::Ms(250), Record("B"));
+  RunTo(201);  // the tick the first one asked for, 200 ms on
+  clock.Forget();
+  RunTo(1000);
+  EXPECT_EQ(clock.Told(), (std::vector<int64_t>{250, 400, 500, 600, 750, 800, 1000, 1200}));
+  EXPECT_EQ(log, (std::vector<std::string>{"A@201", "B@250", "A@400", "B@500", "A@600", "B@750", "A@800", "A@1000",
+                                           "B@1000"}));
 }
 
 TEST_F(Scheduler, HandlesAndSlots) {
@@ -255,7 +296,7 @@ TEST_P(SchedulerClose, ACloseRequestSavesOnceAndTheNextTickShutsDownOnce) {
   EXPECT_EQ(terminations, 1);
   EXPECT_FALSE(MtSlot);  // the shutdown freed the scheduler with the other services
   EXPECT_TRUE(loop.Quitting());
-  EXPECT_TRUE(driver.AwaitTasksEnded());  // and its heartbeat has ended
+  EXPECT_TRUE(driver.AwaitTasksEnded());
   EXPECT_TRUE(log.empty());
   Shutdown();  // as the entry point does after the loop
   EXPECT_EQ(terminations, 1);
@@ -366,7 +407,7 @@ TEST_F(Scheduler, OnlyTheRegisteredSchedulerHooksAndCloses) {
   plain.reset();
   AppState = AppCloseRequested;
   auto late = CreatePlain<tmt>();
-  EXPECT_EQ(late->Heartbeat(), nullptr);  // built while closing: never ticks
+  EXPECT_FALSE(late->Ticking());  // built while closing: never ticks
   late.reset();
   AppState = AppRunning;
 }

@@ -1,16 +1,22 @@
 #include "platform/loop.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/clock.h"
 
 namespace {
 
@@ -151,6 +157,124 @@ TEST_F(LoopTest, QuitEndsNestedAndOuterLevels) {
 
 TEST_F(LoopTest, RunUntilGivesUpAfterItsTimeout) {
   EXPECT_FALSE(loop.RunUntil([] { return false; }, 20));
+}
+
+// Many descriptors ready at once, more than one wait reports: each is called back once for
+// its byte. A descriptor whose watch went, still open and readable, wakes nobody, and its
+// number, closed and taken again, serves the new watch.
+TEST_F(LoopTest, ManyReadyDescriptorsAreEachServedAndARemovedOneStaysQuiet) {
+  constexpr int kPipes = 300;
+  std::vector<std::array<int, 2>> pipes(kPipes);
+  std::vector<int> calls(kPipes, 0);
+  std::vector<platform::Loop::WatchId> ids(kPipes);
+  for (int i = 0; i < kPipes; ++i) {
+    ASSERT_EQ(pipe2(pipes[i].data(), O_NONBLOCK), 0);
+    ids[i] = loop.AddWatch(pipes[i][0], platform::kWatchRead, [&, i](platform::WatchEvents) {
+      char c;
+      if (read(pipes[i][0], &c, 1) == 1) ++calls[i];
+    });
+  }
+  for (auto& p : pipes) ASSERT_EQ(write(p[1], "a", 1), 1);
+  EXPECT_TRUE(loop.RunUntil([&] { return std::count(calls.begin(), calls.end(), 1) == kPipes; }, 5000));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), 1), kPipes);
+
+  // Removed while readable and left open: the loop sleeps through it.
+  loop.RemoveWatch(ids[0]);
+  ASSERT_EQ(write(pipes[0][1], "b", 1), 1);
+  int ticks = 0;
+  platform::LoopTimer timer([&] { ++ticks; });
+  timer.SetDeadline(platform::MonotonicMs() + 30);
+  EXPECT_TRUE(loop.RunUntil([&] { return ticks == 1; }, 5000));
+  EXPECT_EQ(calls[0], 1);
+
+  // Closed with the watch already gone, and the number taken again by a new pipe.
+  close(pipes[0][0]);
+  close(pipes[0][1]);
+  std::array<int, 2> again{};
+  ASSERT_EQ(pipe2(again.data(), O_NONBLOCK), 0);
+  int newCalls = 0;
+  const platform::Loop::WatchId id = loop.AddWatch(again[0], platform::kWatchRead, [&](platform::WatchEvents) {
+    char c;
+    while (read(again[0], &c, 1) == 1) ++newCalls;
+  });
+  ASSERT_EQ(write(again[1], "c", 1), 1);
+  EXPECT_TRUE(loop.RunUntil([&] { return newCalls == 1; }, 5000));
+  loop.RemoveWatch(id);
+  close(again[0]);
+  close(again[1]);
+  for (int i = 1; i < kPipes; ++i) {
+    loop.RemoveWatch(ids[i]);
+    close(pipes[i][0]);
+    close(pipes[i][1]);
+  }
+}
+
+// A hand-driven clock that counts how often the loop told it its deadline: once as a timer is
+// armed, and once each time the loop goes to wait.
+class TellingClock : public platform::TestClock {
+ public:
+  using TestClock::TestClock;
+  void SetLoopDeadline(uint64_t deadlineMs, void (*wake)()) override {
+    told.fetch_add(1);
+    TestClock::SetLoopDeadline(deadlineMs, wake);
+  }
+  std::atomic<int> told{0};
+};
+
+// The loop sleeps until its earliest timer: time that moves short of the deadline does not wake
+// it, time that reaches it does, and the timer fires once, at its deadline.
+TEST_F(LoopTest, TheLoopSleepsUntilItsEarliestTimerIsDue) {
+  TellingClock clock{1000};
+  platform::ScopedClock use(clock);
+  std::vector<uint64_t> fired;
+  platform::LoopTimer later([&] { fired.push_back(clock.NowMs() + 1'000'000); });
+  platform::LoopTimer timer([&] { fired.push_back(clock.NowMs()); });
+  later.SetDeadline(9000);
+  timer.SetDeadline(1500);
+  EXPECT_EQ(clock.NextDeadline(), 1500u);
+  const int armed = clock.told.load();
+  int toldBeforeDue = 0;
+  std::thread mover([&] {
+    while (clock.told.load() == armed) std::this_thread::yield();  // the loop is going to wait
+    for (uint64_t t : {1100, 1300, 1499}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // time for a wrong wake
+      clock.Set(t);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    toldBeforeDue = clock.told.load();
+    clock.Set(1500);
+  });
+  EXPECT_TRUE(loop.RunUntil([&] { return !fired.empty(); }, 10000));
+  mover.join();
+  EXPECT_EQ(toldBeforeDue, armed + 1);  // one wait, from before 1,100 until 1,500
+  EXPECT_EQ(fired, std::vector<uint64_t>{1500});
+  EXPECT_FALSE(timer.Armed());  // once per deadline
+  EXPECT_TRUE(later.Armed());
+  EXPECT_EQ(clock.NextDeadline(), 9000u);
+}
+
+// On the real clock a timer fires no earlier than its deadline; one armed again from its own
+// call fires again, and one cancelled does not fire.
+TEST_F(LoopTest, LoopTimersOnTheRealClockFireAtTheirDeadlines) {
+  uint64_t deadline = platform::MonotonicMs() + 20;
+  int cancelledCalls = 0;
+  platform::LoopTimer cancelled([&] { ++cancelledCalls; });
+  cancelled.SetDeadline(deadline);
+  cancelled.Cancel();
+  std::vector<int64_t> lateBy;
+  platform::LoopTimer* self = nullptr;
+  platform::LoopTimer timer([&] {
+    lateBy.push_back(static_cast<int64_t>(platform::MonotonicMs()) - static_cast<int64_t>(deadline));
+    if (lateBy.size() < 3) self->SetDeadline(deadline += 10);
+  });
+  self = &timer;
+  timer.SetDeadline(deadline);
+  EXPECT_TRUE(loop.RunUntil([&] { return lateBy.size() == 3; }, 5000));
+  ASSERT_EQ(lateBy.size(), 3u);
+  for (int64_t late : lateBy) EXPECT_GE(late, 0);
+  EXPECT_FALSE(loop.RunUntil([] { return false; }, 30));
+  EXPECT_EQ(lateBy.size(), 3u);
+  EXPECT_EQ(cancelledCalls, 0);
 }
 
 TEST_F(LoopTest, WatchedDescriptorsCallBackWithoutReentering) {

@@ -14,6 +14,7 @@
 // later), /stream/K, /hang; anything else 404.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -267,9 +268,11 @@ int main(int argc, char** argv) {
     }
   });
   while (!stopping && std::chrono::steady_clock::now() < deadline) {
-    // Woken by what happens, not by a short time-out: the harness should cost an idle server
-    // nothing of its own.
-    loop.RunUntil([&] { return stopping || (!announced && gate->Server()->IsListening()); }, 1000);
+    // Woken by what happens and by its end, not by a time-out of its own: the harness should
+    // cost an idle server no wake-up.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    loop.RunUntil([&] { return stopping || (!announced && gate->Server()->IsListening()); },
+                  static_cast<int>(std::max<int64_t>(left.count(), 1)));
     if (!announced && gate->Server()->IsListening()) {
       announced = true;
       std::cout << "LISTENING " << gate->Server()->BoundPort() << std::endl;

@@ -1010,6 +1010,25 @@ def scenario_wrk():
         # Requests wrk cut off at its end are logged as broken, not as served.
         def served():
             return sum(1 for l in h.log_lines() if ACCESS.match(l) and ACCESS.match(l).group(3) == "200")
+        # Ninety connections whose requests wait all at once, more than one wait of the loop
+        # reports: every one is answered.
+        conns = [socket.create_connection(("127.0.0.1", h.port), timeout=20) for _ in range(90)]
+        for c in conns:
+            c.sendall(b"GET /ok HTTP/1.0\r\n\r\n")
+        answered = 0
+        for c in conns:
+            reply = b""
+            try:
+                while True:
+                    chunk = c.recv(65536)
+                    if not chunk:
+                        break
+                    reply += chunk
+            except OSError:
+                pass
+            answered += reply.split(b"\r\n", 1)[0].split(b" ")[1:2] == [b"200"]
+            c.close()
+        check(answered == 90, "ninety requests waiting at once are all answered (%d)" % answered)
         logged_before = served()
         done, non2xx, timeouts, out = run(50)
         check(done > 0 and non2xx == 0 and timeouts == 0, "wrk -c50: all 2xx, no time-outs\n" + out)
