@@ -18,6 +18,8 @@
 """
 import os, shutil, signal, socket, statistics, subprocess, sys, tempfile, time
 
+from loopback_peers import children, free_port, start_nginx
+
 ARGS = sys.argv[1:]
 
 
@@ -132,25 +134,6 @@ def idle_program(display, argv, title):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def free_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
-
-
-def wait_port(port, seconds=10):
-    end = time.time() + seconds
-    while time.time() < end:
-        try:
-            socket.create_connection(("127.0.0.1", port), timeout=0.5).close()
-            return True
-        except OSError:
-            time.sleep(0.1)
-    return False
-
-
 def held_pool(port, pids):
     """Opens the pool three times; each time measures the 9 s after the accepts, when the
     harness polls every 20 ms (10 s from the last activity), and the 8 s after those, when it
@@ -196,25 +179,11 @@ def idle_harness(path):
 def idle_nginx():
     root = tempfile.mkdtemp(prefix="idle-nginx-")
     os.makedirs(os.path.join(root, "www"))
-    port = free_port()
-    conf = os.path.join(root, "nginx.conf")
-    with open(conf, "w") as f:
-        f.write("""worker_processes 1; daemon off; pid %(r)s/nginx.pid; error_log %(r)s/error.log;
-events { worker_connections 1024; }
-http { access_log off; client_body_temp_path %(r)s; proxy_temp_path %(r)s; fastcgi_temp_path %(r)s;
-  uwsgi_temp_path %(r)s; scgi_temp_path %(r)s;
-  server { listen 127.0.0.1:%(p)d; root %(r)s/www; } }
-""" % {"r": root, "p": port})
-    p = subprocess.Popen(["nginx", "-c", conf, "-p", root], stderr=subprocess.DEVNULL)
+    # Keep-alive on: the pool's connections are to stay open and idle.
+    p, port = start_nginx(root, keepalive=True)
     try:
-        wait_port(port)
         time.sleep(1)
-        pids = [p.pid]
-        try:
-            pids += [int(c) for c in open("/proc/%d/task/%d/children" % (p.pid, p.pid)).read().split()]
-        except OSError:
-            pass
-        return held_pool(port, pids)
+        return held_pool(port, children(p.pid))
     finally:
         p.terminate()
         p.wait(10)

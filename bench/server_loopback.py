@@ -16,6 +16,8 @@ the harness is measured against that ceiling, nginx only gives the machine's bas
 """
 import os, re, shutil, socket, statistics, subprocess, sys, tempfile, time
 
+from loopback_peers import children, free_port, start_nginx
+
 HARNESS = sys.argv[1]
 SECONDS = int(sys.argv[sys.argv.index("--seconds") + 1]) if "--seconds" in sys.argv else 15
 ROUNDS = int(sys.argv[sys.argv.index("--rounds") + 1]) if "--rounds" in sys.argv else 1
@@ -26,14 +28,6 @@ BODY = 1024
 POOL = 100
 
 
-def free_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    p = s.getsockname()[1]
-    s.close()
-    return p
-
-
 def cpu(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
@@ -42,17 +36,6 @@ def cpu(pid):
 
 def cpu_of(pids):
     return sum(cpu(p) for p in pids)
-
-
-def wait_port(port, seconds=10):
-    end = time.time() + seconds
-    while time.time() < end:
-        try:
-            socket.create_connection(("127.0.0.1", port), timeout=0.5).close()
-            return True
-        except OSError:
-            time.sleep(0.1)
-    return False
 
 
 def start_harness(*sets, path=None):
@@ -76,31 +59,6 @@ def stop_harness(p, data):
     except Exception:
         p.kill()
     shutil.rmtree(data, ignore_errors=True)
-
-
-def start_nginx(root):
-    port = free_port()
-    conf = os.path.join(root, "nginx.conf")
-    with open(conf, "w") as f:
-        f.write("""worker_processes 1; daemon off; pid %(r)s/nginx.pid; error_log %(r)s/error.log;
-events { worker_connections 1024; }
-http { access_log off; sendfile on; keepalive_timeout 0;
-  client_body_temp_path %(r)s; proxy_temp_path %(r)s; fastcgi_temp_path %(r)s;
-  uwsgi_temp_path %(r)s; scgi_temp_path %(r)s;
-  server { listen 127.0.0.1:%(p)d; root %(r)s/www; } }
-""" % {"r": root, "p": port})
-    p = subprocess.Popen(["nginx", "-c", conf, "-p", root], stderr=subprocess.DEVNULL)
-    wait_port(port)
-    return p, port
-
-
-def children(pid):
-    out = [pid]
-    try:
-        out += [int(c) for c in open("/proc/%d/task/%d/children" % (pid, pid)).read().split()]
-    except OSError:
-        pass
-    return out
 
 
 def ms(text):
