@@ -201,7 +201,6 @@ class Loop {
   std::vector<int> dirty_;           // descriptors whose wanted events may differ from the kernel's
   std::vector<WatchId> buffering_;   // watches with a `buffered` reader
   int refusedCount_ = 0;
-  int nesting_ = 0;                  // levels of WaitAndDispatch running now
   WatchId nextWatch_ = 1;
   bool quit_ = false;
 };
