@@ -210,9 +210,10 @@ class X11Cursor final : public Cursor {
   std::shared_ptr<const bool> open_;
 };
 
-// The pixels of a put, in the server's pixel layout: shared memory when the server has it.
-// Puts up to this size go through the connection all the same.
+// Puts up to this size go through the connection even where the server has shared memory.
 constexpr size_t kSocketPutBytes = size_t(64) << 10;
+
+// The pixels of a put, in the server's pixel layout: shared memory when the server has it.
 class PutBuffer {
  public:
   ~PutBuffer() { Release(); }
@@ -1415,8 +1416,9 @@ void X11Window::Present(const std::vector<Rect>& dirty) {
   }
   // The shared pixels are read by the server later, so the next conversion must wait for a
   // round trip. Pixels put through the connection are copied onto it before XPutImage returns
-  // and leave the buffer free at once: for a small put that costs less than the round trip
-  // (the hint strip's marquee steps twice a second with some 30 KB).
+  // and leave the buffer free at once: for a small put the copy costs no more than the round
+  // trip, and the program does not sleep on the server (the hint strip's marquee puts some
+  // 30 KB twice a second).
   const bool shared = put_.Shared() && bytes > kSocketPutBytes;
   for (const Rect& r0 : dirty) {
     const Rect r = r0.Intersect(back_.Bounds());
