@@ -105,6 +105,9 @@ class Window {
   bool Showing() const;
   virtual void Show(bool visible) = 0;
   bool Visible() const { return visible_; }
+  // On the screen at least once since it was last shown: mapped by the X server (under a
+  // window manager, once the manager let it show), at once in memory.
+  bool Seen() const { return seen_; }
   virtual void Minimise(bool minimised) = 0;
   bool Minimised() const { return minimised_; }
   virtual void SetStayOnTop(bool onTop) = 0;
@@ -147,6 +150,7 @@ class Window {
   Rect bounds_;
   Window* parent_ = nullptr;
   bool visible_ = false;
+  bool seen_ = false;
   bool minimised_ = false;
   bool active_ = false;
   std::optional<Region> shape_;

@@ -290,7 +290,7 @@ void HeadlessWindow::SetParent(Window* parent) {
 
 void HeadlessWindow::Show(bool visible) {
   if (visible == visible_) return;
-  visible_ = visible;
+  visible_ = seen_ = visible;
   if (!display_) return;
   if (visible) {
     display_->Raise(this);

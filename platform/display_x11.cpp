@@ -1202,6 +1202,7 @@ void X11Window::SetParent(Window* parent) {
 void X11Window::Show(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
+  seen_ = false;
   ::Display* dpy = d_.Dpy();
   if (visible) {
     WriteStates();
@@ -1498,6 +1499,7 @@ void X11Window::Handle(XEvent& ev) {
       if (h) h->OnMouseMove({ev.xmotion.x, ev.xmotion.y}, ButtonShift(ev.xmotion.state));
       break;
     case Expose:
+      seen_ = visible_;
       if (ev.xexpose.count == 0) {
         PresentAll();
         if (h) h->OnExpose();
@@ -1554,6 +1556,7 @@ void X11Window::Handle(XEvent& ev) {
       if (h) h->OnDestroyed();
       break;
     case MapNotify:
+      seen_ = visible_;
       if (minimised_) {
         minimised_ = false;
         if (h) h->OnMinimised(false);

@@ -340,6 +340,7 @@ class tvirtualcontrol {
   int32_t originX_ = 0, originY_ = 0;
   int32_t updateCount_ = 0;
   int32_t countdown_ = 0;
+  bool countdownSeen_ = false;
   TimerHandle timer_ = 0;
   int32_t border_ = 1;
   int32_t left_ = 0, top_ = 0, width_ = 32, height_ = 32;

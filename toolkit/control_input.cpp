@@ -108,7 +108,14 @@ void tvirtualcontrol::SetCountdown(int32_t seconds) {
 
 void tvirtualcontrol::StartCountdownTimer() {
   countdownScheduler_ = CreatePlain<tmt>();
-  countdownScheduler_->AddTimer(true, Fixed4::Ms(1000), [this](void*) { SetCountdown(countdown_ - 1); });
+  countdownSeen_ = false;
+  countdownScheduler_->AddTimer(true, Fixed4::Ms(1000), [this](void*) {
+    // The count runs from the moment the window shows, not from when it was built: a window
+    // manager that is slow to map a dialog would otherwise show it with seconds gone.
+    if (!countdownSeen_ && form_ && !form_->SeenOnScreen()) return;
+    countdownSeen_ = true;
+    SetCountdown(countdown_ - 1);
+  });
 }
 
 std::string tvirtualcontrol::DisplayCaption() const {

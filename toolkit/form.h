@@ -105,6 +105,7 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   void Show(bool visible);
   bool Visible() const;
   platform::Window* Window() const { return window_.get(); }
+  bool SeenOnScreen() const override { return !window_ || window_->Seen(); }
   tvirtualform* OwnerForm() const { return owner_; }
   // Places the form inside another form's window (its bounds then count from that window's
   // top-left corner and the safe area is that window), or back on the screen with nullptr.

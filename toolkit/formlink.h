@@ -85,6 +85,9 @@ class tformlink {
   // stays for the next turn.
   int32_t TakeWheelNotches();
   virtual platform::Point ScreenOrigin() const { return {}; }
+  // Whether the window has been on the screen since it was last shown; one with no screen to
+  // be on counts as seen.
+  virtual bool SeenOnScreen() const { return true; }
   virtual bool RunningModalOrPopup() const { return false; }
   virtual void CloseModal(int32_t /*code*/) {}
 

@@ -25,6 +25,14 @@
 
 namespace {
 
+// The toolkit's own controls for the dialogs a test builds.
+struct ToolkitControls {
+  platform::ScopedHook<decltype(ToolkitHooks::CreateControl)> factory{
+      ToolkitHooksSlots().CreateControl, [](tformlink* form, const ControlRequest& r) -> tvirtualcontrol* {
+        return FindControlKind(r.kind) ? CreateControl(form, r) : nullptr;
+      }};
+};
+
 class DialogsOnX11 : public X11DisplayTest {
  protected:
   void SetUp() override {
@@ -117,10 +125,7 @@ TEST_F(DialogsOnX11, TheToolkitFallsBackToThePlainWindowBeforeItsFonts) {
 // at all when the manager keeps the focus elsewhere; until then its title bar showed every tool
 // of the main window's, and the caption was cut short to make room for them.
 TEST_F(DialogsOnX11, ADialogTitleBarShowsOnlyItsCloseButtonBeforeTheDialogIsActive) {
-  platform::ScopedHook<decltype(ToolkitHooks::CreateControl)> factory{
-      ToolkitHooksSlots().CreateControl, [](tformlink* form, const ControlRequest& r) -> tvirtualcontrol* {
-        return FindControlKind(r.kind) ? CreateControl(form, r) : nullptr;
-      }};
+  ToolkitControls controls;
   SetDialogFontsReady(true);
   tvirtualdlg dialog(nullptr);
   dialog.SetCaption("Query");
@@ -136,6 +141,29 @@ TEST_F(DialogsOnX11, ADialogTitleBarShowsOnlyItsCloseButtonBeforeTheDialogIsActi
     EXPECT_FALSE(head->ToolButton(tool)->Visible()) << "tool " << int(tool);
   EXPECT_FALSE(head->ToolColumn()->Visible());
   EXPECT_TRUE(head->ToolButton(tvirtualhead::Close)->Visible());
+}
+
+// A window manager slow to let a dialog show (seconds, under load) made it show its countdown
+// already run down, "[54]" on a dialog just opened.
+TEST_F(DialogsOnX11, ACountdownRunsFromWhenTheDialogShows) {
+  ToolkitControls controls;
+  SetDialogFontsReady(true);
+  formx11::HeldMaps manager(server.Name());
+  tvirtualdlg dialog(nullptr);
+  dialog.SetCaption("Query");
+  dialog.SetBounds(100, 80, 420, 160);
+  tvirtualcontrol* ok = dialog.AddButton("&OK", "", ModalOk);
+  ASSERT_NE(ok, nullptr);
+  ok->SetCountdown(60);
+  dialog.Show(true);
+  ASSERT_TRUE(Serve(5000, [&] { return manager.Requests() > 0; }));
+  Serve(2500);
+  EXPECT_EQ(ok->DisplayCaption(), "&OK [60]") << "it counted while nobody could see it";
+  ASSERT_EQ(manager.Release(), 1);
+  ASSERT_TRUE(Serve(5000, [&] { return dialog.Window()->Seen(); }));
+  EXPECT_GE(ok->Countdown(), 59);
+  Serve(2500);
+  EXPECT_LE(ok->Countdown(), 58) << "it counts once it shows";
 }
 
 class SaveWindowOnX11 : public DialogsOnX11 {

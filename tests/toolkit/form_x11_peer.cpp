@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <vector>
+
 namespace formx11 {
 
 namespace {
@@ -64,6 +66,56 @@ bool SendDeleteWindow(const std::string& display, const std::string& title) {
 bool WindowMapped(const std::string& display, const std::string& title) {
   Connection c(display);
   return c.get() && FindTopLevel(c.get(), title, true) != 0;
+}
+
+struct HeldMaps::State {
+  explicit State(const std::string& display) : c(display) {}
+  // Takes in what came; configure requests are granted at once.
+  void Take() {
+    ::Display* dpy = c.get();
+    XSync(dpy, False);
+    while (XPending(dpy)) {
+      XEvent ev;
+      XNextEvent(dpy, &ev);
+      if (ev.type == MapRequest) {
+        held.push_back(ev.xmaprequest.window);
+      } else if (ev.type == ConfigureRequest) {
+        const XConfigureRequestEvent& r = ev.xconfigurerequest;
+        XWindowChanges changes{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+        XConfigureWindow(dpy, r.window, unsigned(r.value_mask), &changes);
+      }
+    }
+  }
+  Connection c;
+  std::vector<::Window> held;
+  int requests = 0;
+};
+
+HeldMaps::HeldMaps(const std::string& display) : state_(std::make_unique<State>(display)) {
+  if (::Display* dpy = state_->c.get()) {
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureRedirectMask);
+    XSync(dpy, False);
+  }
+}
+
+HeldMaps::~HeldMaps() = default;
+
+int HeldMaps::Requests() {
+  if (!state_->c.get()) return 0;
+  state_->Take();
+  return int(state_->held.size()) + state_->requests;
+}
+
+int HeldMaps::Release() {
+  ::Display* dpy = state_->c.get();
+  if (!dpy) return 0;
+  state_->Take();
+  const int released = int(state_->held.size());
+  for (::Window w : state_->held) XMapWindow(dpy, w);
+  XSync(dpy, False);
+  state_->requests += released;
+  state_->held.clear();
+  return released;
 }
 
 }  // namespace formx11

@@ -3,6 +3,7 @@
 // toolkit's names.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace formx11 {
@@ -12,5 +13,23 @@ namespace formx11 {
 bool SendDeleteWindow(const std::string& display, const std::string& title);
 // Whether a mapped top-level window titled `title` exists on the display.
 bool WindowMapped(const std::string& display, const std::string& title);
+
+// A window manager slow to let windows show: from its making it takes every window's map
+// request and holds it until Release maps the windows (and places them as they asked).
+class HeldMaps {
+ public:
+  explicit HeldMaps(const std::string& display);
+  ~HeldMaps();
+  HeldMaps(const HeldMaps&) = delete;
+  HeldMaps& operator=(const HeldMaps&) = delete;
+  // How many map requests came in so far; they stay held.
+  int Requests();
+  // Maps every window whose request came so far; how many.
+  int Release();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace formx11
