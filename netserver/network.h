@@ -157,8 +157,10 @@ class tnetwork : public trootobject {
     bool reserved = false;
     bool reset = false;
     // Something may wait to be read: set at the adoption and by every read or close event,
-    // cleared once a read found the socket empty. An idle connection then costs its poll no
-    // system call.
+    // cleared only by a read that found the socket empty. That read armed the socket's read
+    // event again (the kernel reports readiness for as long as it lasts), so whatever comes
+    // later is announced: an idle connection costs its poll no system call, and no socket
+    // needs reading on the chance that an event went missing.
     bool readable = false;
   };
   class Relay;
@@ -175,6 +177,9 @@ class tnetwork : public trootobject {
   void RunListeners();
 
   std::vector<Slot> slots_;
+  // One past the highest slot that was taken since the last trim: slots are taken lowest
+  // first, so the once-a-second walk stops here instead of crossing every free slot.
+  int32_t usedEnd_ = 0;
   std::vector<SocketTicket> socketMap_;
   std::vector<TNotifyEvent> listeners_;
   Fixed4 idleTimeout_ = Fixed4::Ms(60000);

@@ -218,7 +218,16 @@ class Engine {
     return relay_->Id();
   }
 
+  // Out of descriptors, a listener rests; the once-a-second resumption walks the
+  // registrations only after one did.
+  void NoteResting(Registration& r) {
+    r.resting = true;
+    anyResting_ = true;
+  }
+
   void ResumeListeners() {
+    if (!anyResting_) return;
+    anyResting_ = false;
     for (auto& [s, r] : regs_) {
       if (!r->listening || !r->resting) continue;
       r->resting = false;
@@ -233,6 +242,7 @@ class Engine {
   std::unordered_map<SocketId, std::unique_ptr<Registration>> regs_;
   std::unique_ptr<Relay> relay_;
   uint32_t generation_ = 0;
+  bool anyResting_ = false;
 };
 
 Engine& TheEngine() {
@@ -299,7 +309,7 @@ SocketId Accept(SocketId listener, Ipv4* peer) {
     errno = err;
     Fail();
     if (r) {
-      if (err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM) r->resting = true;
+      if (err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM) TheEngine().NoteResting(*r);
       else r->acceptArmed = true;
       TheEngine().Update(listener, *r);
     }
