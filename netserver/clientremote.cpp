@@ -125,12 +125,12 @@ void tclientremote::ProcessOnce() {
   } else {
     if (!complete_) {
       const bool wasReplying = replying_;
-      if (replying_) SendSome();
-      else Receive();
+      if (replying_) SendSome(*network);
+      else Receive(*network);
       if (!finishing_ && headerDone_ && !complete_ && !replying_ && (expected_ < 0 || used_ >= expected_))
         RequestComplete();
       // A reply made at once goes out in the same turn.
-      if (!wasReplying && replying_ && IsActive()) SendSome();
+      if (!wasReplying && replying_ && IsActive()) SendSome(*network);
     }
     if (IsActive()) {
       if (!replying_) {
@@ -146,24 +146,23 @@ void tclientremote::ProcessOnce() {
   if (finishing_) Finish();
 }
 
-void tclientremote::SendSome() {
-  tnetwork* network = GetNetwork();
+void tclientremote::SendSome(tnetwork& network) {
   int32_t sent = 0;
   if (!outHeader_.Empty()) {
-    sent = network->Send(ticket_, outHeader_);
+    sent = network.Send(ticket_, outHeader_);
     // Past the header, what went out was body carried in the same buffer.
     const int64_t body = std::max<int64_t>(0, sent - headerLeft_);
     headerLeft_ = std::max<int64_t>(0, headerLeft_ - sent);
     used_ += body;
   } else if (!outBody_.Empty()) {
-    sent = network->Send(ticket_, outBody_);
+    sent = network.Send(ticket_, outBody_);
     used_ += sent;
   }
   if (sent > 0) {
     bytesSent_ += Fixed4::Count(sent);
     if (totalSent_) *totalSent_ += Fixed4::Count(sent);
     // More may go out at once; a full socket stops sending and its readiness brings us back.
-    if (!outHeader_.Empty() || !outBody_.Empty()) network->ProcessSoon();
+    if (!outHeader_.Empty() || !outBody_.Empty()) network.ProcessSoon();
   }
   if (status_ != 403 && outHeader_.Empty() && outBody_.Empty() && OnMoreData) {
     std::string more;
@@ -176,13 +175,12 @@ void tclientremote::SendSome() {
   }
 }
 
-void tclientremote::Receive() {
-  tnetwork* network = GetNetwork();
+void tclientremote::Receive(tnetwork& network) {
   std::string data;
   // The socket table lets messages through while it reads: this place may have been given to
   // another connection meanwhile, and what was read then belongs to none.
   const SocketTicket ticket = ticket_;
-  const int32_t got = network->Receive(ticket, data);
+  const int32_t got = network.Receive(ticket, data);
   if (got < 1 || !IsActive() || !(ticket_ == ticket)) return;
   bytesReceived_ += Fixed4::Count(got);
   if (totalReceived_) *totalReceived_ += Fixed4::Count(got);

@@ -87,10 +87,10 @@ class tclientremote : public trootobject {
 
  private:
   void ProcessOnce();
-  void Receive();
+  void Receive(tnetwork& network);
   void HeaderComplete(std::string& rest);
   void RequestComplete();
-  void SendSome();
+  void SendSome(tnetwork& network);
   void Finish();
   void Reset();
 

@@ -286,6 +286,7 @@ int32_t tnetwork::Send(SocketTicket ticket, tsendbuffer& buffer) {
 
 int32_t tnetwork::Receive(SocketTicket ticket, std::string& text) {
   int32_t total = 0;
+  if (const Slot* s = Valid(ticket); !s || !s->readable) return 0;  // the poll of an idle connection
   try {
     const int32_t rounds = 2 * std::max(sendChunk_ / 65535, 1);
     // One buffer for every read: most calls find nothing waiting.
