@@ -10,6 +10,7 @@
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -327,6 +328,16 @@ SocketId Accept(SocketId listener, Ipv4* peer) {
   }
   lastError = 0;
   return fd;
+}
+
+int PendingConnections(SocketId listener) {
+  if (listener < 0) return -1;
+  // On a listener the kernel's TCP_INFO carries the length of its accept queue where a
+  // connection's carries its unacknowledged segments.
+  tcp_info info{};
+  socklen_t len = sizeof info;
+  if (getsockopt(listener, IPPROTO_TCP, TCP_INFO, &info, &len) != 0 || info.tcpi_state != TCP_LISTEN) return -1;
+  return static_cast<int>(info.tcpi_unacked);
 }
 
 bool Connect(SocketId socket, Ipv4 address, uint16_t port) {

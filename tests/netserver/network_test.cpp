@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -428,6 +429,50 @@ TEST_F(NetWorld, IdleConnectionsAreServedAndFreedOnTheirOwnEvents) {
     else quiet.Close();
     EXPECT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 0; }));
   }
+  server.CloseListener();
+}
+
+// An accept takes the connections that were waiting when it came, and serves each as it takes
+// it. A client served there that at once connects again (as a benchmark's clients do) waits
+// for the next turn: it does not go ahead of a connection whose request was already waiting
+// to be read, which would otherwise wait behind every newcomer the run took.
+TEST_F(NetWorld, NewcomersDuringAnAcceptWaitBehindConnectionsAlreadyReady) {
+  tnetwork* network = GetNetwork();
+  ASSERT_NE(network, nullptr);
+  Window window;
+  network->SetMessageTarget(window.Id());
+  tserverbasic server;
+  server.CreateSingleton(nullptr);
+  server.SetPoolSize(16);
+  const uint16_t port = FreePort();
+  server.SetPort(std::to_string(port));
+  server.OpenListener();
+  ASSERT_TRUE(server.IsListening());
+  std::vector<std::string> served;
+  std::vector<std::unique_ptr<Client>> clients;
+  auto connect = [&](const std::string& path) {
+    clients.push_back(std::make_unique<Client>(port));
+    clients.back()->SendAll("GET /" + path + " HTTP/1.0\r\n\r\n");
+  };
+  server.OnRequest = [&](tclientremote*, std::string& header, std::string& body, bool& handled) {
+    const std::string path = header.substr(5, header.find(' ', 5) - 5);
+    served.push_back(path);
+    // Each of the first three, once served, connects again at once, and so does each newcomer.
+    if (path == "a") connect("n1");
+    else if (path.size() == 2 && path[0] == 'n' && path[1] < '6') connect(std::string("n") + char(path[1] + 1));
+    handled = false;
+    body = "ok";
+    header = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n";
+    return true;
+  };
+  Client ready(port);
+  ASSERT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 1; }));
+  PumpUntil([] { return false; }, 50);
+  for (const char* path : {"a", "b", "c"}) connect(path);
+  ASSERT_TRUE(ready.SendAll("GET /ready HTTP/1.0\r\n\r\n"));
+  ASSERT_TRUE(PumpUntil([&] { return served.size() == 10; }));
+  const auto at = [&](const std::string& path) { return std::find(served.begin(), served.end(), path) - served.begin(); };
+  EXPECT_LT(at("ready"), at("n1")) << ::testing::PrintToString(served);
   server.CloseListener();
 }
 
