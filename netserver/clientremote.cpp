@@ -34,7 +34,9 @@ void tclientremote::Create() {
   trootobject::Create();
   automaticLength_ = true;
   bodyLimit_ = INT32_MAX;
-  if (tnetwork* network = GetNetwork()) listener_ = network->AddListener([this](void*) { Process(); });
+  // The socket table runs its listeners with itself as the sender.
+  if (tnetwork* network = GetNetwork())
+    listener_ = network->AddListener([this](void* sender) { Process(*static_cast<tnetwork*>(sender)); });
 }
 
 tclientremote::~tclientremote() {
@@ -75,8 +77,8 @@ bool tclientremote::Attach(SocketTicket ticket) {
   peer_ = network ? network->GetPeerIp(ticket) : 0;
   if (network) {
     // The socket's own events serve it at once; the poll is left for time-outs.
-    auto serve = [this](tnetwork*, SocketTicket t) {
-      if (t == ticket_) Process();
+    auto serve = [this](tnetwork* sender, SocketTicket t) {
+      if (t == ticket_) Process(*sender);
     };
     network->SetOnRead(ticket, serve);
     network->SetOnWrite(ticket, serve);
@@ -102,43 +104,46 @@ void tclientremote::CloseNow(int32_t code) {
 }
 
 void tclientremote::Process() {
+  if (!IsActive()) return;
+  if (tnetwork* network = GetNetwork()) Process(*network);
+}
+
+void tclientremote::Process(tnetwork& network) {
   if (processing_) {
     // An event that arrives inside our own transfer (the socket table lets messages through
     // while it reads) is looked at once the transfer is done.
-    if (tnetwork* network = NetworkSlot.Get()) network->ProcessSoon();
+    network.ProcessSoon();
     return;
   }
   processing_ = true;
   try {
-    ProcessOnce();
+    ProcessOnce(network);
   } catch (...) {
   }
   processing_ = false;
 }
 
-void tclientremote::ProcessOnce() {
+void tclientremote::ProcessOnce(tnetwork& network) {
   if (AppState.load() >= 2 || !IsActive()) return;
-  tnetwork* network = GetNetwork();
-  if (!network) return;
-  if (!network->IsValid(ticket_)) {
+  if (!network.IsValid(ticket_)) {
     Close();
   } else {
     if (!complete_) {
       const bool wasReplying = replying_;
-      if (replying_) SendSome(*network);
-      else Receive(*network);
+      if (replying_) SendSome(network);
+      else Receive(network);
       if (!finishing_ && headerDone_ && !complete_ && !replying_ && (expected_ < 0 || used_ >= expected_))
         RequestComplete();
       // A reply made at once goes out in the same turn.
-      if (!wasReplying && replying_ && IsActive()) SendSome(*network);
+      if (!wasReplying && replying_ && IsActive()) SendSome(network);
     }
     if (IsActive()) {
       if (!replying_) {
-        if (!network->CanReceive(ticket_) || (complete_ && network->IsClosing(ticket_))) Close();
+        if (!network.CanReceive(ticket_) || (complete_ && network.IsClosing(ticket_))) Close();
         else if (!headerDone_ && headerDeadline_ > Fixed4() && TickTime() - start_ >= headerDeadline_)
           Close(kTimedOut);
-      } else if (!network->CanSend(ticket_, outHeader_.Pending(), false) &&
-                 !network->CanSend(ticket_, outBody_.Pending(), keepOpen_)) {
+      } else if (!network.CanSend(ticket_, outHeader_.Pending(), false) &&
+                 !network.CanSend(ticket_, outBody_.Pending(), keepOpen_)) {
         Close();
       }
     }

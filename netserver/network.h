@@ -135,22 +135,11 @@ class tnetwork : public trootobject {
 
  private:
   struct Slot {
+    // What the poll of every connection and the once-a-second tick read come first, in one
+    // cache line: with a hundred connections that is most of what an idle tick costs.
     uint8_t state = kFree;
     uint8_t kind = kNone;
     uint8_t reason = kReasonNone;
-    Fixed4 lastActivity;
-    Fixed4 ownTimeout;
-    int32_t allowanceLeft = 0;
-    uint32_t peerIp = 0;
-    uint32_t clientIp = 0;
-    int32_t socket = -1;
-    Fixed4 bytesSent, bytesReceived;
-    SocketTicket parent;
-    LookupTicket lookup;
-    SocketTicket ticket;
-    SocketEvent onAccept, onRead, onWrite;
-    uint16_t port = 0;
-    std::string resource;
     bool busy = false;
     bool exempt = false;
     bool drained = false;
@@ -162,6 +151,19 @@ class tnetwork : public trootobject {
     // later is announced: an idle connection costs its poll no system call, and no socket
     // needs reading on the chance that an event went missing.
     bool readable = false;
+    int32_t socket = -1;
+    int32_t allowanceLeft = 0;
+    SocketTicket ticket;
+    Fixed4 lastActivity;
+    Fixed4 ownTimeout;
+    uint32_t peerIp = 0;
+    uint32_t clientIp = 0;
+    Fixed4 bytesSent, bytesReceived;
+    SocketTicket parent;
+    LookupTicket lookup;
+    SocketEvent onAccept, onRead, onWrite;
+    uint16_t port = 0;
+    std::string resource;
   };
   class Relay;
 

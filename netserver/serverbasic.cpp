@@ -207,7 +207,7 @@ int32_t tserverbasic::TakeSocket(int32_t& socket) {
     total_ += Fixed4::Count(1);
     const int32_t index = static_cast<int32_t>(idle - pool_.begin());
     // The request often came with the connection: it is read, and may be answered, at once.
-    (*idle)->Process();
+    (*idle)->Process(*network);
     return index;
   }
   network->Close(ticket);
