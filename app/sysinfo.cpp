@@ -525,7 +525,16 @@ void tvirtualsysinfo::SetCaption(const std::string& text) {
     tvirtualpage::SetCaption(text);
 }
 
-void tvirtualsysinfo::TimerTick() { RefreshPanels(false); }
+// Nothing reads the reports but the page itself; building them out of sight would stat and
+// list the support folders every period for no one.
+void tvirtualsysinfo::TimerTick() {
+  if (IsShowing()) RefreshPanels(false);
+  else refreshMissed_ = true;
+}
+
+void tvirtualsysinfo::CameIntoView() {
+  if (refreshMissed_) RefreshPanels(false);
+}
 
 void tvirtualsysinfo::TabChanged() {
   const int32_t tab = pages_ ? pages_->ActivePageIndex() : -1;
@@ -543,6 +552,7 @@ void tvirtualsysinfo::UpdateCopyLink() {
 // ---- Panels -----------------------------------------------------------------------------------
 
 void tvirtualsysinfo::RefreshPanels(bool forced) {
+  refreshMissed_ = false;
   for (int32_t tab = 0; tab < kTabCount; ++tab) {
     if (static_[tab] && !forced) continue;
     const std::string text = Refresh(tab);

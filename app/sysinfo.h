@@ -1,8 +1,10 @@
 // tvirtualsysinfo, the information page of the settings page (kind "SYSINFO"): nine tabs of
 // the program's tools, reports about the program, the system and the translation, the family's
 // data folders, the server's connection and traffic tables, the status codes and the help
-// viewer. A timer at the current tab's period rebuilds every tab that is not built once; a
-// report list is rewritten only when its text changed, so a selection in it stays put.
+// viewer. A timer at the current tab's period rebuilds every tab that is not built once, while
+// the page shows: out of sight a period passes without it, and the page rebuilds them as it
+// comes into view again. A report list is rewritten only when its text changed, so a selection
+// in it stays put.
 //
 //   auto* page = NewControl<tvirtualsysinfo>(&form);   // builds and fills every tab
 //   page->Pages()->SetActivePage(tvirtualsysinfo::Connections);   // timer now 1 s
@@ -42,6 +44,7 @@ class tvirtualsysinfo : public tvirtualpage {
   std::string GetCaption() const override;
   void SetCaption(const std::string& text) override;
   void TimerTick() override;
+  void CameIntoView() override;
 
   // Rebuilds every tab that is not built once (all of them when forced).
   void RefreshPanels(bool forced);
@@ -120,6 +123,7 @@ class tvirtualsysinfo : public tvirtualpage {
   int64_t exeSize_ = 0;
   std::string languageName_;
   int32_t lastCustomChange_ = -1;
+  bool refreshMissed_ = false;
   std::string customListText_, primaryListText_;
   std::vector<std::pair<SysInfoCommand, tvirtualcontrol*>> commands_;
 };

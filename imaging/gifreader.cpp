@@ -115,14 +115,21 @@ bool CountFrames(Cursor in, int limit, int& frames) {
   return true;
 }
 
-// The strip is sized once, for the frames the data holds up to the cap: grown on the way, it
-// was cleared and copied whole at every step, for cells each frame writes whole anyway (the
-// first filled, every further one a copy of the one before).
+// The strip is sized once, for the frames the data holds up to the cap (grown on the way, it
+// was cleared and copied whole at every step), and not cleared: each frame writes its cell
+// whole, the first filled and every further one a copy of the one before. What no cell
+// covers, the rows' padding and the cells a decoding that stops early never reached, is
+// written white as a cleared strip had it, so no byte of the strip depends on the heap.
 class StripBuilder {
  public:
   StripBuilder(Bitmap24& picture, int screenW, int screenH)
       : picture_(picture), sw_(screenW), sh_(screenH),
         limit_(std::max(kStripLimit / screenW, 1)) {}
+  // Memory running out after Reserve leaves cells no frame reached.
+  ~StripBuilder() {
+    static constexpr uint8_t kWhite[3] = {0xFF, 0xFF, 0xFF};
+    if (frames_ < cells_) FillCellRect(frames_ * sw_, {0, 0, (cells_ - frames_) * sw_, sh_}, kWhite);
+  }
 
   int Limit() const { return limit_; }
   int Frames() const { return frames_; }
@@ -131,8 +138,13 @@ class StripBuilder {
 
   // Makes room for the cells; false when the strip cannot have them.
   bool Reserve(int cells) {
-    cells_ = std::min(cells, limit_);
-    return picture_.SetSize(sw_ * cells_, sh_);
+    cells = std::min(cells, limit_);
+    if (!picture_.SetSizeForOverwrite(sw_ * cells, sh_)) return false;
+    cells_ = cells;
+    const size_t used = size_t(picture_.Width()) * 3;
+    for (int y = 0; y < sh_; ++y)
+      std::memset(picture_.ScanLine(y) + used, 0xFF, picture_.Stride() - used);
+    return true;
   }
 
   // Adds one decoded frame into the next cell Reserve made.
@@ -159,7 +171,12 @@ class StripBuilder {
     previous_ = {f.left, f.top, std::min(f.left + f.width, sw_), std::min(f.top + f.height, sh_)};
   }
 
-  bool Finish() { return frames_ == 0 || picture_.SetSize(sw_ * frames_, sh_); }
+  bool Finish() {
+    if (frames_ == 0 || frames_ == cells_) return true;
+    if (!picture_.SetSize(sw_ * frames_, sh_)) return false;
+    cells_ = frames_;
+    return true;
+  }
 
  private:
   void FillCellRect(int x0, const platform::Rect& r, const uint8_t* bg) {

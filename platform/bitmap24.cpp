@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "platform/byteorder.h"
 
@@ -33,18 +34,61 @@ bool Bitmap24::SizeAllowed(int width, int height) {
          int64_t(width) * height <= pixelBudget;
 }
 
+Bitmap24::Bitmap24(const Bitmap24& other)
+    : width_(other.width_), height_(other.height_), stride_(other.stride_) {
+  if (!other.data_) return;
+  const size_t bytes = stride_ * size_t(height_);
+  data_ = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+  std::memcpy(data_.get(), other.data_.get(), bytes);
+}
+
+Bitmap24& Bitmap24::operator=(const Bitmap24& other) {
+  if (this == &other) return *this;
+  const size_t bytes = other.stride_ * size_t(other.height_);
+  // Storage of the same length is reused, as a vector would reuse it.
+  if (!data_ || !other.data_ || stride_ * size_t(height_) != bytes) return *this = Bitmap24(other);
+  std::memcpy(data_.get(), other.data_.get(), bytes);
+  width_ = other.width_;
+  height_ = other.height_;
+  stride_ = other.stride_;
+  return *this;
+}
+
+Bitmap24::Bitmap24(Bitmap24&& other) noexcept
+    : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
+      stride_(std::exchange(other.stride_, 0)), data_(std::move(other.data_)) {}
+
+Bitmap24& Bitmap24::operator=(Bitmap24&& other) noexcept {
+  width_ = std::exchange(other.width_, 0);
+  height_ = std::exchange(other.height_, 0);
+  stride_ = std::exchange(other.stride_, 0);
+  data_ = std::move(other.data_);
+  return *this;
+}
+
 bool Bitmap24::SetSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (!SizeAllowed(width, height)) return false;
+  if (width == width_ && height == height_) return true;
+  Bitmap24 sized;
+  if (!sized.SetSizeForOverwrite(width, height)) return false;
+  std::memset(sized.data_.get(), 0xFF, sized.stride_ * size_t(height));
+  int keepW = std::min(width, width_), keepH = std::min(height, height_);
+  for (int y = 0; keepW > 0 && y < keepH; ++y)
+    std::memcpy(sized.ScanLine(y), ScanLine(y), size_t(keepW) * 3);
+  *this = std::move(sized);
+  return true;
+}
+
+bool Bitmap24::SetSizeForOverwrite(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (!SizeAllowed(width, height)) return false;
   if (width == width_ && height == height_) return true;
   size_t stride = StrideFor(width);
   try {
-    std::vector<uint8_t> data(stride * size_t(height), 0xFF);
-    int keepW = std::min(width, width_), keepH = std::min(height, height_);
-    for (int y = 0; keepW > 0 && y < keepH; ++y)
-      std::memcpy(data.data() + size_t(y) * stride, ScanLine(y), size_t(keepW) * 3);
-    data_ = std::move(data);
+    data_ = std::make_unique_for_overwrite<uint8_t[]>(stride * size_t(height));
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ class Bitmap24 {
   Bitmap24() = default;
   // A bitmap of the size, filled with the colour. A size outside the budget gives an empty one.
   Bitmap24(int width, int height, Colour fill = kWhite);
+  Bitmap24(const Bitmap24& other);
+  Bitmap24& operator=(const Bitmap24& other);
+  // The bitmap moved from is left empty.
+  Bitmap24(Bitmap24&& other) noexcept;
+  Bitmap24& operator=(Bitmap24&& other) noexcept;
 
   static bool SizeAllowed(int width, int height);
   // A smaller budget for the whole process (at most kMaxPixels): the fuzz targets take one so
@@ -44,10 +50,14 @@ class Bitmap24 {
   // size counts as 0. False (and the bitmap unchanged) when the size is outside the budget or
   // memory runs out.
   bool SetSize(int width, int height);
+  // Changes the size as SetSize does but keeps and clears nothing: every byte, the rows'
+  // padding too, holds whatever it held. For a writer that puts each byte itself (the GIF
+  // reader's strip), where clearing first would write a large picture twice.
+  bool SetSizeForOverwrite(int width, int height);
 
   // Row y counted from the top: Width() pixels of blue, green, red.
-  uint8_t* ScanLine(int y) { return data_.data() + size_t(y) * stride_; }
-  const uint8_t* ScanLine(int y) const { return data_.data() + size_t(y) * stride_; }
+  uint8_t* ScanLine(int y) { return data_.get() + size_t(y) * stride_; }
+  const uint8_t* ScanLine(int y) const { return data_.get() + size_t(y) * stride_; }
 
   // kNoColour outside the bitmap; SetPixel outside does nothing.
   Colour Pixel(int x, int y) const;
@@ -55,7 +65,7 @@ class Bitmap24 {
   void Fill(Colour c);
 
   // All rows, Stride() bytes each, top row first.
-  std::span<const uint8_t> Bytes() const { return data_; }
+  std::span<const uint8_t> Bytes() const { return {data_.get(), stride_ * size_t(height_)}; }
 
   // Same size and same pixels (padding bytes are not compared).
   bool SamePixels(const Bitmap24& other) const;
@@ -64,7 +74,8 @@ class Bitmap24 {
   int width_ = 0;
   int height_ = 0;
   size_t stride_ = 0;
-  std::vector<uint8_t> data_;
+  // Stride() x Height() bytes, held apart from a vector, which would clear them all.
+  std::unique_ptr<uint8_t[]> data_;
 };
 
 // The BMP file this program writes, byte for byte (picture containers embed it, so it never

@@ -210,6 +210,9 @@ class X11Cursor final : public Cursor {
   std::shared_ptr<const bool> open_;
 };
 
+// Puts up to this size go through the connection even where the server has shared memory.
+constexpr size_t kSocketPutBytes = size_t(64) << 10;
+
 // The pixels of a put, in the server's pixel layout: shared memory when the server has it.
 class PutBuffer {
  public:
@@ -1406,17 +1409,27 @@ void X11Window::TakeFocusOnClick(Time when) {
 void X11Window::Present(const std::vector<Rect>& dirty) {
   ::Display* dpy = d_.Dpy();
   if (!put_.Ensure(dpy, d_.VisualOf(), d_.Depth(), back_.Width(), back_.Height(), d_.HasShm())) return;
+  size_t bytes = 0;
+  for (const Rect& r0 : dirty) {
+    const Rect r = r0.Intersect(back_.Bounds());
+    if (!r.Empty()) bytes += size_t(r.Width()) * size_t(r.Height()) * size_t(put_.Image()->bits_per_pixel / 8);
+  }
+  // The shared pixels are read by the server later, so the next conversion must wait for a
+  // round trip. Pixels put through the connection are copied onto it before XPutImage returns
+  // and leave the buffer free at once: for a small put the copy costs no more than the round
+  // trip, and the program does not sleep on the server (the hint strip's marquee puts some
+  // 30 KB twice a second).
+  const bool shared = put_.Shared() && bytes > kSocketPutBytes;
   for (const Rect& r0 : dirty) {
     const Rect r = r0.Intersect(back_.Bounds());
     if (r.Empty()) continue;
     d_.Convert(back_, r, put_.Image(), r.left, r.top);
-    if (put_.Shared())
+    if (shared)
       XShmPutImage(dpy, win_, gc_, put_.Image(), r.left, r.top, r.left, r.top, unsigned(r.Width()), unsigned(r.Height()), False);
     else
       XPutImage(dpy, win_, gc_, put_.Image(), r.left, r.top, r.left, r.top, unsigned(r.Width()), unsigned(r.Height()));
   }
-  // The shared pixels are read by the server later; the next conversion must wait for it.
-  if (put_.Shared()) XSync(dpy, False);
+  if (shared) XSync(dpy, False);
   d_.PumpLater();
 }
 

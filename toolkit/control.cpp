@@ -190,7 +190,17 @@ void tvirtualcontrol::SetVisible(bool visible) {
   if (visible_ == visible) return;
   visible_ = visible;
   if (form_) form_->DropInvalidFocus();
+  if (visible && IsShowing()) TellCameIntoView();
   if (behaviour_.repaintParent && parent_) parent_->Repaint(true);
+}
+
+// Only the part of the subtree that shows now: a hidden child hears it once it is shown itself.
+void tvirtualcontrol::TellCameIntoView() {
+  CameIntoView();
+  for (int i = 0; i < children_.Count(); ++i) {
+    tvirtualcontrol* child = children_.Item(i);
+    if (child && child != this && child->visible_) child->TellCameIntoView();
+  }
 }
 
 void tvirtualcontrol::SetEnabled(bool enabled) {

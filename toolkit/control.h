@@ -151,6 +151,9 @@ class tvirtualcontrol {
   virtual void HeldRepeat() { Fire(events_.OnRepeat); }
   virtual void ModifiersChanged() {}
   virtual void TimerTick() {}
+  // SetVisible(true) on the control or on a parent made it show: what a control leaves
+  // undone while out of sight it catches up here, before the layout and paint that follow.
+  virtual void CameIntoView() {}
   virtual bool CanRealign() const;
   virtual void Realign() { LayoutChildren(0); }
   virtual void LayoutChildren(int32_t leftOffset);
@@ -311,6 +314,7 @@ class tvirtualcontrol {
 
  private:
   void DoubleClick();
+  void TellCameIntoView();
   void StopCountdown();
   void StartCountdownTimer();
   // One placement pass of the children with the given alignment; see layout.cpp.

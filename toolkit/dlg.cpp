@@ -64,6 +64,11 @@ void AddMessage(tvirtualdlg& dialog, const std::string& text) {
 
 }  // namespace
 
+void HideTitleBarTools(tvirtualform& form) {
+  form.Flags().toolButtonsHidden = true;
+  if (auto* head = dynamic_cast<tvirtualhead*>(form.TitleBar())) head->RefreshButtons();
+}
+
 tvirtualcontrol* MakeDialogControl(tformlink* form, const std::string& kind, const std::string& caption,
                                    const std::string& extra, tvirtualcontrol* parent, ControlAlignment alignment) {
   if (!form || !parent) return nullptr;
@@ -107,7 +112,7 @@ tvirtualdlg::tvirtualdlg(tvirtualform* owner) : tvirtualform(owner) {
   Flags().escapeCloses = true;
   Flags().enterCloses = true;
   Flags().hotLetters = true;
-  Flags().toolButtonsHidden = true;
+  HideTitleBarTools(*this);
   root->Events().OnResize = [this](tvirtualcontrol*) { Layout(); };
 }
 

@@ -30,6 +30,14 @@ class tdlglabel : public tvirtualcontrol {
   ~tdlglabel() override { Detach(); }
 };
 
+class tvirtualform;
+
+// Marks the window as one whose title bar shows only its close button, and shows it so at
+// once: the bar otherwise updates its buttons when the window becomes active, which under a
+// window manager comes some time after the first paint, or never when the manager keeps the
+// focus elsewhere.
+void HideTitleBarTools(tvirtualform& form);
+
 // A control of the kind ("button", "textwrap", "edit" ...) attached to the parent.
 tvirtualcontrol* MakeDialogControl(tformlink* form, const std::string& kind, const std::string& caption,
                                    const std::string& extra, tvirtualcontrol* parent, ControlAlignment alignment);

@@ -28,7 +28,7 @@ class tdlgform : public tvirtualform {
     Flags().escapeCloses = true;
     Flags().enterCloses = false;
     Flags().resizable = true;
-    Flags().toolButtonsHidden = true;
+    HideTitleBarTools(*this);
   }
   ~tdlgform() override {
     if (tvirtualcontrol* root = RootPage()) root->Events().OnResize = nullptr;

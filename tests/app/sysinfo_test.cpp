@@ -306,6 +306,38 @@ TEST_F(SysInfoPage, AReportIsWrittenOnlyWhenItsTextChanged) {
   EXPECT_EQ(asked, 2);
 }
 
+// Out of sight a period passes without the reports; shown again, the page has the figures of
+// the moment at once rather than at its next period.
+TEST_F(SysInfoPage, OutOfSightTheReportsWaitAndThePageShowsFreshFiguresAsItComesIntoView) {
+  form = MakeForm(0, 20, 580, 450);
+  auto* host = NewControl<tvirtualpage>(form.get());
+  host->Attach(form->RootPage(), ControlAlignment::Row);
+  page = dynamic_cast<tvirtualsysinfo*>(AddControl(form.get(), "sysinfo", "", "", "", ControlAlignment::Row, host));
+  ASSERT_NE(page, nullptr);
+  const int32_t writes = page->PanelWrites(2);
+  const std::string logs = page->FolderPath(3);
+  ASSERT_FALSE(page->FolderLink(3)->Enabled());
+
+  host->SetVisible(false);
+  const Fixed4 images = VirtualImageCount;
+  VirtualImageCount = VirtualImageCount + Fixed4::Count(1000);
+  std::filesystem::create_directories(logs);
+  Run(10000);
+  EXPECT_EQ(page->PanelWrites(2), writes) << "nothing is built out of sight";
+  EXPECT_FALSE(page->FolderLink(3)->Enabled());
+
+  host->SetVisible(true);
+  EXPECT_NE(page->GetPanelText(2).find("Virtual Images\t" + tgeneral::Fixed4ToStrGrouped(VirtualImageCount)),
+            std::string::npos);
+  EXPECT_TRUE(page->FolderLink(3)->Enabled());
+  EXPECT_EQ(page->PanelWrites(2), writes + 1);
+  // Hidden and shown again within a period, it waits for the period as it always did.
+  host->SetVisible(false);
+  host->SetVisible(true);
+  EXPECT_EQ(page->PanelWrites(2), writes + 1);
+  VirtualImageCount = images;
+}
+
 TEST_F(SysInfoPage, CloseAsksOnlyWhileTheProgramRuns) {
   Build();
   int closes = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -395,6 +397,57 @@ TEST(GifReader, TheStripIsSizedForTheFramesItHolds) {
   EXPECT_EQ(cut.error, "Data corrupt");
   b.Control(1, 10).Image(0, 0, 2, 2, std::string(4, '\x02'));
   EXPECT_EQ(Read(b.Done()).error, "Out of memory");  // three cells are past the budget
+}
+
+// The strip is sized without being cleared, so the reader writes every byte itself: decoded
+// over a picture of the strip's size whose every byte, padding too, is poison (sizing for
+// overwrite keeps it), a file gives the bytes it gives into a fresh picture, the padding
+// white as a cleared strip had it. The strips' widths leave 1 to 3 bytes of padding a row;
+// the frames leave parts of their cells to the background or to the cell before.
+TEST(GifReader, EveryByteOfTheStripIsWrittenByTheReader) {
+  struct Case {
+    const char* what;
+    std::string data;
+    int cells;
+  } cases[] = {
+      {"one frame", GifBuilder(3, 2).Image(0, 0, 3, 2, Bytes({1, 2, 3, 3, 2, 1})).Done(), 1},
+      {"a frame offset inside the screen", GifBuilder(7, 5).Image(2, 1, 3, 2, std::string(6, '\x02')).Done(), 1},
+      {"a frame whose data stops short", GifBuilder(5, 3).Image(0, 0, 5, 3, Bytes({1, 1, 1, 1})).Done(), 1},
+      {"disposals over offset frames",
+       GifBuilder(5, 3)
+           .Control(2, 0)
+           .Image(1, 1, 2, 2, std::string(4, '\x01'))
+           .Control(1, 0)
+           .Image(3, 0, 2, 3, std::string(6, '\x02'))
+           .Image(0, 2, 1, 1, Bytes({3, 3, 3}))
+           .Done(),
+       3},
+      {"a transparent animation",
+       GifBuilder(3, 3).Control(1, 0, 0).Image(0, 0, 3, 3, Bytes({0, 1, 3, 0, 2, 0, 3, 1, 0})).Control(1, 0, 0).Image(1, 1, 1, 1, Bytes({0, 0, 0})).Done(),
+       2},
+      {"more frames than the cell cap",
+       GifBuilder(7001, 1).Image(5, 0, 1, 1, Bytes({1, 1, 1})).Image(9, 0, 1, 1, Bytes({2, 2, 2})).Image(0, 0, 1, 1, Bytes({3, 3, 3})).Done(),
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Decoded fresh = Read(c.data);
+    ASSERT_TRUE(fresh.ok) << fresh.error;
+    ASSERT_EQ(fresh.info.cellCount, c.cells);
+    const Bitmap24& strip = fresh.picture;
+    const size_t used = size_t(strip.Width()) * 3;
+    ASSERT_NE(strip.Stride(), used);
+    Bitmap24 poisoned(strip.Width(), strip.Height(), 0x5A5A5A);
+    for (int y = 0; y < strip.Height(); ++y)
+      std::memset(poisoned.ScanLine(y) + used, 0x5A, strip.Stride() - used);
+    GifStripInfo info;
+    std::string error;
+    ASSERT_TRUE(DecodeGif(c.data, poisoned, info, error)) << error;
+    const auto bytes = strip.Bytes();
+    ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), poisoned.Bytes().begin(), poisoned.Bytes().end()));
+    for (int y = 0; y < strip.Height(); ++y)
+      for (size_t at = used; at < strip.Stride(); ++at) ASSERT_EQ(strip.ScanLine(y)[at], 0xFF) << y;
+  }
 }
 
 TEST(GifReader, BadInputFailsOrIsBoundedAsSpecified) {

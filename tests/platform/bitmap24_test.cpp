@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 using platform::Bitmap24;
 using platform::Colour;
@@ -46,12 +48,43 @@ TEST(Bitmap24, SetSizeKeepsTopLeftPixelsAndFillsWhite) {
   EXPECT_EQ(b.Pixel(1, 1), original.Pixel(1, 1));
   ASSERT_TRUE(b.SetSize(-3, 2));
   EXPECT_TRUE(b.Empty());
+  // The padding of new rows is white too: the GIF reader, which sizes its strip without
+  // clearing it, writes its padding as this leaves it.
+  ASSERT_TRUE(b.SetSize(3, 2));
+  for (uint8_t byte : b.Bytes()) EXPECT_EQ(byte, 0xFF);
+}
+
+// Copies own their pixels (padding too), an assignment over storage of any length; a
+// bitmap moved from is empty.
+TEST(Bitmap24, CopiesAreIndependentAndAMovedFromBitmapIsEmpty) {
+  const Bitmap24 original = Pattern(3, 2);
+  Bitmap24 copy = original;
+  ASSERT_TRUE(std::equal(copy.Bytes().begin(), copy.Bytes().end(), original.Bytes().begin(), original.Bytes().end()));
+  copy.SetPixel(1, 1, 0x123456);
+  EXPECT_NE(copy.Pixel(1, 1), original.Pixel(1, 1));
+  for (Bitmap24 target : {Bitmap24(), Bitmap24(3, 2, 0), Bitmap24(7, 9, 0)}) {
+    target = original;
+    EXPECT_TRUE(target.SamePixels(original));
+    EXPECT_EQ(target.Bytes().size(), original.Bytes().size());
+  }
+  copy = Bitmap24();
+  EXPECT_TRUE(copy.Empty());
+  EXPECT_TRUE(copy.Bytes().empty());
+  Bitmap24 from = original;
+  Bitmap24 to = std::move(from);
+  EXPECT_TRUE(to.SamePixels(original));
+  EXPECT_TRUE(from.Empty());
+  EXPECT_TRUE(from.Bytes().empty());
+  from = std::move(to);
+  EXPECT_TRUE(from.SamePixels(original));
+  EXPECT_TRUE(to.Empty());
 }
 
 TEST(Bitmap24, SizeBudgetRefusesAbsurdSizes) {
   Bitmap24 b(2, 2);
   EXPECT_FALSE(b.SetSize(Bitmap24::kMaxSide + 1, 1));
   EXPECT_FALSE(b.SetSize(30000, 30000));
+  EXPECT_FALSE(b.SetSizeForOverwrite(30000, 30000));
   EXPECT_EQ(b.Width(), 2);  // unchanged
   EXPECT_TRUE(Bitmap24(100000, 1).Empty());
 }

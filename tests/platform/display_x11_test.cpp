@@ -110,6 +110,30 @@ TEST_F(X11Screen, ShapedWindowShowsItsBackBufferOnTheScreen) {
   EXPECT_EQ(display_->WorkArea(), (Rect{0, 0, 800, 600}));  // no panels without a desktop
 }
 
+// A large paint goes through shared memory, small ones through the connection with no round
+// trip between them: each lands where it was painted, over what the large one left.
+TEST_F(X11Screen, SmallPaintsAfterALargeOneEachShowWhereTheyWerePainted) {
+  Window& w = OpenWindow();
+  auto paint = [&](const Rect& r, Colour colour) {
+    PaintScope scope(w, r);
+    Canvas c(w.BackBuffer());
+    c.brush.colour = colour;
+    c.FillRect(r);
+  };
+  paint({0, 0, 200, 150}, 0xFF0000);
+  paint({10, 10, 30, 20}, 0x0000FF);
+  paint({150, 120, 190, 140}, 0x00FF00);
+  paint({20, 15, 40, 25}, 0x00FFFF);
+  Bitmap24 shot;
+  ASSERT_TRUE(display_->GrabScreen({50, 40, 250, 190}, shot));
+  EXPECT_EQ(shot.Pixel(12, 12), Colour(0x0000FF));
+  EXPECT_EQ(shot.Pixel(25, 18), Colour(0x00FFFF)) << "the later paint over the earlier";
+  EXPECT_EQ(shot.Pixel(160, 130), Colour(0x00FF00));
+  EXPECT_EQ(shot.Pixel(100, 80), Colour(0xFF0000));
+  EXPECT_EQ(shot.Pixel(189, 139), Colour(0x00FF00));
+  EXPECT_EQ(shot.Pixel(190, 140), Colour(0xFF0000));
+}
+
 TEST_F(X11Screen, TypedKeysAndClicksArriveAsTheRulesSay) {
   if (!displaytest::OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   OpenWindow();

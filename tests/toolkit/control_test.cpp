@@ -98,6 +98,44 @@ TEST_F(Control, ShowingNeedsAVisibleChainToTheRootPage) {
   delete loose;
 }
 
+// Counts what it hears as it comes into view.
+class ViewWatcher : public SizedControl {
+ public:
+  int views = 0;
+  void CameIntoView() override { ++views; }
+};
+
+TEST_F(Control, ComingIntoViewReachesTheSubtreeThatShowsNowAndNothingElse) {
+  auto* page = Add<ViewWatcher>(Root(), A::Row);
+  auto* shown = Add<ViewWatcher>(page);
+  auto* hidden = Add<ViewWatcher>(page);
+  auto* underHidden = Add<ViewWatcher>(hidden);
+  hidden->SetVisible(false);
+  page->SetVisible(false);
+  for (ViewWatcher* w : {page, shown, hidden, underHidden}) w->views = 0;
+
+  page->SetVisible(true);
+  EXPECT_EQ(page->views, 1);
+  EXPECT_EQ(shown->views, 1);
+  EXPECT_EQ(hidden->views, 0) << "still hidden itself";
+  EXPECT_EQ(underHidden->views, 0);
+  hidden->SetVisible(true);
+  EXPECT_EQ(hidden->views, 1);
+  EXPECT_EQ(underHidden->views, 1);
+  page->SetVisible(true);
+  EXPECT_EQ(page->views, 1) << "already visible";
+
+  // A tree that does not reach the root page comes into view only once it does.
+  auto* loose = NewControl<tvirtualpage>(form.get());
+  loose->SetHeld(false);
+  auto* inside = Add<ViewWatcher>(loose);
+  loose->SetVisible(true);
+  EXPECT_EQ(inside->views, 0);
+  loose->SetVisible(false);
+  loose->Attach(Root(), A::Row);
+  EXPECT_EQ(inside->views, 1);
+}
+
 TEST_F(Control, UpdatesNestAndRepaintOnlyWhenTheLastEnds) {
   auto* c = Add(Root());
   c->BeginUpdate();

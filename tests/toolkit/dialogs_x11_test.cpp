@@ -13,9 +13,13 @@
 #include <thread>
 
 #include "form_x11_peer.h"
+#include "platform/hook.h"
 #include "platform/messagebox.h"
 #include "toolkit/dlg.h"
 #include "toolkit/dlgfiles.h"
+#include "toolkit/factory.h"
+#include "toolkit/head.h"
+#include "toolkit/hooks.h"
 #include "toolkit/scheme.h"
 #include "x11display_fixture.h"
 
@@ -107,6 +111,31 @@ TEST_F(DialogsOnX11, TheToolkitFallsBackToThePlainWindowBeforeItsFonts) {
   EXPECT_FALSE(timedOut);
   ASSERT_EQ(platform::MessageBoxLog().size(), 1u);
   EXPECT_EQ(platform::MessageBoxLog()[0].text, "disk full");
+}
+
+// Under a window manager a new dialog becomes active some time after its first paint, or not
+// at all when the manager keeps the focus elsewhere; until then its title bar showed every tool
+// of the main window's, and the caption was cut short to make room for them.
+TEST_F(DialogsOnX11, ADialogTitleBarShowsOnlyItsCloseButtonBeforeTheDialogIsActive) {
+  platform::ScopedHook<decltype(ToolkitHooks::CreateControl)> factory{
+      ToolkitHooksSlots().CreateControl, [](tformlink* form, const ControlRequest& r) -> tvirtualcontrol* {
+        return FindControlKind(r.kind) ? CreateControl(form, r) : nullptr;
+      }};
+  SetDialogFontsReady(true);
+  tvirtualdlg dialog(nullptr);
+  dialog.SetCaption("Query");
+  dialog.SetBounds(100, 80, 420, 160);
+  dialog.Show(true);
+  ASSERT_TRUE(Serve(5000, [&] { return formx11::WindowMapped(server.Name(), "Query"); }));
+  Serve(300);  // the events of the mapping handled
+  ASSERT_FALSE(dialog.Active()) << "nobody gave the dialog the focus";
+  auto* head = dynamic_cast<tvirtualhead*>(dialog.TitleBar());
+  ASSERT_NE(head, nullptr);
+  for (const tvirtualhead::Tool tool : {tvirtualhead::DefaultAppearance, tvirtualhead::Hide, tvirtualhead::Floating,
+                                        tvirtualhead::FullScreen})
+    EXPECT_FALSE(head->ToolButton(tool)->Visible()) << "tool " << int(tool);
+  EXPECT_FALSE(head->ToolColumn()->Visible());
+  EXPECT_TRUE(head->ToolButton(tvirtualhead::Close)->Visible());
 }
 
 class SaveWindowOnX11 : public DialogsOnX11 {

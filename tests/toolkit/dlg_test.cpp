@@ -214,6 +214,34 @@ TEST_F(Dialogs, ConfirmTwiceNeedsTwoYes) {
   EXPECT_TRUE(ConfirmTwice("Delete everything"));
 }
 
+// A dialog opened as another closes counts its own 60 seconds, however long the one before
+// stood open.
+TEST_F(Dialogs, EachDialogOfAChainStartsItsOwnCountdown) {
+  std::vector<std::string> shown;
+  // Each step notes what the dialog shows, lets six seconds pass, queues the next step (which
+  // runs in the next dialog's loop) and answers.
+  std::vector<std::function<void()>> answers;
+  std::function<void(size_t)> step = [&](size_t i) {
+    tvirtualcontrol* counting = Button("&Cancel") ? Button("&Cancel") : Button("&Ok");
+    shown.push_back(counting ? counting->DisplayCaption() : "none");
+    for (int tick = 0; tick < 24; ++tick) driver->Advance(250);
+    if (i + 1 < answers.size()) script.Then([&, i] { step(i + 1); });
+    answers[i]();
+  };
+  answers = {[&] { Click("&Yes"); }, [&] { Key(27); }};
+  script.Then([&] { step(0); });
+  EXPECT_FALSE(ConfirmTwice("Delete everything"));
+
+  std::string text;
+  answers = {[&] { Key(27); }};
+  script.Then([&] { step(0); });
+  EXPECT_FALSE(InputText(text, "Code", "Type the code", "&Confirm"));
+  answers = {[&] { Key(13); }};
+  script.Then([&] { step(0); });
+  EXPECT_TRUE(ShowInformation("Task cancelled"));
+  EXPECT_EQ(shown, (std::vector<std::string>{"&Cancel [60]", "&Cancel [60]", "&Cancel [60]", "&Ok [60]"}));
+}
+
 TEST_F(Dialogs, ReplaceAsksOnlyForAnExistingFile) {
   const std::string path = home.path() + "/blue.scheme";
   int dialogs = 0;
