@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The cost of sitting idle, side by side in one run (bench/idle.sh runs it).
 
-  idle.py --program NAME=PATH ... --harness NAME=PATH ... [--seconds S] [--rounds N]
+  idle.py --program NAME=PATH ... --harness NAME=PATH ... [--floor PATH] [--seconds S] [--rounds N]
 
 - Each program (--program, any number: a tree before and after a change) with its main window
   open and untouched on a private Xvfb, in a fresh home, after a settling pause; xclock beside
@@ -11,6 +11,9 @@
   last activity (an accept is one) and every 200 ms after, and closes connections that send no
   header within 20 s: the pool is opened three times, and each time the 9 s after the accepts
   and the 8 s after those are measured, 27 and 24 s in all.
+- The floor (--floor, bench_wake_floor): a process that does nothing but wake every 20 ms and
+  then every 200 ms, as the harness's poll does in the two phases; what the wake-ups alone
+  cost on this machine, in the same run.
 - Wake-ups a second: every thread's voluntary and involuntary context switches
   (/proc/PID/task/*/status); CPU: every thread's run time (/proc/PID/task/*/schedstat, in
   nanoseconds), and the clock ticks of /proc/PID/stat beside it. Rounds take turns in the order
@@ -30,6 +33,7 @@ def values(flag):
 SECONDS = float(values("--seconds")[0]) if values("--seconds") else 30
 ROUNDS = int(values("--rounds")[0]) if values("--rounds") else 3
 PROGRAMS = [v.split("=", 1) for v in values("--program")]
+FLOOR = values("--floor")[0] if values("--floor") else None
 HARNESSES = [v.split("=", 1) for v in values("--harness")]
 POOL = 100
 CLK = os.sysconf("SC_CLK_TCK")
@@ -190,6 +194,20 @@ def idle_nginx():
         shutil.rmtree(root, ignore_errors=True)
 
 
+def idle_floor(path):
+    """The bare wake-ups at the harness's two poll periods, for as long as its two phases."""
+    phases = []
+    for period, seconds in (("20", 9), ("200", 8)):
+        p = subprocess.Popen([path, period])
+        try:
+            time.sleep(0.5)
+            phases.append(measure([p.pid], seconds))
+        finally:
+            p.terminate()
+            p.wait(10)
+    return tuple(phases)
+
+
 def show(name, runs):
     ok = [r for r in runs if r]
     if not ok:
@@ -222,10 +240,14 @@ def main():
     if HARNESSES:
         results = {name: [] for name, _ in HARNESSES}
         results["nginx"] = []
+        if FLOOR:
+            results["floor"] = []
         for _ in range(ROUNDS):
             for name, path in HARNESSES:
                 results[name].append(idle_harness(path))
             results["nginx"].append(idle_nginx())
+            if FLOOR:
+                results["floor"].append(idle_floor(FLOOR))
         print("server, %d idle connections, 3 x 9 s after the accepts (harness polls every 20 ms), %d rounds:"
               % (POOL, ROUNDS))
         for name, runs in results.items():

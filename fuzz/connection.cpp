@@ -30,7 +30,17 @@ namespace net = platform::net;
 
 namespace {
 
+// Socket events reach the connection as they reach the server's: an accepted socket takes
+// over the listener's registration, and the loop's pump delivers them.
+class Events final : public platform::MessageTarget {
+ public:
+  intptr_t HandleMessage(const platform::Message& m) override {
+    return GetNetwork()->HandleSocketMessage(m.message, m.wparam, m.lparam);
+  }
+};
+
 struct World {
+  Events events;
   net::SocketId listener = net::kNoSocket;
   uint16_t port = 0;
   std::unique_ptr<tclientremote> connection;
@@ -44,6 +54,8 @@ struct World {
     GetNetwork()->SetBandwidth(tnetwork::kMaxBandwidth);
     listener = net::Open(net::SocketKind::Stream);
     if (!net::Bind(listener, 0) || !net::Listen(listener, 16)) std::abort();
+    net::AsyncSelect(listener, events.Id(), tnetwork::kSocketMessage,
+                     net::kFdRead | net::kFdWrite | net::kFdAccept | net::kFdClose);
     port = net::LocalPort(listener);
     connection = CreatePlain<tclientremote>();
     connection->OnFinished = [this](tclientremote* c) {
@@ -169,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view piece = rest.substr(0, n == 0 ? rest.size() : n);
     in = fuzzinput::Input(reinterpret_cast<const uint8_t*>(rest.data() + piece.size()), rest.size() - piece.size());
     if (send(peer, piece.data(), piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) break;
+    platform::MainLoop().Pump();
     c->Process();
     serverClosed |= ReadAll(peer, out);
   }
@@ -182,6 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 400 && !world->finished; ++i) {
     if (i == 40 || (vanish && i == 2)) network->MarkClosing(c->Ticket().slot);
     if (i % 8 == 7) network->SecondTick();
+    platform::MainLoop().Pump();
     c->Process();
     serverClosed |= ReadAll(peer, out);
   }

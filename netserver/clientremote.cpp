@@ -34,7 +34,9 @@ void tclientremote::Create() {
   trootobject::Create();
   automaticLength_ = true;
   bodyLimit_ = INT32_MAX;
-  if (tnetwork* network = GetNetwork()) listener_ = network->AddListener([this](void*) { Process(); });
+  // The socket table runs its listeners with itself as the sender.
+  if (tnetwork* network = GetNetwork())
+    listener_ = network->AddListener([this](void* sender) { Process(*static_cast<tnetwork*>(sender)); });
 }
 
 tclientremote::~tclientremote() {
@@ -75,8 +77,8 @@ bool tclientremote::Attach(SocketTicket ticket) {
   peer_ = network ? network->GetPeerIp(ticket) : 0;
   if (network) {
     // The socket's own events serve it at once; the poll is left for time-outs.
-    auto serve = [this](tnetwork*, SocketTicket t) {
-      if (t == ticket_) Process();
+    auto serve = [this](tnetwork* sender, SocketTicket t) {
+      if (t == ticket_) Process(*sender);
     };
     network->SetOnRead(ticket, serve);
     network->SetOnWrite(ticket, serve);
@@ -102,43 +104,46 @@ void tclientremote::CloseNow(int32_t code) {
 }
 
 void tclientremote::Process() {
+  if (!IsActive()) return;
+  if (tnetwork* network = GetNetwork()) Process(*network);
+}
+
+void tclientremote::Process(tnetwork& network) {
   if (processing_) {
     // An event that arrives inside our own transfer (the socket table lets messages through
     // while it reads) is looked at once the transfer is done.
-    if (tnetwork* network = NetworkSlot.Get()) network->ProcessSoon();
+    network.ProcessSoon();
     return;
   }
   processing_ = true;
   try {
-    ProcessOnce();
+    ProcessOnce(network);
   } catch (...) {
   }
   processing_ = false;
 }
 
-void tclientremote::ProcessOnce() {
+void tclientremote::ProcessOnce(tnetwork& network) {
   if (AppState.load() >= 2 || !IsActive()) return;
-  tnetwork* network = GetNetwork();
-  if (!network) return;
-  if (!network->IsValid(ticket_)) {
+  if (!network.IsValid(ticket_)) {
     Close();
   } else {
     if (!complete_) {
       const bool wasReplying = replying_;
-      if (replying_) SendSome();
-      else Receive();
+      if (replying_) SendSome(network);
+      else Receive(network);
       if (!finishing_ && headerDone_ && !complete_ && !replying_ && (expected_ < 0 || used_ >= expected_))
         RequestComplete();
       // A reply made at once goes out in the same turn.
-      if (!wasReplying && replying_ && IsActive()) SendSome();
+      if (!wasReplying && replying_ && IsActive()) SendSome(network);
     }
     if (IsActive()) {
       if (!replying_) {
-        if (!network->CanReceive(ticket_) || (complete_ && network->IsClosing(ticket_))) Close();
+        if (!network.CanReceive(ticket_) || (complete_ && network.IsClosing(ticket_))) Close();
         else if (!headerDone_ && headerDeadline_ > Fixed4() && TickTime() - start_ >= headerDeadline_)
           Close(kTimedOut);
-      } else if (!network->CanSend(ticket_, outHeader_.Pending(), false) &&
-                 !network->CanSend(ticket_, outBody_.Pending(), keepOpen_)) {
+      } else if (!network.CanSend(ticket_, outHeader_.Pending(), false) &&
+                 !network.CanSend(ticket_, outBody_.Pending(), keepOpen_)) {
         Close();
       }
     }
@@ -146,24 +151,23 @@ void tclientremote::ProcessOnce() {
   if (finishing_) Finish();
 }
 
-void tclientremote::SendSome() {
-  tnetwork* network = GetNetwork();
+void tclientremote::SendSome(tnetwork& network) {
   int32_t sent = 0;
   if (!outHeader_.Empty()) {
-    sent = network->Send(ticket_, outHeader_);
+    sent = network.Send(ticket_, outHeader_);
     // Past the header, what went out was body carried in the same buffer.
     const int64_t body = std::max<int64_t>(0, sent - headerLeft_);
     headerLeft_ = std::max<int64_t>(0, headerLeft_ - sent);
     used_ += body;
   } else if (!outBody_.Empty()) {
-    sent = network->Send(ticket_, outBody_);
+    sent = network.Send(ticket_, outBody_);
     used_ += sent;
   }
   if (sent > 0) {
     bytesSent_ += Fixed4::Count(sent);
     if (totalSent_) *totalSent_ += Fixed4::Count(sent);
     // More may go out at once; a full socket stops sending and its readiness brings us back.
-    if (!outHeader_.Empty() || !outBody_.Empty()) network->ProcessSoon();
+    if (!outHeader_.Empty() || !outBody_.Empty()) network.ProcessSoon();
   }
   if (status_ != 403 && outHeader_.Empty() && outBody_.Empty() && OnMoreData) {
     std::string more;
@@ -176,13 +180,12 @@ void tclientremote::SendSome() {
   }
 }
 
-void tclientremote::Receive() {
-  tnetwork* network = GetNetwork();
+void tclientremote::Receive(tnetwork& network) {
   std::string data;
   // The socket table lets messages through while it reads: this place may have been given to
   // another connection meanwhile, and what was read then belongs to none.
   const SocketTicket ticket = ticket_;
-  const int32_t got = network->Receive(ticket, data);
+  const int32_t got = network.Receive(ticket, data);
   if (got < 1 || !IsActive() || !(ticket_ == ticket)) return;
   bytesReceived_ += Fixed4::Count(got);
   if (totalReceived_) *totalReceived_ += Fixed4::Count(got);

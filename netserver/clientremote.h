@@ -46,6 +46,8 @@ class tclientremote : public trootobject {
   bool Attach(SocketTicket ticket);
   bool IsActive() const;
   void Process();
+  // The same for the socket table that polls the connection or reports its socket's event.
+  void Process(tnetwork& network);
   void Close(int32_t code = kNoCode);
   void CloseIdle() { Close(kClosedIdle); }
   // Ends the connection now rather than at its next poll: the socket closes, and the access
@@ -86,21 +88,28 @@ class tclientremote : public trootobject {
   std::string LogInfo, LogExtraLines;
 
  private:
-  void ProcessOnce();
-  void Receive();
+  void ProcessOnce(tnetwork& network);
+  void Receive(tnetwork& network);
   void HeaderComplete(std::string& rest);
   void RequestComplete();
-  void SendSome();
+  void SendSome(tnetwork& network);
   void Finish();
   void Reset();
 
+  // What every poll reads come first, together: a poll of an idle connection reads nothing
+  // else of it.
+  SocketTicket ticket_;
   Fixed4 start_;
+  Fixed4 headerDeadline_;
+  bool complete_ = false, replying_ = false, finished_ = false, attached_ = false, finishing_ = false,
+       headerDone_ = false, active_ = false, keepOpen_ = false, log_ = false, automaticLength_ = true,
+       closure403_ = false, processing_ = false;
+  uint8_t mode_ = kHttp;
   std::string requestLog_, replyCopy_;
   std::string header_, body_;
   tsendbuffer outHeader_, outBody_;
   int32_t explicitCode_ = kNoCode;
   int32_t status_ = 200;
-  SocketTicket ticket_;
   uint32_t peer_ = 0, client_ = 0;
   int32_t poolIndex_ = 0, listener_ = -1;
   int32_t bodyLimit_ = INT32_MAX;
@@ -109,13 +118,8 @@ class tclientremote : public trootobject {
   int64_t headerLeft_ = 0;
   int32_t searchFrom_ = 1;
   std::string serverName_;
-  bool complete_ = false, replying_ = false, finished_ = false, attached_ = false, finishing_ = false,
-       headerDone_ = false, active_ = false, keepOpen_ = false, log_ = false, automaticLength_ = true,
-       closure403_ = false, processing_ = false;
-  uint8_t mode_ = kHttp;
   tserverbasic* server_ = nullptr;
   Fixed4 bytesSent_, bytesReceived_;
   Fixed4* totalSent_ = nullptr;
   Fixed4* totalReceived_ = nullptr;
-  Fixed4 headerDeadline_;
 };

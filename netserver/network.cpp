@@ -91,6 +91,7 @@ void tnetwork::SetSlotCount(int32_t n) {
   for (int32_t i = static_cast<int32_t>(slots_.size()) - 1; i >= n; --i) Close(slots_[i].ticket);
   const size_t old = slots_.size();
   slots_.resize(static_cast<size_t>(n));
+  usedEnd_ = std::min(usedEnd_, n);
   const Fixed4 now = TickTime();
   for (size_t i = old; i < slots_.size(); ++i) slots_[i].lastActivity = now;
 }
@@ -142,6 +143,7 @@ SocketTicket tnetwork::Issue(int32_t slot, int32_t socket) {
     socketMap_[socket] = t;
   }
   slots_[slot].ticket = t;
+  usedEnd_ = std::max(usedEnd_, slot + 1);
   return t;
 }
 
@@ -284,6 +286,7 @@ int32_t tnetwork::Send(SocketTicket ticket, tsendbuffer& buffer) {
 
 int32_t tnetwork::Receive(SocketTicket ticket, std::string& text) {
   int32_t total = 0;
+  if (const Slot* s = Valid(ticket); !s || !s->readable) return 0;  // the poll of an idle connection
   try {
     const int32_t rounds = 2 * std::max(sendChunk_ / 65535, 1);
     // One buffer for every read: most calls find nothing waiting.
@@ -552,18 +555,24 @@ void tnetwork::Poll() {
 }
 
 void tnetwork::SecondTick() {
-  // Every socket is read at least once a second as well, should a read event ever be missed.
-  for (Slot& s : slots_) {
+  while (usedEnd_ > 0 && slots_[usedEnd_ - 1].state == kFree) --usedEnd_;
+  bool drawn = false;
+  for (int32_t i = 0; i < usedEnd_; ++i) {
+    Slot& s = slots_[i];
+    drawn = drawn || s.allowanceLeft < allowance_;
     s.allowanceLeft = allowance_;
-    s.readable = true;
   }
-  ProcessSoon();  // sends held back by the allowance go on at once
-  for (int32_t i = 0; i < static_cast<int32_t>(slots_.size()); ++i) {
+  bool expired = false;
+  for (int32_t i = 0; i < usedEnd_; ++i) {
     if (!IdleExpired(i)) continue;
     if (slots_[i].state == kOpening) slots_[i].reason = kReasonOpenFailed;
     else if (slots_[i].state == kEstablished) slots_[i].reason = kReasonIdle;
     MarkClosing(i);
+    expired = true;
   }
+  // Transfers held back by the allowance go on at once, and connections that timed out end
+  // at once; in a second in which no socket drew on its allowance nothing was held back.
+  if (drawn || expired) ProcessSoon();
   net::ResumeListeners();
 }
 

@@ -135,31 +135,35 @@ class tnetwork : public trootobject {
 
  private:
   struct Slot {
+    // What the poll of every connection and the once-a-second tick read come first, in one
+    // cache line: with a hundred connections that is most of what an idle tick costs.
     uint8_t state = kFree;
     uint8_t kind = kNone;
     uint8_t reason = kReasonNone;
-    Fixed4 lastActivity;
-    Fixed4 ownTimeout;
-    int32_t allowanceLeft = 0;
-    uint32_t peerIp = 0;
-    uint32_t clientIp = 0;
-    int32_t socket = -1;
-    Fixed4 bytesSent, bytesReceived;
-    SocketTicket parent;
-    LookupTicket lookup;
-    SocketTicket ticket;
-    SocketEvent onAccept, onRead, onWrite;
-    uint16_t port = 0;
-    std::string resource;
     bool busy = false;
     bool exempt = false;
     bool drained = false;
     bool reserved = false;
     bool reset = false;
     // Something may wait to be read: set at the adoption and by every read or close event,
-    // cleared once a read found the socket empty. An idle connection then costs its poll no
-    // system call.
+    // cleared only by a read that found the socket empty. That read armed the socket's read
+    // event again (the kernel reports readiness for as long as it lasts), so whatever comes
+    // later is announced: an idle connection costs its poll no system call, and no socket
+    // needs reading on the chance that an event went missing.
     bool readable = false;
+    int32_t socket = -1;
+    int32_t allowanceLeft = 0;
+    SocketTicket ticket;
+    Fixed4 lastActivity;
+    Fixed4 ownTimeout;
+    uint32_t peerIp = 0;
+    uint32_t clientIp = 0;
+    Fixed4 bytesSent, bytesReceived;
+    SocketTicket parent;
+    LookupTicket lookup;
+    SocketEvent onAccept, onRead, onWrite;
+    uint16_t port = 0;
+    std::string resource;
   };
   class Relay;
 
@@ -175,6 +179,9 @@ class tnetwork : public trootobject {
   void RunListeners();
 
   std::vector<Slot> slots_;
+  // One past the highest slot that was taken since the last trim: slots are taken lowest
+  // first, so the once-a-second walk stops here instead of crossing every free slot.
+  int32_t usedEnd_ = 0;
   std::vector<SocketTicket> socketMap_;
   std::vector<TNotifyEvent> listeners_;
   Fixed4 idleTimeout_ = Fixed4::Ms(60000);

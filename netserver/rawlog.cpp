@@ -2,6 +2,7 @@
 #include "netserver/rawlog.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "foundation/datafolders.h"
 #include "foundation/dates.h"
@@ -98,13 +99,13 @@ trawlog::~trawlog() {
     Flush();
   } catch (...) {
   }
-  if (writer_.joinable()) writer_.join();
+  StopWriter();
 }
 
 // A batch still on its way to the disk (a slow sync) holds the next one back a second at a
 // time, rather than the loop waiting for it: the lines stay buffered meanwhile.
 void trawlog::OnTimer() {
-  if (TickTime() - lastFlush_ >= interval_ && !writing_.load()) Write(false);
+  if (TickTime() - lastFlush_ >= interval_ && !WriterBusy()) Write(false);
 }
 
 const std::string& trawlog::Stamp() {
@@ -308,7 +309,7 @@ void trawlog::Flush() { Write(true); }
 // batches are written one after another, in order.
 void trawlog::Write(bool wait) {
   try {
-    if (writer_.joinable()) writer_.join();
+    AwaitWriter();
     Batch batch;
     if (!activity_.Empty()) {
       batch.activityName = tmisc::RotatedFileName(ActivityFileName(), kRotateBytes);
@@ -334,20 +335,64 @@ void trawlog::Write(bool wait) {
     } else if (wait) {
       WriteBatch(batch);
     } else {
-      writing_.store(true);
-      try {
-        writer_ = std::thread([this, batch = std::move(batch)] {
-          WriteBatch(batch);
-          writing_.store(false);
-        });
-      } catch (...) {
-        writing_.store(false);
-        throw;
-      }
+      HandToWriter(std::move(batch));
     }
   } catch (...) {
   }
   lastFlush_ = TickTime();
+}
+
+void trawlog::HandToWriter(Batch batch) {
+  if (!writer_.joinable()) {
+    try {
+      writer_ = std::thread([this] { WriteHanded(); });
+    } catch (const std::system_error&) {
+      WriteBatch(batch);  // no thread to be had: the loop writes it itself
+      return;
+    }
+  }
+  {
+    std::lock_guard lock(writerLock_);
+    handed_ = std::move(batch);
+    writerBusy_ = true;
+  }
+  writerWake_.notify_all();
+}
+
+void trawlog::WriteHanded() {
+  std::unique_lock lock(writerLock_);
+  for (;;) {
+    writerWake_.wait(lock, [this] { return handed_.has_value() || writerStop_; });
+    if (!handed_) return;
+    const Batch batch = std::move(*handed_);
+    handed_.reset();
+    lock.unlock();
+    WriteBatch(batch);
+    lock.lock();
+    writerBusy_ = false;
+    writerWake_.notify_all();
+  }
+}
+
+bool trawlog::WriterBusy() {
+  std::lock_guard lock(writerLock_);
+  return writerBusy_;
+}
+
+void trawlog::AwaitWriter() {
+  std::unique_lock lock(writerLock_);
+  writerWake_.wait(lock, [this] { return !writerBusy_; });
+}
+
+// A batch handed over is written before the thread ends.
+void trawlog::StopWriter() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard lock(writerLock_);
+    writerStop_ = true;
+  }
+  writerWake_.notify_all();
+  writer_.join();
 }
 
 // Only the platform's file calls, which any thread may make; a failure loses this batch alone.

@@ -5,8 +5,10 @@
 // numbered [001]..[100] once a file reaches 2,000,000,000 bytes.
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -86,14 +88,26 @@ class trawlog : public trootobject {
   // Takes the buffers for writing; wait: write them before returning, else beside the loop.
   void Write(bool wait);
   static void WriteBatch(const Batch& batch);
+  // The writer thread's side: batches one after another until the log goes.
+  void WriteHanded();
+  void HandToWriter(Batch batch);
+  bool WriterBusy();
+  void AwaitWriter();
+  void StopWriter();
 
   Fixed4 interval_ = Fixed4::Ms(10000);
   Fixed4 lastFlush_;
   TimerHandle timer_ = 0;
   tlinebuffer activity_;
   std::string banned_;
+  // Made with the first batch the timer hands over and kept until the log goes: a thread made
+  // for each flush held the loop up for a millisecond and more.
   std::thread writer_;
-  std::atomic<bool> writing_{false};  // the writer still works on the last batch
+  std::mutex writerLock_;
+  std::condition_variable writerWake_;
+  std::optional<Batch> handed_;  // waits for the writer
+  bool writerBusy_ = false;      // a batch handed over is not on disk yet
+  bool writerStop_ = false;
   Known activityFile_, bannedFile_, trafficFile_;
   bool headerDump_ = false;
 };

@@ -157,9 +157,14 @@ void tserverbasic::CloseListener() {
 
 void tserverbasic::Accept(tnetwork* network, SocketTicket ticket) {
   try {
-    // Everything waiting is taken in one go: a burst of clients is not served one turn of the
-    // loop per connection.
-    for (int32_t n = 0; n < kAcceptsPerEvent; ++n) {
+    // Everything waiting when the event came is taken in one go, so a burst of clients is not
+    // served one turn of the loop per connection; newcomers wait for the next turn. Each
+    // connection is served as it is taken, and a client whose reply went out connects again at
+    // once: a run that took newcomers too went on to its limit, with 10 clients, while the
+    // connections already waiting to be read waited behind it for milliseconds.
+    const int pending = net::PendingConnections(network->GetSocket(ticket));
+    const int32_t limit = pending < 0 ? kAcceptsPerEvent : std::clamp<int32_t>(pending, 1, kAcceptsPerEvent);
+    for (int32_t n = 0; n < limit; ++n) {
       const int32_t listening = network->GetSocket(ticket);
       if (listening < 0) return;
       uint32_t peer = 0;
@@ -202,7 +207,7 @@ int32_t tserverbasic::TakeSocket(int32_t& socket) {
     total_ += Fixed4::Count(1);
     const int32_t index = static_cast<int32_t>(idle - pool_.begin());
     // The request often came with the connection: it is read, and may be answered, at once.
-    (*idle)->Process();
+    (*idle)->Process(*network);
     return index;
   }
   network->Close(ticket);

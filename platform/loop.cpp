@@ -414,8 +414,9 @@ void Loop::Enqueue(Item item) {
     wasEmpty = queue_.empty();
     queue_.push_back(std::move(item));
   }
-  // A non-empty queue makes the loop poll without waiting, so only the first item wakes it.
-  if (wasEmpty) Wake();
+  // A non-empty queue makes the loop poll without waiting, so only the first item wakes it,
+  // and only from another thread: the main thread itself is not waiting.
+  if (wasEmpty && !IsMainThread()) Wake();
 }
 
 void Loop::PostMessage(TargetId target, const Message& message) {

@@ -10,6 +10,7 @@
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -218,7 +219,16 @@ class Engine {
     return relay_->Id();
   }
 
+  // Out of descriptors, a listener rests; the once-a-second resumption walks the
+  // registrations only after one did.
+  void NoteResting(Registration& r) {
+    r.resting = true;
+    anyResting_ = true;
+  }
+
   void ResumeListeners() {
+    if (!anyResting_) return;
+    anyResting_ = false;
     for (auto& [s, r] : regs_) {
       if (!r->listening || !r->resting) continue;
       r->resting = false;
@@ -233,6 +243,7 @@ class Engine {
   std::unordered_map<SocketId, std::unique_ptr<Registration>> regs_;
   std::unique_ptr<Relay> relay_;
   uint32_t generation_ = 0;
+  bool anyResting_ = false;
 };
 
 Engine& TheEngine() {
@@ -299,7 +310,7 @@ SocketId Accept(SocketId listener, Ipv4* peer) {
     errno = err;
     Fail();
     if (r) {
-      if (err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM) r->resting = true;
+      if (err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM) TheEngine().NoteResting(*r);
       else r->acceptArmed = true;
       TheEngine().Update(listener, *r);
     }
@@ -317,6 +328,16 @@ SocketId Accept(SocketId listener, Ipv4* peer) {
   }
   lastError = 0;
   return fd;
+}
+
+int PendingConnections(SocketId listener) {
+  if (listener < 0) return -1;
+  // On a listener the kernel's TCP_INFO carries the length of its accept queue where a
+  // connection's carries its unacknowledged segments.
+  tcp_info info{};
+  socklen_t len = sizeof info;
+  if (getsockopt(listener, IPPROTO_TCP, TCP_INFO, &info, &len) != 0 || info.tcpi_state != TCP_LISTEN) return -1;
+  return static_cast<int>(info.tcpi_unacked);
 }
 
 bool Connect(SocketId socket, Ipv4 address, uint16_t port) {

@@ -68,6 +68,8 @@ bool Listen(SocketId socket, int backlog);
 // when none is pending or the accept failed. Re-enables kFdAccept, except when the process is
 // out of descriptors: then the listener rests until ResumeListeners.
 SocketId Accept(SocketId listener, Ipv4* peer = nullptr);
+// The connections waiting in a listener's queue to be accepted; -1 when that cannot be told.
+int PendingConnections(SocketId listener);
 // Starts an outgoing connection; true when it is under way or done (kFdConnect reports it).
 bool Connect(SocketId socket, Ipv4 address, uint16_t port);
 

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -379,6 +380,154 @@ TEST_F(NetWorld, RequestsAreServedOnReadinessWithoutPollTicks) {
     }, 10000)) << reply.size();
     EXPECT_EQ(reply.substr(0, 15), "HTTP/1.0 200 OK");
   }
+  server.CloseListener();
+}
+
+// The clock stands still: no poll tick and no once-a-second tick. A request whose second
+// piece comes after the first was read and the socket found empty is still answered, and a
+// peer that closes or resets while its connection waits idle for a header is noticed and
+// its place freed; the socket's own events are all there is.
+TEST_F(NetWorld, IdleConnectionsAreServedAndFreedOnTheirOwnEvents) {
+  tnetwork* network = GetNetwork();
+  ASSERT_NE(network, nullptr);
+  Window window;
+  network->SetMessageTarget(window.Id());
+  tserverbasic server;
+  server.CreateSingleton(nullptr);
+  server.SetPoolSize(4);
+  const uint16_t port = FreePort();
+  server.SetPort(std::to_string(port));
+  server.OpenListener();
+  ASSERT_TRUE(server.IsListening());
+  server.OnRequest = [](tclientremote*, std::string& header, std::string& body, bool& handled) {
+    handled = false;
+    body = "ok";
+    header = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n";
+    return true;
+  };
+  {
+    // Each piece comes after the connection found its socket empty, so each is announced.
+    Client split(port);
+    ASSERT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 1; }));
+    ASSERT_TRUE(split.SendAll("GET /a HTTP/1.0\r\n"));
+    PumpUntil([] { return false; }, 100);
+    ASSERT_TRUE(split.SendAll("\r\n"));
+    std::string reply;
+    EXPECT_TRUE(PumpUntil([&] {
+      reply += split.ReadSome(1);
+      return reply.ends_with("\r\n\r\nok");
+    })) << reply;
+    EXPECT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 0; }));
+  }
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset ? "reset" : "closed");
+    Client quiet(port);
+    ASSERT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 1; }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(server.CurrentConnections(), 1);
+    if (reset) quiet.Reset();
+    else quiet.Close();
+    EXPECT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 0; }));
+  }
+  server.CloseListener();
+}
+
+// An accept takes the connections that were waiting when it came, and serves each as it takes
+// it. A client served there that at once connects again (as a benchmark's clients do) waits
+// for the next turn: it does not go ahead of a connection whose request was already waiting
+// to be read, which would otherwise wait behind every newcomer the run took.
+TEST_F(NetWorld, NewcomersDuringAnAcceptWaitBehindConnectionsAlreadyReady) {
+  tnetwork* network = GetNetwork();
+  ASSERT_NE(network, nullptr);
+  Window window;
+  network->SetMessageTarget(window.Id());
+  tserverbasic server;
+  server.CreateSingleton(nullptr);
+  server.SetPoolSize(16);
+  const uint16_t port = FreePort();
+  server.SetPort(std::to_string(port));
+  server.OpenListener();
+  ASSERT_TRUE(server.IsListening());
+  std::vector<std::string> served;
+  std::vector<std::unique_ptr<Client>> clients;
+  auto connect = [&](const std::string& path) {
+    clients.push_back(std::make_unique<Client>(port));
+    clients.back()->SendAll("GET /" + path + " HTTP/1.0\r\n\r\n");
+  };
+  server.OnRequest = [&](tclientremote*, std::string& header, std::string& body, bool& handled) {
+    const std::string path = header.substr(5, header.find(' ', 5) - 5);
+    served.push_back(path);
+    // Each of the first three, once served, connects again at once, and so does each newcomer.
+    if (path == "a") connect("n1");
+    else if (path.size() == 2 && path[0] == 'n' && path[1] < '6') connect(std::string("n") + char(path[1] + 1));
+    handled = false;
+    body = "ok";
+    header = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n";
+    return true;
+  };
+  Client ready(port);
+  ASSERT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 1; }));
+  PumpUntil([] { return false; }, 50);
+  for (const char* path : {"a", "b", "c"}) connect(path);
+  ASSERT_TRUE(ready.SendAll("GET /ready HTTP/1.0\r\n\r\n"));
+  ASSERT_TRUE(PumpUntil([&] { return served.size() == 10; }));
+  const auto at = [&](const std::string& path) { return std::find(served.begin(), served.end(), path) - served.begin(); };
+  EXPECT_LT(at("ready"), at("n1")) << ::testing::PrintToString(served);
+  server.CloseListener();
+}
+
+// A read held back by a spent allowance has had its event: nothing more will announce the
+// bytes still waiting. The refill of the next second reads on at once, without a poll tick
+// (the clock stands still); a second in which no socket drew on its allowance runs none of
+// the connections.
+TEST_F(NetWorld, AReadHeldBackByTheAllowanceGoesOnAtTheRefill) {
+  tnetwork* network = GetNetwork();
+  ASSERT_NE(network, nullptr);
+  Window window;
+  network->SetMessageTarget(window.Id());
+  network->SetBandwidth(1000);
+  tserverbasic server;
+  server.CreateSingleton(nullptr);
+  server.SetPoolSize(2);
+  const uint16_t port = FreePort();
+  server.SetPort(std::to_string(port));
+  server.OpenListener();
+  ASSERT_TRUE(server.IsListening());
+  std::string seen;
+  server.OnRequest = [&](tclientremote*, std::string& header, std::string& body, bool& handled) {
+    seen = header;
+    handled = false;
+    body = "ok";
+    header = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n";
+    return true;
+  };
+  const std::string request = "GET /long HTTP/1.0\r\nX-Pad: " + std::string(2500, 'p') + "\r\n\r\n";
+  Client client(port);
+  ASSERT_TRUE(client.SendAll(request));
+  std::string reply;
+  int seconds = 0;
+  while (seconds < 10 && !reply.ends_with("ok")) {
+    PumpUntil([&] {
+      reply += client.ReadSome(1);
+      return reply.ends_with("ok");
+    }, 100);
+    if (reply.ends_with("ok")) break;
+    network->SecondTick();
+    ++seconds;
+  }
+  EXPECT_EQ(seen, request);
+  EXPECT_TRUE(reply.ends_with("\r\n\r\nok")) << reply;
+  EXPECT_GE(seconds, 2);  // 1,000 bytes a second
+
+  int runs = 0;
+  int32_t counting = network->AddListener([&](void*) { ++runs; });
+  network->SecondTick();  // the reply drew on the allowance
+  PumpUntil([] { return false; }, 20);
+  runs = 0;
+  network->SecondTick();
+  PumpUntil([] { return false; }, 20);
+  EXPECT_EQ(runs, 0);
+  network->RemoveListener(counting);
   server.CloseListener();
 }
 

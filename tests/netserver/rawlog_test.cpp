@@ -175,6 +175,25 @@ TEST_F(Logs, FlushingAppendsTheLogsAndRewritesTheTrafficFileOnlyAfterActivity) {
   EXPECT_EQ(std::count(traffic.begin(), traffic.end(), '\n'), 201);
 }
 
+// The 10 s flushes of the timer are written beside the loop, each batch after the one before;
+// an explicit flush waits for what was handed over ahead of it.
+TEST_F(Logs, TheTimersFlushesLandInTheirOrderBesideTheLoop) {
+  trawlog* log = GetRawLog();
+  ASSERT_NE(log, nullptr);
+  std::string expected;
+  for (const char* line : {"one", "two", "three"}) {
+    log->AddLine(line);
+    expected += std::string(line) + "\r\n";
+    driver.Advance(10000);
+    EXPECT_TRUE(PumpUntil([&] { return ReadFile(trawlog::ActivityFileName()) == expected; })) << line;
+  }
+  log->AddLine("four");
+  driver.Advance(10000);
+  log->AddLine("five");
+  log->Flush();
+  EXPECT_EQ(ReadFile(trawlog::ActivityFileName()), expected + "four\r\nfive\r\n");
+}
+
 TEST_F(Logs, AFullLogContinuesInTheNumberedFiles) {
   trawlog* log = GetRawLog();
   ASSERT_NE(log, nullptr);

@@ -88,15 +88,19 @@ TEST_F(Net, AcceptIsReportedOncePerPendingConnectionUntilAccepted) {
   ASSERT_TRUE(RunUntil([&] { return sink.Count(listener, net::kFdAccept) > 0; }));
   Run(50);
   EXPECT_EQ(sink.Count(listener, net::kFdAccept), 1);  // two pending, one notice until an accept
+  EXPECT_EQ(net::PendingConnections(listener), 2);
   net::Ipv4 peer = 0;
   const net::SocketId first = net::Accept(listener, &peer);
   ASSERT_NE(first, net::kNoSocket);
   EXPECT_EQ(peer, net::kLoopback);
+  EXPECT_EQ(net::PendingConnections(listener), 1);
+  EXPECT_EQ(net::PendingConnections(first), -1);  // not a listener
   ASSERT_TRUE(RunUntil([&] { return sink.Count(listener, net::kFdAccept) == 2; }));
   const net::SocketId second = net::Accept(listener);
   ASSERT_NE(second, net::kNoSocket);
   Run(50);
   EXPECT_EQ(sink.Count(listener, net::kFdAccept), 2);
+  EXPECT_EQ(net::PendingConnections(listener), 0);
   EXPECT_EQ(net::Accept(listener), net::kNoSocket);  // nothing pending
   EXPECT_EQ(net::LastError(), net::kErrWouldBlock);
   // Accepted sockets carry the listener's settings: one write notice each.
