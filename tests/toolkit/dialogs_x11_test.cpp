@@ -158,7 +158,7 @@ TEST_F(DialogsOnX11, ACountdownRunsFromWhenTheDialogShows) {
   dialog.Show(true);
   ASSERT_TRUE(Serve(5000, [&] { return manager.Requests() > 0; }));
   Serve(2500);
-  EXPECT_EQ(ok->DisplayCaption(), "&OK [60]") << "it counted while nobody could see it";
+  EXPECT_EQ(ok->Countdown(), 60) << "it counted while nobody could see it";
   ASSERT_EQ(manager.Release(), 1);
   ASSERT_TRUE(Serve(5000, [&] { return dialog.Window()->Seen(); }));
   EXPECT_GE(ok->Countdown(), 59);
