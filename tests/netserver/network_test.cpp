@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -344,24 +345,44 @@ TEST_F(Sockets, RunningOutOfDescriptorsRestsTheListenerInsteadOfSpinning) {
   EXPECT_TRUE(resumed);
 }
 
+// A basic server of the program's kind, its sockets' messages delivered.
+class Served : public NetWorld {
+ protected:
+  Window window;
+  tnetwork* network = nullptr;
+  std::optional<tserverbasic> server;  // freed before the world it lives in
+  uint16_t port = 0;
+
+  void SetUp() override {
+    NetWorld::SetUp();
+    network = GetNetwork();
+    ASSERT_NE(network, nullptr);
+    network->SetMessageTarget(window.Id());
+    server.emplace();
+    server->CreateSingleton(nullptr);
+  }
+  void TearDown() override {
+    server.reset();
+    NetWorld::TearDown();
+  }
+  // Listens on a free port with room for `pool` connections.
+  void Listen(int32_t pool) {
+    server->SetPoolSize(pool);
+    port = FreePort();
+    server->SetPort(std::to_string(port));
+    server->OpenListener();
+    ASSERT_TRUE(server->IsListening());
+  }
+};
+
 // The clock stands still here, so no poll tick ever comes: requests are read, answered and
 // their replies sent on the sockets' readiness alone, one after another on fresh connections,
 // and a reply larger than the socket takes at once still goes out whole.
-TEST_F(NetWorld, RequestsAreServedOnReadinessWithoutPollTicks) {
-  tnetwork* network = GetNetwork();
-  ASSERT_NE(network, nullptr);
-  Window window;
-  network->SetMessageTarget(window.Id());
+TEST_F(Served, RequestsAreServedOnReadinessWithoutPollTicks) {
   network->SetBandwidth(tnetwork::kMaxBandwidth);
-  tserverbasic server;
-  server.CreateSingleton(nullptr);
-  server.SetPoolSize(4);
-  const uint16_t port = FreePort();
-  server.SetPort(std::to_string(port));
-  server.OpenListener();
-  ASSERT_TRUE(server.IsListening());
+  ASSERT_NO_FATAL_FAILURE(Listen(4));
   const std::string big(3 << 20, 'x');
-  server.OnRequest = [&](tclientremote*, std::string& header, std::string& body, bool& handled) {
+  server->OnRequest = [&](tclientremote*, std::string& header, std::string& body, bool& handled) {
     handled = false;  // the reply goes out as it stands
     body = header.find("/big") != std::string::npos ? big : "ok";
     header = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
@@ -380,26 +401,16 @@ TEST_F(NetWorld, RequestsAreServedOnReadinessWithoutPollTicks) {
     }, 10000)) << reply.size();
     EXPECT_EQ(reply.substr(0, 15), "HTTP/1.0 200 OK");
   }
-  server.CloseListener();
+  server->CloseListener();
 }
 
 // The clock stands still: no poll tick and no once-a-second tick. A request whose second
 // piece comes after the first was read and the socket found empty is still answered, and a
 // peer that closes or resets while its connection waits idle for a header is noticed and
 // its place freed; the socket's own events are all there is.
-TEST_F(NetWorld, IdleConnectionsAreServedAndFreedOnTheirOwnEvents) {
-  tnetwork* network = GetNetwork();
-  ASSERT_NE(network, nullptr);
-  Window window;
-  network->SetMessageTarget(window.Id());
-  tserverbasic server;
-  server.CreateSingleton(nullptr);
-  server.SetPoolSize(4);
-  const uint16_t port = FreePort();
-  server.SetPort(std::to_string(port));
-  server.OpenListener();
-  ASSERT_TRUE(server.IsListening());
-  server.OnRequest = [](tclientremote*, std::string& header, std::string& body, bool& handled) {
+TEST_F(Served, IdleConnectionsAreServedAndFreedOnTheirOwnEvents) {
+  ASSERT_NO_FATAL_FAILURE(Listen(4));
+  server->OnRequest = [](tclientremote*, std::string& header, std::string& body, bool& handled) {
     handled = false;
     body = "ok";
     header = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n";
@@ -408,7 +419,7 @@ TEST_F(NetWorld, IdleConnectionsAreServedAndFreedOnTheirOwnEvents) {
   {
     // Each piece comes after the connection found its socket empty, so each is announced.
     Client split(port);
-    ASSERT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return server->CurrentConnections() == 1; }));
     ASSERT_TRUE(split.SendAll("GET /a HTTP/1.0\r\n"));
     PumpUntil([] { return false; }, 100);
     ASSERT_TRUE(split.SendAll("\r\n"));
@@ -417,44 +428,34 @@ TEST_F(NetWorld, IdleConnectionsAreServedAndFreedOnTheirOwnEvents) {
       reply += split.ReadSome(1);
       return reply.ends_with("\r\n\r\nok");
     })) << reply;
-    EXPECT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return server->CurrentConnections() == 0; }));
   }
   for (const bool reset : {false, true}) {
     SCOPED_TRACE(reset ? "reset" : "closed");
     Client quiet(port);
-    ASSERT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return server->CurrentConnections() == 1; }));
     PumpUntil([] { return false; }, 100);
-    EXPECT_EQ(server.CurrentConnections(), 1);
+    EXPECT_EQ(server->CurrentConnections(), 1);
     if (reset) quiet.Reset();
     else quiet.Close();
-    EXPECT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return server->CurrentConnections() == 0; }));
   }
-  server.CloseListener();
+  server->CloseListener();
 }
 
 // An accept takes the connections that were waiting when it came, and serves each as it takes
 // it. A client served there that at once connects again (as a benchmark's clients do) waits
 // for the next turn: it does not go ahead of a connection whose request was already waiting
 // to be read, which would otherwise wait behind every newcomer the run took.
-TEST_F(NetWorld, NewcomersDuringAnAcceptWaitBehindConnectionsAlreadyReady) {
-  tnetwork* network = GetNetwork();
-  ASSERT_NE(network, nullptr);
-  Window window;
-  network->SetMessageTarget(window.Id());
-  tserverbasic server;
-  server.CreateSingleton(nullptr);
-  server.SetPoolSize(16);
-  const uint16_t port = FreePort();
-  server.SetPort(std::to_string(port));
-  server.OpenListener();
-  ASSERT_TRUE(server.IsListening());
+TEST_F(Served, NewcomersDuringAnAcceptWaitBehindConnectionsAlreadyReady) {
+  ASSERT_NO_FATAL_FAILURE(Listen(16));
   std::vector<std::string> served;
   std::vector<std::unique_ptr<Client>> clients;
   auto connect = [&](const std::string& path) {
     clients.push_back(std::make_unique<Client>(port));
     clients.back()->SendAll("GET /" + path + " HTTP/1.0\r\n\r\n");
   };
-  server.OnRequest = [&](tclientremote*, std::string& header, std::string& body, bool& handled) {
+  server->OnRequest = [&](tclientremote*, std::string& header, std::string& body, bool& handled) {
     const std::string path = header.substr(5, header.find(' ', 5) - 5);
     served.push_back(path);
     // Each of the first three, once served, connects again at once, and so does each newcomer.
@@ -466,35 +467,25 @@ TEST_F(NetWorld, NewcomersDuringAnAcceptWaitBehindConnectionsAlreadyReady) {
     return true;
   };
   Client ready(port);
-  ASSERT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return server->CurrentConnections() == 1; }));
   PumpUntil([] { return false; }, 50);
   for (const char* path : {"a", "b", "c"}) connect(path);
   ASSERT_TRUE(ready.SendAll("GET /ready HTTP/1.0\r\n\r\n"));
   ASSERT_TRUE(PumpUntil([&] { return served.size() == 10; }));
   const auto at = [&](const std::string& path) { return std::find(served.begin(), served.end(), path) - served.begin(); };
   EXPECT_LT(at("ready"), at("n1")) << ::testing::PrintToString(served);
-  server.CloseListener();
+  server->CloseListener();
 }
 
 // A read held back by a spent allowance has had its event: nothing more will announce the
 // bytes still waiting. The refill of the next second reads on at once, without a poll tick
 // (the clock stands still); a second in which no socket drew on its allowance runs none of
 // the connections.
-TEST_F(NetWorld, AReadHeldBackByTheAllowanceGoesOnAtTheRefill) {
-  tnetwork* network = GetNetwork();
-  ASSERT_NE(network, nullptr);
-  Window window;
-  network->SetMessageTarget(window.Id());
+TEST_F(Served, AReadHeldBackByTheAllowanceGoesOnAtTheRefill) {
   network->SetBandwidth(1000);
-  tserverbasic server;
-  server.CreateSingleton(nullptr);
-  server.SetPoolSize(2);
-  const uint16_t port = FreePort();
-  server.SetPort(std::to_string(port));
-  server.OpenListener();
-  ASSERT_TRUE(server.IsListening());
+  ASSERT_NO_FATAL_FAILURE(Listen(2));
   std::string seen;
-  server.OnRequest = [&](tclientremote*, std::string& header, std::string& body, bool& handled) {
+  server->OnRequest = [&](tclientremote*, std::string& header, std::string& body, bool& handled) {
     seen = header;
     handled = false;
     body = "ok";
@@ -528,74 +519,58 @@ TEST_F(NetWorld, AReadHeldBackByTheAllowanceGoesOnAtTheRefill) {
   PumpUntil([] { return false; }, 20);
   EXPECT_EQ(runs, 0);
   network->RemoveListener(counting);
-  server.CloseListener();
+  server->CloseListener();
 }
 
 // A port text is tried in its order; a new one closes the listener at once and the next tick
 // opens it, while one that cannot be bound now is tried again at the 5-second check.
-TEST_F(NetWorld, TheListenerFollowsItsPortText) {
-  tnetwork* network = GetNetwork();
-  ASSERT_NE(network, nullptr);
-  Window window;
-  network->SetMessageTarget(window.Id());
-  tserverbasic server;
-  server.CreateSingleton(nullptr);
+TEST_F(Served, TheListenerFollowsItsPortText) {
   const uint16_t taken = FreePort();
   const net::SocketId holder = net::Open(net::SocketKind::Stream);
   ASSERT_TRUE(net::Bind(holder, taken) && net::Listen(holder, 1));
   const uint16_t second = FreePort();
-  server.SetPort(std::to_string(taken) + "," + std::to_string(second));
-  EXPECT_FALSE(server.IsListening());
-  server.Tick();
-  ASSERT_TRUE(server.IsListening());
-  EXPECT_EQ(server.BoundPort(), second);
+  server->SetPort(std::to_string(taken) + "," + std::to_string(second));
+  EXPECT_FALSE(server->IsListening());
+  server->Tick();
+  ASSERT_TRUE(server->IsListening());
+  EXPECT_EQ(server->BoundPort(), second);
 
   const uint16_t moved = FreePort();
-  server.SetPort(std::to_string(moved));
-  EXPECT_FALSE(server.IsListening());
+  server->SetPort(std::to_string(moved));
+  EXPECT_FALSE(server->IsListening());
   EXPECT_FALSE(Client(second).Connected());
-  server.Tick();
-  EXPECT_EQ(server.BoundPort(), moved);
+  server->Tick();
+  EXPECT_EQ(server->BoundPort(), moved);
 
-  server.SetPort(std::to_string(taken));
-  server.Tick();
-  EXPECT_FALSE(server.IsListening());
+  server->SetPort(std::to_string(taken));
+  server->Tick();
+  EXPECT_FALSE(server->IsListening());
   net::Close(holder);
   clock.Advance(4000);
-  server.Tick();
-  EXPECT_FALSE(server.IsListening());  // not before the check is due
+  server->Tick();
+  EXPECT_FALSE(server->IsListening());  // not before the check is due
   clock.Advance(1000);
-  server.Tick();
-  EXPECT_TRUE(server.IsListening());
-  EXPECT_EQ(server.BoundPort(), taken);
-  server.CloseListener();
+  server->Tick();
+  EXPECT_TRUE(server->IsListening());
+  EXPECT_EQ(server->BoundPort(), taken);
+  server->CloseListener();
 }
 
 // The pool keeps 1 to 1024 slots. With its one slot busy a newcomer is closed at once without
 // a byte; the peak counts the connections taken since it was last read.
-TEST_F(NetWorld, AFullPoolClosesANewcomerAtOnce) {
-  tnetwork* network = GetNetwork();
-  ASSERT_NE(network, nullptr);
-  Window window;
-  network->SetMessageTarget(window.Id());
-  tserverbasic server;
-  server.CreateSingleton(nullptr);
-  server.SetPoolSize(0);
-  EXPECT_EQ(server.PoolSize(), 1);
-  server.SetPoolSize(5000);
-  EXPECT_EQ(server.PoolSize(), tserverbasic::kMaxPool);
-  server.SetPoolSize(1);
-  const uint16_t port = FreePort();
-  server.SetPort(std::to_string(port));
-  server.OpenListener();
-  ASSERT_TRUE(server.IsListening());
-  server.OnRequest = [](tclientremote*, std::string&, std::string&, bool& handled) {
+TEST_F(Served, AFullPoolClosesANewcomerAtOnce) {
+  server->SetPoolSize(0);
+  EXPECT_EQ(server->PoolSize(), 1);
+  server->SetPoolSize(5000);
+  EXPECT_EQ(server->PoolSize(), tserverbasic::kMaxPool);
+  ASSERT_NO_FATAL_FAILURE(Listen(1));
+  server->OnRequest = [](tclientremote*, std::string&, std::string&, bool& handled) {
     handled = true;  // the reply never comes
     return true;
   };
   Client holding(port);
   ASSERT_TRUE(holding.SendAll("GET /hold HTTP/1.0\r\n\r\n"));
-  ASSERT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return server->CurrentConnections() == 1; }));
 
   Client newcomer(port);
   ASSERT_TRUE(newcomer.Connected());
@@ -604,33 +579,23 @@ TEST_F(NetWorld, AFullPoolClosesANewcomerAtOnce) {
   pollfd p{newcomer.Fd(), POLLIN, 0};
   ASSERT_EQ(poll(&p, 1, 1000), 1);
   EXPECT_EQ(recv(newcomer.Fd(), &byte, 1, 0), 0);  // an orderly end, no reply
-  EXPECT_EQ(server.CurrentConnections(), 1);
-  EXPECT_EQ(server.PeakConnections(true), 1);
-  EXPECT_EQ(server.PeakConnections(true), 1);  // the one still there
+  EXPECT_EQ(server->CurrentConnections(), 1);
+  EXPECT_EQ(server->PeakConnections(true), 1);
+  EXPECT_EQ(server->PeakConnections(true), 1);  // the one still there
   holding.Close();
-  ASSERT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 0; }));
-  EXPECT_EQ(server.PeakConnections(true), 0);
-  server.CloseListener();
+  ASSERT_TRUE(PumpUntil([&] { return server->CurrentConnections() == 0; }));
+  EXPECT_EQ(server->PeakConnections(true), 0);
+  server->CloseListener();
 }
 
 // A raw reply longer than its 2-byte prefix can say is cut to 65,535 bytes behind FF FF; a peer
 // that vanishes before any reply leaves status 900 in HTTP.
-TEST_F(NetWorld, RawRepliesAreCutToTheirPrefixAndAVanishedPeerIsLogged900) {
-  tnetwork* network = GetNetwork();
-  ASSERT_NE(network, nullptr);
-  Window window;
-  network->SetMessageTarget(window.Id());
+TEST_F(Served, RawRepliesAreCutToTheirPrefixAndAVanishedPeerIsLogged900) {
   network->SetBandwidth(tnetwork::kMaxBandwidth);
-  tserverbasic server;
-  server.CreateSingleton(nullptr);
-  server.SetPoolSize(1);
-  const uint16_t port = FreePort();
-  server.SetPort(std::to_string(port));
-  server.OpenListener();
-  ASSERT_TRUE(server.IsListening());
+  ASSERT_NO_FATAL_FAILURE(Listen(1));
   std::vector<int32_t> statuses;
-  server.OnFinished = [&](tserverbasic* s) { statuses.push_back(s->Client(0)->Status()); };
-  server.OnRequest = [](tclientremote* c, std::string& header, std::string& body, bool& handled) {
+  server->OnFinished = [&](tserverbasic* s) { statuses.push_back(s->Client(0)->Status()); };
+  server->OnRequest = [](tclientremote* c, std::string& header, std::string& body, bool& handled) {
     handled = false;
     if (c->Mode() == tclientremote::kRaw) {
       header.clear();
@@ -641,7 +606,7 @@ TEST_F(NetWorld, RawRepliesAreCutToTheirPrefixAndAVanishedPeerIsLogged900) {
     return true;
   };
 
-  server.SetMode(tclientremote::kRaw);
+  server->SetMode(tclientremote::kRaw);
   {
     Client client(port);
     ASSERT_TRUE(client.SendAll(std::string("\x00\x01x", 3)));
@@ -657,16 +622,16 @@ TEST_F(NetWorld, RawRepliesAreCutToTheirPrefixAndAVanishedPeerIsLogged900) {
   ASSERT_TRUE(PumpUntil([&] { return statuses.size() == 1; }));
   EXPECT_EQ(statuses[0], 200);
 
-  server.SetMode(tclientremote::kHttp);
+  server->SetMode(tclientremote::kHttp);
   {
     Client client(port);
     ASSERT_TRUE(client.SendAll("GET /gone HTTP/1.0\r\n\r\n"));
-    ASSERT_TRUE(PumpUntil([&] { return server.CurrentConnections() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return server->CurrentConnections() == 1; }));
     PumpUntil([] { return false; }, 100);
   }
   ASSERT_TRUE(PumpUntil([&] { return statuses.size() == 2; }));
   EXPECT_EQ(statuses[1], 900);
-  server.CloseListener();
+  server->CloseListener();
 }
 
 }  // namespace
