@@ -365,6 +365,13 @@ class Served : public NetWorld {
     server.reset();
     NetWorld::TearDown();
   }
+  // The reply of a request handler that answers "ok" as it stands.
+  static bool ReplyOk(std::string& header, std::string& body, bool& handled) {
+    handled = false;
+    body = "ok";
+    header = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n";
+    return true;
+  }
   // Listens on a free port with room for `pool` connections.
   void Listen(int32_t pool) {
     server->SetPoolSize(pool);
@@ -411,10 +418,7 @@ TEST_F(Served, RequestsAreServedOnReadinessWithoutPollTicks) {
 TEST_F(Served, IdleConnectionsAreServedAndFreedOnTheirOwnEvents) {
   ASSERT_NO_FATAL_FAILURE(Listen(4));
   server->OnRequest = [](tclientremote*, std::string& header, std::string& body, bool& handled) {
-    handled = false;
-    body = "ok";
-    header = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n";
-    return true;
+    return ReplyOk(header, body, handled);
   };
   {
     // Each piece comes after the connection found its socket empty, so each is announced.
@@ -461,10 +465,7 @@ TEST_F(Served, NewcomersDuringAnAcceptWaitBehindConnectionsAlreadyReady) {
     // Each of the first three, once served, connects again at once, and so does each newcomer.
     if (path == "a") connect("n1");
     else if (path.size() == 2 && path[0] == 'n' && path[1] < '6') connect(std::string("n") + char(path[1] + 1));
-    handled = false;
-    body = "ok";
-    header = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n";
-    return true;
+    return ReplyOk(header, body, handled);
   };
   Client ready(port);
   ASSERT_TRUE(PumpUntil([&] { return server->CurrentConnections() == 1; }));
@@ -487,10 +488,7 @@ TEST_F(Served, AReadHeldBackByTheAllowanceGoesOnAtTheRefill) {
   std::string seen;
   server->OnRequest = [&](tclientremote*, std::string& header, std::string& body, bool& handled) {
     seen = header;
-    handled = false;
-    body = "ok";
-    header = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n";
-    return true;
+    return ReplyOk(header, body, handled);
   };
   const std::string request = "GET /long HTTP/1.0\r\nX-Pad: " + std::string(2500, 'p') + "\r\n\r\n";
   Client client(port);
