@@ -345,6 +345,41 @@ TEST_F(Sockets, RunningOutOfDescriptorsRestsTheListenerInsteadOfSpinning) {
   EXPECT_TRUE(resumed);
 }
 
+// A send the peer does not take times out as an idle connection does, whether or not the peer
+// closed its own side first: a half-closed peer that stops reading held its slot for ever.
+TEST_F(Sockets, ASendThatMakesNoProgressTimesOutWhateverThePeersHalf) {
+  network->SetBandwidth(tnetwork::kMaxBandwidth);
+  for (const bool halfClosed : {false, true}) {
+    SCOPED_TRACE(halfClosed ? "half-closed" : "open");
+    Client client(port);
+    const SocketTicket t = AcceptOne();
+    if (halfClosed) {
+      client.ShutdownWrite();
+      std::string none;
+      ASSERT_TRUE(PumpUntil([&] {
+        network->Receive(t, none);
+        return network->IsClosing(t);
+      }));
+    }
+    tsendbuffer reply(std::string(32 << 20, 'x'));
+    int refused = 0;  // sends in a row the socket took nothing of: the client reads nothing
+    for (int i = 0; i < 200 && refused < 3; ++i) {
+      refused = network->Send(t, reply) > 0 ? 0 : refused + 1;
+      network->SecondTick();
+    }
+    ASSERT_EQ(refused, 3);
+    ASSERT_FALSE(reply.Empty());
+    clock.Advance(59000);
+    network->SecondTick();
+    EXPECT_TRUE(network->CanSend(t, reply.Pending(), false));
+    clock.Advance(1000);  // the default time-out, 60 s, since the last byte went
+    network->SecondTick();
+    EXPECT_FALSE(network->CanSend(t, reply.Pending(), false));
+    EXPECT_EQ(network->ReasonCode(t), 903);
+    network->Close(t);
+  }
+}
+
 // A basic server of the program's kind, its sockets' messages delivered.
 class Served : public NetWorld {
  protected:
