@@ -696,6 +696,12 @@ class SlowPeers : public Served {
     if (ended) *ended = closed;
     return reply;
   }
+  // What the pool's connections have read, all told.
+  int64_t BytesIn() const {
+    Fixed4 sum;
+    for (int32_t i = 0; i < server->PoolSize(); ++i) sum += network->GetBytesIn(server->Client(i)->Ticket());
+    return sum.Trunc();
+  }
   static bool Echo(tclientremote* c, std::string& header, std::string&, bool& handled) {
     handled = false;
     header = c->Mode() == tclientremote::kRaw ? "" : "HTTP/1.0 200 OK\r\n\r\n";  // the body goes back
@@ -717,11 +723,12 @@ TEST_F(SlowPeers, ABodyThatFallsShortOfItsLeastRateEnds) {
                {tclientremote::kRaw, std::string("\x01\x2c", 2)}};
   for (const auto& m : modes) {
     server->SetMode(m.mode);
-    // Bytes every half second: 4 a window fall short of 100, 240 keep the rate.
-    for (const size_t step : {1u, 30u}) {
+    // Bytes every half second: 4 a window fall short of 100, 200 keep the rate.
+    for (const size_t step : {1u, 50u}) {
       SCOPED_TRACE(std::to_string(m.mode) + " mode, " + std::to_string(step) + " bytes a step");
       Client client(port);
       ASSERT_TRUE(client.SendAll(m.head));
+      ASSERT_TRUE(PumpUntil([&] { return BytesIn() == static_cast<int64_t>(m.head.size()); }));
       const size_t before = statuses.size();
       size_t sent = 0;
       for (int i = 0; i < 40 && statuses.size() == before; ++i) {
@@ -735,7 +742,7 @@ TEST_F(SlowPeers, ABodyThatFallsShortOfItsLeastRateEnds) {
       EXPECT_TRUE(ended);
       if (step == 1) {
         EXPECT_EQ(statuses.back(), 903);
-        EXPECT_LE(sent, 5u);  // within the first window
+        EXPECT_EQ(sent, 4u);  // at the end of the first window
         EXPECT_EQ(reply, "");
       } else {
         EXPECT_EQ(statuses.back(), 200);
@@ -759,14 +766,15 @@ TEST_F(SlowPeers, AFullPoolGivesThePlaceOfASlowBodyToANewcomer) {
     }
     return ReplyOk(header, body, handled);
   };
+  const std::string post = "POST /echo HTTP/1.0\r\nContent-Length: 1000\r\n\r\n";
   Client slow(port), paced(port);
-  ASSERT_TRUE(slow.SendAll("POST /echo HTTP/1.0\r\nContent-Length: 1000\r\n\r\nb"));
-  ASSERT_TRUE(paced.SendAll("POST /echo HTTP/1.0\r\nContent-Length: 1000\r\n\r\n"));
-  ASSERT_TRUE(PumpUntil([&] { return server->CurrentConnections() == 2; }));
-  PumpUntil([] { return false; }, 50);
+  ASSERT_TRUE(slow.SendAll(post + "b"));
+  ASSERT_TRUE(paced.SendAll(post));
+  const int64_t heads = 2 * static_cast<int64_t>(post.size()) + 1;
+  ASSERT_TRUE(PumpUntil([&] { return BytesIn() == heads; }));
   clock.Advance(1000);
   ASSERT_TRUE(paced.SendAll(std::string(60, 'p')));  // ahead of the 50 the rate asks for by now
-  PumpUntil([] { return false; }, 50);
+  ASSERT_TRUE(PumpUntil([&] { return BytesIn() == heads + 60; }));
 
   Client newcomer(port);
   ASSERT_TRUE(newcomer.SendAll("GET /hold HTTP/1.0\r\n\r\n"));
@@ -796,12 +804,13 @@ TEST_F(SlowPeers, AnAddressOverItsLimitIsAnsweredAtOnceAndHoldsNoMorePlacesThanI
   const std::string post = "POST /echo HTTP/1.0\r\nContent-Length: 1000\r\n\r\n";
   std::vector<std::unique_ptr<Client>> clients;
   for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
     clients.push_back(std::make_unique<Client>(port));
     ASSERT_TRUE(clients.back()->SendAll(post));
-    PumpUntil([] { return false; }, 20);
-  }
-  for (int i = 2; i < 5; ++i) {
-    SCOPED_TRACE(i);
+    if (i < 2) {
+      ASSERT_TRUE(PumpUntil([&] { return BytesIn() == static_cast<int64_t>((i + 1) * post.size()); }));
+      continue;
+    }
     bool ended = false;
     EXPECT_TRUE(ReadToEnd(*clients[i], &ended).starts_with("HTTP/1.0 403 "));
     EXPECT_TRUE(ended);
