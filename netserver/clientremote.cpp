@@ -142,9 +142,17 @@ void tclientremote::ProcessOnce(tnetwork& network) {
         if (!network.CanReceive(ticket_) || (complete_ && network.IsClosing(ticket_))) Close();
         else if (!headerDone_ && headerDeadline_ > Fixed4() && TickTime() - start_ >= headerDeadline_)
           Close(kTimedOut);
+        else if (headerDone_ && !complete_ && FellShort(network, bytesReceived_.Trunc()))
+          Close(kTimedOut);
       } else if (!network.CanSend(ticket_, outHeader_.Pending(), false) &&
                  !network.CanSend(ticket_, outBody_.Pending(), keepOpen_)) {
         Close();
+      } else if (outHeader_.Empty() && outBody_.Empty()) {
+        // Nothing waits for the peer: the handler is making more, and the peer owes nothing.
+        StartPace(bytesSent_.Trunc());
+      } else if (FellShort(network, bytesSent_.Trunc())) {
+        // The peer takes the reply too slowly (or not at all, half-closed or not).
+        Close(kTimedOut);
       }
     }
   }
@@ -197,6 +205,7 @@ void tclientremote::Receive(tnetwork& network) {
     header_.resize(2);
     expected_ = std::min<int64_t>(length, bodyLimit_);
     headerDone_ = true;
+    StartPace(bytesReceived_.Trunc() - static_cast<int64_t>(data.size()));
     if (log_) requestLog_ = "GET / TCP\r\nContent-Length: " + std::to_string(length + 2) + "\r\n";
     if (expected_ > 0 && !data.empty())
       AppendBody(body_, std::string_view(data).substr(0, static_cast<size_t>(expected_)));
@@ -214,17 +223,21 @@ void tclientremote::Receive(tnetwork& network) {
   }
   header_ += data;
   int32_t end = 0;
-  if (tnetsession::HeaderEndFrom(header_, searchFrom_, end)) {
+  const bool found = tnetsession::HeaderEndFrom(header_, searchFrom_, end);
+  // The limit holds however the bytes came: one read may bring several times the limit, the
+  // header's end among them.
+  if (found ? end > kHeaderLimit : header_.size() > static_cast<size_t>(kHeaderLimit)) {
+    if (log_) requestLog_ = header_.substr(0, static_cast<size_t>(kHeaderLimit));
+    Close(kHeaderTooLong);
+    return;
+  }
+  if (found) {
     std::string rest = header_.substr(static_cast<size_t>(end));
     header_.resize(static_cast<size_t>(end));
     HeaderComplete(rest);
     return;
   }
   searchFrom_ = std::max<int32_t>(1, static_cast<int32_t>(header_.size()) - 2);
-  if (header_.size() > static_cast<size_t>(kHeaderLimit)) {
-    if (log_) requestLog_ = header_;
-    Close(kHeaderTooLong);
-  }
 }
 
 void tclientremote::HeaderComplete(std::string& rest) {
@@ -240,8 +253,13 @@ void tclientremote::HeaderComplete(std::string& rest) {
   client_ = httpheader::ProxySourceIp(header_, peer_);
   network->SetClientIp(ticket_, client_);
   if (log_) requestLog_ = header_;
-  if (server_ && !server_->PerIpGate(peer_, header_, Fixed4::Count(static_cast<int64_t>(rest.size()))))
+  if (server_ && !server_->PerIpGate(peer_, header_, Fixed4::Count(static_cast<int64_t>(rest.size())))) {
+    // Refused: answered at once. Waiting for a body that may trickle in for hours would let
+    // an address over its limit, or banned, hold every place it opens.
     status_ = 403;
+    expected_ = 0;
+  }
+  StartPace(bytesReceived_.Trunc() - static_cast<int64_t>(rest.size()));
   if (expected_ >= 0 && static_cast<int64_t>(rest.size()) > expected_) rest.resize(static_cast<size_t>(expected_));
   AppendBody(body_, rest);
   used_ = static_cast<int64_t>(body_.size());
@@ -313,6 +331,7 @@ void tclientremote::BeginReply() {
     network->SetBusy(ticket_, false);
     replying_ = true;
     complete_ = false;
+    StartPace(bytesSent_.Trunc());
     // A reply begun inside a poll goes out in that poll; one begun later needs a poll.
     if (!processing_) network->ProcessSoon();
     if (mode_ == kHttp && closure403_) network->Force403Closure(ticket_, replyCopy_);
@@ -352,6 +371,35 @@ void tclientremote::Finish() {
     if (trawlog* rawlog = GetRawLog())
       rawlog->LogAccess(request, reply, raw, extra, info, start, sent, peer, status);
   if (tsecurityip* limits = SecurityIpSlot.Get()) limits->Count(client, status, sent, false, log);
+}
+
+void tclientremote::StartPace(int64_t moved) {
+  paceStart_ = TickTime();
+  paceMoved_ = moved;
+}
+
+int64_t tclientremote::LeastAmount(const tnetwork& network) const {
+  // A connection at its allowance moves twice the least amount in a window, so the least
+  // rate never stops a peer that the pacing itself holds back.
+  const int64_t allowed = static_cast<int64_t>(network.Bandwidth()) * leastWindow_.Trunc() / 2000;
+  return std::max<int64_t>(std::min(leastBytes_, allowed), leastBytes_ > 0 ? 1 : 0);
+}
+
+bool tclientremote::FellShort(const tnetwork& network, int64_t moved) {
+  if (leastWindow_ <= Fixed4() || leastBytes_ <= 0) return false;
+  if (TickTime() - paceStart_ < leastWindow_) return false;
+  if (moved - paceMoved_ < LeastAmount(network)) return true;
+  StartPace(moved);
+  return false;
+}
+
+bool tclientremote::IsSlow(const tnetwork& network) const {
+  if (!IsActive()) return false;
+  if (!headerDone_) return true;
+  if (complete_ || replying_ || leastWindow_ <= Fixed4() || leastBytes_ <= 0) return false;
+  // Behind the pace the window asks for by now.
+  const long double part = std::min<long double>((TickTime() - paceStart_) / leastWindow_, 1.0L);
+  return static_cast<long double>(bytesReceived_.Trunc() - paceMoved_) < part * LeastAmount(network);
 }
 
 void tclientremote::Reset() {

@@ -36,6 +36,9 @@ class tclientremote : public trootobject {
   static constexpr int32_t kTransferBroken = 917;
   // Longest wait for a complete header, unless the transfer time-out is shorter.
   static constexpr int64_t kHeaderDeadlineMs = 20000;
+  // What a body or a reply must move at the least in every transfer time-out: less than a
+  // receive window's worth is as good as no data flow.
+  static constexpr int64_t kLeastBytesPerTimeout = 65536;
   static constexpr char kDefaultServerName[] = "Vorantis/2.00.655";
   enum Mode : uint8_t { kHttp = 0, kRaw = 1 };
 
@@ -53,8 +56,9 @@ class tclientremote : public trootobject {
   // Ends the connection now rather than at its next poll: the socket closes, and the access
   // line and the counts follow as for any other end.
   void CloseNow(int32_t code);
-  // Attached and still reading its header (raw mode: its length).
-  bool AwaitsHeader() const { return IsActive() && !headerDone_; }
+  // Attached and still reading its header (raw mode: its length), or its body more slowly
+  // than its least rate asks.
+  bool IsSlow(const tnetwork& network) const;
   Fixed4 StartTime() const { return start_; }
   void BeginReply();
 
@@ -73,6 +77,13 @@ class tclientremote : public trootobject {
   // Longest wait for a complete header from the attach, however slowly bytes trickle in; 0
   // leaves only the idle time-out.
   void SetHeaderDeadline(Fixed4 ms) { headerDeadline_ = ms; }
+  // Once the header is in, the body, and later the reply while the socket has not taken it
+  // all, must move at least `bytes` in every window of `window`, or the connection ends (903);
+  // never more than half of what the allowance lets through in a window. A window of 0: none.
+  void SetLeastRate(Fixed4 window, int64_t bytes) {
+    leastWindow_ = window;
+    leastBytes_ = bytes;
+  }
 
   RequestEvent OnRequest;
   MoreDataEvent OnMoreData;
@@ -95,6 +106,13 @@ class tclientremote : public trootobject {
   void SendSome(tnetwork& network);
   void Finish();
   void Reset();
+  // A window of the least rate begins now, with the bytes moved so far.
+  void StartPace(int64_t moved);
+  // The least amount a window asks for.
+  int64_t LeastAmount(const tnetwork& network) const;
+  // Whether a window that is over moved less than the least amount; one that moved enough
+  // starts the next.
+  bool FellShort(const tnetwork& network, int64_t moved);
 
   // What every poll reads come first, together: a poll of an idle connection reads nothing
   // else of it.
@@ -117,6 +135,10 @@ class tclientremote : public trootobject {
   // Header bytes still at the front of outHeader_, which may carry the body behind them.
   int64_t headerLeft_ = 0;
   int32_t searchFrom_ = 1;
+  Fixed4 leastWindow_;
+  int64_t leastBytes_ = 0;
+  Fixed4 paceStart_;
+  int64_t paceMoved_ = 0;
   std::string serverName_;
   tserverbasic* server_ = nullptr;
   Fixed4 bytesSent_, bytesReceived_;

@@ -566,7 +566,7 @@ void tnetwork::SecondTick() {
   for (int32_t i = 0; i < usedEnd_; ++i) {
     if (!IdleExpired(i)) continue;
     if (slots_[i].state == kOpening) slots_[i].reason = kReasonOpenFailed;
-    else if (slots_[i].state == kEstablished) slots_[i].reason = kReasonIdle;
+    else slots_[i].reason = kReasonIdle;
     MarkClosing(i);
     expired = true;
   }
@@ -578,7 +578,10 @@ void tnetwork::SecondTick() {
 
 Fixed4 tnetwork::TimeoutOf(const Slot& s) const {
   if (s.state == kOpening) return Fixed4::Ms(25000);
-  if (s.state == kEstablished) return s.ownTimeout > Fixed4() ? s.ownTimeout : idleTimeout_;
+  // A peer that closed its side may still be sent to (CanSend), and a send it never takes
+  // must time out as it would with the peer's side open.
+  const bool sending = s.state == kClosing && s.kind == kAccepted && s.reason == kReasonNone && !s.reset;
+  if (s.state == kEstablished || sending) return s.ownTimeout > Fixed4() ? s.ownTimeout : idleTimeout_;
   return Fixed4();
 }
 

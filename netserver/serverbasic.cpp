@@ -15,7 +15,7 @@ namespace net = platform::net;
 void tserverbasic::Create() {
   trootobject::Create();
   lastCheck_ = TickTime();
-  headerDeadline_ = Fixed4::Ms(tclientremote::kHeaderDeadlineMs);
+  FollowTimeout(Fixed4::Ms(kTransferTimeoutMs));
   SetPoolSize(20);
   if (tmt* mt = GetMt()) timer_ = mt->AddTimer(true, Fixed4::Ms(1000), [this](void*) { Tick(); });
 }
@@ -69,6 +69,17 @@ void tserverbasic::SetHeaderDeadline(Fixed4 ms) {
   headerDeadline_ = ms;
   for (auto& c : pool_) c->SetHeaderDeadline(ms);
 }
+void tserverbasic::SetLeastRate(Fixed4 window, int64_t bytes) {
+  leastWindow_ = window;
+  leastBytes_ = std::max<int64_t>(bytes, 0);
+  for (auto& c : pool_) c->SetLeastRate(leastWindow_, leastBytes_);
+}
+void tserverbasic::FollowTimeout(Fixed4 timeout) {
+  const Fixed4 window = std::min(timeout, Fixed4::Ms(tclientremote::kHeaderDeadlineMs));
+  SetHeaderDeadline(window);
+  const int64_t timeoutMs = std::max<int64_t>(timeout.Trunc(), 1);
+  SetLeastRate(window, tclientremote::kLeastBytesPerTimeout * window.Trunc() / timeoutMs);
+}
 bool tserverbasic::LogEnabled() const { return pool_[0]->LogEnabled(); }
 uint8_t tserverbasic::Mode() const { return pool_[0]->Mode(); }
 
@@ -93,6 +104,7 @@ void tserverbasic::WireClient(tclientremote* c) {
     c->SetMode(pool_[0]->Mode());
   }
   c->SetHeaderDeadline(headerDeadline_);
+  c->SetLeastRate(leastWindow_, leastBytes_);
   c->OnRequest = [this](tclientremote* sender, std::string& header, std::string& body, bool& handled) {
     sender->SetAutomaticLength(true);
     if (OnRequest) return OnRequest(sender, header, body, handled);
@@ -187,14 +199,16 @@ int32_t tserverbasic::TakeSocket(int32_t& socket) {
   uint32_t address = acceptedPeer_;
   if (address == 0 && !tnetsession::PeerAddress(socket, address)) return -1;
   if (address == 0) return -1;
-  if (Mode() == tclientremote::kRaw) {
+  // Counted from the accept on, so that connections which never finish their header, or
+  // their body, are held to the limit as well. In HTTP an address may open one over it: its
+  // header may name another client, and when it does not, its 403 answers it at once. A raw
+  // connection has no header, and its limit holds at the accept.
+  const bool raw = Mode() == tclientremote::kRaw;
+  if (perIpLimit_ > 0 && PlacesOf(address) >= perIpLimit_ + (raw ? 0 : 1)) return -1;
+  if (raw) {
     std::string none;
     if (!PerIpGate(address, none, Fixed4())) return -1;
   }
-  // Counted from the accept on, so that connections which never finish their header are held
-  // to the limit as well: an address keeps one unfinished connection over it, the one its
-  // 403 will answer once the header is there.
-  if (perIpLimit_ > 0 && UnfinishedFrom(address) > perIpLimit_) return -1;
   tnetwork* network = GetNetwork();
   auto idle = std::find_if(pool_.begin(), pool_.end(), [](const auto& c) { return c->IsIdle(); });
   if (idle == pool_.end()) idle = MakeRoom();
@@ -215,24 +229,28 @@ int32_t tserverbasic::TakeSocket(int32_t& socket) {
   return -1;
 }
 
-int32_t tserverbasic::UnfinishedFrom(uint32_t address) const {
+int32_t tserverbasic::PlacesOf(uint32_t address) const {
   return static_cast<int32_t>(std::count_if(pool_.begin(), pool_.end(), [&](const auto& c) {
-    return c->AwaitsHeader() && c->PeerAddress() == address;
+    return c->IsActive() && c->ClientAddress() == address;
   }));
 }
 
-// Slow clients that never finish their header would otherwise hold every place until they
-// time out. The unfinished connection of the address that holds most of them, its oldest,
-// gives its place to the newcomer; a connection whose request is complete keeps its place.
+// Slow clients that never finish their header, or trickle their body, would otherwise hold
+// every place until they time out. The slow connection of the address that holds most of
+// them, its oldest, gives its place to the newcomer; a body that keeps its least rate and a
+// connection whose request is complete keep their places.
 std::vector<std::unique_ptr<tclientremote>>::iterator tserverbasic::MakeRoom() {
+  tnetwork* network = GetNetwork();
+  if (!network) return pool_.end();
+  std::vector<char> slow(pool_.size());
   std::unordered_map<uint32_t, int32_t> unfinished;
-  for (const auto& c : pool_)
-    if (c->AwaitsHeader()) ++unfinished[c->PeerAddress()];
+  for (size_t i = 0; i < pool_.size(); ++i)
+    if ((slow[i] = pool_[i]->IsSlow(*network))) ++unfinished[pool_[i]->ClientAddress()];
   auto chosen = pool_.end();
   int32_t most = 0;
   for (auto it = pool_.begin(); it != pool_.end(); ++it) {
-    if (!(*it)->AwaitsHeader()) continue;
-    const int32_t count = unfinished[(*it)->PeerAddress()];
+    if (!slow[static_cast<size_t>(it - pool_.begin())]) continue;
+    const int32_t count = unfinished[(*it)->ClientAddress()];
     if (chosen == pool_.end() || count > most || (count == most && (*it)->StartTime() < (*chosen)->StartTime())) {
       chosen = it;
       most = count;

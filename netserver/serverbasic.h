@@ -19,6 +19,9 @@ class tserverbasic : public trootobject {
  public:
   static constexpr int32_t kMaxPool = 1024;
   static constexpr int32_t kAcceptsPerEvent = 64;
+  // The page's transfer time-out at first, which the header deadline and the least rate
+  // follow until the settings are applied.
+  static constexpr int64_t kTransferTimeoutMs = 120000;
 
   void Create() override;
   ~tserverbasic() override;
@@ -38,6 +41,12 @@ class tserverbasic : public trootobject {
   // Longest wait for a complete header from the accept on, however slowly its bytes come (0:
   // the idle time-out alone); 20 s at creation.
   void SetHeaderDeadline(Fixed4 ms);
+  // The least rate of bodies and replies (tclientremote::SetLeastRate) on every connection.
+  void SetLeastRate(Fixed4 window, int64_t bytes);
+  // The header deadline and the least rate that go with a transfer time-out: the deadline is
+  // 20 s or the time-out when shorter, the least rate's window the same, and its amount the
+  // share of 64 KB per time-out that falls in such a window.
+  void FollowTimeout(Fixed4 timeout);
   bool LogEnabled() const;
   uint8_t Mode() const;
   tclientremote* Client(int32_t index) const;
@@ -66,9 +75,11 @@ class tserverbasic : public trootobject {
 
  private:
   void Accept(tnetwork* network, SocketTicket ticket);
-  // Connections of the pool still reading their header from the peer address.
-  int32_t UnfinishedFrom(uint32_t address) const;
-  // With every place taken: frees one that still waits for its header, pool_.end() when none.
+  // Places of the pool the address holds: its connections that still read their header (by
+  // their peer address) and those that got further (by their client address).
+  int32_t PlacesOf(uint32_t address) const;
+  // With every place taken: frees one that still waits for its header or reads its body too
+  // slowly, pool_.end() when none.
   std::vector<std::unique_ptr<tclientremote>>::iterator MakeRoom();
 
   std::vector<std::unique_ptr<tclientremote>> pool_;
@@ -81,6 +92,8 @@ class tserverbasic : public trootobject {
   TimerHandle timer_ = 0;
   Fixed4 bytesSent_, bytesReceived_, total_;
   Fixed4 headerDeadline_;
+  Fixed4 leastWindow_;
+  int64_t leastBytes_ = 0;
   // The peer address the accept gave for the socket being taken; 0 asks the socket.
   uint32_t acceptedPeer_ = 0;
 };

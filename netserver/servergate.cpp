@@ -62,8 +62,8 @@ void tservergate::Apply(int broadcast) {
     const Fixed4 timeout = Fixed4::Ms(static_cast<int64_t>(s->GetInteger(b + kTransferTimeout)) * 1000);
     network->SetIdleTimeout(timeout);
     // Bytes trickling in renew the idle time-out, so a header has a deadline of its own from
-    // the accept on, never longer than the time-out.
-    server_->SetHeaderDeadline(std::min(network->IdleTimeout(), Fixed4::Ms(tclientremote::kHeaderDeadlineMs)));
+    // the accept on, never longer than the time-out, and a body and a reply a least rate.
+    server_->FollowTimeout(network->IdleTimeout());
     if (mimeShow_)
       if (tmimes* mimes = GetMimes()) {
         mimes->Reset();

@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "netfixture.h"
 #include "netserver/network.h"
+#include "netserver/securityip.h"
 #include "netserver/serverbasic.h"
 
 namespace {
@@ -345,6 +347,41 @@ TEST_F(Sockets, RunningOutOfDescriptorsRestsTheListenerInsteadOfSpinning) {
   EXPECT_TRUE(resumed);
 }
 
+// A send the peer does not take times out as an idle connection does, whether or not the peer
+// closed its own side first: a half-closed peer that stops reading held its slot for ever.
+TEST_F(Sockets, ASendThatMakesNoProgressTimesOutWhateverThePeersHalf) {
+  network->SetBandwidth(tnetwork::kMaxBandwidth);
+  for (const bool halfClosed : {false, true}) {
+    SCOPED_TRACE(halfClosed ? "half-closed" : "open");
+    Client client(port);
+    const SocketTicket t = AcceptOne();
+    if (halfClosed) {
+      client.ShutdownWrite();
+      std::string none;
+      ASSERT_TRUE(PumpUntil([&] {
+        network->Receive(t, none);
+        return network->IsClosing(t);
+      }));
+    }
+    tsendbuffer reply(std::string(32 << 20, 'x'));
+    int refused = 0;  // sends in a row the socket took nothing of: the client reads nothing
+    for (int i = 0; i < 200 && refused < 3; ++i) {
+      refused = network->Send(t, reply) > 0 ? 0 : refused + 1;
+      network->SecondTick();
+    }
+    ASSERT_EQ(refused, 3);
+    ASSERT_FALSE(reply.Empty());
+    clock.Advance(59000);
+    network->SecondTick();
+    EXPECT_TRUE(network->CanSend(t, reply.Pending(), false));
+    clock.Advance(1000);  // the default time-out, 60 s, since the last byte went
+    network->SecondTick();
+    EXPECT_FALSE(network->CanSend(t, reply.Pending(), false));
+    EXPECT_EQ(network->ReasonCode(t), 903);
+    network->Close(t);
+  }
+}
+
 // A basic server of the program's kind, its sockets' messages delivered.
 class Served : public NetWorld {
  protected:
@@ -629,6 +666,248 @@ TEST_F(Served, RawRepliesAreCutToTheirPrefixAndAVanishedPeerIsLogged900) {
   }
   ASSERT_TRUE(PumpUntil([&] { return statuses.size() == 2; }));
   EXPECT_EQ(statuses[1], 900);
+  server->CloseListener();
+}
+
+// Peers that send or take their bytes too slowly, or hold more places than their limit.
+class SlowPeers : public Served {
+ protected:
+  std::vector<int32_t> statuses;  // of every finished connection, in order
+
+  void Listen(int32_t pool) {
+    ASSERT_NO_FATAL_FAILURE(Served::Listen(pool));
+    for (int32_t i = 0; i < pool; ++i) {
+      tclientremote* c = server->Client(i);
+      c->OnFinished = [this, relay = c->OnFinished](tclientremote* finished) {
+        statuses.push_back(finished->Status());
+        if (relay) relay(finished);
+      };
+    }
+  }
+  // What the server sends until it closes the connection; ended tells whether it did.
+  std::string ReadToEnd(Client& client, bool* ended = nullptr, int ms = 2000) {
+    std::string reply;
+    const bool closed = PumpUntil([&] {
+      char b[65536];
+      const ssize_t n = recv(client.Fd(), b, sizeof b, MSG_DONTWAIT);
+      if (n > 0) reply.append(b, static_cast<size_t>(n));
+      return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }, ms);
+    if (ended) *ended = closed;
+    return reply;
+  }
+  // What the pool's connections have read, all told.
+  int64_t BytesIn() const {
+    Fixed4 sum;
+    for (int32_t i = 0; i < server->PoolSize(); ++i) sum += network->GetBytesIn(server->Client(i)->Ticket());
+    return sum.Trunc();
+  }
+  static bool Echo(tclientremote* c, std::string& header, std::string&, bool& handled) {
+    handled = false;
+    header = c->Mode() == tclientremote::kRaw ? "" : "HTTP/1.0 200 OK\r\n\r\n";  // the body goes back
+    return true;
+  }
+};
+
+// A body has a least rate, as a header has a deadline: every byte renews the idle time-out, so
+// a body sent a byte every few seconds held its place for hours. A body that moves less than
+// its least amount in a window ends (903), in either mode; one that keeps the rate is served.
+TEST_F(SlowPeers, ABodyThatFallsShortOfItsLeastRateEnds) {
+  ASSERT_NO_FATAL_FAILURE(Listen(2));
+  server->SetLeastRate(Fixed4::Ms(2000), 100);
+  server->OnRequest = Echo;
+  const struct {
+    uint8_t mode;
+    std::string head;
+  } modes[] = {{tclientremote::kHttp, "POST /echo HTTP/1.0\r\nContent-Length: 300\r\n\r\n"},
+               {tclientremote::kRaw, std::string("\x01\x2c", 2)}};
+  for (const auto& m : modes) {
+    server->SetMode(m.mode);
+    // Bytes every half second: 4 a window fall short of 100, 200 keep the rate.
+    for (const size_t step : {1u, 50u}) {
+      SCOPED_TRACE(std::to_string(m.mode) + " mode, " + std::to_string(step) + " bytes a step");
+      Client client(port);
+      ASSERT_TRUE(client.SendAll(m.head));
+      ASSERT_TRUE(PumpUntil([&] { return BytesIn() == static_cast<int64_t>(m.head.size()); }));
+      const size_t before = statuses.size();
+      size_t sent = 0;
+      for (int i = 0; i < 40 && statuses.size() == before; ++i) {
+        clock.Advance(500);
+        if (sent < 300 && client.SendAll(std::string(step, 'b'))) sent += step;
+        PumpUntil([&] { return statuses.size() > before; }, 30);
+      }
+      bool ended = false;
+      const std::string reply = ReadToEnd(client, &ended);
+      ASSERT_EQ(statuses.size(), before + 1);
+      EXPECT_TRUE(ended);
+      if (step == 1) {
+        EXPECT_EQ(statuses.back(), 903);
+        EXPECT_EQ(sent, 4u);  // at the end of the first window
+        EXPECT_EQ(reply, "");
+      } else {
+        EXPECT_EQ(statuses.back(), 200);
+        EXPECT_TRUE(reply.ends_with(std::string(300, 'b'))) << reply.size();
+      }
+    }
+  }
+  server->CloseListener();
+}
+
+// With every place taken, a body that is behind its least rate gives its place to a newcomer
+// (916), as a header still coming does; a body that keeps the rate, and a request already
+// complete, keep theirs.
+TEST_F(SlowPeers, AFullPoolGivesThePlaceOfASlowBodyToANewcomer) {
+  ASSERT_NO_FATAL_FAILURE(Listen(2));
+  server->SetLeastRate(Fixed4::Ms(2000), 100);
+  server->OnRequest = [](tclientremote*, std::string& header, std::string& body, bool& handled) {
+    if (header.find("/hold") != std::string::npos) {
+      handled = true;  // the reply never comes
+      return true;
+    }
+    return ReplyOk(header, body, handled);
+  };
+  const std::string post = "POST /echo HTTP/1.0\r\nContent-Length: 1000\r\n\r\n";
+  Client slow(port), paced(port);
+  ASSERT_TRUE(slow.SendAll(post + "b"));
+  ASSERT_TRUE(paced.SendAll(post));
+  const int64_t heads = 2 * static_cast<int64_t>(post.size()) + 1;
+  ASSERT_TRUE(PumpUntil([&] { return BytesIn() == heads; }));
+  clock.Advance(1000);
+  ASSERT_TRUE(paced.SendAll(std::string(60, 'p')));  // ahead of the 50 the rate asks for by now
+  ASSERT_TRUE(PumpUntil([&] { return BytesIn() == heads + 60; }));
+
+  Client newcomer(port);
+  ASSERT_TRUE(newcomer.SendAll("GET /hold HTTP/1.0\r\n\r\n"));
+  ASSERT_TRUE(PumpUntil([&] { return statuses.size() == 1; }));
+  EXPECT_EQ(statuses[0], 916);
+  bool ended = false;
+  EXPECT_EQ(ReadToEnd(slow, &ended), "");
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(server->CurrentConnections(), 2);
+
+  Client late(port);
+  ASSERT_TRUE(late.SendAll("GET /ok HTTP/1.0\r\n\r\n"));
+  EXPECT_EQ(ReadToEnd(late, &ended), "");
+  EXPECT_TRUE(ended);  // closed at once: no place is slow
+  EXPECT_EQ(statuses.size(), 1u);
+  server->CloseListener();
+}
+
+// A request the per-address gate refuses is answered 403 at once, without waiting for its
+// body, so an address over its limit or banned holds no more places than its limit: places
+// still reading a body count against it at the accept as well, and so does a header still
+// coming (the one its 403 will answer); one more is closed at once.
+TEST_F(SlowPeers, AnAddressOverItsLimitIsAnsweredAtOnceAndHoldsNoMorePlacesThanItsLimit) {
+  ASSERT_NO_FATAL_FAILURE(Listen(8));
+  server->SetPerIpLimit(2);
+  server->OnRequest = Echo;
+  const std::string post = "POST /echo HTTP/1.0\r\nContent-Length: 1000\r\n\r\n";
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    clients.push_back(std::make_unique<Client>(port));
+    ASSERT_TRUE(clients.back()->SendAll(post));
+    if (i < 2) {
+      ASSERT_TRUE(PumpUntil([&] { return BytesIn() == static_cast<int64_t>((i + 1) * post.size()); }));
+      continue;
+    }
+    bool ended = false;
+    EXPECT_TRUE(ReadToEnd(*clients[i], &ended).starts_with("HTTP/1.0 403 "));
+    EXPECT_TRUE(ended);
+  }
+  EXPECT_EQ(server->CurrentConnections(), 2);
+
+  Client coming(port), over(port);
+  ASSERT_TRUE(coming.SendAll("GET /ok HTTP/1.0\r\n"));
+  ASSERT_TRUE(over.SendAll("GET /ok HTTP/1.0\r\n"));
+  bool ended = false;
+  EXPECT_EQ(ReadToEnd(over, &ended), "");
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(server->CurrentConnections(), 3);
+  ASSERT_TRUE(coming.SendAll("\r\n"));
+  EXPECT_TRUE(ReadToEnd(coming).starts_with("HTTP/1.0 403 "));
+
+  // A banned address is answered at once as well.
+  server->SetPerIpLimit(0);
+  GetSecurityIp()->SetHitLimit(1);
+  Client banned(port);
+  ASSERT_TRUE(banned.SendAll(post));
+  EXPECT_TRUE(ReadToEnd(banned, &ended).starts_with("HTTP/1.0 403 "));
+  EXPECT_TRUE(ended);
+  server->CloseListener();
+}
+
+// A reply has a least rate too: one that drains slower, half-closed peer or not, ends (903)
+// once a window passes in which the socket took less than the least amount.
+TEST_F(SlowPeers, AReplyThatDrainsSlowerThanItsLeastRateEnds) {
+  network->SetBandwidth(tnetwork::kMaxBandwidth);
+  ASSERT_NO_FATAL_FAILURE(Listen(2));
+  server->SetLeastRate(Fixed4::Ms(2000), 65536);
+  server->OnRequest = [](tclientremote*, std::string& header, std::string& body, bool& handled) {
+    handled = false;
+    body.assign(32 << 20, 'x');
+    header = "HTTP/1.0 200 OK\r\n\r\n";
+    return true;
+  };
+  for (const bool halfClosed : {false, true}) {
+    SCOPED_TRACE(halfClosed ? "half-closed" : "open");
+    Client client(port);
+    ASSERT_TRUE(client.SendAll("GET /big HTTP/1.0\r\n\r\n"));
+    if (halfClosed) client.ShutdownWrite();
+    const size_t before = statuses.size();
+    PumpUntil([] { return false; }, 300);  // the socket takes what it can hold; the client reads nothing
+    clock.Advance(2000);
+    network->Poll();
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(statuses.size(), before);  // the first window moved megabytes
+    clock.Advance(2000);
+    network->Poll();
+    ASSERT_TRUE(PumpUntil([&] { return statuses.size() > before; }));
+    EXPECT_EQ(statuses.back(), 903);
+  }
+  server->CloseListener();
+}
+
+// The header limit holds however the bytes arrive: one read takes up to several times 64 KB,
+// and a header whose end came in the same read as its first 32,768 characters was served.
+TEST_F(SlowPeers, AHeaderLongerThanItsLimitIsRefusedHoweverItArrives) {
+  network->SetBandwidth(tnetwork::kMaxBandwidth);
+  ASSERT_NO_FATAL_FAILURE(Listen(2));
+  server->OnRequest = [](tclientremote*, std::string& header, std::string& body, bool& handled) {
+    return ReplyOk(header, body, handled);
+  };
+  // A header of n characters, its blank line included.
+  const auto header = [](size_t n) {
+    const std::string head = "GET /ok HTTP/1.0\r\nX-Pad: ";
+    return head + std::string(n - head.size() - 4, 'p') + "\r\n\r\n";
+  };
+  std::string lines = "GET /ok HTTP/1.0\r\n";
+  for (int i = 0; i < 10000; ++i) lines += "X-Line: v\r\n";
+  const std::string split = header(40000);
+  const struct {
+    const char* name;
+    std::vector<std::string> pieces;
+    int32_t status;
+  } cases[] = {
+      {"at the limit", {header(tclientremote::kHeaderLimit)}, 200},
+      {"one over", {header(tclientremote::kHeaderLimit + 1)}, 913},
+      {"10,000 lines", {lines + "\r\n"}, 913},
+      {"a long request line", {"GET /" + std::string(160 << 10, 'l') + " HTTP/1.0\r\n\r\n"}, 913},
+      {"its end in a later read", {split.substr(0, 32000), split.substr(32000)}, 913},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Client client(port);
+    const size_t before = statuses.size();
+    for (const std::string& piece : c.pieces) {
+      ASSERT_TRUE(client.SendAll(piece));
+      PumpUntil([] { return false; }, 50);
+    }
+    const std::string reply = ReadToEnd(client);
+    ASSERT_EQ(statuses.size(), before + 1);
+    EXPECT_EQ(statuses.back(), c.status);
+    EXPECT_EQ(reply.ends_with("\r\n\r\nok"), c.status == 200) << reply.substr(0, 40);
+  }
   server->CloseListener();
 }
 

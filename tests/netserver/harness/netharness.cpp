@@ -7,7 +7,10 @@
 // --max-life seconds (default 300) it ends by itself. SIGTERM and SIGINT end it as "close" does.
 //
 // Commands: set <offset> <value> | apply | pool <n> | mode raw|http | bodylimit <n> | flush |
-//           report | connections | logfile | udp <port> | packets <port> <capacity> | close
+//           report | connections | logfile | udp <port> | packets <port> <capacity> |
+//           leastrate <window ms> <bytes> | close
+// "leastrate" sets the least rate of bodies and replies until the next "apply" (which takes it
+// from the transfer time-out again), so that tests need not wait for windows of seconds.
 // "udp" opens the request/reply server (it echoes), "packets" the datagram exchange (it
 // queues every datagram it hands out back to its sender).
 // Content: /ok, /size/N, /echo, /status/N, /nolen, /empty, /slow/MS (the reply begins MS ms
@@ -160,6 +163,10 @@ void Command(const std::string& line) {
     int32_t n = 0;
     in >> n;
     server->SetBodyLimit(n);
+  } else if (verb == "leastrate") {
+    int64_t window = 0, bytes = 0;
+    in >> window >> bytes;
+    server->SetLeastRate(Fixed4::Ms(window), bytes);
   } else if (verb == "flush") {
     if (trawlog* log = GetRawLog()) log->Flush();
   } else if (verb == "report") {

@@ -1042,6 +1042,147 @@ def scenario_wrk():
         h.stop()
 
 
+def scenario_trickle():
+    # Bodies that trickle in, replies never taken or taken slowly, headers longer than the limit
+    # in one read: none holds a place for long, and clients from elsewhere are served meanwhile.
+    # The least rate is made small here ("leastrate": 2 s windows), as the time-out is elsewhere.
+    h = Harness("--pool", "5", "--set", "1=1")
+    p = h.port
+    try:
+        def exchange(source, data, timeout=3):
+            c = connect_from(source, p, timeout)
+            out = b""
+            try:
+                c.sendall(data)
+                while True:
+                    b = c.recv(65536)
+                    if not b:
+                        break
+                    out += b
+            except OSError:
+                pass
+            c.close()
+            return out
+
+        def ended_within(conns, seconds, byte=b"b"):
+            """Sends a byte on each every half second; how many the server closed in time."""
+            ended, end = set(), time.time() + seconds
+            while len(ended) < len(conns) and time.time() < end:
+                for i, c in enumerate(conns):
+                    if i in ended:
+                        continue
+                    c.settimeout(0.01)
+                    try:
+                        if c.recv(65536) == b"":
+                            ended.add(i)
+                            continue
+                    except socket.timeout:
+                        pass
+                    except OSError:
+                        ended.add(i)
+                        continue
+                    try:
+                        c.send(byte)
+                    except OSError:
+                        ended.add(i)
+                time.sleep(0.5)
+            return len(ended)
+
+        # Every place holds a body sent a byte at a time: newcomers from elsewhere are served,
+        # and the trickled bodies end at their least rate, in either mode.
+        h.cmd("leastrate 2000 2000")
+        for mode, first, request, want in (
+                ("http", b"POST /echo?id=trickle HTTP/1.0\r\nContent-Length: 1000\r\n\r\n", b"GET /ok HTTP/1.0\r\n\r\n", b"ok"),
+                ("raw", b"\x03\xe8", b"\x00\x02ok", b"\x00\x02ok")):
+            h.cmd("mode " + mode)
+            slow = [connect_from("127.0.0.6", p) for _ in range(5)]
+            for c in slow:
+                c.sendall(first)
+            time.sleep(0.3)
+            served = sum(exchange("127.0.0.7", request).endswith(want) for _ in range(5))
+            check(served == 5, "%s: %d of 5 newcomers served while trickled bodies hold the pool" % (mode, served))
+            ended = ended_within(slow, 8)
+            check(ended == 5, "%s: every trickled body ends at its least rate (%d of 5)" % (mode, ended))
+            for c in slow:
+                c.close()
+        h.cmd("mode http")
+        check(set(statuses(h, "id=trickle")) == {"903", "916"},
+              "trickled bodies are logged 916 (a place given up) and 903: %s" % statuses(h, "id=trickle"))
+
+        # Over its per-address limit an address is answered 403 at once, without its body.
+        h.cmd("set 10 2"); h.cmd("apply"); h.cmd("leastrate 2000 2000")
+        held, started = [], time.time()
+        for _ in range(5):
+            held.append(connect_from("127.0.0.8", p))
+            held[-1].sendall(b"POST /echo HTTP/1.0\r\nContent-Length: 1000\r\n\r\n")
+            time.sleep(0.05)
+        answered = 0
+        for c in held[2:]:
+            c.settimeout(1)
+            try:
+                answered += c.recv(100).startswith(b"HTTP/1.0 403")
+            except OSError:
+                pass
+        check(answered == 3 and time.time() - started < 2, "over the limit, 403 comes at once (%d of 3)" % answered)
+        h.cmd("connections")
+        count = h.wait_for("CONNECTIONS", 3)
+        check(count == "CONNECTIONS 2", "the address holds no more places than its limit (%s)" % count)
+        for c in held:
+            c.close()
+        h.cmd("set 10 0"); h.cmd("apply")
+
+        # A reply that is never taken (the peer half-closed), or taken 16 KB a second against a
+        # least rate of 64 KB a window, ends within a few windows; one read at once comes whole.
+        h.cmd("leastrate 2000 65536")
+        half = connect_from("127.0.0.9", p)
+        half.sendall(b"GET /size/10000000?id=halfclosed HTTP/1.0\r\n\r\n")
+        half.shutdown(socket.SHUT_WR)
+        sip = socket.socket()
+        sip.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 16384)
+        sip.bind(("127.0.0.9", 0))
+        sip.connect(("127.0.0.1", p))
+        sip.sendall(b"GET /size/10000000?id=sipping HTTP/1.0\r\n\r\n")
+        sip.setblocking(False)
+        end = time.time() + 12
+        count = None
+        while time.time() < end and count != "CONNECTIONS 0":
+            got = 0
+            try:
+                while got < 16384:
+                    b = sip.recv(16384 - got)
+                    if not b:
+                        break
+                    got += len(b)
+            except OSError:
+                pass
+            time.sleep(1)
+            h.cmd("connections")
+            count = h.wait_for("CONNECTIONS", 3)
+        check(count == "CONNECTIONS 0", "replies not taken, or taken too slowly, end (%s)" % count)
+        half.close()
+        sip.close()
+        check(statuses(h, "id=halfclosed") == ["903"] and statuses(h, "id=sipping") == ["903"],
+              "each is logged 903: %s %s" % (statuses(h, "id=halfclosed"), statuses(h, "id=sipping")))
+        reply = exchange("127.0.0.9", b"GET /size/10000000 HTTP/1.0\r\n\r\n", timeout=10)
+        check(reply.startswith(b"HTTP/1.0 200") and len(reply.partition(b"\r\n\r\n")[2]) == 10000000,
+              "a reply read as it comes arrives whole (%d bytes)" % len(reply))
+
+        # The header limit holds however the bytes come: in one send, 10,000 header lines or a
+        # 160 KB request line get no reply, and the log keeps no more of them than the limit.
+        lines = b"".join(b"X-Line-%05d: v\r\n" % i for i in range(10000))
+        check(exchange("127.0.0.10", b"GET /ok?id=lines HTTP/1.0\r\n" + lines + b"\r\n") == b"",
+              "10,000 header lines in one send get no reply")
+        check(exchange("127.0.0.10", b"GET /ok?id=longline&" + b"p" * (160 << 10) + b" HTTP/1.0\r\n\r\n") == b"",
+              "a 160 KB request line gets no reply")
+        logged = h.log_lines()
+        check(statuses(h, "id=lines") == ["913"] and statuses(h, "id=longline") == ["913"],
+              "both are logged 913: %s %s" % (statuses(h, "id=lines"), statuses(h, "id=longline")))
+        longest = max(len(l) for l in logged)
+        check(longest < 33000, "no log line is longer than the header limit allows (%d)" % longest)
+    finally:
+        h.stop()
+
+
 started = time.time()
 chosen = sys.argv[2:]  # names of scenarios to run alone, e.g. "slow rate"
 if chosen:
@@ -1051,7 +1192,8 @@ else:
     scenario_http()
     scenario_hostile()
     # The slow ones mostly wait: they run side by side.
-    threads = [threading.Thread(target=f) for f in (scenario_slow, scenario_lockout, scenario_rate, scenario_ports)]
+    threads = [threading.Thread(target=f) for f in (scenario_slow, scenario_lockout, scenario_rate, scenario_ports,
+                                                      scenario_trickle)]
     for t in threads:
         t.start()
     for t in threads:
