@@ -168,7 +168,17 @@ void ReinstallSupport(bool ask) {
                                    : TranslateTitleText("start") + " > " + TranslateTitleText("programs") +
                                          " > " + TranslateTitleText("kestrum") + " > " +
                                          TranslateTitleText("files");
-    if (!AppHooksSlots().QueryDialog("", TranslateText(question) + "\r\n" + where + " ?", -60)) return;
+    // One whole question where the language has it: "*" stands for the location, which goes
+    // on a line of its own, and the question mark is set as the language sets it. A language
+    // without the question puts the location after its sentence.
+    std::string text = TranslatePhraseText(question + " *?", TranslateText(question) + "*?");
+    const size_t star = text.find('*');
+    if (star != std::string::npos) {
+      size_t from = star;
+      while (from > 0 && text[from - 1] == ' ') --from;
+      text.replace(from, star + 1 - from, "\r\n" + where);
+    }
+    if (!AppHooksSlots().QueryDialog("", text, -60)) return;
   }
   std::string error;
   if (!InstallPackage(error)) ShowError(TranslateText(error));

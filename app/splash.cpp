@@ -19,6 +19,7 @@
 #include "platform/keys.h"
 #include "platform/loop.h"
 #include "platform/nothrow.h"
+#include "platform/text.h"
 #include "toolkit/appicon.h"
 #include "toolkit/form.h"
 #include "toolkit/scheme.h"
@@ -48,6 +49,15 @@ std::string Restored(const std::string& scrambled) {
 }
 
 std::string BuiltIn(int which) { return Restored(kScrambled[which]); }
+
+// The About window's title: one phrase of the language, "*" standing for the program's name
+// ("Acerca de *"), else the label's word and the name; a capital first either way.
+std::string AboutTitle(const std::string& label, const std::string& name) {
+  std::string title = TranslatePhrase(label + " *", Translate(label) + " *");
+  tgeneral::ReplaceAll(title, "*", name);
+  if (!title.empty()) title[0] = platform::Cp1252Upper(title[0]);
+  return title;
+}
 
 // Extensions of the picture entries a packed container may hold, in the order they are tried.
 const char* const kPictureExtensions[] = {"bmp", "jpg", "jpgt", "omi", "tep"};
@@ -313,7 +323,7 @@ void tsplash::ShowAbout() {
   const ShutdownHold hold;
   Prepare(1, platform::WindowKind::Dialog);
   if (!window_) return;
-  window_->SetTitle(TranslateText(BuiltIn(kAboutLabel)) + " " + Restored(heldName_));
+  window_->SetTitle(AboutTitle(BuiltIn(kAboutLabel), Restored(heldName_)));
   tvirtualform* active = tvirtualform::ActiveForm();
   window_->SetOwner(active ? active->Window() : nullptr);
   modalRunning_ = true;

@@ -37,7 +37,6 @@ double Compose(int64_t day, int64_t msOfDay) {
 // The names and words are the language's: their capitals are Windows-1252 capitals ("DÉC",
 // "AOÛT"). The English ones are ASCII, so the texts the protocols take stay as they were.
 void UpperLetters(std::string& s) { s = platform::Cp1252UpperCase(s); }
-void LowerLetters(std::string& s) { s = platform::Cp1252LowerCase(s); }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -158,10 +157,8 @@ void tdates::LoadNames() {
       words_[i] = TranslateText(kWords[i]);
       UpperLetters(words_[i]);
     }
-    for (int i = kFirstUnit; i < 10; ++i) {
-      words_[i] = TranslateText(kWords[i]);
-      LowerLetters(words_[i]);
-    }
+    // A unit is written as its language writes it ("Mon.", "T" in German).
+    for (int i = kFirstUnit; i < 10; ++i) words_[i] = TranslateText(kWords[i]);
     namesLoaded_ = true;
   });
 }

@@ -326,7 +326,10 @@ std::string tgeneral::TitleCase(std::string_view text) {
     }
     size_t b = i;
     while (i < text.size() && !IsTitleSeparator(text[i])) ++i;
-    out += CapitaliseWord(text.substr(b, i - b));
+    // One letter after an apostrophe within a word is the end of that word ("Schema's",
+    // "Don't"), not a word of its own; more letters after one are ("O'Neil").
+    const bool tail = i - b == 1 && b >= 2 && text[b - 1] == '\'' && !IsTitleSeparator(text[b - 2]);
+    out += tail ? std::string(1, platform::Cp1252Lower(text[b])) : CapitaliseWord(text.substr(b, i - b));
   }
   return out;
 }

@@ -247,14 +247,19 @@ void tvirtualstorage::ResetToDefaults(bool entire, bool keepSecrets) {
 
 void tvirtualstorage::RestoreDefaults(bool ask, bool entire) {
   if (ask) {
+    // Each question is one sentence of its language, its question marks inside it (an opening
+    // one in Spanish, a blank before it in French); a language without the sentence joins the
+    // words as before.
     const std::string restore = TranslateTitleText("Restore Default") + " ";
     if (entire) {
-      const std::string q =
-          restore + TranslateTitleText("Options, Settings and Appearance") + "?";
+      const std::string q = TranslatePhraseText("Restore the default options, settings and appearance?",
+                                                restore + TranslateTitleText("Options, Settings and Appearance") + "?");
       if (AskUser(StorageAskConfirmTwice, q) != StorageAnswerYes) return;
     } else {
-      const std::string q = restore + TranslateTitleText("Appearance") + " (" +
-                            TranslateTitleText("Border, Fonts, Cursors and Colors") + ")" + "?";
+      const std::string q =
+          TranslatePhraseText("Restore the default appearance (border, fonts, cursors and colors)?",
+                              restore + TranslateTitleText("Appearance") + " (" +
+                                  TranslateTitleText("Border, Fonts, Cursors and Colors") + ")" + "?");
       if (AskUser(StorageAskYesCancel, q) != StorageAnswerYes) return;
     }
   }

@@ -7,7 +7,6 @@
 #include "foundation/storage.h"
 #include "netserver/mimes.h"
 #include "netserver/panelserver.h"
-#include "platform/text.h"
 #include "toolkit/droplist.h"
 #include "toolkit/factory.h"
 #include "toolkit/pages.h"
@@ -108,8 +107,10 @@ SettingSpec SpecOf(int32_t offset, const std::string& port, const std::string& p
               "temporarily banned",
               true};
     case S::kMimeTypes:
-      return {"text", TranslateTitle("Extension=mime/type") + " " + Translate("one per line"), SettingText,
-              tmimes::DefaultText(), "", "", ""};
+      return {"text",
+              TranslatePhrase("Extension=mime/type (one per line)",
+                              TranslateTitle("Extension=mime/type") + " " + Translate("one per line")),
+              SettingText, tmimes::DefaultText(), "", "", ""};
     case S::kClosure403:
       return {"tick", TranslateTitle("403 force closure"), SettingBoolean, "0", "", "",
               "Forcibly close \"403\" (forbidden/banned) client connections"};
@@ -119,14 +120,14 @@ SettingSpec SpecOf(int32_t offset, const std::string& port, const std::string& p
               "Maximum number of simultaneous client connections permitted"};
     case S::kTransferRate:
       return {"droplist",
-              TranslateTitle("transfer rate") + " (" + platform::Cp1252LowerCase(Translate("bytes/sec")) + ")",
+              TranslateTitle("transfer rate") + " (" + Translate("bytes/sec") + ")",
               SettingInteger, "1024000", Range(256, 20480000),
               ";256;512;1,024;2,048;4,096;8,192;16,384;32,000;32,768;64,000;65,536;102,400;128,000;196,608;256,000;"
               "512,000;1,024,000;2,048,000;5,120,000;10,240,000",
               "Maximum upload/download data transfer speed per client connection", true};
     case S::kTransferTimeout:
       return {"droplist",
-              TranslateTitle("transfer timeout") + " (10..300 " + platform::Cp1252LowerCase(Translate("seconds")) + ")",
+              TranslateTitle("transfer timeout") + " (10..300 " + Translate("seconds") + ")",
               SettingInteger, "120", Range(10, 300), ";10;15;20;25;30;40;50;60;120 - " + Default() + ";180;240;300",
               "Close idle connections (no data flow) after elapsed period in seconds"};
     case S::kHeaderDump:

@@ -168,7 +168,9 @@ void tudppackets::Tick() {
     CheckPort();
     const Fixed4 now = TickTime();
     if (now - lastSecond_ >= Fixed4::Ms(1000)) {
-      loadText_ = TranslateTitle("load") + "\t" + tgeneral::IntToStrGrouped(highest_) + " / " +
+      // The queue's load, a noun: "load" alone is the Load buttons' verb.
+      loadText_ = TranslateTitlePhrase("packet load", TranslateTitle("load")) + "\t" +
+                  tgeneral::IntToStrGrouped(highest_) + " / " +
                   tgeneral::IntToStrGrouped(capacity_);
       highest_ = 0;
       lastSecond_ = now;

@@ -148,6 +148,14 @@ tfilebrowser::Outcome tfilebrowser::Accept(const std::string& typed, const FileW
 
 namespace {
 
+// The label over the name box starts with a capital in every language. It has a key of its
+// own: "file name" is also written small inside sentences and lists.
+std::string NameBoxLabel() {
+  std::string label = TranslatePhrase("file name label", Translate("File name"));
+  if (!label.empty()) label[0] = platform::Cp1252Upper(label[0]);
+  return label;
+}
+
 // The chooser window: the folder, the list of its entries, the name, the filter and the two
 // buttons. Only the accept button's check ends the run with OK.
 class tdlgchooser : public tvirtualdlg {
@@ -178,7 +186,7 @@ class tdlgchooser : public tvirtualdlg {
       list_->Events().OnDoubleClick = [this](tvirtualcontrol*) { Activated(); };
     }
     if (!foldersOnly_) {
-      name_ = AddEdit(Translate("File name"), "");
+      name_ = AddEdit(NameBoxLabel(), "");
       if (name_) name_->OnEnterKey = [this](tvirtualcontrol*) { TryAccept(); };
       if (!browser.Filters().empty()) {
         filter_ = NewControl<tvirtualdropliststatic>(this);

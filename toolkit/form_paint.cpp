@@ -37,11 +37,13 @@ platform::Region RegionOf(const platform::Rect& r, bool rounded) {
   return rounded ? platform::Region::RoundedShape(r, kCornerWidth, kCornerHeight) : platform::Region::FromRect(r);
 }
 
-// The unit letters of the fast resize and move text, translated once.
+// The unit letters of the fast resize and move text, translated once. The height letter has a
+// key of its own: "h" is also the hours of every duration.
 const std::string& Unit(int i) {
   static const std::string units[4] = {
       platform::Cp1252LowerCase(Translate("x")), platform::Cp1252LowerCase(Translate("y")),
-      platform::Cp1252LowerCase(Translate("w")), platform::Cp1252LowerCase(Translate("h"))};
+      platform::Cp1252LowerCase(Translate("w")),
+      platform::Cp1252LowerCase(TranslatePhrase("height letter", Translate("h")))};
   return units[i];
 }
 

@@ -100,7 +100,9 @@ int32_t CursorSettingId(int32_t kind) { return kind >= 0 && kind < kCursorKinds 
 std::string CursorKindName(int32_t kind) {
   static const char* const kNames[] = {"arrow", "link", "text", "busy", "size"};
   if (kind < 0 || kind >= kCursorKinds) return "?";
-  return tgeneral::TitleCase(Translate(kNames[kind]));
+  const std::string name = tgeneral::TitleCase(Translate(kNames[kind]));
+  // The sizing cursor is named for what it does; "size" alone is the program's size.
+  return kind == 4 ? TranslateTitlePhrase("sizing cursor", name) : name;
 }
 
 bool IsCursorFileData(std::string_view data) {

@@ -136,8 +136,17 @@ constexpr char kMarkClose = '\x02';
 // its ends taken off). A painted line may start inside a mark, when a long text was wrapped or
 // cut, and end inside one; a looked-up text put into another stands inside two. Names, pieces
 // of names only and data lines of a setting ("extension=mime/type") are passed, and so are
-// the names given, which stand in no catalogue.
-std::vector<std::string> UnmarkedTexts(const std::set<std::string>& painted, const std::set<std::string>& names) {
+// the names given, which stand in no catalogue. A line with no mark at all may be a middle
+// line of a text wrapped over three lines or more, whose marks stand on its first and last
+// lines: it passes when a text met holds it after a blank, past its start.
+std::vector<std::string> UnmarkedTexts(const std::set<std::string>& painted, const std::set<std::string>& names,
+                                       const std::vector<std::string>& met = {}) {
+  auto wrappedMiddle = [&](const std::string& line) {
+    for (const std::string& text : met)
+      for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        if (at > 0 && text[at - 1] == ' ') return true;
+    return false;
+  };
   std::set<std::string> named;
   auto passes = [&](const std::string& piece) {
     if (!NeedsTranslation(piece) || names.count(piece)) return true;
@@ -162,6 +171,7 @@ std::vector<std::string> UnmarkedTexts(const std::set<std::string>& painted, con
   };
   for (const std::string& text : painted) {
     const size_t open = text.find(kMarkOpen), close = text.find(kMarkClose);
+    if (open == std::string::npos && close == std::string::npos && wrappedMiddle(text)) continue;
     int depth = close != std::string::npos && (open == std::string::npos || close < open) ? 1 : 0;
     std::string outside;
     for (char c : text) {
@@ -373,7 +383,9 @@ TEST_F(CatalogueCoverage, EveryTextTheScreenShowsWasLookedUp) {
   tvor* page = dynamic_cast<tvor*>(tabs->PageAt(0));
   ASSERT_NE(page, nullptr);
   for (int i = 0; i < page->Languages().Count(); ++i) names.insert(page->Languages().ItemCaption(i));
-  const std::vector<std::string> unmarked = UnmarkedTexts(painted, names);
+  std::vector<std::string> originals;
+  for (int k = 0; k < met; ++k) originals.push_back(shared->Original(k));
+  const std::vector<std::string> unmarked = UnmarkedTexts(painted, names, originals);
   EXPECT_TRUE(unmarked.empty()) << unmarked.size() << " texts are shown but never looked up:\n" << Joined(unmarked);
 }
 
@@ -451,9 +463,12 @@ TEST(CatalogueCoverageRule, NamesAShownTextNoLookupGave) {
       "Moxbeam Kestrum",
       "\x01" "Visit" "\x02" " txt=text/plain",
       "\x01" "\x01" "Vorantis" "\x02" " Homepage" "\x02",
+      "the middle line of",                                         // a text wrapped over three lines
+      "A long question",                                            // its start, which carries a mark
   };
-  EXPECT_EQ(UnmarkedTexts(painted, {"Dansk"}),
-            (std::vector<std::string>{"Kestrum control toolkit", "Services, settings and run-time translation", "file"}));
+  EXPECT_EQ(UnmarkedTexts(painted, {"Dansk"}, {"A long question wrapped into the middle line of three *?"}),
+            (std::vector<std::string>{"A long question", "Kestrum control toolkit",
+                                      "Services, settings and run-time translation", "file"}));
 }
 
 // The rule of what needs no translation keeps interface words and leaves out names, numbers,

@@ -24,6 +24,7 @@
 #include "platform/process.h"
 #include "platform/strings.h"
 #include "support/testenv.h"
+#include "translation/multilingual.h"
 #include "../foundation/codec_fixtures.h"
 
 namespace {
@@ -161,6 +162,59 @@ TEST_F(ProgramFiles, ThePackageKeepsExistingFilesAndStoresItsVersion) {
   SetBlock(3, "EAT!\x05");
   EXPECT_FALSE(InstallPackage(error));
   EXPECT_TRUE(VersionDiffers());
+}
+
+// The reinstall question is one whole question where the language has it: the location takes
+// the place of "*" on a line of its own, and the question mark stands as the language sets it.
+// A language file made before it joins the sentence and the location; no blank is set before
+// the question mark then, nor in English.
+TEST_F(ProgramFiles, TheReinstallQuestionIsOneWholeQuestion) {
+  const std::string sentence =
+      "Reinstall the support files (schemes, shades, pictures and cursors), keeping the files already there, into";
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* name;
+    Pairs table;
+    std::string asked;
+  } cases[] = {
+      {"Spanish, with the question",
+       {{sentence, "Reinstalar los archivos de soporte, en"},
+        {sentence + " *?", "\xBFReinstalar los archivos de soporte, conservando los existentes, en *?"},
+        {"start", "inicio"},
+        {"programs", "programas"},
+        {"files", "archivos"}},
+       "\xBFReinstalar los archivos de soporte, conservando los existentes, en\r\nInicio > Programas > Kestrum > "
+       "Archivos?"},
+      {"French, with its own blank",
+       {{sentence + " *?", "R\xE9installer les fichiers de support dans * ?"},
+        {"start", "d\xE9marrer"},
+        {"programs", "programmes"},
+        {"files", "fichiers"}},
+       "R\xE9installer les fichiers de support dans\r\nD\xE9marrer > Programmes > Kestrum > Fichiers ?"},
+      {"Dutch, made before the question",
+       {{sentence, "De ondersteuningsbestanden opnieuw installeren, in"},
+        {"programs", "programma's"},
+        {"files", "bestanden"}},
+       "De ondersteuningsbestanden opnieuw installeren, in\r\nStart > Programma's > Kestrum > Bestanden?"},
+      {"English", {}, sentence + "\r\nStart > Programs > Kestrum > Files?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeRegisteredServices();
+    ResetRegistry();
+    InstallTranslationHooks();
+    tmultilingual* table = GetMultilingual();
+    ASSERT_NE(table, nullptr);
+    for (const auto& [o, t] : c.table) table->SetText(o, t);
+    std::vector<std::string> asked;
+    AppHooksSlots().QueryDialog.Set([&](const std::string&, const std::string& text, int32_t) {
+      asked.push_back(text);
+      return false;
+    });
+    ReinstallSupport(true);
+    EXPECT_EQ(asked, std::vector<std::string>{c.asked});
+  }
+  FreeRegisteredServices();
 }
 
 TEST_F(ProgramFiles, TheInstalledCopyIsTheRunningExecutableAndAutostartsWhenAsked) {

@@ -21,6 +21,7 @@
 #include "platform/loop.h"
 #include "platform/process.h"
 #include "toolkit/form_fixture.h"
+#include "translation/multilingual.h"
 
 namespace {
 
@@ -411,5 +412,37 @@ INSTANTIATE_TEST_SUITE_P(Splash, SplashCloseTest,
                                            CloseCase{"InTheErrorBoxOfTheAboutsPortal", true, true},
                                            CloseCase{"InTheErrorBoxOfTheSplashsPortal", false, true}),
                          [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+// The About window's title reads as one phrase with a capital in every language; a language
+// file made before the phrase puts the program's name after its word for "about".
+TEST_F(SplashTest, TheAboutTitleIsOnePhraseWithACapital) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> table;
+    const char* title;
+  } cases[] = {
+      {"Swedish", {{"about", "om"}, {"About *", "Om *"}}, "Om Vorantis"},
+      {"French", {{"about", "\xC0 propos"}, {"About *", "\xC0 propos de *"}}, "\xC0 propos de Vorantis"},
+      {"Spanish, made before the phrase", {{"about", "acerca de"}}, "Acerca de Vorantis"},
+      {"English", {}, "About Vorantis"},
+  };
+  InstallTranslationHooks();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tmultilingual* table = GetMultilingual();
+    ASSERT_NE(table, nullptr);
+    table->Reset();
+    for (const auto& [o, t] : c.table) table->SetText(o, t);
+    Steps later;
+    std::string title;
+    later.steps = {[&] {
+      title = Win()->Title();
+      splash->Close();
+    }};
+    later.Post(0);
+    splash->ShowAbout();
+    EXPECT_EQ(title, c.title);
+  }
+}
 
 }  // namespace

@@ -200,7 +200,8 @@ TEST(Dates, TranslatedNamesTakeTheCapitalsOfTheirLetters) {
   });
   FoundationHooksSlots().Translate.Set([](const std::string& s) -> std::string {
     if (s == "PM") return "e.m.\xE5";
-    if (s == "mth") return "M\xCA" "S";
+    if (s == "mth") return "Mon.";
+    if (s == "dy") return "T";
     return s;
   });
   auto dates = CreatePlain<tdates>();
@@ -223,8 +224,9 @@ TEST(Dates, TranslatedNamesTakeTheCapitalsOfTheirLetters) {
   std::string s;
   dates->FormatTimeText(true, false, Dt(2026, 1, 1, 15, 7), s);
   EXPECT_EQ(s, "03:07 E.M.\xC5");
-  dates->FormatDuration(true, " ", Fixed4::Ms(28 * kMsPerDay), s);
-  EXPECT_EQ(s, "01m\xEAs 00dy 00h 00m 00s 000ms");
+  // A unit keeps the case its language writes it in.
+  dates->FormatDuration(true, " ", Fixed4::Ms(28 * kMsPerDay + 2 * kMsPerDay), s);
+  EXPECT_EQ(s, "01Mon. 02T 00h 00m 00s 000ms");
   dates->FormatHttpDate(false, Dt(2026, 12, 16, 8, 49, 37), s);
   EXPECT_EQ(s, "Wed, 16 Dec 2026 08:49:37 GMT");
   ResetProgramState();

@@ -154,6 +154,28 @@ TEST(GeneralText, Words) {
   EXPECT_EQ(G::TitleCase("\xF7 \xD7"), "\xF7 \xD7");
 }
 
+// A single letter after an apostrophe inside a word closes that word ("Schema's", "Don't");
+// what follows the apostrophe for longer, or a quote that opens after a blank, is a word.
+TEST(GeneralText, TitleCaseAfterAnApostrophe) {
+  const struct {
+    const char* text;
+    const char* title;
+  } cases[] = {
+      {"schema's", "Schema's"},
+      {"&schema's (*.scheme)", "&Schema's (*.scheme)"},
+      {"start > programma's > kestrum", "Start > Programma's > Kestrum"},
+      {"DON'T STOP", "Don't Stop"},
+      {"it's/that's", "It's/That's"},
+      {"rock'n'roll", "Rock'n'Roll"},
+      {"o'neil-smith/new york", "O'Neil-Smith/New York"},
+      {"d'artagnan l'a vu", "D'Artagnan L'a Vu"},
+      {"the 's' key", "The 'S' Key"},
+      {"'s", "'S"},
+      {"x'", "X'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(G::TitleCase(c.text), c.title) << c.text;
+}
+
 TEST(GeneralText, ReplaceWords) {
   struct Case {
     const char* text;

@@ -29,9 +29,11 @@
 #include "toolkit/hooks.h"
 #include "toolkit/infobars.h"
 #include "toolkit/list.h"
+#include "toolkit/multiline.h"
 #include "toolkit/pages.h"
 #include "toolkit/password.h"
 #include "toolkit/widgets.h"
+#include "translation/multilingual.h"
 
 namespace {
 
@@ -412,6 +414,54 @@ TEST_F(ServerPage, APanelOfADatagramExchangeShowsItsLoadAndNoLogs) {
   for (int kind = 0; kind < 4; ++kind) {
     EXPECT_TRUE(panel->Link(tvirtualpanelserver::LinkKind(kind))->Visible());
     EXPECT_FALSE(panel->Link(tvirtualpanelserver::LinkKind(kind))->Enabled());
+  }
+}
+
+// The server's texts read as their language writes them: the MIME label is one phrase, the
+// units keep their capitals, and the datagram exchange's load is a noun of its own, not the
+// Load buttons' verb. A language file made before the phrases joins the words as it did.
+TEST_F(ServerPage, ItsTextsReadAsTheLanguageWritesThem) {
+  InstallTranslationHooks();
+  const std::vector<std::pair<std::string, std::string>> words = {
+      {"Extension=mime/type", "Endung=MIME/Typ"}, {"one per line", "eine pro Zeile"},
+      {"transfer rate", "\xDC" "bertragungsrate"}, {"bytes/sec", "Bytes/s"},
+      {"transfer timeout", "Zeitlimit"},          {"seconds", "Sekunden"},
+      {"load", "Laden"}};
+  const std::vector<std::pair<std::string, std::string>> phrases = {
+      {"Extension=mime/type (one per line)", "Endung=MIME-Typ (eine pro Zeile)"}, {"packet load", "Auslastung"}};
+  const struct {
+    const char* name;
+    bool phrases;
+    const char* mime;
+    const char* load;
+  } cases[] = {
+      {"the language has the phrases", true, "Endung=MIME-Typ (eine pro Zeile)", "Auslastung"},
+      {"an older language without them", false, "Endung=mime/Typ eine pro Zeile", "Laden"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tmultilingual* table = GetMultilingual();
+    ASSERT_NE(table, nullptr);
+    table->Reset();
+    for (const auto& [o, t] : words) table->SetText(o, t);
+    if (c.phrases)
+      for (const auto& [o, t] : phrases) table->SetText(o, t);
+    form = std::make_unique<tvirtualform>();
+    ASSERT_NE(Build("|port: 8080|mimesshow: 1"), nullptr);
+    // A setting's caption is the label before it.
+    const auto label = [this](int32_t offset) {
+      tvirtualcontrol* c = Setting<tvirtualcontrol>(offset);
+      tvirtualcontrol* parent = c ? c->Parent() : nullptr;
+      const int at = parent ? parent->Children().IndexOf(c) : -1;
+      return at > 0 ? parent->Children().Item(at - 1)->GetCaption() : std::string();
+    };
+    EXPECT_EQ(label(S::kMimeTypes), c.mime);
+    EXPECT_EQ(label(S::kTransferRate), "\xDC" "bertragungsrate (Bytes/s)");
+    EXPECT_EQ(label(S::kTransferTimeout), "Zeitlimit (10..300 Sekunden)");
+    std::unique_ptr<tudppackets> exchange = CreatePlain<tudppackets>();
+    clock.Advance(1000);
+    exchange->Tick();
+    EXPECT_EQ(exchange->LoadText(), std::string(c.load) + "\t0 / " + tgeneral::IntToStrGrouped(exchange->Capacity()));
   }
 }
 

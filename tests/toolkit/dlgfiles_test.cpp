@@ -12,6 +12,7 @@
 #include "toolkit/dlg.h"
 #include "toolkit/dlgfiles.h"
 #include "toolkit/edit.h"
+#include "translation/multilingual.h"
 
 namespace {
 
@@ -177,6 +178,43 @@ TEST_F(FileChooser, TheSaveWindowTakesATypedName) {
   FileWindowRequest cancelled = r;
   EXPECT_FALSE(RunFileWindow(cancelled));
   EXPECT_EQ(cancelled.fileName, r.fileName) << "cancelling changes nothing";
+}
+
+// The label over the name box starts with a capital in every language: it has a key of its own,
+// apart from the "file name" written small inside sentences, and a language file made before
+// that key shows the small one with its first letter raised.
+TEST_F(FileChooser, TheNameBoxsLabelStartsWithACapital) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> table;
+    const char* label;
+  } cases[] = {
+      {"the language has the label", {{"file name", "nome file"}, {"file name label", "Nome file"}}, "Nome file"},
+      {"an older language without it", {{"file name", "nome file"}}, "Nome file"},
+      {"English", {}, "File name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tmultilingual* table = GetMultilingual();
+    ASSERT_NE(table, nullptr);
+    table->Reset();
+    for (const auto& [o, t] : c.table) table->SetText(o, t);
+    FileWindowRequest r;
+    r.initialFolder = root;
+    std::string label;
+    later.step = [&] {
+      auto* form = dynamic_cast<tvirtualdlg*>(display.ActiveWindow()->Handler());
+      auto* edit = form ? dynamic_cast<tvirtualedit*>(form->FocusControl()) : nullptr;
+      // The label stands before the box.
+      tvirtualcontrol* parent = edit ? edit->Parent() : nullptr;
+      const int32_t at = parent ? parent->Children().IndexOf(edit) : -1;
+      if (at > 0) label = parent->Children().Item(at - 1)->GetCaption();
+      display.Key({27, ""});
+    };
+    later.Post();
+    EXPECT_FALSE(RunFileWindow(r));
+    EXPECT_EQ(label, c.label);
+  }
 }
 
 // One click on a row picks it and leaves the window open; a double click opens it, a folder

@@ -2,8 +2,13 @@
 // suspended updates, the fast resize text, buffering and the paint event.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "foundation/general.h"
 #include "form_fixture.h"
+#include "platform/hooks.h"
+#include "translation/multilingual.h"
 
 namespace {
 
@@ -95,6 +100,27 @@ TEST_F(FormPaint, FastResizeShowsOnlyTheSizeText) {
   ExpectSnapshot(Shown(*form), "fast-resize");
   display.MouseUp({100 + 200, 100 + 2}, platform::MouseButton::Left);
   EXPECT_GT(child->paints, before);
+}
+
+// The height letter of the size text has a key of its own: the "h" of the durations is the hours.
+TEST_F(FormPaint, TheSizeTextsHeightLetterIsNotTheHoursLetter) {
+  tmultilingual* table = GetMultilingual();
+  ASSERT_NE(table, nullptr);
+  table->SetText("w", "an");
+  table->SetText("h", "h");
+  table->SetText("height letter", "al");
+  std::set<std::string> painted;
+  platform::ScopedHook seam(platform::PlatformHooksSlots().TextPainted,
+                            [&](std::string_view text) { painted.emplace(text); });
+  Appearance().fastResizeMove = true;
+  auto form = MakeForm(100, 100, 200, 80);
+  display.MouseDown({100 + 190, 100 + 2}, platform::MouseButton::Left);
+  display.MouseMove({100 + 200, 100 + 2});
+  Shown(*form);
+  std::string all;
+  for (const std::string& t : painted) all += "[" + t + "]";
+  EXPECT_EQ(painted.count("210an x 80al"), 1u) << all;
+  display.MouseUp({100 + 200, 100 + 2}, platform::MouseButton::Left);
 }
 
 TEST_F(FormPaint, FlickerFreePaintsTheSamePixels) {

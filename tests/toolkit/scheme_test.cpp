@@ -16,6 +16,7 @@
 #include "toolkit/displayhooks.h"
 #include "toolkit/fontmap.h"
 #include "toolkit/hooks.h"
+#include "translation/multilingual.h"
 
 namespace {
 
@@ -178,6 +179,18 @@ TEST_F(SchemeTest, CursorSettingsAndNames) {
   EXPECT_EQ(CursorKindName(1), "Link");
   EXPECT_EQ(CursorKindName(3), "Busy");
   EXPECT_EQ(CursorKindName(7), "?");
+}
+
+// The sizing cursor is named for what it does, not by the program's size beside it; a language
+// file made before its own name shows the size's word.
+TEST_F(SchemeTest, TheSizingCursorHasANameOfItsOwn) {
+  tmultilingual* table = GetMultilingual();
+  ASSERT_NE(table, nullptr);
+  table->SetText("size", "Gr\xF6\xDF" "e");
+  EXPECT_EQ(CursorKindName(4), "Gr\xF6\xDF" "e");
+  table->SetText("sizing cursor", "Gr\xF6\xDF" "e \xE4" "ndern");
+  table->ClearCache();
+  EXPECT_EQ(CursorKindName(4), "Gr\xF6\xDF" "e \xC4" "ndern");
 }
 
 TEST_F(SchemeTest, CursorSlotsFallBackToTheirShapes) {

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/hooks.h"
 #include "foundation/io.h"
 #include "foundation/programstate.h"
+#include "foundation/storage.h"
 #include "translation/suptrans.h"
 #include "translation_fixture.h"
 
@@ -259,6 +261,61 @@ TEST_F(Multilingual, AJoinedLabelTakesItsPhraseAndFallsBackToTheJoinedWords) {
   FreeRegisteredServices();
   ResetRegistry();
   EXPECT_EQ(TranslateTitlePhrase("boot time", "Boot Time"), "Boot Time");
+}
+
+// The restore-defaults questions are asked as whole questions where the language has them, with
+// the question marks the language sets (the Spanish opening one) and none added; a language file made before
+// them asks the words joined, and English asks them as before.
+TEST_F(Multilingual, TheRestoreQuestionsAreWholeQuestionsAndFallBackToTheJoinedWords) {
+  const std::vector<std::pair<std::string, std::string>> words = {
+      {"Restore Default", "Restaurar predeterminado"},
+      {"Appearance", "Apariencia"},
+      {"Border, Fonts, Cursors and Colors", "Borde, fuentes, cursores y colores"},
+      {"Options, Settings and Appearance", "Opciones, ajustes y apariencia"}};
+  const std::vector<std::pair<std::string, std::string>> questions = {
+      {"Restore the default appearance (border, fonts, cursors and colors)?",
+       "\xBFRestaurar la apariencia predeterminada (borde, fuentes, cursores y colores)?"},
+      {"Restore the default options, settings and appearance?",
+       "\xBFRestaurar los valores predeterminados de opciones, ajustes y apariencia?"}};
+  const struct {
+    const char* name;
+    bool words, questions;
+    const char* appearance;
+    const char* entire;
+  } cases[] = {
+      {"the language has the questions", true, true,
+       "\xBFRestaurar la apariencia predeterminada (borde, fuentes, cursores y colores)?",
+       "\xBFRestaurar los valores predeterminados de opciones, ajustes y apariencia?"},
+      {"an older language without them", true, false,
+       "Restaurar Predeterminado Apariencia (Borde, Fuentes, Cursores Y Colores)?",
+       "Restaurar Predeterminado Opciones, Ajustes Y Apariencia?"},
+      {"English", false, false, "Restore Default Appearance (Border, Fonts, Cursors And Colors)?",
+       "Restore Default Options, Settings And Appearance?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeRegisteredServices();
+    ResetRegistry();
+    InstallTranslationHooks();
+    tmultilingual* table = GetMultilingual();
+    ASSERT_NE(table, nullptr);
+    if (c.words)
+      for (const auto& [o, t] : words) table->SetText(o, t);
+    if (c.questions)
+      for (const auto& [o, t] : questions) table->SetText(o, t);
+    std::vector<std::pair<int, std::string>> asked;
+    FoundationHooksSlots().Ask.Set([&](int kind, const std::string& text) {
+      asked.emplace_back(kind, text);
+      return StorageAnswerCancel;
+    });
+    tvirtualstorage* store = GetStorage();
+    ASSERT_NE(store, nullptr);
+    store->RestoreDefaults(true, false);
+    store->RestoreAllDefaults(true);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, std::string>>{{StorageAskYesCancel, c.appearance},
+                                                                {StorageAskConfirmTwice, c.entire}}));
+    FoundationHooksSlots().Ask.Clear();
+  }
 }
 
 }  // namespace

@@ -28,6 +28,10 @@
 // On the schemes page either walk chooses a scheme and clicks Save at once (the replace
 // question must open), picks a file in the "load from..." window with one click (the window
 // stays) and loads it with a double click (the list then shows it as the chosen scheme).
+// The pages walk also asks the schemes page's two restore-defaults questions and cancels them
+// (walk-restore-appearance.png, walk-restore-defaults.png) and the information page's reinstall
+// question (walk-reinstall-question.png), and shows the server page's MIME table in a window of
+// its own (walk-mime.png).
 //
 // Either ends with the close request a window manager sends, but for the scrolling walk. Exit code 0 only when every
 // step was taken and the program ended with 0.
@@ -56,6 +60,7 @@
 #include "foundation/mt.h"
 #include "foundation/program.h"
 #include "foundation/storage.h"
+#include "netserver/managedserver.h"
 #include "platform/bitmap24.h"
 #include "platform/display.h"
 #include "platform/loop.h"
@@ -547,6 +552,7 @@ class Walker : public platform::MessageTarget {
                                                               : "tab-" + std::to_string(i);
       ShowTab(name, [] { return MainTabs(); }, i);
       if (name == "schemes") SchemeDialogs();
+      if (name == "schemes") RestoreQuestions();
       if (name == "information") InformationSteps();
       if (options) OptionDialogs(i);
     }
@@ -653,6 +659,18 @@ class Walker : public platform::MessageTarget {
     if (scroll_) Clicks("scheme-save-as", saveAs, 11);
   }
 
+  // The schemes page's two restore-defaults questions, each shown and cancelled with Escape.
+  void RestoreQuestions() {
+    auto command = [](SchemeCommand which) {
+      return [which]() -> tvirtualcontrol* {
+        tvirtualschemes* schemes = Find<tvirtualschemes>(Root());
+        return schemes ? schemes->Control(which) : nullptr;
+      };
+    };
+    Dialog("restore-appearance", command(SchemeCommand::DefaultAppearance));
+    Dialog("restore-defaults", command(SchemeCommand::Defaults));
+  }
+
   // A user clicks the control again and again, each time closing the dialog it opened at once:
   // every single click must open it, given once and never again.
   void Clicks(const std::string& name, std::function<tvirtualcontrol*()> control, int times) {
@@ -683,11 +701,24 @@ class Walker : public platform::MessageTarget {
       tvirtualcontrol* button = info->TabButton(i);
       if (!button || !button->Visible()) continue;  // the tabs this program never shows
       ShowTab("information-" + std::to_string(i), tabs, i);
+      ReinstallQuestion(i);
       if (i != 0) continue;
       Dialog("about", [] { return Captioned(TranslateTitle("about")); });
       if (Captioned(TranslateTitle("delete program") + "..."))
         Dialog("delete-program", [] { return Captioned(TranslateTitle("delete program") + "..."); });
     }
+  }
+
+  // The support files' reinstall question, asked from the tab that offers it and cancelled.
+  void ReinstallQuestion(int32_t tab) {
+    auto link = []() -> tvirtualcontrol* {
+      tvirtualsysinfo* page = Find<tvirtualsysinfo>(Root());
+      return page ? page->CommandControl(SysInfoCommand::ExtractSupport) : nullptr;
+    };
+    tvirtualsysinfo* page = Find<tvirtualsysinfo>(Root());
+    tvirtualcontrol* here = page && page->Pages() ? page->Pages()->PageAt(tab) : nullptr;
+    for (tvirtualcontrol* up = link(); up && here; up = up->Parent())
+      if (up == here) return Dialog("reinstall-question", link);
   }
 
   // ---- The picture pages ----
@@ -770,6 +801,58 @@ class Walker : public platform::MessageTarget {
         [this] { return PicturesWindowId() == 0; });
   }
 
+  // The server page with its MIME table, which no window of the program holds, in a window of
+  // its own as vorantis-pages shows the server page; the table's tab is shown. Nothing applies
+  // the settings while it stands, so its server never listens.
+  static constexpr char kServerCaption[] = "Vorantis walk: server";
+  unsigned long ServerWindowId() const {
+    for (const xshot::TopWindow& w : xshot::MappedTopWindows())
+      if (!w.overrideRedirect && w.title == kServerCaption) return w.id;
+    return 0;
+  }
+  void MimeSteps() {
+    Add(
+        "server page",
+        [this] {
+          server_ = std::make_unique<tvirtualform>();
+          server_->SuspendLayout(true);
+          ControlRequest request;
+          request.kind = "MANAGEDSERVER22";
+          request.extra = "|port: 18080|mimesshow: 1";
+          request.alignment = ControlAlignment::Row;
+          request.settingsIndex = 3100;
+          serverPage_ = dynamic_cast<tmanagedserver*>(server_->AddControl(request));
+          if (serverPage_) serverPage_->Placement().fill = 1;
+          server_->SuspendLayout(false);
+          server_->SetCaption(kServerCaption);
+          server_->SetBounds(0, 0, 560, 520);
+          server_->Show(true);
+          return serverPage_ && serverPage_->Tabs();
+        },
+        [this] {
+          const unsigned long id = ServerWindowId();
+          if (id) before_.push_back(id);  // no dialog of the main window
+          return id != 0;
+        });
+    auto tabs = [this] { return serverPage_ ? serverPage_->Tabs() : nullptr; };
+    Add(
+        "tab mime types", [tabs] { return tabs() && ClickAt(tabs()->TabButton(tabs()->PageCount() - 1)); },
+        [tabs] {
+          const int32_t last = tabs() ? tabs()->PageCount() - 1 : -1;
+          return last >= 0 && tabs()->ActivePageIndex() == last && tabs()->PageAt(last)->IsShowing();
+        },
+        kRetryTicks);
+    Picture("mime", false, [this] { return ServerWindowId(); });
+    Add(
+        "server page closed",
+        [this] {
+          serverPage_ = nullptr;
+          server_.reset();
+          return true;
+        },
+        [this] { return ServerWindowId() == 0; });
+  }
+
   // ---- Running ----
 
   void Begin() {
@@ -780,6 +863,7 @@ class Walker : public platform::MessageTarget {
       std::printf("interface language: %s\n", table ? table->Name.c_str() : "?");
       PageSteps();
       PictureSteps();
+      MimeSteps();
       MinimumSteps();
       if (scroll_)
         Add(
@@ -907,6 +991,8 @@ class Walker : public platform::MessageTarget {
   std::unique_ptr<tvirtualform> pictures_;
   tvirtualanimationviewer* viewer_ = nullptr;
   tvirtualtile* tile_ = nullptr;
+  std::unique_ptr<tvirtualform> server_;
+  tmanagedserver* serverPage_ = nullptr;
 };
 
 }  // namespace
