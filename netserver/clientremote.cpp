@@ -16,6 +16,14 @@ namespace {
 constexpr size_t kBodyStep = 1024000;
 // A body up to this size travels with its header in one send.
 constexpr size_t kBodyWithHeader = 65536;
+// What a place keeps of its texts' memory from one connection to the next: enough for the
+// usual request and reply, not the largest it ever carried.
+constexpr size_t kKeptBytes = 2 * kBodyWithHeader;
+
+void Release(std::string& text) {
+  if (text.capacity() > kKeptBytes) std::string().swap(text);
+  else text.clear();
+}
 
 // The body grows in large steps, so a long upload is not copied again for every read.
 void AppendBody(std::string& body, std::string_view more) {
@@ -357,12 +365,12 @@ void tclientremote::Finish() {
 void tclientremote::Reset() {
   explicitCode_ = kNoCode;
   headerDone_ = false;
-  requestLog_.clear();
-  replyCopy_.clear();
-  header_.clear();
-  body_.clear();
-  outHeader_.Clear();
-  outBody_.Clear();
+  Release(requestLog_);
+  Release(replyCopy_);
+  Release(header_);
+  Release(body_);
+  outHeader_.Release(kKeptBytes);
+  outBody_.Release(kKeptBytes);
   LogInfo.clear();
   LogExtraLines.clear();
   expected_ = -1;
