@@ -84,6 +84,28 @@ bool IsCredentialLine(std::string_view line) {
          platform::AsciiSameText(name, "Cookie");
 }
 
+// CR and LF become blanks and every other control byte "\xHH", the C1 bytes 0x80-0x9F as well
+// (an 8-bit terminal obeys them as it does ESC): no client puts terminal escapes, bells or
+// NULs into a log someone reads. put takes the text in pieces.
+template <class Put>
+void AppendEscaped(std::string_view text, Put put) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte != 0x7F && (byte < 0x80 || byte > 0x9F)) continue;
+    put(text.substr(start, i - start));
+    if (byte == '\r' || byte == '\n') {
+      put(" ");
+    } else {
+      const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+      put(std::string_view(escaped, 4));
+    }
+    start = i + 1;
+  }
+  put(text.substr(start));
+}
+
 }  // namespace
 
 void trawlog::Create() {
@@ -255,34 +277,18 @@ void trawlog::LogAccess(std::string_view request, std::string_view replyHeader, 
 
 void trawlog::LogBanned(uint32_t address, int32_t hits, Fixed4 bytes, int32_t errors) {
   try {
-    std::string line = IpToStr(address) + " [" + Stamp() + "] " + tgeneral::IntToStrGrouped(errors) + " errors / " +
-                       tgeneral::IntToStrGrouped(hits) + " hits / " + tgeneral::Fixed4ToStrGrouped(bytes) + " bytes";
-    tgeneral::ReplaceChar(line, '\r', ' ');
-    tgeneral::ReplaceChar(line, '\n', ' ');
-    banned_ += line + "\r\n";
+    const std::string line = IpToStr(address) + " [" + Stamp() + "] " + tgeneral::IntToStrGrouped(errors) +
+                             " errors / " + tgeneral::IntToStrGrouped(hits) + " hits / " +
+                             tgeneral::Fixed4ToStrGrouped(bytes) + " bytes";
+    AppendEscaped(line, [this](std::string_view piece) { banned_.append(piece); });
+    banned_ += "\r\n";
   } catch (...) {
   }
 }
 
 void trawlog::AddLine(std::string_view text) {
   try {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    // Every other control byte is written as "\xHH": no client puts terminal escapes, bells
-    // or NULs into a log someone reads.
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(text[i]);
-      if (byte >= 0x20 && byte != 0x7F) continue;
-      activity_.Append(text.substr(start, i - start));
-      if (byte == '\r' || byte == '\n') {
-        activity_.Append(" ");
-      } else {
-        const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-        activity_.Append(std::string_view(escaped, 4));
-      }
-      start = i + 1;
-    }
-    activity_.Append(text.substr(start));
+    AppendEscaped(text, [this](std::string_view piece) { activity_.Append(piece); });
     activity_.Append("\r\n");
   } catch (...) {
   }

@@ -34,8 +34,8 @@ class trawlog : public trootobject {
                  std::string info, Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status,
                  bool ownTransfer = false);
   void LogBanned(uint32_t address, int32_t hits, Fixed4 bytes, int32_t errors);
-  // CR and LF become blanks, every other byte below 0x20 and 0x7F "\xHH"; the line is
-  // buffered with CR LF.
+  // CR and LF become blanks, every other control byte (below 0x20, 0x7F, 0x80-0x9F) "\xHH";
+  // the line is buffered with CR LF.
   void AddLine(std::string_view text);
   // Writes what is buffered and returns once it is on disk.
   void Flush();

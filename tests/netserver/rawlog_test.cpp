@@ -147,6 +147,15 @@ TEST_F(Logs, TheHeaderDumpOfAFailedRequestHoldsNoCredentials) {
   EXPECT_EQ(log->PendingActivity().substr(log->PendingActivity().size() - 29), "t\\x1B[1m\\x00\\x07\\x7F\\x09z\"\\\r\n");
 }
 
+// The C1 control bytes 0x80-0x9F steer an 8-bit terminal as the others do (0x9B begins an
+// escape sequence, 0x9D a window title): they are written as \xHH too; the bytes above stay.
+TEST_F(Logs, C1ControlBytesAreEscapedAsTheOthersAre) {
+  trawlog* log = GetRawLog();
+  ASSERT_NE(log, nullptr);
+  log->AddLine("a\x9b" "31m\x9d" "0;t\x9c\x80\x9f\x7f\xa0\xe9\xff");
+  EXPECT_EQ(log->PendingActivity(), "a\\x9B31m\\x9D0;t\\x9C\\x80\\x9F\\x7F\xa0\xe9\xff\r\n");
+}
+
 TEST_F(Logs, FlushingAppendsTheLogsAndRewritesTheTrafficFileOnlyAfterActivity) {
   trawlog* log = GetRawLog();
   ASSERT_NE(log, nullptr);
