@@ -242,7 +242,7 @@ void tclientremote::HeaderComplete(std::string& rest) {
   expected_ = -1;
   if (httpheader::HeaderValue(header_, "content-length: ", value))
     expected_ = std::min<int64_t>(std::max<int32_t>(StrToIntLoose(value), 0), bodyLimit_);
-  network->SetResource(ticket_, httpheader::FirstLine(header_));
+  network->SetResource(ticket_, trawlog::ScrubCredentials(httpheader::FirstLine(header_)));
   // The client address is fixed here, whether or not the request is logged, so the hit now
   // and the outcome later are counted under the same address.
   client_ = httpheader::ProxySourceIp(header_, peer_);

@@ -180,7 +180,7 @@ std::string trawlog::TransactionTime(Fixed4 duration) {
 
 std::string trawlog::AccessLine(std::string_view request, std::string_view replyHeader, bool raw, std::string info,
                                 Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status, bool ownTransfer) {
-  std::string_view requestLine = "-";
+  std::string requestLine = "-";
   std::string referrer = "-", agent = "-";
   int64_t requestSize = 0, replySize = 0;
   const int64_t body = std::max<int64_t>(0, bytes.Trunc());
@@ -193,7 +193,8 @@ std::string trawlog::AccessLine(std::string_view request, std::string_view reply
   const Fixed4 duration = std::max(Fixed4::Ms(1), TickTime() - startTime);
   std::string value;
   if (!request.empty()) {
-    requestLine = httpheader::FirstLine(request);
+    // A client may put a credential where the request line goes.
+    requestLine = ScrubCredentials(httpheader::FirstLine(request));
     if (httpheader::HeaderValue(request, "Referer: ", value)) referrer = value;
     if (httpheader::HeaderValue(request, "User-Agent: ", value)) agent = value;
   }

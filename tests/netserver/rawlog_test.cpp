@@ -149,6 +149,20 @@ TEST_F(Logs, TheHeaderDumpOfAFailedRequestHoldsNoCredentials) {
 
 // The C1 control bytes 0x80-0x9F steer an 8-bit terminal as the others do (0x9B begins an
 // escape sequence, 0x9D a window title): they are written as \xHH too; the bytes above stay.
+// A credential sent where the request line goes is cut from the access line as from the dump.
+TEST_F(Logs, ACredentialAsTheRequestLineIsNotLogged) {
+  ScopedZone zone("UTC0");
+  for (const char* first : {"Authorization: Basic YWRtaW46cHc=", "cookie :session=YWRtaW46cHc="}) {
+    const std::string line = trawlog::AccessLine(std::string(first) + "\r\n\r\n", "HTTP/1.0 401 x\r\n\r\n", false, "",
+                                                 TickTime(), Fixed4(), local, kNone);
+    EXPECT_EQ(line.find("YWRtaW46cHc"), std::string::npos) << line;
+    EXPECT_NE(line.find(std::string("] \"") + std::string(first).substr(0, std::string(first).find(':') + 1) +
+                        "\" 401 "),
+              std::string::npos)
+        << line;
+  }
+}
+
 TEST_F(Logs, C1ControlBytesAreEscapedAsTheOthersAre) {
   trawlog* log = GetRawLog();
   ASSERT_NE(log, nullptr);
