@@ -351,14 +351,14 @@ void tclientremote::Finish() {
   ticket_ = {};
   const bool log = log_;
   std::string request = std::move(requestLog_), reply = std::move(replyCopy_), extra = LogExtraLines, info = LogInfo;
-  const Fixed4 start = start_, sent = Fixed4::Count(used_);
+  const Fixed4 start = start_, sent = Fixed4::Count(used_), received = bytesReceived_;
   const uint32_t peer = peer_, client = client_;
   const bool raw = mode_ == kRaw;
   Reset();
   if (OnFinished) OnFinished(this);
   if (log)
     if (trawlog* rawlog = GetRawLog())
-      rawlog->LogAccess(request, reply, raw, extra, info, start, sent, peer, status);
+      rawlog->LogAccess(request, reply, raw, extra, info, start, sent, received, peer, status);
   if (tsecurityip* limits = SecurityIpSlot.Get()) limits->Count(client, status, sent, false, log);
 }
 

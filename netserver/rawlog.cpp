@@ -45,19 +45,6 @@ void AppendQuoted(std::string& out, std::string_view text) {
   out.append(line.substr(start)).append(1, '"');
 }
 
-// A length the client wrote: digits only, negative as 0, capped far beyond any real body.
-int64_t WireLength(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i < text.size() && text[i] == '-') return 0;
-  int64_t n = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    n = n * 10 + (text[i] - '0');
-    if (n > 1000000000000000LL) return 1000000000000000LL;
-  }
-  return n;
-}
-
 std::string Lower(const std::string& word) { return platform::AsciiLowerCase(Translate(word)); }
 
 // The words of the access line's details in the active language.
@@ -179,17 +166,14 @@ std::string trawlog::TransactionTime(Fixed4 duration) {
 }
 
 std::string trawlog::AccessLine(std::string_view request, std::string_view replyHeader, bool raw, std::string info,
-                                Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status, bool ownTransfer) {
+                                Fixed4 startTime, Fixed4 bytes, Fixed4 received, uint32_t peer, int32_t status,
+                                bool ownTransfer) {
   std::string requestLine = "-";
   std::string referrer = "-", agent = "-";
-  int64_t requestSize = 0, replySize = 0;
+  // What came, header and body: a length the client writes may be anything.
+  const int64_t requestSize = std::max<int64_t>(0, received.Trunc());
   const int64_t body = std::max<int64_t>(0, bytes.Trunc());
-  if (raw) {
-    replySize = body;
-  } else {
-    requestSize = static_cast<int64_t>(request.size());
-    replySize = static_cast<int64_t>(replyHeader.size()) + body;
-  }
+  const int64_t replySize = raw ? body : static_cast<int64_t>(replyHeader.size()) + body;
   const Fixed4 duration = std::max(Fixed4::Ms(1), TickTime() - startTime);
   std::string value;
   if (!request.empty()) {
@@ -205,7 +189,6 @@ std::string trawlog::AccessLine(std::string_view request, std::string_view reply
     info += (info.empty() ? "" : ", ") + Words().gzipped;
   std::string host = "-";
   if (httpheader::HeaderValue(request, "host: ", value)) host = value;
-  if (httpheader::HeaderValue(request, "content-length: ", value)) requestSize += WireLength(value);
 
   if (!ownTransfer) {
     const long double seconds = duration.Value() / 1000.0L;
@@ -241,11 +224,11 @@ std::string trawlog::AccessLine(std::string_view request, std::string_view reply
 }
 
 void trawlog::LogAccess(std::string_view request, std::string_view replyHeader, bool raw, std::string_view extraLines,
-                        std::string info, Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status,
-                        bool ownTransfer) {
+                        std::string info, Fixed4 startTime, Fixed4 bytes, Fixed4 received, uint32_t peer,
+                        int32_t status, bool ownTransfer) {
   try {
     const std::string line =
-        AccessLine(request, replyHeader, raw, std::move(info), startTime, bytes, peer, status, ownTransfer);
+        AccessLine(request, replyHeader, raw, std::move(info), startTime, bytes, received, peer, status, ownTransfer);
     AddLine(line);
     bool any = false;
     int32_t position = 1;
