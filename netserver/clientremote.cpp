@@ -2,6 +2,7 @@
 #include "netserver/clientremote.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/encoders.h"
 #include "foundation/programstate.h"
@@ -49,6 +50,10 @@ void tclientremote::Create() {
 
 tclientremote::~tclientremote() {
   try {
+    if (auto ended = std::exchange(OnEnd, nullptr)) ended(this);
+  } catch (...) {
+  }
+  try {
     if (tnetwork* network = NetworkSlot.Get()) {
       network->RemoveListener(listener_);
       network->Close(ticket_);
@@ -68,6 +73,7 @@ bool tclientremote::Attach(SocketTicket ticket) {
   headerDone_ = active_ = complete_ = replying_ = keepOpen_ = false;
   LogInfo.clear();
   LogExtraLines.clear();
+  OnEnd = nullptr;
   requestLog_.clear();
   replyCopy_.clear();
   header_.clear();
@@ -354,7 +360,9 @@ void tclientremote::Finish() {
   const Fixed4 start = start_, sent = Fixed4::Count(used_), received = bytesReceived_;
   const uint32_t peer = peer_, client = client_;
   const bool raw = mode_ == kRaw;
+  const auto ended = std::exchange(OnEnd, nullptr);
   Reset();
+  if (ended) ended(this);
   if (OnFinished) OnFinished(this);
   if (log)
     if (trawlog* rawlog = GetRawLog())

@@ -646,6 +646,42 @@ TEST_F(Served, APlaceGivesBackTheMemoryOfALargeReplyWhenItsConnectionEnds) {
 }
 
 
+// A handler learns when the connection of its request ends, however it ends, and that once:
+// the place's next client does not inherit what it set.
+TEST_F(Served, AHandlerLearnsOnceWhenTheConnectionOfItsRequestEnds) {
+  ASSERT_NO_FATAL_FAILURE(Listen(1));
+  std::vector<std::string> ended;
+  server->OnRequest = [&](tclientremote* c, std::string& header, std::string& body, bool& handled) {
+    const std::string path = header.substr(4, header.find(' ', 4) - 4);
+    if (path != "/plain") c->OnEnd = [&ended, path](tclientremote*) { ended.push_back(path); };
+    if (path != "/hang") return ReplyOk(header, body, handled);
+    handled = true;  // no reply: the peer goes first
+    return true;
+  };
+  const struct {
+    std::string path;
+    std::vector<std::string> endedSoFar;
+  } steps[] = {{"/ok", {"/ok"}}, {"/hang", {"/ok", "/hang"}}, {"/plain", {"/ok", "/hang"}}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.path);
+    Client client(port);
+    ASSERT_TRUE(client.SendAll("GET " + step.path + " HTTP/1.0\r\n\r\n"));
+    if (step.path == "/hang") {
+      ASSERT_TRUE(PumpUntil([&] { return server->CurrentConnections() == 1; }));
+      client.Reset();
+    } else {
+      std::string reply;
+      EXPECT_TRUE(PumpUntil([&] {
+        reply += client.ReadSome(1);
+        return reply.ends_with("\r\n\r\nok");
+      })) << reply;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return server->CurrentConnections() == 0; }));
+    EXPECT_EQ(ended, step.endedSoFar);
+  }
+  server->CloseListener();
+}
+
 // A raw reply longer than its 2-byte prefix can say is cut to 65,535 bytes behind FF FF; a peer
 // that vanishes before any reply leaves status 900 in HTTP.
 TEST_F(Served, RawRepliesAreCutToTheirPrefixAndAVanishedPeerIsLogged900) {
