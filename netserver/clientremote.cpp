@@ -2,6 +2,7 @@
 #include "netserver/clientremote.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/encoders.h"
 #include "foundation/programstate.h"
@@ -16,6 +17,14 @@ namespace {
 constexpr size_t kBodyStep = 1024000;
 // A body up to this size travels with its header in one send.
 constexpr size_t kBodyWithHeader = 65536;
+// What a place keeps of its texts' memory from one connection to the next: enough for the
+// usual request and reply, not the largest it ever carried.
+constexpr size_t kKeptBytes = 2 * kBodyWithHeader;
+
+void Release(std::string& text) {
+  if (text.capacity() > kKeptBytes) std::string().swap(text);
+  else text.clear();
+}
 
 // The body grows in large steps, so a long upload is not copied again for every read.
 void AppendBody(std::string& body, std::string_view more) {
@@ -41,6 +50,10 @@ void tclientremote::Create() {
 
 tclientremote::~tclientremote() {
   try {
+    if (auto ended = std::exchange(OnEnd, nullptr)) ended(this);
+  } catch (...) {
+  }
+  try {
     if (tnetwork* network = NetworkSlot.Get()) {
       network->RemoveListener(listener_);
       network->Close(ticket_);
@@ -60,6 +73,7 @@ bool tclientremote::Attach(SocketTicket ticket) {
   headerDone_ = active_ = complete_ = replying_ = keepOpen_ = false;
   LogInfo.clear();
   LogExtraLines.clear();
+  OnEnd = nullptr;
   requestLog_.clear();
   replyCopy_.clear();
   header_.clear();
@@ -247,7 +261,7 @@ void tclientremote::HeaderComplete(std::string& rest) {
   expected_ = -1;
   if (httpheader::HeaderValue(header_, "content-length: ", value))
     expected_ = std::min<int64_t>(std::max<int32_t>(StrToIntLoose(value), 0), bodyLimit_);
-  network->SetResource(ticket_, httpheader::FirstLine(header_));
+  network->SetResource(ticket_, trawlog::ScrubCredentials(httpheader::FirstLine(header_)));
   // The client address is fixed here, whether or not the request is logged, so the hit now
   // and the outcome later are counted under the same address.
   client_ = httpheader::ProxySourceIp(header_, peer_);
@@ -362,14 +376,16 @@ void tclientremote::Finish() {
   ticket_ = {};
   const bool log = log_;
   std::string request = std::move(requestLog_), reply = std::move(replyCopy_), extra = LogExtraLines, info = LogInfo;
-  const Fixed4 start = start_, sent = Fixed4::Count(used_);
+  const Fixed4 start = start_, sent = Fixed4::Count(used_), received = bytesReceived_;
   const uint32_t peer = peer_, client = client_;
   const bool raw = mode_ == kRaw;
+  const auto ended = std::exchange(OnEnd, nullptr);
   Reset();
+  if (ended) ended(this);
   if (OnFinished) OnFinished(this);
   if (log)
     if (trawlog* rawlog = GetRawLog())
-      rawlog->LogAccess(request, reply, raw, extra, info, start, sent, peer, status);
+      rawlog->LogAccess(request, reply, raw, extra, info, start, sent, received, peer, status);
   if (tsecurityip* limits = SecurityIpSlot.Get()) limits->Count(client, status, sent, false, log);
 }
 
@@ -405,12 +421,12 @@ bool tclientremote::IsSlow(const tnetwork& network) const {
 void tclientremote::Reset() {
   explicitCode_ = kNoCode;
   headerDone_ = false;
-  requestLog_.clear();
-  replyCopy_.clear();
-  header_.clear();
-  body_.clear();
-  outHeader_.Clear();
-  outBody_.Clear();
+  Release(requestLog_);
+  Release(replyCopy_);
+  Release(header_);
+  Release(body_);
+  outHeader_.Release(kKeptBytes);
+  outBody_.Release(kKeptBytes);
   LogInfo.clear();
   LogExtraLines.clear();
   expected_ = -1;

@@ -89,6 +89,10 @@ class tclientremote : public trootobject {
   MoreDataEvent OnMoreData;
   DataEvent OnData;
   std::function<void(tclientremote*)> OnFinished;
+  // For a handler that keeps something for the request it serves (a stream's state): called
+  // once when this connection ends, however it ends (reply sent, peer gone, time-out, the
+  // server going), then dropped, as the place serves another client next.
+  std::function<void(tclientremote*)> OnEnd;
 
   // What a handler may read or fill.
   SocketTicket Ticket() const { return ticket_; }

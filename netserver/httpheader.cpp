@@ -46,7 +46,11 @@ bool HeaderValue(std::string_view header, std::string_view name, std::string& va
   value.clear();
   bool found = false;
   if (name.empty()) return false;
-  ForEachLine(header, [&](std::string_view line) {
+  // The first line is the request or status line: a client that writes a header there
+  // (a credential, a length, a forwarded address) has it read as none.
+  const size_t first = header.find('\n');
+  if (first == std::string_view::npos) return false;
+  ForEachLine(header.substr(first + 1), [&](std::string_view line) {
     if (!StartsWithNoCase(line, name)) return;
     const std::string_view rest = line.substr(name.size());
     if (!tgeneral::HasVisibleText(rest)) return;

@@ -12,8 +12,9 @@ namespace httpheader {
 // The text up to its first CR or LF.
 std::string_view FirstLine(std::string_view text);
 
-// The rest of the last line that begins with name (compared without case; the name carries
-// its ": ") and has visible text after it.
+// The rest of the last header line that begins with name (compared without case; the name
+// carries its ": ") and has visible text after it. The first line, the request or status
+// line, is no header line.
 bool HeaderValue(std::string_view header, std::string_view name, std::string& value);
 // Rebuilds the header with CR LF line ends and no empty lines, the named line replaced (or
 // added), and a blank line at the end.

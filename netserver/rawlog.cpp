@@ -45,19 +45,6 @@ void AppendQuoted(std::string& out, std::string_view text) {
   out.append(line.substr(start)).append(1, '"');
 }
 
-// A length the client wrote: digits only, negative as 0, capped far beyond any real body.
-int64_t WireLength(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i < text.size() && text[i] == '-') return 0;
-  int64_t n = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    n = n * 10 + (text[i] - '0');
-    if (n > 1000000000000000LL) return 1000000000000000LL;
-  }
-  return n;
-}
-
 std::string Lower(const std::string& word) { return platform::AsciiLowerCase(Translate(word)); }
 
 // The words of the access line's details in the active language.
@@ -82,6 +69,28 @@ bool IsCredentialLine(std::string_view line) {
   while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
   return platform::AsciiSameText(name, "Authorization") || platform::AsciiSameText(name, "Proxy-Authorization") ||
          platform::AsciiSameText(name, "Cookie");
+}
+
+// CR and LF become blanks and every other control byte "\xHH", the C1 bytes 0x80-0x9F as well
+// (an 8-bit terminal obeys them as it does ESC): no client puts terminal escapes, bells or
+// NULs into a log someone reads. put takes the text in pieces.
+template <class Put>
+void AppendEscaped(std::string_view text, Put put) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte != 0x7F && (byte < 0x80 || byte > 0x9F)) continue;
+    put(text.substr(start, i - start));
+    if (byte == '\r' || byte == '\n') {
+      put(" ");
+    } else {
+      const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+      put(std::string_view(escaped, 4));
+    }
+    start = i + 1;
+  }
+  put(text.substr(start));
 }
 
 }  // namespace
@@ -157,21 +166,19 @@ std::string trawlog::TransactionTime(Fixed4 duration) {
 }
 
 std::string trawlog::AccessLine(std::string_view request, std::string_view replyHeader, bool raw, std::string info,
-                                Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status, bool ownTransfer) {
-  std::string_view requestLine = "-";
+                                Fixed4 startTime, Fixed4 bytes, Fixed4 received, uint32_t peer, int32_t status,
+                                bool ownTransfer) {
+  std::string requestLine = "-";
   std::string referrer = "-", agent = "-";
-  int64_t requestSize = 0, replySize = 0;
+  // What came, header and body: a length the client writes may be anything.
+  const int64_t requestSize = std::max<int64_t>(0, received.Trunc());
   const int64_t body = std::max<int64_t>(0, bytes.Trunc());
-  if (raw) {
-    replySize = body;
-  } else {
-    requestSize = static_cast<int64_t>(request.size());
-    replySize = static_cast<int64_t>(replyHeader.size()) + body;
-  }
+  const int64_t replySize = raw ? body : static_cast<int64_t>(replyHeader.size()) + body;
   const Fixed4 duration = std::max(Fixed4::Ms(1), TickTime() - startTime);
   std::string value;
   if (!request.empty()) {
-    requestLine = httpheader::FirstLine(request);
+    // A client may put a credential where the request line goes.
+    requestLine = ScrubCredentials(httpheader::FirstLine(request));
     if (httpheader::HeaderValue(request, "Referer: ", value)) referrer = value;
     if (httpheader::HeaderValue(request, "User-Agent: ", value)) agent = value;
   }
@@ -182,7 +189,6 @@ std::string trawlog::AccessLine(std::string_view request, std::string_view reply
     info += (info.empty() ? "" : ", ") + Words().gzipped;
   std::string host = "-";
   if (httpheader::HeaderValue(request, "host: ", value)) host = value;
-  if (httpheader::HeaderValue(request, "content-length: ", value)) requestSize += WireLength(value);
 
   if (!ownTransfer) {
     const long double seconds = duration.Value() / 1000.0L;
@@ -218,11 +224,11 @@ std::string trawlog::AccessLine(std::string_view request, std::string_view reply
 }
 
 void trawlog::LogAccess(std::string_view request, std::string_view replyHeader, bool raw, std::string_view extraLines,
-                        std::string info, Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status,
-                        bool ownTransfer) {
+                        std::string info, Fixed4 startTime, Fixed4 bytes, Fixed4 received, uint32_t peer,
+                        int32_t status, bool ownTransfer) {
   try {
     const std::string line =
-        AccessLine(request, replyHeader, raw, std::move(info), startTime, bytes, peer, status, ownTransfer);
+        AccessLine(request, replyHeader, raw, std::move(info), startTime, bytes, received, peer, status, ownTransfer);
     AddLine(line);
     bool any = false;
     int32_t position = 1;
@@ -255,34 +261,18 @@ void trawlog::LogAccess(std::string_view request, std::string_view replyHeader, 
 
 void trawlog::LogBanned(uint32_t address, int32_t hits, Fixed4 bytes, int32_t errors) {
   try {
-    std::string line = IpToStr(address) + " [" + Stamp() + "] " + tgeneral::IntToStrGrouped(errors) + " errors / " +
-                       tgeneral::IntToStrGrouped(hits) + " hits / " + tgeneral::Fixed4ToStrGrouped(bytes) + " bytes";
-    tgeneral::ReplaceChar(line, '\r', ' ');
-    tgeneral::ReplaceChar(line, '\n', ' ');
-    banned_ += line + "\r\n";
+    const std::string line = IpToStr(address) + " [" + Stamp() + "] " + tgeneral::IntToStrGrouped(errors) +
+                             " errors / " + tgeneral::IntToStrGrouped(hits) + " hits / " +
+                             tgeneral::Fixed4ToStrGrouped(bytes) + " bytes";
+    AppendEscaped(line, [this](std::string_view piece) { banned_.append(piece); });
+    banned_ += "\r\n";
   } catch (...) {
   }
 }
 
 void trawlog::AddLine(std::string_view text) {
   try {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    // Every other control byte is written as "\xHH": no client puts terminal escapes, bells
-    // or NULs into a log someone reads.
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(text[i]);
-      if (byte >= 0x20 && byte != 0x7F) continue;
-      activity_.Append(text.substr(start, i - start));
-      if (byte == '\r' || byte == '\n') {
-        activity_.Append(" ");
-      } else {
-        const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-        activity_.Append(std::string_view(escaped, 4));
-      }
-      start = i + 1;
-    }
-    activity_.Append(text.substr(start));
+    AppendEscaped(text, [this](std::string_view piece) { activity_.Append(piece); });
     activity_.Append("\r\n");
   } catch (...) {
   }

@@ -27,15 +27,16 @@ class trawlog : public trootobject {
   void Create() override;
   ~trawlog() override;
 
-  // raw: the connection speaks the length-prefixed raw mode, not HTTP. ownTransfer: the info
-  // already carries the transfer fields (time, sizes, rate), as a datagram's answer measures
-  // them, and the line gets no second set.
+  // raw: the connection speaks the length-prefixed raw mode, not HTTP. bytes: the body bytes
+  // sent; received: every byte that came from the client (the "recv" of the details), never
+  // what its header claims. ownTransfer: the info already carries the transfer fields (time,
+  // sizes, rate), as a datagram's answer measures them, and the line gets no second set.
   void LogAccess(std::string_view request, std::string_view replyHeader, bool raw, std::string_view extraLines,
-                 std::string info, Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status,
+                 std::string info, Fixed4 startTime, Fixed4 bytes, Fixed4 received, uint32_t peer, int32_t status,
                  bool ownTransfer = false);
   void LogBanned(uint32_t address, int32_t hits, Fixed4 bytes, int32_t errors);
-  // CR and LF become blanks, every other byte below 0x20 and 0x7F "\xHH"; the line is
-  // buffered with CR LF.
+  // CR and LF become blanks, every other control byte (below 0x20, 0x7F, 0x80-0x9F) "\xHH";
+  // the line is buffered with CR LF.
   void AddLine(std::string_view text);
   // Writes what is buffered and returns once it is on disk.
   void Flush();
@@ -43,8 +44,8 @@ class trawlog : public trootobject {
 
   // The access line of one request (without the extra and dump lines).
   static std::string AccessLine(std::string_view request, std::string_view replyHeader, bool raw,
-                                std::string info, Fixed4 startTime, Fixed4 bytes, uint32_t peer, int32_t status,
-                                bool ownTransfer = false);
+                                std::string info, Fixed4 startTime, Fixed4 bytes, Fixed4 received, uint32_t peer,
+                                int32_t status, bool ownTransfer = false);
   // "transaction-time: 1 ms": a duration as the access lines write it.
   static std::string TransactionTime(Fixed4 duration);
   // "[14/Dec/2026:15:07:09 +0100]"'s inside: the local time now and its offset from UTC.

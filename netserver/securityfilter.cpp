@@ -176,17 +176,21 @@ bool tsecurityfilter::MatchesMaskList(std::string_view text, std::string_view ma
   return false;
 }
 
-bool tsecurityfilter::RequestPath(const std::string& header, std::string& path, std::string& folder) {
-  path.clear();
-  folder.clear();
+namespace {
+
+// The request line's target in three: the site of an absolute target ("http://host"), the
+// path resolved, and the query or fragment as they came.
+bool ResolvedTarget(const std::string& header, std::string& site, std::string& path, std::string& rest) {
   std::string copy = header, version, protocol, target, method;
   if (!tnetsession::RequestLineParts(copy, static_cast<int32_t>(copy.size()), version, protocol, target, method, 'g') ||
       target.empty())
     return false;
   // An absolute target names its path after the site.
   std::string_view t = target;
+  site.clear();
   if (const size_t scheme = t.find("://"); scheme != t.npos && scheme < t.find('/')) {
     const size_t slash = t.find('/', scheme + 3);
+    site.assign(t.substr(0, slash));
     t = slash == t.npos ? std::string_view("/") : t.substr(slash);
   }
   const size_t cut = t.find_first_of("?#");
@@ -195,6 +199,41 @@ bool tsecurityfilter::RequestPath(const std::string& header, std::string& path, 
   // served: such a path cannot be matched.
   if (decoded.find('\0') != std::string::npos) return false;
   path = NormalisedPath(decoded);
+  rest.assign(cut == t.npos ? std::string_view() : t.substr(cut));
+  return true;
+}
+
+}  // namespace
+
+bool tsecurityfilter::JudgedTarget(const std::string& header, std::string& target) {
+  target.clear();
+  std::string site, path, rest;
+  if (!ResolvedTarget(header, site, path, rest)) return false;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  target = site;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    // What would end the target, begin its query, or decode to something else.
+    if (byte <= 0x20 || byte == 0x7F || c == '%' || c == '?' || c == '#') {
+      target += '%';
+      target += kHex[byte >> 4];
+      target += kHex[byte & 0xF];
+    } else {
+      target += c;
+    }
+  }
+  target += rest;
+  return true;
+}
+
+bool tsecurityfilter::RequestPath(const std::string& header, std::string& path, std::string& folder) {
+  path.clear();
+  folder.clear();
+  std::string site, rest;
+  if (!ResolvedTarget(header, site, path, rest)) {
+    path.clear();
+    return false;
+  }
   if (path.back() == '/') {
     if (path.size() > 1) folder = path.substr(0, path.size() - 1);
     path += "index.html";

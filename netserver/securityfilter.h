@@ -30,6 +30,12 @@ class tsecurityfilter {
   // closing "/"; folder is then the folder's own path ("" for the root). False when the
   // request line does not read or the path holds a NUL.
   static bool RequestPath(const std::string& header, std::string& path, std::string& folder);
+  // The request line's target as a filter judges it: the resolved path (a folder without its
+  // "index.html"), percent-encoded where it would not read back as that path, behind the site
+  // of an absolute target and before the query as it came. False as for RequestPath.
+  static bool JudgedTarget(const std::string& header, std::string& target);
+  // On and with rules: the filter judges every request.
+  bool InForce() const { return mode_ != kOff && RuleCount() > 0; }
   // Masks guard access here, so a "*" tries every placement.
   static bool MatchesMaskList(std::string_view text, std::string_view masks);
   static std::string NormaliseText(std::string_view text);

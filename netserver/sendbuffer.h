@@ -30,6 +30,14 @@ class tsendbuffer {
     text_.clear();
     offset_ = 0;
   }
+  // Empties it and gives its memory back unless that is keep bytes or less: a place that once
+  // sent a large reply would otherwise hold that much for every small one after it (a short
+  // text assigned into it later is copied into the memory it has).
+  void Release(size_t keep) {
+    if (text_.capacity() > keep) std::string().swap(text_);
+    else text_.clear();
+    offset_ = 0;
+  }
 
  private:
   // Drops what was sent once it is the larger part, so appending stays linear.

@@ -87,6 +87,7 @@ void tservergate::Apply(int broadcast) {
 
 bool tservergate::GateRequest(tclientremote* c, std::string& header, std::string& body, bool& handled) {
   try {
+    bool judged = false;
     for (const tsecurityfilter& f : filters_) {
       if (!f.Allows(c->PeerAddress(), header)) {
         header.clear();
@@ -94,6 +95,14 @@ bool tservergate::GateRequest(tclientremote* c, std::string& header, std::string
         handled = false;
         return false;
       }
+      judged = judged || f.InForce();
+    }
+    // The filters judged the path as it resolves; the handler acts on that path, so no other
+    // spelling of a path they refuse ("/a/..", "%2e%2e", "%2f") reaches it as another.
+    if (judged) {
+      std::string target, version = "*", protocol = "*", method = "*";
+      if (tsecurityfilter::JudgedTarget(header, target))
+        tnetsession::RequestLineParts(header, static_cast<int32_t>(header.size()), version, protocol, target, method, 's');
     }
     if (c->Mode() == tclientremote::kHttp && token_ != "*") {
       std::string given;

@@ -200,7 +200,7 @@ void tudppackets::Tick() {
       if (log_)
         if (trawlog* log = GetRawLog())
           log->LogAccess("GET / UDP\r\n", "UDP 200 -\r\n", true, "", "Client-port: " + std::to_string(port), start,
-                         Fixed4::Count(static_cast<int64_t>(size)), address, 200);
+                         Fixed4::Count(static_cast<int64_t>(size)), Fixed4(), address, 200);
     }
 
     // With room again, read on: the socket reports waiting datagrams only after a read, and

@@ -132,5 +132,5 @@ void tserverudp::ReplyTo(uint32_t address, uint16_t port, const std::string& rep
           word("sent") + ": " + std::to_string(sent) + ", " + word("rate") + ": " +
           std::to_string(static_cast<int64_t>(static_cast<long double>(sent) / seconds));
   log->LogAccess("GET / UDP\r\n", "UDP " + std::to_string(status) + " -\r\n", true, "", info, start,
-                 Fixed4::Count(sent), address, status, true);
+                 Fixed4::Count(sent), Fixed4::Count(static_cast<int64_t>(received)), address, status, true);
 }

@@ -113,6 +113,19 @@ TEST(HeaderLines, ValuesAreFoundByNameAndTheLastVisibleOneWins) {
   }
 }
 
+// The first line is the request or status line, never a header: a client that puts a header
+// there has it read by nobody (no credential, length or forwarded address comes from it).
+TEST(HeaderLines, TheFirstLineIsNeverTakenForAHeader) {
+  for (const char* first : {"Authorization: Basic YWRtaW46cHc=", "content-length: 5", "proxy-sourceip: 192.0.2.1"}) {
+    const std::string name = std::string(first).substr(0, std::string(first).find(' ') + 1);
+    std::string value = "old";
+    EXPECT_FALSE(httpheader::HeaderValue(std::string(first) + "\r\n\r\n", name, value)) << first;
+    EXPECT_EQ(value, "");
+    EXPECT_TRUE(httpheader::HeaderValue(std::string("GET / HTTP/1.0\n") + first + "\n\n", name, value)) << first;
+  }
+  EXPECT_EQ(httpheader::ProxySourceIp("proxy-sourceip: 192.0.2.1\r\n\r\n", 0x0100007Fu), 0x0100007Fu);
+}
+
 TEST(HeaderLines, SettingALineRebuildsTheHeaderWithOneBlankLineAtTheEnd) {
   struct Case {
     std::string header, name, value, expected;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -10,6 +11,17 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORANTIS_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORANTIS_TEST_ASAN 1
+#endif
+#endif
+#if VORANTIS_TEST_ASAN
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "netfixture.h"
 #include "netserver/network.h"
@@ -620,6 +632,90 @@ TEST_F(Served, AFullPoolClosesANewcomerAtOnce) {
   holding.Close();
   ASSERT_TRUE(PumpUntil([&] { return server->CurrentConnections() == 0; }));
   EXPECT_EQ(server->PeakConnections(true), 0);
+  server->CloseListener();
+}
+
+// What the program has allocated and not yet freed.
+size_t AllocatedBytes() {
+#if VORANTIS_TEST_ASAN
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+// A place that sent a large reply gives that memory back once its connection ends: the small
+// replies it sends after it do not keep a large buffer alive between them.
+TEST_F(Served, APlaceGivesBackTheMemoryOfALargeReplyWhenItsConnectionEnds) {
+  network->SetBandwidth(tnetwork::kMaxBandwidth);
+  ASSERT_NO_FATAL_FAILURE(Listen(1));
+  constexpr size_t kLarge = 16 << 20;
+  server->OnRequest = [&](tclientremote*, std::string& header, std::string& body, bool& handled) {
+    if (header.find("/large") == std::string::npos) return ReplyOk(header, body, handled);
+    handled = false;
+    body.assign(kLarge, 'x');
+    header = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(kLarge) + "\r\n\r\n";
+    return true;
+  };
+  // The bytes of the reply, read until the server has closed the connection.
+  auto fetch = [&](const std::string& path) {
+    Client client(port);
+    EXPECT_TRUE(client.SendAll("GET " + path + " HTTP/1.0\r\n\r\n"));
+    size_t got = 0;
+    bool closed = false;
+    EXPECT_TRUE(PumpUntil([&] {
+      pollfd p{client.Fd(), POLLIN, 0};
+      char b[65536];
+      const ssize_t n = poll(&p, 1, 1) == 1 ? recv(client.Fd(), b, sizeof b, MSG_DONTWAIT) : -1;
+      if (n > 0) got += static_cast<size_t>(n);
+      closed = closed || n == 0;
+      return closed && server->CurrentConnections() == 0;
+    }, 20000));
+    return got;
+  };
+  fetch("/small");
+  const size_t before = AllocatedBytes();
+  EXPECT_GT(fetch("/large"), kLarge);
+  for (int i = 0; i < 3; ++i) EXPECT_GT(fetch("/small"), 2u);
+  EXPECT_LT(AllocatedBytes(), before + kLarge / 8) << "held after the large reply: " << AllocatedBytes() - before;
+  server->CloseListener();
+}
+
+
+// A handler learns when the connection of its request ends, however it ends, and that once:
+// the place's next client does not inherit what it set.
+TEST_F(Served, AHandlerLearnsOnceWhenTheConnectionOfItsRequestEnds) {
+  ASSERT_NO_FATAL_FAILURE(Listen(1));
+  std::vector<std::string> ended;
+  server->OnRequest = [&](tclientremote* c, std::string& header, std::string& body, bool& handled) {
+    const std::string path = header.substr(4, header.find(' ', 4) - 4);
+    if (path != "/plain") c->OnEnd = [&ended, path](tclientremote*) { ended.push_back(path); };
+    if (path != "/hang") return ReplyOk(header, body, handled);
+    handled = true;  // no reply: the peer goes first
+    return true;
+  };
+  const struct {
+    std::string path;
+    std::vector<std::string> endedSoFar;
+  } steps[] = {{"/ok", {"/ok"}}, {"/hang", {"/ok", "/hang"}}, {"/plain", {"/ok", "/hang"}}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.path);
+    Client client(port);
+    ASSERT_TRUE(client.SendAll("GET " + step.path + " HTTP/1.0\r\n\r\n"));
+    if (step.path == "/hang") {
+      ASSERT_TRUE(PumpUntil([&] { return server->CurrentConnections() == 1; }));
+      client.Reset();
+    } else {
+      std::string reply;
+      EXPECT_TRUE(PumpUntil([&] {
+        reply += client.ReadSome(1);
+        return reply.ends_with("\r\n\r\nok");
+      })) << reply;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return server->CurrentConnections() == 0; }));
+    EXPECT_EQ(ended, step.endedSoFar);
+  }
   server->CloseListener();
 }
 

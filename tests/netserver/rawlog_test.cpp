@@ -60,8 +60,9 @@ TEST_F(Logs, TheAccessLineCarriesTheLocalTimeAndItsOffsetWithASign) {
   for (const Case& c : cases) {
     ScopedZone zone(c.zone);
     const Fixed4 start = TickTime() - Fixed4::Ms(1500);
-    const std::string line = trawlog::AccessLine(request, reply, false, "", start, Fixed4::Count(5), local, kNone);
     const int64_t recv = static_cast<int64_t>(request.size()) + 10, sent = static_cast<int64_t>(reply.size()) + 5;
+    const std::string line =
+        trawlog::AccessLine(request, reply, false, "", start, Fixed4::Count(5), Fixed4::Count(recv), local, kNone);
     EXPECT_EQ(line, "127.0.0.1 - - [" + std::string(c.stamp) +
                         "] \"GET /a.txt?q=1 HTTP/1.0\" 200 5 \"http://r.test/\" \"ua \\\"quoted\\\" \\\\ \" "
                         "\"transaction-time: 01s 500ms, client-host: h.test, recv: " +
@@ -94,18 +95,23 @@ TEST_F(Logs, StatusBytesAndAddressesFollowTheRequest) {
        "10.0.0.8 - - [", ""},
       {"GET / HTTP/1.0\r\nproxy-sourceip: 203.0.113.5\r\n\r\n", reply, "", Fixed4(), StrToIp("198.51.100.2"), kNone,
        "198.51.100.2 - - [", ""},
-      // A negative or absurd length from the client does not count.
+      // What the client claims does not count: the bytes received (here the request alone) do.
       {"POST / HTTP/1.0\r\nContent-Length: -50\r\n\r\n", reply, "", Fixed4(), local, kNone, "", "recv: 40, "},
+      {"POST / HTTP/1.0\r\nContent-Length: 99999999999999999999\r\n\r\n", reply, "", Fixed4(), local, kNone, "",
+       "recv: 57, "},
   };
   for (const Case& c : cases) {
-    const std::string line = trawlog::AccessLine(c.request, c.reply, false, c.info, now, c.bytes, c.peer, c.status);
+    const Fixed4 received = Fixed4::Count(static_cast<int64_t>(c.request.size()));
+    const std::string line =
+        trawlog::AccessLine(c.request, c.reply, false, c.info, now, c.bytes, received, c.peer, c.status);
     EXPECT_EQ(line.substr(0, c.starts.size()), c.starts) << line;
     EXPECT_NE(line.find(c.contains), std::string::npos) << line;
     if (c.peer != local) EXPECT_EQ(line.find("client-ip"), std::string::npos) << line;
   }
-  // Raw mode counts only the body.
-  const std::string raw = trawlog::AccessLine("\x00\x05", "", true, "", now, Fixed4::Count(7), local, 200);
-  EXPECT_NE(raw.find("recv: 0, sent: 7"), std::string::npos) << raw;
+  // Raw mode counts the bytes that came and the body sent.
+  const std::string raw = trawlog::AccessLine("GET / TCP\r\nContent-Length: 65537\r\n", "", true, "", now,
+                                              Fixed4::Count(7), Fixed4::Count(3), local, 200);
+  EXPECT_NE(raw.find("recv: 3, sent: 7"), std::string::npos) << raw;
 }
 
 TEST_F(Logs, TheHeaderDumpOfAFailedRequestHoldsNoCredentials) {
@@ -118,7 +124,7 @@ TEST_F(Logs, TheHeaderDumpOfAFailedRequestHoldsNoCredentials) {
                            "\r\nproxy-authorization : Basic " + secret + "\r\nCookie: session=" + secret +
                            "\r\nX-Note: Authorization: kept\r\n\tfolded and kept\r\n\r\n";
   log->LogAccess(sent, "HTTP/1.0 401 Authorization Required\r\n\r\n", false, "extra one\r\n\r\nextra two", "",
-                 TickTime(), Fixed4::Count(10), local, kNone);
+                 TickTime(), Fixed4::Count(10), Fixed4(), local, kNone);
   const std::string text = log->PendingActivity();
   EXPECT_EQ(text.find(secret), std::string::npos) << text;
   std::string decoded;
@@ -137,14 +143,37 @@ TEST_F(Logs, TheHeaderDumpOfAFailedRequestHoldsNoCredentials) {
 
   // A success leaves no dump; CR and LF inside a line become blanks.
   const size_t before = log->PendingActivity().size();
-  log->LogAccess("GET / HTTP/1.0\r\n\r\n", "HTTP/1.0 206 Partial\r\n\r\n", false, "", "", TickTime(), Fixed4(), local,
-                 kNone);
+  log->LogAccess("GET / HTTP/1.0\r\n\r\n", "HTTP/1.0 206 Partial\r\n\r\n", false, "", "", TickTime(), Fixed4(), Fixed4(),
+                 local, kNone);
   EXPECT_EQ(log->PendingActivity().find(">-- input", before), std::string::npos);
   log->AddLine("a\rb\nc");
   EXPECT_EQ(log->PendingActivity().substr(log->PendingActivity().size() - 7), "a b c\r\n");
   // Every other control byte is written as \xHH.
   log->AddLine(std::string("t\x1b[1m\x00\x07\x7f\tz\"\\", 12));
   EXPECT_EQ(log->PendingActivity().substr(log->PendingActivity().size() - 29), "t\\x1B[1m\\x00\\x07\\x7F\\x09z\"\\\r\n");
+}
+
+// The C1 control bytes 0x80-0x9F steer an 8-bit terminal as the others do (0x9B begins an
+// escape sequence, 0x9D a window title): they are written as \xHH too; the bytes above stay.
+// A credential sent where the request line goes is cut from the access line as from the dump.
+TEST_F(Logs, ACredentialAsTheRequestLineIsNotLogged) {
+  ScopedZone zone("UTC0");
+  for (const char* first : {"Authorization: Basic YWRtaW46cHc=", "cookie :session=YWRtaW46cHc="}) {
+    const std::string line = trawlog::AccessLine(std::string(first) + "\r\n\r\n", "HTTP/1.0 401 x\r\n\r\n", false, "",
+                                                 TickTime(), Fixed4(), Fixed4(), local, kNone);
+    EXPECT_EQ(line.find("YWRtaW46cHc"), std::string::npos) << line;
+    EXPECT_NE(line.find(std::string("] \"") + std::string(first).substr(0, std::string(first).find(':') + 1) +
+                        "\" 401 "),
+              std::string::npos)
+        << line;
+  }
+}
+
+TEST_F(Logs, C1ControlBytesAreEscapedAsTheOthersAre) {
+  trawlog* log = GetRawLog();
+  ASSERT_NE(log, nullptr);
+  log->AddLine("a\x9b" "31m\x9d" "0;t\x9c\x80\x9f\x7f\xa0\xe9\xff");
+  EXPECT_EQ(log->PendingActivity(), "a\\x9B31m\\x9D0;t\\x9C\\x80\\x9F\\x7F\xa0\xe9\xff\r\n");
 }
 
 TEST_F(Logs, FlushingAppendsTheLogsAndRewritesTheTrafficFileOnlyAfterActivity) {

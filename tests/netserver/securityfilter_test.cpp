@@ -75,6 +75,40 @@ TEST(SecurityFilter, PathsAreMatchedAsAFileSystemResolvesThem) {
   EXPECT_FALSE(tsecurityfilter::RequestPath(Request("GET /a%00b HTTP/1.0"), path, folder));
 }
 
+// The handler is given the target as the filters judged it: read back, it is judged the same,
+// and it names no other file than the one judged.
+TEST(SecurityFilter, TheJudgedTargetReadsBackAsThePathThatWasJudged) {
+  struct Case {
+    const char* target;
+    const char* judged;
+  } cases[] = {
+      {"/size/1000/../..", "/"},
+      {"/size/1000/%2e%2e/%2E%2e", "/"},
+      {"/size/1000%2f..%2f..", "/"},
+      {"/x/./../ok?id=1&p=/../a", "/ok?id=1&p=/../a"},  // the query as it came
+      {"/docs/", "/docs/"},
+      {"/a.mp3.", "/a.mp3"},
+      {"/a%20b/c%3Fd%23e%25f", "/a%20b/c%3Fd%23e%25f"},
+      {"/%e9t%E9/%7f%09", "/\xE9t\xE9/%7F%09"},
+      {"http://host/a/../b#f", "http://host/b#f"},
+      {"ok", "/ok"},
+  };
+  for (const Case& c : cases) {
+    const std::string request = Request(std::string("GET ") + c.target + " HTTP/1.0");
+    std::string judged;
+    ASSERT_TRUE(tsecurityfilter::JudgedTarget(request, judged)) << c.target;
+    EXPECT_EQ(judged, c.judged) << c.target;
+    std::string path, folder, again, folderAgain;
+    ASSERT_TRUE(tsecurityfilter::RequestPath(request, path, folder));
+    ASSERT_TRUE(tsecurityfilter::RequestPath(Request("GET " + judged + " HTTP/1.0"), again, folderAgain)) << judged;
+    EXPECT_EQ(again, path) << c.target;
+    EXPECT_EQ(folderAgain, folder) << c.target;
+  }
+  std::string judged;
+  EXPECT_FALSE(tsecurityfilter::JudgedTarget(Request("GET /a%00b HTTP/1.0"), judged));
+  EXPECT_FALSE(tsecurityfilter::JudgedTarget(Request("Authorization: Basic eDp5"), judged));
+}
+
 TEST(SecurityFilter, AllowModeAdmitsOnlyCoveredRequests) {
   tsecurityfilter f;
   f.SetMode(tsecurityfilter::kAllow);

@@ -109,8 +109,10 @@ bool Content(tclientremote* c, std::string& header, std::string& body, bool& han
   else if (path == "/nolen") Reply(header, body, 200, "no length given", false);
   else if (path == "/empty") header.clear(), body.clear();
   else if (path.rfind("/stream/", 0) == 0) {
-    // The length is not known before the end: the reply runs until the close.
+    // The length is not known before the end: the reply runs until the close. Its count goes
+    // with the connection, however that ends, so the place's next client starts clean.
     streams[c] = std::atoi(path.c_str() + 8);
+    c->OnEnd = [](tclientremote* ended) { streams.erase(ended); };
     body.clear();
     header = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
     c->SetAutomaticLength(false);

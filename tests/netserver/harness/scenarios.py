@@ -889,6 +889,96 @@ def scenario_hostile():
         h.stop()
 
 
+def read_capped(s, seconds, cap):
+    """What the server sends until it closes, the time is up or cap bytes have come."""
+    out, end = b"", time.time() + seconds
+    s.settimeout(0.5)
+    while time.time() < end and len(out) < cap:
+        try:
+            b = s.recv(65536)
+        except socket.timeout:
+            continue
+        except OSError:
+            break
+        if not b:
+            break
+        out += b
+    return out
+
+
+def scenario_requests():
+    # One request must not reach into another: a place keeps no client's stream for the next,
+    # a path a filter refuses is not served under another spelling, and what the log says of
+    # a request is what came, never bytes that steer a terminal or a credential.
+    h = Harness("--basic", "--set", "1=1", "--set", "21=1")
+    p = h.port
+    try:
+        # The handler serves the path the filters judged, however it was spelled.
+        h.cmd("set 13 1"); h.cmd("set 14 i:127.0.0.1=/size/*"); h.cmd("apply")
+        check(raw(p, b"GET /size/1000 HTTP/1.0\r\n\r\n").startswith(b"HTTP/1.0 403"), "filter A refuses /size/1000")
+        for target in (b"/size/1000/../..", b"/size/1000/%2e%2e/%2e%2e", b"/size/1000%2f..%2f..", b"/size/1000/.%2E/.."):
+            reply = raw(p, b"GET " + target + b"?id=spelt HTTP/1.0\r\n\r\n")
+            check(reply.startswith(b"HTTP/1.0 404") and b"abcdefghij" not in reply,
+                  "%r is served as the path the filter judged (%r)" % (target, reply[:12]))
+        check(raw(p, b"GET /x/%2e%2e/ok HTTP/1.0\r\n\r\n").endswith(b"\r\n\r\nok"), "a path that resolves to /ok is /ok")
+        check(any('"GET /size/1000%2f..%2f..?id=spelt HTTP/1.0" 404' in l for l in h.log_lines()),
+              "the log keeps the request line as it came")
+        h.cmd("set 13 0"); h.cmd("apply")
+
+        # C1 control bytes (an 8-bit terminal obeys them) are escaped like the others, in the
+        # access line and in the header dump.
+        raw(p, b"GET /c1\x9b31m\x9d0;title\x9c?id=c1 HTTP/1.0\r\nUser-Agent: u\x9b31m\r\nReferer: r\x85\x9f\r\n\r\n")
+        lines = h.log_lines()
+        check(not any(re.search("[\x80-\x9f]", l) for l in lines), "no C1 control byte reaches the log: %r"
+              % [l for l in lines if re.search("[\x80-\x9f]", l)][:3])
+        check(any('"GET /c1\\x9B31m\\x9D0;title\\x9C?id=c1 HTTP/1.0" 404' in l and '"r\\x85\\x9F" "u\\x9B31m"' in l
+                  for l in lines), "C1 bytes are written as \\xHH: %r" % [l for l in lines if "id=c1" in l][:1])
+        check(">User-Agent: u\\x9B31m" in lines, "the dump escapes them too")
+
+        # A credential where the request line goes is no header: the check fails, and no line
+        # of the log holds it.
+        h.cmd("set 2 1"); h.cmd("set 3 admin"); h.cmd("set 4 pw"); h.cmd("apply")
+        token = base64.b64encode(b"admin:pw")
+        reply = raw(p, b"Authorization: Basic " + token + b"\r\n\r\n")
+        check(reply.startswith(b"HTTP/1.0 401"), "a credential as the request line fails the check (%r)" % reply[:12])
+        check(raw(p, b"GET /ok HTTP/1.0\r\nAuthorization: Basic " + token + b"\r\n\r\n").endswith(b"\r\n\r\nok"),
+              "the credential as a header passes")
+        text = h.log_text()
+        dumps = [base64.b64decode(l.split(">base64: ", 1)[1]) for l in text.splitlines() if l.startswith(">base64: ")]
+        check(token.decode() not in text and not any(token in d for d in dumps), "no log line shows the credential")
+        check('"Authorization:" 401' in text, "the access line names the line without its credential")
+        h.cmd("set 2 0"); h.cmd("apply")
+
+        # The access line counts the bytes that came, not the length the client claims.
+        for request in (b"POST /echo?id=claim1 HTTP/1.0\r\nContent-Length: 99999999999999999999\r\n\r\nab",
+                        b"POST /echo?id=claim2 HTTP/1.0\r\nContent-Length: 1000\r\n\r\nabc",
+                        b"POST /echo?id=claim3 HTTP/1.0\r\nContent-Length: 5\r\n\r\nhello"):
+            raw(p, request, half_close=True, timeout=5)
+            marker = request.split(b"?", 1)[1].split(b" ", 1)[0].decode()
+            info = [ACCESS.match(l).group(7) for l in h.log_lines() if ACCESS.match(l) and marker in l]
+            recv = re.search(r"recv: (\d+)", info[0]) if info else None
+            check(recv is not None and int(recv.group(1)) == len(request),
+                  "%s: recv is the %d bytes sent (%s)" % (marker, len(request), recv.group(0) if recv else info))
+
+        # A client resets its endless stream; the next one, on the same place, gets its own
+        # reply and nothing of the other's. (Last: a place that keeps the stream would lengthen
+        # every reply after it.)
+        s = socket.create_connection(("127.0.0.1", p), timeout=3)
+        s.sendall(b"GET /stream/1000000?id=cut HTTP/1.0\r\n\r\n")
+        s.recv(1024)
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        s.close()
+        time.sleep(0.5)
+        s = socket.create_connection(("127.0.0.1", p), timeout=3)
+        s.sendall(b"GET /ok?id=next HTTP/1.0\r\n\r\n")
+        reply = read_capped(s, 3, 1 << 20)
+        s.close()
+        check(reply.startswith(b"HTTP/1.0 200") and reply.endswith(b"\r\n\r\nok"),
+              "the next client on the place gets its own reply alone (%d bytes)" % len(reply))
+    finally:
+        h.stop()
+
+
 def scenario_rate():
     # 65,536 bytes a second: 655,360 bytes take about ten seconds, and arrive whole.
     h = Harness("--set", "11=65536")
@@ -1191,6 +1281,7 @@ if chosen:
 else:
     scenario_http()
     scenario_hostile()
+    scenario_requests()
     # The slow ones mostly wait: they run side by side.
     threads = [threading.Thread(target=f) for f in (scenario_slow, scenario_lockout, scenario_rate, scenario_ports,
                                                       scenario_trickle)]
