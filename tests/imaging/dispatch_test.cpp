@@ -389,6 +389,34 @@ TEST(Dispatcher, OutsideDataIsBounded) {
   }
 }
 
+// A plain PBM's digits are a pixel each, with blanks between them or none: netpbm writes its
+// rows as unbroken runs of digits, in lines of at most 70. The fixture is a picture netpbm made
+// (its raw P4 form) and the plain form its pnmtoplainpnm wrote of it.
+TEST(Dispatcher, PlainPbmDigitsArePixelsWithOrWithoutBlanks) {
+  const Colour k = platform::kBlack, w = platform::kWhite;
+  const struct {
+    const char* text;
+    std::vector<Colour> row;
+  } cases[] = {
+      {"P1\n3 1\n010\n", {w, k, w}},
+      {"P1\n3 1\n0 1\t0", {w, k, w}},
+      {"P1\n5 1\n10\n0 11 # 0000\n", {k, w, w, k, k}},
+      {"P1\n3 1 100", {k, w, w}},
+  };
+  for (const auto& c : cases) {
+    const Loaded p = Load(c.text);
+    ASSERT_EQ(p.Width(), int(c.row.size())) << c.text;
+    for (size_t x = 0; x < c.row.size(); ++x) EXPECT_EQ(p.Image().Pixel(int(x), 0), c.row[x]) << c.text << " " << x;
+  }
+  const std::string plain = testenv::SeedFile("netpbm", "p1-digit-rows");
+  const std::string raw = testenv::SeedFile("netpbm", "p4-digit-rows");
+  ASSERT_NE(plain.find("\n00000000000000\n"), std::string::npos) << "the fixture's rows run on over a line break";
+  const Loaded theirs = Load(raw), ours = Load(plain);
+  ASSERT_EQ(theirs.Width(), 84);
+  ASSERT_EQ(theirs.Height(), 6);
+  EXPECT_TRUE(ours.Image().SamePixels(theirs.Image()));
+}
+
 // A Netpbm size is a number above 0 standing alone: a letter or a zero where one must stand is
 // damage, not something to skip on to the next number.
 TEST(Dispatcher, NetpbmSizesMustStandAloneAndAboveZero) {
