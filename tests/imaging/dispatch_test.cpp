@@ -417,6 +417,20 @@ TEST(Dispatcher, PlainPbmDigitsArePixelsWithOrWithoutBlanks) {
   EXPECT_TRUE(ours.Image().SamePixels(theirs.Image()));
 }
 
+// An X10 bitmap's data are 16-bit words ("short"), as netpbm's pbmtoxbm -x10 wrote the
+// fixture: read as bytes they gave a wrong picture without a word, so the load is refused with
+// a text that says why. A name that holds "short" is only a name.
+TEST(Dispatcher, AnX10BitmapIsRefused) {
+  const std::string x10 = testenv::SeedFile("xbm", "x10");
+  ASSERT_NE(x10.find("static short"), std::string::npos);
+  ExpectFails({x10, "X10 bitmaps are not supported"});
+  ExpectFails({"#define a_width 8\n#define a_height 1\nstatic unsigned short a_bits[] = {\n0x0081 };",
+               "X10 bitmaps are not supported"});
+  const Loaded named = Load("#define short_width 8\n#define short_height 1\nstatic char short_bits[] = {\n0x81 };");
+  EXPECT_EQ(named.Image().Pixel(0, 0), platform::kBlack);
+  EXPECT_EQ(named.Image().Pixel(1, 0), platform::kWhite);
+}
+
 // A Netpbm size is a number above 0 standing alone: a letter or a zero where one must stand is
 // damage, not something to skip on to the next number.
 TEST(Dispatcher, NetpbmSizesMustStandAloneAndAboveZero) {
