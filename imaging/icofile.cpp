@@ -1,8 +1,6 @@
 // The icon file reader.
 #include "imaging/icofile.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -24,30 +22,10 @@ bool SizeFor(IconImage& out, int w, int h) {
 }
 
 bool DecodePng(std::string_view data, IconImage& out) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return false;
-  int w = static_cast<int>(std::min<png_uint_32>(image.width, 1u << 30));
-  int h = static_cast<int>(std::min<png_uint_32>(image.height, 1u << 30));
-  if (!SizeFor(out, w, h)) {
-    png_image_free(&image);
-    return false;
-  }
-  image.format = PNG_FORMAT_BGRA;
-  std::vector<uint8_t> bgra(size_t(w) * h * 4);
-  if (!png_image_finish_read(&image, nullptr, bgra.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return false;
-  }
-  for (int y = 0; y < h; ++y) {
-    uint8_t* row = out.pixels.ScanLine(y);
-    const uint8_t* src = bgra.data() + size_t(y) * w * 4;
-    for (int x = 0; x < w; ++x) {
-      std::memcpy(row + x * 3, src + x * 4, 3);
-      if (src[x * 4 + 3] < 255) out.transparent[size_t(y) * w + x] = 1;
-    }
-  }
+  std::vector<uint8_t> alpha;
+  if (!platform::DecodePngWithAlpha(data, out.pixels, alpha)) return false;
+  out.transparent.resize(alpha.size());
+  for (size_t i = 0; i < alpha.size(); ++i) out.transparent[i] = alpha[i] < 255 ? 1 : 0;
   return true;
 }
 

@@ -1,6 +1,6 @@
 // Reading icon files: the directory, and its first image as a device-independent bitmap of
-// 1, 4, 8, 24 or 32 bits with its AND mask, or as a PNG (through libpng). Every offset and
-// size the file gives is checked against the data before it is used.
+// 1, 4, 8, 24 or 32 bits with its AND mask, or as a PNG (through the platform's reader). Every
+// offset and size the file gives is checked against the data before it is used.
 #pragma once
 
 #include <cstdint>

@@ -31,6 +31,16 @@ std::string Ico(const Bitmap24& p, bool transparent) {
   return data;
 }
 
+// A PNG image in a one-image icon (type 1) or cursor (type 2) directory.
+std::string IconOfPng(const std::string& png, uint16_t type = 1) {
+  std::string d("\0\0", 2);
+  d += char(type), d += '\0', d += '\x01', d += '\0';
+  d += std::string("\0\0\0\0\x01\0\x20\0", 8);
+  for (uint32_t v : {uint32_t(png.size()), 22u})
+    for (int i = 0; i < 4; ++i) d += char(v >> (8 * i));
+  return d + png;
+}
+
 }  // namespace
 
 TEST(ColorIcon, SizesRoundUpToTheIconSizes) {
@@ -150,6 +160,27 @@ TEST(ReadIco, DamagedFilesAreRefused) {
   }
 }
 
+// Sixteen-bit PNG images without a gAMA, cHRM or sRGB chunk, as ImageMagick writes them, in an
+// icon and a cursor: their samples are sRGB. The 30 % grey (sample 19661 of 65535) reads 77, the
+// nearest 8-bit value, as ImageMagick turns the file into a 24-bit picture (its raw 8-bit dump
+// cuts the sample to 76); read in linear light it gave 147.
+TEST(ReadIco, SixteenBitPngImagesReadAsImageMagickReadsThem) {
+  constexpr Colour kGrey = 0x4D4D4D;
+  for (const char* name : {"png16-grey", "png16-rgb", "png16-rgba", "cur-png16-rgba"}) {
+    const std::string data = testenv::SeedFile("ico", name);
+    ASSERT_FALSE(data.empty()) << name;
+    tbitmapenhanced p;
+    std::string error;
+    ASSERT_TRUE(ReadIco(&p, data, error)) << name << ": " << error;
+    ASSERT_EQ(p.Width(), 2) << name;
+    EXPECT_EQ(p.Image().Pixel(1, 0), kGrey) << name;
+    EXPECT_EQ(p.Image().Pixel(0, 1), kGrey) << name;
+    const bool clear = std::string(name).find("rgba") != std::string::npos;
+    EXPECT_EQ(p.Info.Transparent, clear ? 1 : 0) << name;
+    EXPECT_EQ(p.Image().Pixel(1, 1), clear ? platform::kWhite : kGrey) << name;
+  }
+}
+
 TEST(IcoPeers, ImageMagickReadsOurIconsWithTheirMasks) {
   if (!peers::HaveMagick()) GTEST_SKIP() << "ImageMagick is not installed";
   testenv::TempDir dir;
@@ -213,5 +244,33 @@ TEST(IcoPeers, WeReadImageMagicksIcons) {
         ASSERT_EQ(ours.Image().Pixel(x, y), theirs) << m.name << " at " << x << "," << y;
       }
     EXPECT_EQ(ours.Info.Transparent != 0, anyClear) << m.name;
+  }
+}
+
+// Sixteen-bit PNG images as ImageMagick writes them (colour and grey, a gradient whose samples
+// are no multiples of 257), inside an icon: every pixel is what ImageMagick gives when it turns
+// the icon into a 24-bit picture.
+TEST(IcoPeers, WeReadSixteenBitPngIconsAsImageMagickDoes) {
+  if (!peers::HaveMagick()) GTEST_SKIP() << "ImageMagick is not installed";
+  testenv::TempDir dir;
+  const struct {
+    const char* options;
+    const char* file;
+  } forms[] = {{"", "PNG48"}, {"-colorspace Gray", "PNG"}};
+  for (const auto& form : forms) {
+    const std::string png = dir / "wide.png", ico = dir / "wide.ico", bmp = dir / "wide.bmp";
+    ASSERT_TRUE(peers::Run("convert -size 5x300 gradient:'#0a1b2c-#f5e4d3' " + std::string(form.options) +
+                           " -depth 16 -define png:exclude-chunks=all " + form.file + ":'" + png + "'"))
+        << form.file;
+    const std::string data = peers::ReadFile(png);
+    ASSERT_EQ(data[24], '\x10') << form.file << " is not a 16-bit file";
+    peers::WriteFile(ico, IconOfPng(data));
+    ASSERT_TRUE(peers::Run("convert '" + ico + "' -type TrueColor 'BMP3:" + bmp + "'")) << form.file;
+    Bitmap24 theirs;
+    ASSERT_TRUE(platform::DecodeBmp(peers::ReadFile(bmp), theirs)) << form.file;
+    tbitmapenhanced ours;
+    std::string error;
+    ASSERT_TRUE(ReadIco(&ours, peers::ReadFile(ico), error)) << form.file << ": " << error;
+    EXPECT_TRUE(ours.Image().SamePixels(theirs)) << form.file;
   }
 }

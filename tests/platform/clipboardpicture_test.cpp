@@ -62,4 +62,20 @@ TEST(ClipboardPicture, PngPicturesReadAsTheirPixelsAndBrokenOnesLeaveTheTarget) 
   EXPECT_TRUE(again.SamePixels(rgb));
 }
 
+// A pasted 16-bit PNG without a gAMA, cHRM or sRGB chunk, as ImageMagick writes one, reads as
+// ImageMagick turns it into a 24-bit picture: its 30 % grey (sample 19661) is 77, the nearest
+// 8-bit value, where a reading in linear light gave 147.
+TEST(ClipboardPicture, SixteenBitPngSamplesAreSrgb) {
+  for (const char* name : {"grey16-30", "rgb16-30", "rgba16-30"}) {
+    platform::Bitmap24 p;
+    ASSERT_TRUE(platform::DecodePng(Seed(name), p)) << name;
+    ASSERT_EQ(p.Width(), 2) << name;
+    EXPECT_EQ(p.Pixel(1, 0), platform::Colour(0x4D4D4D)) << name;
+    EXPECT_EQ(p.Pixel(0, 1), platform::Colour(0x4D4D4D)) << name;
+  }
+  platform::Bitmap24 clear;
+  ASSERT_TRUE(platform::DecodePng(Seed("rgba16-30"), clear));
+  EXPECT_EQ(clear.Pixel(1, 1), platform::kWhite);
+}
+
 }  // namespace
