@@ -138,25 +138,45 @@ TEST(ReadIco, TransparencyComesBackAsWhiteWithRealWhiteKeptApart) {
   }
 }
 
-TEST(ReadIco, DamagedFilesAreRefused) {
-  std::string good = Ico(Bitmap24(16, 16, kRed), false);
-  std::string pastEnd = good;
-  pastEnd[18] = '\x7F';  // the image offset
-  std::string tooLong = good;
-  tooLong[14] = '\xFF';
-  tooLong[15] = '\xFF';
-  std::string huge = good;
-  huge[22 + 4] = '\0';
-  huge[22 + 6] = '\x01';  // width 65536 in the image header
-  std::string cutRows = good.substr(0, 62 + 8 + 100);
-  cutRows[14] = char(100 + 48);
-  std::string zeroCount = good;
-  zeroCount[4] = '\0';
-  for (const std::string& bad : {std::string(), good.substr(0, 21), pastEnd, tooLong, huge, cutRows, zeroCount}) {
+// A damaged icon or cursor says what is wrong with it: its directory, or the bitmap of its
+// image in the BMP reader's words, or its PNG image.
+TEST(ReadIco, DamagedFilesNameTheirFault) {
+  const std::string good = Ico(Bitmap24(16, 16, kRed), false);
+  auto patched = [&](std::initializer_list<std::pair<size_t, char>> bytes, size_t size = std::string::npos) {
+    std::string d = good.substr(0, size);
+    for (const auto& [at, value] : bytes) d[at] = value;
+    return d;
+  };
+  const std::string png = testenv::SeedFile("png", "rgb16-30");
+  ASSERT_FALSE(png.empty());
+  const struct {
+    const char* what;
+    std::string data;
+    const char* error;
+  } cases[] = {
+      {"empty", "", "Unknown format"},
+      {"no image", patched({{4, '\0'}}), "Unknown format"},
+      {"directory cut", good.substr(0, 21), "Icon directory cut short"},
+      {"cursor directory cut", patched({{2, '\x02'}}, 21), "Cursor directory cut short"},
+      {"offset past the end", patched({{18, '\x7F'}}), "Icon image past the end of the file"},
+      {"size past the end", patched({{14, '\xFF'}, {15, '\xFF'}}), "Icon image past the end of the file"},
+      {"cursor image past the end", patched({{2, '\x02'}, {18, '\x7F'}}), "Cursor image past the end of the file"},
+      {"image header cut", patched({{14, '\x10'}, {15, '\0'}}), "BMP header cut short"},
+      {"header size", patched({{22, '\x0C'}}), "Unsupported BMP header"},
+      {"width 65536", patched({{22 + 4, '\0'}, {22 + 6, '\x01'}}), "BMP size out of range"},
+      {"depth", patched({{22 + 14, '\x07'}}), "Unsupported BMP bit depth"},
+      {"compression", patched({{22 + 16, '\x01'}}), "Unsupported BMP compression"},
+      {"palette cut", patched({{14, char(44)}}, 22 + 44), "BMP palette cut short"},
+      {"mask cut", patched({{14, char(100 + 48)}}, 62 + 8 + 100), "BMP pixels cut short"},
+      {"colour rows cut", patched({{14, char(80)}}, 22 + 80), "BMP pixels cut short"},
+      {"png damaged", IconOfPng(png.substr(0, png.size() - 20)), "Data corrupt"},
+      {"png past the budget", IconOfPng(testenv::SeedFile("png", "huge-header"), 2), "PNG size out of range"},
+  };
+  for (const auto& c : cases) {
     tbitmapenhanced out;
     std::string error;
-    EXPECT_FALSE(ReadIco(&out, bad, error));
-    EXPECT_EQ(error, "Unknown format");
+    EXPECT_FALSE(ReadIco(&out, c.data, error)) << c.what;
+    EXPECT_EQ(error, c.error) << c.what;
   }
 }
 
