@@ -48,7 +48,7 @@ TEST(ClipboardPicture, PngPicturesReadAsTheirPixelsAndBrokenOnesLeaveTheTarget) 
   EXPECT_EQ(rgba.Pixel(1, 0), platform::kWhite) << "a clear pixel is white";
   const platform::Colour half = rgba.Pixel(0, 0);
   EXPECT_EQ(half & 0xFF, 0xFFu);
-  // Half red on white; the library blends in linear light, so green lies above the middle.
+  // Half red on white, blended in linear light, so green lies above the middle.
   EXPECT_GT(int((half >> 8) & 0xFF), 100);
   EXPECT_LT(int((half >> 8) & 0xFF), 220);
 
