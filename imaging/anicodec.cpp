@@ -58,8 +58,9 @@ bool ReadAni(TBitmap* picture, std::string_view data, std::string& error) {
   if (!picture) return false;
   return imaging::Guarded(&error, [&] {
     CursorAnimation animation;
-    std::string reason;
-    if (!platform::ParseCursorFile(data, animation, reason) || animation.frames.empty()) {
+    // A damaged animation fails with the reader's own reason.
+    if (!platform::ParseCursorFile(data, animation, error)) return false;
+    if (animation.frames.empty()) {
       error = "Data corrupt";
       return false;
     }

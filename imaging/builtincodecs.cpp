@@ -43,10 +43,17 @@ bool ReadNetpbm(std::string& data, tbitmapenhanced& picture, std::string&) {
   return TakeOrBlank(picture, netpbm::Decode(data, image, format, ignored), image);
 }
 
-bool ReadXbm(std::string& data, tbitmapenhanced& picture, std::string&) {
+// An X10 bitmap is the one XBM text refused rather than read as a blank: its words read as
+// bytes gave a wrong picture and nothing said so.
+bool ReadXbm(std::string& data, tbitmapenhanced& picture, std::string& error) {
   Bitmap24 image;
-  std::string ignored;
-  return TakeOrBlank(picture, xbm::Decode(data, image, ignored), image);
+  std::string reason;
+  const bool decoded = xbm::Decode(data, image, reason);
+  if (!decoded && reason == xbm::kX10NotRead) {
+    error = reason;
+    return false;
+  }
+  return TakeOrBlank(picture, decoded, image);
 }
 
 // A picture pasted from a quoted, concatenated string constant still reads.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -14,6 +16,9 @@ namespace {
 using platform::Bitmap24;
 
 constexpr int kStripLimit = 21000;
+
+// A screen or strip past the pixel budget is too large to read, which is no lack of memory.
+constexpr char kTooLarge[] = "GIF size out of range";
 
 // 256 entries of blue, green, red; indices past the table's end read black.
 struct Palette {
@@ -135,6 +140,12 @@ class StripBuilder {
   int Frames() const { return frames_; }
   bool Full() const { return frames_ >= cells_; }
   bool Transparent() const { return transparent_; }
+
+  // Whether a strip of the cells (up to the cap) lies within the pixel budget.
+  bool Fits(int cells) const {
+    const int64_t width = int64_t(sw_) * std::min(cells, limit_);
+    return width <= INT32_MAX && Bitmap24::SizeAllowed(int(width), sh_);
+  }
 
   // Makes room for the cells; false when the strip cannot have them.
   bool Reserve(int cells) {
@@ -269,7 +280,7 @@ bool Decode(std::string_view data, Bitmap24& picture, GifStripInfo& info, std::s
   int packed = in.Byte();
   in.Take(2);
   if (!Bitmap24::SizeAllowed(sw, sh)) {
-    error = "Out of memory";
+    error = kTooLarge;
     return false;
   }
   Palette global;
@@ -280,7 +291,7 @@ bool Decode(std::string_view data, Bitmap24& picture, GifStripInfo& info, std::s
   int frames = 0;
   if (!CountFrames(in, strip.Limit(), frames) || frames == 0) return false;
   if (!strip.Reserve(frames)) {
-    error = "Out of memory";
+    error = strip.Fits(frames) ? "Out of memory" : kTooLarge;
     return false;
   }
   int disposal = 0, disposalBefore = 0, bgIndex = 0, transparentIndex = -1;

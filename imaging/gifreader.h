@@ -21,8 +21,9 @@ struct GifStripInfo {
 // whole, so nothing of what it held survives (the caller normally passes a fresh picture),
 // and on failure it may be left at that size. Errors: "Unexpected error" (fewer than
 // 6 bytes), "Unknown format" (no "GIF" signature), "Data corrupt" (a wrong version, a
-// descriptor or colour table cut short, no frame at all), "Out of memory" (a strip beyond
-// the pixel budget). Image data cut short is no error: the frame keeps its prepared pixels.
+// descriptor or colour table cut short, no frame at all), "GIF size out of range" (a screen
+// or strip past the pixel budget), "Out of memory" (one within it that memory cannot hold).
+// Image data cut short is no error: the frame keeps its prepared pixels.
 // At most max(21000 / screen width, 1) frames are read.
 bool DecodeGif(std::string_view data, platform::Bitmap24& picture, GifStripInfo& info,
                std::string& error);

@@ -49,10 +49,12 @@ bool ReadIco(TBitmap* picture, std::string_view data, std::string& error) {
   if (!picture) return false;
   return imaging::Guarded(&error, [&] {
     IconImage icon;
-    if (data.empty() || !DecodeIcoFile(data, icon)) {
+    if (data.empty()) {
       error = "Unknown format";
       return false;
     }
+    // A damaged icon says what is wrong with it, as its reader found it.
+    if (!DecodeIcoFile(data, icon, &error)) return false;
     Bitmap24& p = icon.pixels;
     for (int y = 0; y < p.Height(); ++y) {
       uint8_t* row = p.ScanLine(y);

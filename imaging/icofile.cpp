@@ -1,11 +1,10 @@
 // The icon file reader.
 #include "imaging/icofile.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -16,56 +15,46 @@ uint32_t U16(std::string_view d, size_t at) {
 }
 uint32_t U32(std::string_view d, size_t at) { return U16(d, at) | U16(d, at + 2) << 16; }
 
-bool SizeFor(IconImage& out, int w, int h) {
-  if (w < 1 || h < 1 || !Bitmap24::SizeAllowed(w, h)) return false;
-  if (!out.pixels.SetSize(w, h)) return false;
+bool Fail(std::string* error, const char* text) {
+  if (error) *error = text;
+  return false;
+}
+
+// An image past the pixel budget is too large; one within it that cannot be had is a lack of
+// memory.
+bool SizeFor(IconImage& out, int w, int h, std::string* error) {
+  if (w < 1 || h < 1 || !Bitmap24::SizeAllowed(w, h)) return Fail(error, "BMP size out of range");
+  if (!out.pixels.SetSize(w, h)) return Fail(error, "Out of memory");
   out.transparent.assign(size_t(w) * h, 0);
   return true;
 }
 
-bool DecodePng(std::string_view data, IconImage& out) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return false;
-  int w = static_cast<int>(std::min<png_uint_32>(image.width, 1u << 30));
-  int h = static_cast<int>(std::min<png_uint_32>(image.height, 1u << 30));
-  if (!SizeFor(out, w, h)) {
-    png_image_free(&image);
-    return false;
-  }
-  image.format = PNG_FORMAT_BGRA;
-  std::vector<uint8_t> bgra(size_t(w) * h * 4);
-  if (!png_image_finish_read(&image, nullptr, bgra.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return false;
-  }
-  for (int y = 0; y < h; ++y) {
-    uint8_t* row = out.pixels.ScanLine(y);
-    const uint8_t* src = bgra.data() + size_t(y) * w * 4;
-    for (int x = 0; x < w; ++x) {
-      std::memcpy(row + x * 3, src + x * 4, 3);
-      if (src[x * 4 + 3] < 255) out.transparent[size_t(y) * w + x] = 1;
-    }
-  }
+bool DecodePng(std::string_view data, IconImage& out, std::string* error) {
+  std::vector<uint8_t> alpha;
+  if (!platform::DecodePngWithAlpha(data, out.pixels, alpha, error)) return false;
+  out.transparent.resize(alpha.size());
+  for (size_t i = 0; i < alpha.size(); ++i) out.transparent[i] = alpha[i] < 255 ? 1 : 0;
   return true;
 }
 
-// A BITMAPINFOHEADER image: colour rows, then the AND mask, both bottom-up.
-bool DecodeDib(std::string_view d, IconImage& out) {
-  if (d.size() < 40) return false;
+// A BITMAPINFOHEADER image: colour rows, then the AND mask, both bottom-up. Its faults are
+// named as the BMP reader names them, the image being a BMP without its file header.
+bool DecodeDib(std::string_view d, IconImage& out, std::string* error) {
+  if (d.size() < 40) return Fail(error, "BMP header cut short");
   uint32_t headerSize = U32(d, 0);
-  if (headerSize < 40 || headerSize > d.size()) return false;
+  if (headerSize < 40) return Fail(error, "Unsupported BMP header");
+  if (headerSize > d.size()) return Fail(error, "BMP header cut short");
   int32_t width = static_cast<int32_t>(U32(d, 4));
   int32_t doubled = static_cast<int32_t>(U32(d, 8));
   uint32_t bits = U16(d, 14);
   uint32_t compression = U32(d, 16);
   uint32_t used = U32(d, 32);
   int height = doubled / 2;
-  if (width < 1 || height < 1 || (compression != 0 && compression != 3)) return false;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
-  if (compression == 3 && bits != 32) return false;
-  if (!SizeFor(out, width, height)) return false;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
+    return Fail(error, "Unsupported BMP bit depth");
+  if ((compression != 0 && compression != 3) || (compression == 3 && bits != 32))
+    return Fail(error, "Unsupported BMP compression");
+  if (!SizeFor(out, width, height, error)) return false;
 
   size_t at = headerSize;
   if (compression == 3 && headerSize == 40) at += 12;  // the three bit fields follow
@@ -73,13 +62,15 @@ bool DecodeDib(std::string_view d, IconImage& out) {
   uint32_t entries = 0;
   if (bits <= 8) {
     entries = used == 0 || used > (1u << bits) ? (1u << bits) : used;
-    if (d.size() - std::min(at, d.size()) < size_t(entries) * 4) return false;
+    if (d.size() - std::min(at, d.size()) < size_t(entries) * 4)
+      return Fail(error, "BMP palette cut short");
     std::memcpy(palette, d.data() + at, size_t(entries) * 4);
     at += size_t(entries) * 4;
   }
   const size_t rowBytes = (size_t(width) * bits + 31) / 32 * 4;
   const size_t maskRow = (size_t(width) + 31) / 32 * 4;
-  if (at > d.size() || (d.size() - at) / rowBytes < size_t(height)) return false;
+  if (at > d.size() || (d.size() - at) / rowBytes < size_t(height))
+    return Fail(error, "BMP pixels cut short");
   const size_t maskAt = at + rowBytes * height;
   const bool haveMask = (d.size() - maskAt) / maskRow >= size_t(height);
 
@@ -93,7 +84,7 @@ bool DecodeDib(std::string_view d, IconImage& out) {
         }
   // Without alpha the mask tells what is transparent; an image without either is opaque
   // only where it carries alpha, so a missing mask is a damaged file.
-  if (!alpha && !haveMask) return false;
+  if (!alpha && !haveMask) return Fail(error, "BMP pixels cut short");
 
   for (int r = 0; r < height; ++r) {
     int y = height - 1 - r;
@@ -127,17 +118,22 @@ bool DecodeDib(std::string_view d, IconImage& out) {
 
 }  // namespace
 
-bool DecodeIcoFile(std::string_view data, IconImage& out) {
+bool DecodeIcoFile(std::string_view data, IconImage& out, std::string* error) {
   try {
-    if (data.size() < 22 || U16(data, 0) != 0 || (U16(data, 2) != 1 && U16(data, 2) != 2) ||
+    if (data.size() < 6 || U16(data, 0) != 0 || (U16(data, 2) != 1 && U16(data, 2) != 2) ||
         U16(data, 4) < 1)
-      return false;
+      return Fail(error, "Unknown format");
+    const bool cursor = U16(data, 2) == 2;
+    if (data.size() < 22)
+      return Fail(error, cursor ? "Cursor directory cut short" : "Icon directory cut short");
     uint32_t size = U32(data, 14), offset = U32(data, 18);
-    if (offset > data.size() || size > data.size() - offset || size < 8) return false;
+    if (offset > data.size() || size > data.size() - offset)
+      return Fail(error, cursor ? "Cursor image past the end of the file"
+                                : "Icon image past the end of the file");
     std::string_view image = data.substr(offset, size);
     IconImage decoded;
-    bool ok = image.substr(0, 8) == "\x89PNG\r\n\x1A\n" ? DecodePng(image, decoded)
-                                                         : DecodeDib(image, decoded);
+    bool ok = image.substr(0, 8) == "\x89PNG\r\n\x1A\n" ? DecodePng(image, decoded, error)
+                                                         : DecodeDib(image, decoded, error);
     if (!ok) return false;
     decoded.anyTransparent =
         std::find(decoded.transparent.begin(), decoded.transparent.end(), 1) !=
@@ -145,6 +141,6 @@ bool DecodeIcoFile(std::string_view data, IconImage& out) {
     out = std::move(decoded);
     return true;
   } catch (const std::bad_alloc&) {
-    return false;
+    return Fail(error, "Out of memory");
   }
 }

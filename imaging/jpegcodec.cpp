@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
@@ -62,9 +63,25 @@ void CmykRowToBgr(const uint8_t* src, uint8_t* dst, int width, bool inverted) {
   }
 }
 
-// Decodes into `picture`; 0 on success, 1 for data libjpeg refuses, 2 for a size outside
-// the budget.
-int Decode(std::string_view data, Bitmap24& picture) {
+enum class DecodeResult { kDecoded, kRefused, kTooLarge, kNoMemory };
+
+// What a fault libjpeg raised means to the user: a frame past its own size limit is too
+// large, its pools running dry a lack of memory, anything else damage.
+DecodeResult FaultOf(const ErrorManager& err) {
+  switch (err.base.msg_code) {
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW:
+      return DecodeResult::kTooLarge;
+    case JERR_OUT_OF_MEMORY:
+      return DecodeResult::kNoMemory;
+    default:
+      return DecodeResult::kRefused;
+  }
+}
+
+// Decodes into `picture`; a frame past the pixel budget is too large before anything is
+// allocated for it.
+DecodeResult Decode(std::string_view data, Bitmap24& picture) {
   jpeg_decompress_struct info;
   ErrorManager err;
   jpeg_progress_mgr progress;
@@ -74,7 +91,7 @@ int Decode(std::string_view data, Bitmap24& picture) {
   volatile bool created = false;
   if (setjmp(err.jump)) {
     if (created) jpeg_destroy_decompress(&info);
-    return 1;
+    return FaultOf(err);
   }
   jpeg_create_decompress(&info);
   created = true;
@@ -89,13 +106,13 @@ int Decode(std::string_view data, Bitmap24& picture) {
   if (!Bitmap24::SizeAllowed(int(std::min<JDIMENSION>(info.image_width, 1u << 30)),
                              int(std::min<JDIMENSION>(info.image_height, 1u << 30)))) {
     jpeg_destroy_decompress(&info);
-    return 2;
+    return DecodeResult::kTooLarge;
   }
   jpeg_start_decompress(&info);
   int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
   if (!picture.SetSize(width, height)) {
     jpeg_destroy_decompress(&info);
-    return 2;
+    return DecodeResult::kNoMemory;
   }
   // The CMYK row lives in libjpeg's own pool, freed with the decompressor.
   JSAMPARRAY cmykRow =
@@ -111,7 +128,7 @@ int Decode(std::string_view data, Bitmap24& picture) {
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  return 0;
+  return DecodeResult::kDecoded;
 }
 
 int Encode(const Bitmap24& picture, int quality, unsigned char** buffer, unsigned long* size) {
@@ -171,9 +188,10 @@ bool DecodeJpegBytes(std::string_view data, Bitmap24& out, std::string& error) {
   error = "Data corrupt";
   try {
     Bitmap24 picture;
-    int rc = Decode(data, picture);
-    if (rc == 2) error = "Out of memory";
-    if (rc != 0) return false;
+    const DecodeResult result = Decode(data, picture);
+    if (result == DecodeResult::kTooLarge) error = "JPEG size out of range";
+    if (result == DecodeResult::kNoMemory) error = "Out of memory";
+    if (result != DecodeResult::kDecoded) return false;
     out = std::move(picture);
   } catch (const std::bad_alloc&) {
     error = "Out of memory";

@@ -16,7 +16,8 @@ inline constexpr int kJpegDefaultQuality = 90;
 bool EncodeJpegBytes(const platform::Bitmap24& picture, int quality, std::string& out,
                      std::string& error);
 
-// False with "Data corrupt" for data libjpeg cannot read, "Out of memory" for a picture
-// beyond the pixel budget; `out` is untouched then. Data cut short reads as far as it goes,
+// False with "Data corrupt" for data libjpeg cannot read, "JPEG size out of range" for a frame
+// past the pixel budget (or libjpeg's own size limit), "Out of memory" for one within it that
+// memory cannot hold; `out` is untouched then. Data cut short reads as far as it goes,
 // the rest grey, as libjpeg fills it.
 bool DecodeJpegBytes(std::string_view data, platform::Bitmap24& out, std::string& error);

@@ -52,8 +52,8 @@ bool ReadJpgt(TBitmap* picture, std::string_view data, std::string& error) {
 
 namespace {
 
-// A JPEG the decoder refuses fails with the decoder's text: "Data corrupt", or "Out of memory"
-// only for a picture beyond the pixel budget or memory.
+// A JPEG the decoder refuses fails with the decoder's text: "Data corrupt", "JPEG size out of
+// range" for a picture past the pixel budget, "Out of memory" only for memory that runs out.
 bool ReadJpegPicture(std::string& data, tbitmapenhanced& picture, std::string& error) {
   return imaging::Guarded(&error, [&] {
     platform::Bitmap24 decoded;

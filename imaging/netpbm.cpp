@@ -143,13 +143,21 @@ size_t ReadTextSamples(std::string_view data, const Header& header, Bitmap24& pi
   while (!sink.Full() && lines.Next(line)) {
     if (++lineCount % 40 == 0)
       imaging::ReportPercent(report, imaging::PercentOf(int64_t(lines.Position()), int64_t(data.size())));
-    imaging::NumberScanner numbers(line.substr(0, line.find('#')));
+    const std::string_view text = line.substr(0, line.find('#'));
+    if (header.format == 1) {
+      // Each digit is a pixel, with blanks between them or none: netpbm itself writes a row
+      // as one run of digits.
+      for (size_t i = 0; i < text.size() && !sink.Full(); ++i) {
+        if (text[i] < '0' || text[i] > '9') continue;
+        const uint8_t v = text[i] != '0' ? 0 : 255;
+        sink.Put(v, v, v);
+      }
+      continue;
+    }
+    imaging::NumberScanner numbers(text);
     int32_t value = 0;
     while (!sink.Full() && numbers.Next(value)) {
-      if (header.format == 1) {
-        const uint8_t v = value != 0 ? 0 : 255;
-        sink.Put(v, v, v);
-      } else if (header.format == 2) {
+      if (header.format == 2) {
         const uint8_t v = Sample(value, header);
         sink.Put(v, v, v);
       } else {

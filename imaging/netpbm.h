@@ -2,7 +2,8 @@
 // writers of the save dispatcher. With a maximum of 255 or less, samples are stored as they
 // stand (capped at the header's maximum), never scaled. A maximum above 255 is the 16-bit
 // form: P5 and P6 hold two bytes a sample, high byte first, and every form's samples are
-// scaled to 0..255 (value x 255 / maximum, to the nearest, halves up).
+// scaled to 0..255 (value x 255 / maximum, to the nearest, halves up). In P1 every digit is
+// one pixel, blanks between them or none.
 #pragma once
 
 #include <cstddef>

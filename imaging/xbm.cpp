@@ -1,10 +1,11 @@
 // XBM reading and writing.
 #include "imaging/xbm.h"
 
-#include <cstdint>
-#include <optional>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "platform/text.h"
 #include "imaging/textlines.h"
@@ -85,6 +86,25 @@ void ReadHexBytes(std::string_view part, BitSink& sink) {
   }
 }
 
+// An X10 bitmap declares its data as 16-bit words, "static short name_bits[]" or "static
+// unsigned short ...": a word before the array's name says so, the name itself may hold
+// anything.
+bool DeclaresWords(std::string_view upper) {
+  upper = upper.substr(0, upper.find_first_of("[={"));
+  std::vector<std::string_view> words;
+  const auto inWord = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+  for (size_t i = 0; i < upper.size();) {
+    if (!inWord(upper[i])) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < upper.size() && inWord(upper[i])) ++i;
+    words.push_back(upper.substr(start, i - start));
+  }
+  return words.size() >= 2 && std::find(words.begin(), words.end() - 1, "SHORT") != words.end() - 1;
+}
+
 }  // namespace
 
 bool Decode(std::string_view text, Bitmap24& picture, std::string& error, size_t* end,
@@ -96,7 +116,7 @@ bool Decode(std::string_view text, Bitmap24& picture, std::string& error, size_t
   int64_t width = -1;
   int64_t height = -1;
   size_t bitsStart = 0;
-  bool header = false;
+  bool header = false, words = false;
   while (lines.Next(line)) {
     const std::string upper = platform::AsciiUpperCase(line);
     if (StartsWith(upper, "#DEFINE")) {
@@ -118,10 +138,15 @@ bool Decode(std::string_view text, Bitmap24& picture, std::string& error, size_t
     }
     if (width >= 0 && height >= 0 && StartsWith(upper, "STATIC")) {
       header = true;
+      words = DeclaresWords(upper);
       break;
     }
   }
   if (!header) return false;
+  if (words) {
+    error = kX10NotRead;
+    return false;
+  }
   if (width < 1 || height < 1) {
     error = "Index out of range";
     return false;

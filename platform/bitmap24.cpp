@@ -4,8 +4,10 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -397,30 +399,122 @@ bool WritePng(const Bitmap24& bitmap, const std::string& path) {
   return std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
 }
 
-bool DecodePng(std::string_view data, Bitmap24& out) {
-  if (data.size() < 8) return false;
-  png_image image{};
+namespace {
+
+// Opens the PNG and checks the size its header gives against the budget, before anything
+// is allocated for it.
+bool BeginPng(std::string_view data, png_image& image, std::string* error) {
+  image = png_image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return false;
-  // The header's size decides the allocation: it must lie within the budget first.
+  if (data.size() < 8 || !png_image_begin_read_from_memory(&image, data.data(), data.size()))
+    return Fail(error, "Data corrupt");
   if (image.width > uint32_t(Bitmap24::kMaxSide) || image.height > uint32_t(Bitmap24::kMaxSide) ||
       !Bitmap24::SizeAllowed(int(image.width), int(image.height))) {
     png_image_free(&image);
-    return false;
+    return Fail(error, "PNG size out of range");
   }
-  image.format = PNG_FORMAT_BGR;
-  Bitmap24 result(int(image.width), int(image.height));
-  if (result.Empty()) {
+  return true;
+}
+
+// Reads the pixels in the format and frees the image. Sixteen-bit samples without a gAMA,
+// cHRM or sRGB chunk are taken as sRGB, as other programs read them and as 8-bit samples
+// always are: left to itself the library takes them as linear light, and a 30 % grey came out
+// at 147 instead of 77.
+bool FinishPng(png_image& image, uint32_t format, void* buffer, png_int_32 stride, std::string* error) {
+  image.format = format;
+  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+  if (!png_image_finish_read(&image, nullptr, buffer, stride, nullptr)) {
     png_image_free(&image);
-    return false;
+    return Fail(error, "Data corrupt");
   }
-  // Our rows are the library's BGR rows with the same padding, top row first.
-  png_color white{255, 255, 255};
-  if (!png_image_finish_read(&image, &white, result.ScanLine(0), png_int_32(result.Stride()), nullptr)) {
+  return true;
+}
+
+// The pixels of a PNG begun with BeginPng as blue, green, red and alpha, rows from the top
+// without padding, into a picture of its size.
+bool ReadBgra(png_image& image, Bitmap24& picture, std::vector<uint8_t>& bgra, std::string* error) {
+  try {
+    if (!picture.SetSize(int(image.width), int(image.height))) throw std::bad_alloc();
+    bgra.resize(size_t(image.width) * size_t(image.height) * 4);
+  } catch (const std::bad_alloc&) {
     png_image_free(&image);
-    return false;
+    return Fail(error, "Out of memory");
+  }
+  return FinishPng(image, PNG_FORMAT_BGRA, bgra.data(), 0, error);
+}
+
+// A pixel put onto white by its alpha, in linear light as the library blends; an opaque one
+// keeps its colour exactly, which the library's blending of 16-bit samples did not.
+void OntoWhite(const uint8_t* bgra, uint8_t* bgr) {
+  static const std::array<double, 256> linear = [] {
+    std::array<double, 256> table{};
+    for (size_t v = 0; v < table.size(); ++v) {
+      const double c = double(v) / 255;
+      table[v] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return table;
+  }();
+  const uint8_t alpha = bgra[3];
+  if (alpha == 255) {
+    std::memcpy(bgr, bgra, 3);
+    return;
+  }
+  const double cover = alpha / 255.0;
+  for (int c = 0; c < 3; ++c) {
+    const double l = linear[bgra[c]] * cover + (1 - cover);
+    const double v = l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
+    bgr[c] = uint8_t(std::clamp<long>(std::lround(v * 255), 0, 255));
+  }
+}
+
+}  // namespace
+
+bool DecodePng(std::string_view data, Bitmap24& out) {
+  png_image image;
+  if (!BeginPng(data, image, nullptr)) return false;
+  Bitmap24 result;
+  if (image.format & PNG_FORMAT_FLAG_ALPHA) {
+    std::vector<uint8_t> bgra;
+    if (!ReadBgra(image, result, bgra, nullptr)) return false;
+    for (int y = 0; y < result.Height(); ++y) {
+      const uint8_t* src = bgra.data() + size_t(y) * size_t(result.Width()) * 4;
+      uint8_t* row = result.ScanLine(y);
+      for (int x = 0; x < result.Width(); ++x) OntoWhite(src + x * 4, row + x * 3);
+    }
+  } else {
+    if (!result.SetSize(int(image.width), int(image.height))) {
+      png_image_free(&image);
+      return false;
+    }
+    // Our rows are the library's BGR rows with the same padding, top row first.
+    if (!FinishPng(image, PNG_FORMAT_BGR, result.ScanLine(0), png_int_32(result.Stride()), nullptr)) return false;
   }
   out = std::move(result);
+  return true;
+}
+
+bool DecodePngWithAlpha(std::string_view data, Bitmap24& out, std::vector<uint8_t>& alpha,
+                        std::string* error) {
+  png_image image;
+  Bitmap24 picture;
+  std::vector<uint8_t> bgra;
+  if (!BeginPng(data, image, error) || !ReadBgra(image, picture, bgra, error)) return false;
+  std::vector<uint8_t> opacity;
+  try {
+    opacity.resize(bgra.size() / 4);
+  } catch (const std::bad_alloc&) {
+    return Fail(error, "Out of memory");
+  }
+  for (int y = 0; y < picture.Height(); ++y) {
+    const uint8_t* src = bgra.data() + size_t(y) * size_t(picture.Width()) * 4;
+    uint8_t* row = picture.ScanLine(y);
+    for (int x = 0; x < picture.Width(); ++x) {
+      std::memcpy(row + x * 3, src + x * 4, 3);
+      opacity[size_t(y) * size_t(picture.Width()) + size_t(x)] = src[x * 4 + 3];
+    }
+  }
+  out = std::move(picture);
+  alpha = std::move(opacity);
   return true;
 }
 

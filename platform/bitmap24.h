@@ -107,5 +107,11 @@ bool WritePng(const Bitmap24& bitmap, const std::string& path);
 // checked against the pixel budget before any pixel is read; false and `out` untouched on any
 // fault.
 bool DecodePng(std::string_view data, Bitmap24& out);
+// Reads a PNG of any colour type into 24 bits with its alpha apart: one byte a pixel, rows
+// from the top, 255 opaque. False with an error text and both outputs untouched on any fault:
+// "Data corrupt" for data the library refuses, "PNG size out of range" for a size past the
+// pixel budget, "Out of memory".
+bool DecodePngWithAlpha(std::string_view data, Bitmap24& out, std::vector<uint8_t>& alpha,
+                        std::string* error = nullptr);
 
 }  // namespace platform

@@ -54,6 +54,7 @@
 #include "toolkit/widgets.h"
 #include "translation/multilingual.h"
 #include "translation/suptrans.h"
+#include "support/picturetexts.h"
 #include "whole_program_fixture.h"
 
 namespace {
@@ -282,6 +283,8 @@ class CatalogueCoverage : public WholeProgramTest {
       std::string message;
       for (int32_t code = 0; code < general->MessageCount(); ++code)
         if (general->MessageText(code, message)) general->ShowResult(message);
+      // The picture readers' own reasons, as the picture dialogs show a failed load.
+      for (const char* reason : picturetexts::kReasons) general->ShowResult(reason);
     }
     // The server's error pages with their reasons, the dates' names.
     ASSERT_NE(GetWec(), nullptr);

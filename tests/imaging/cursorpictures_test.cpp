@@ -125,18 +125,36 @@ TEST(CursorPictures, AnAnimatedCursorIsAStripThatKeepsItsTiming) {
   EXPECT_EQ(strip.Image().Pixel(5, 5), kWhite);
   for (int x : {6, 11, 12, 17}) EXPECT_EQ(strip.Image().Pixel(x, 0), kBlue) << x;
 
-  // Frames of one rate take a cell each; a damaged animation is refused.
+  // Frames of one rate take a cell each.
   tbitmapenhanced even;
   ASSERT_TRUE(Load(cursortest::Animation({Solid(4, kRgbRed, 2), Solid(4, kRgbBlue, 2)}, {1, 0, 1}, 3), even));
   EXPECT_EQ(even.Info.CellCount, 3);
   EXPECT_EQ(even.Info.Delay, 50);
   EXPECT_EQ(even.Image().Pixel(5, 1), kRed);
-  std::string cut = cursortest::Animation({Solid(4, kRgbRed, 2)}, {}, 6);
-  cut.resize(cut.size() - 10);
-  tbitmapenhanced broken;
-  std::string error;
-  EXPECT_FALSE(imaging::LoadFromData(&broken, cut, error));
-  EXPECT_EQ(error, "Data corrupt");
+}
+
+// A damaged animated cursor is refused with the reader's own reason.
+TEST(CursorPictures, ADamagedAnimatedCursorSaysWhatIsWrong) {
+  const std::string good = cursortest::Animation({Solid(4, kRgbRed, 2)}, {}, 6);
+  std::string cut = good.substr(0, good.size() - 10);
+  const std::string frames = cursortest::Animation({Solid(4, kRgbRed, 2)}, {}, 6, 2);  // two frames, one given
+  std::string depth = good;
+  depth[good.find("icon") + 8 + 22 + 14] = 7;
+  const struct {
+    std::string data;
+    const char* error;
+  } cases[] = {
+      {cut, "Animated cursor cut short"},
+      {frames, "Animated cursor frame count does not match"},
+      {depth, "Unsupported cursor colour depth"},
+  };
+  for (const auto& c : cases) {
+    tbitmapenhanced broken;
+    std::string data = c.data, error;
+    EXPECT_FALSE(imaging::LoadFromData(&broken, data, error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(broken.Width(), 1);
+  }
 }
 
 }  // namespace

@@ -389,6 +389,48 @@ TEST(Dispatcher, OutsideDataIsBounded) {
   }
 }
 
+// A plain PBM's digits are a pixel each, with blanks between them or none: netpbm writes its
+// rows as unbroken runs of digits, in lines of at most 70. The fixture is a picture netpbm made
+// (its raw P4 form) and the plain form its pnmtoplainpnm wrote of it.
+TEST(Dispatcher, PlainPbmDigitsArePixelsWithOrWithoutBlanks) {
+  const Colour k = platform::kBlack, w = platform::kWhite;
+  const struct {
+    const char* text;
+    std::vector<Colour> row;
+  } cases[] = {
+      {"P1\n3 1\n010\n", {w, k, w}},
+      {"P1\n3 1\n0 1\t0", {w, k, w}},
+      {"P1\n5 1\n10\n0 11 # 0000\n", {k, w, w, k, k}},
+      {"P1\n3 1 100", {k, w, w}},
+  };
+  for (const auto& c : cases) {
+    const Loaded p = Load(c.text);
+    ASSERT_EQ(p.Width(), int(c.row.size())) << c.text;
+    for (size_t x = 0; x < c.row.size(); ++x) EXPECT_EQ(p.Image().Pixel(int(x), 0), c.row[x]) << c.text << " " << x;
+  }
+  const std::string plain = testenv::SeedFile("netpbm", "p1-digit-rows");
+  const std::string raw = testenv::SeedFile("netpbm", "p4-digit-rows");
+  ASSERT_NE(plain.find("\n00000000000000\n"), std::string::npos) << "the fixture's rows run on over a line break";
+  const Loaded theirs = Load(raw), ours = Load(plain);
+  ASSERT_EQ(theirs.Width(), 84);
+  ASSERT_EQ(theirs.Height(), 6);
+  EXPECT_TRUE(ours.Image().SamePixels(theirs.Image()));
+}
+
+// An X10 bitmap's data are 16-bit words ("short"), as netpbm's pbmtoxbm -x10 wrote the
+// fixture: read as bytes they gave a wrong picture without a word, so the load is refused with
+// a text that says why. A name that holds "short" is only a name.
+TEST(Dispatcher, AnX10BitmapIsRefused) {
+  const std::string x10 = testenv::SeedFile("xbm", "x10");
+  ASSERT_NE(x10.find("static short"), std::string::npos);
+  ExpectFails({x10, "X10 bitmaps are not supported"});
+  ExpectFails({"#define a_width 8\n#define a_height 1\nstatic unsigned short a_bits[] = {\n0x0081 };",
+               "X10 bitmaps are not supported"});
+  const Loaded named = Load("#define short_width 8\n#define short_height 1\nstatic char short_bits[] = {\n0x81 };");
+  EXPECT_EQ(named.Image().Pixel(0, 0), platform::kBlack);
+  EXPECT_EQ(named.Image().Pixel(1, 0), platform::kWhite);
+}
+
 // A Netpbm size is a number above 0 standing alone: a letter or a zero where one must stand is
 // damage, not something to skip on to the next number.
 TEST(Dispatcher, NetpbmSizesMustStandAloneAndAboveZero) {

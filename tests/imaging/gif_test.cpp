@@ -396,7 +396,7 @@ TEST(GifReader, TheStripIsSizedForTheFramesItHolds) {
   EXPECT_FALSE(cut.ok);
   EXPECT_EQ(cut.error, "Data corrupt");
   b.Control(1, 10).Image(0, 0, 2, 2, std::string(4, '\x02'));
-  EXPECT_EQ(Read(b.Done()).error, "Out of memory");  // three cells are past the budget
+  EXPECT_EQ(Read(b.Done()).error, "GIF size out of range");  // three cells are past the budget
 }
 
 // The strip is sized without being cleared, so the reader writes every byte itself: decoded
@@ -464,8 +464,9 @@ TEST(GifReader, BadInputFailsOrIsBoundedAsSpecified) {
       {"table cut", "GIF89a" + Bytes({1, 0, 1, 0, 0x87, 0, 0, 1, 2, 3}), false, "Data corrupt"},
       {"descriptor cut", GifBuilder(2, 2).Open() + Bytes({0x2C, 0, 0, 0}), false, "Data corrupt"},
       {"no frame", GifBuilder(2, 2).Done(), false, "Data corrupt"},
-      {"huge screen", "GIF89a" + Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0}) + ";", false,
-       "Out of memory"},
+      // A screen past the pixel budget is too large, not a lack of memory.
+      {"huge screen", "GIF89a" + Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0}) + ";", false, "GIF size out of range"},
+      {"tall screen", "GIF89a" + Word(37) + Word(65535) + Bytes({0, 0, 0}) + ";", false, "GIF size out of range"},
   };
   for (const Case& c : cases) {
     Decoded d = Read(c.data);

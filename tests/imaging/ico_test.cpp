@@ -31,6 +31,16 @@ std::string Ico(const Bitmap24& p, bool transparent) {
   return data;
 }
 
+// A PNG image in a one-image icon (type 1) or cursor (type 2) directory.
+std::string IconOfPng(const std::string& png, uint16_t type = 1) {
+  std::string d("\0\0", 2);
+  d += char(type), d += '\0', d += '\x01', d += '\0';
+  d += std::string("\0\0\0\0\x01\0\x20\0", 8);
+  for (uint32_t v : {uint32_t(png.size()), 22u})
+    for (int i = 0; i < 4; ++i) d += char(v >> (8 * i));
+  return d + png;
+}
+
 }  // namespace
 
 TEST(ColorIcon, SizesRoundUpToTheIconSizes) {
@@ -128,25 +138,66 @@ TEST(ReadIco, TransparencyComesBackAsWhiteWithRealWhiteKeptApart) {
   }
 }
 
-TEST(ReadIco, DamagedFilesAreRefused) {
-  std::string good = Ico(Bitmap24(16, 16, kRed), false);
-  std::string pastEnd = good;
-  pastEnd[18] = '\x7F';  // the image offset
-  std::string tooLong = good;
-  tooLong[14] = '\xFF';
-  tooLong[15] = '\xFF';
-  std::string huge = good;
-  huge[22 + 4] = '\0';
-  huge[22 + 6] = '\x01';  // width 65536 in the image header
-  std::string cutRows = good.substr(0, 62 + 8 + 100);
-  cutRows[14] = char(100 + 48);
-  std::string zeroCount = good;
-  zeroCount[4] = '\0';
-  for (const std::string& bad : {std::string(), good.substr(0, 21), pastEnd, tooLong, huge, cutRows, zeroCount}) {
+// A damaged icon or cursor says what is wrong with it: its directory, or the bitmap of its
+// image in the BMP reader's words, or its PNG image.
+TEST(ReadIco, DamagedFilesNameTheirFault) {
+  const std::string good = Ico(Bitmap24(16, 16, kRed), false);
+  auto patched = [&](std::initializer_list<std::pair<size_t, char>> bytes, size_t size = std::string::npos) {
+    std::string d = good.substr(0, size);
+    for (const auto& [at, value] : bytes) d[at] = value;
+    return d;
+  };
+  const std::string png = testenv::SeedFile("png", "rgb16-30");
+  ASSERT_FALSE(png.empty());
+  const struct {
+    const char* what;
+    std::string data;
+    const char* error;
+  } cases[] = {
+      {"empty", "", "Unknown format"},
+      {"no image", patched({{4, '\0'}}), "Unknown format"},
+      {"directory cut", good.substr(0, 21), "Icon directory cut short"},
+      {"cursor directory cut", patched({{2, '\x02'}}, 21), "Cursor directory cut short"},
+      {"offset past the end", patched({{18, '\x7F'}}), "Icon image past the end of the file"},
+      {"size past the end", patched({{14, '\xFF'}, {15, '\xFF'}}), "Icon image past the end of the file"},
+      {"cursor image past the end", patched({{2, '\x02'}, {18, '\x7F'}}), "Cursor image past the end of the file"},
+      {"image header cut", patched({{14, '\x10'}, {15, '\0'}}), "BMP header cut short"},
+      {"header size", patched({{22, '\x0C'}}), "Unsupported BMP header"},
+      {"width 65536", patched({{22 + 4, '\0'}, {22 + 6, '\x01'}}), "BMP size out of range"},
+      {"depth", patched({{22 + 14, '\x07'}}), "Unsupported BMP bit depth"},
+      {"compression", patched({{22 + 16, '\x01'}}), "Unsupported BMP compression"},
+      {"palette cut", patched({{14, char(44)}}, 22 + 44), "BMP palette cut short"},
+      {"mask cut", patched({{14, char(100 + 48)}}, 62 + 8 + 100), "BMP pixels cut short"},
+      {"colour rows cut", patched({{14, char(80)}}, 22 + 80), "BMP pixels cut short"},
+      {"png damaged", IconOfPng(png.substr(0, png.size() - 20)), "Data corrupt"},
+      {"png past the budget", IconOfPng(testenv::SeedFile("png", "huge-header"), 2), "PNG size out of range"},
+  };
+  for (const auto& c : cases) {
     tbitmapenhanced out;
     std::string error;
-    EXPECT_FALSE(ReadIco(&out, bad, error));
-    EXPECT_EQ(error, "Unknown format");
+    EXPECT_FALSE(ReadIco(&out, c.data, error)) << c.what;
+    EXPECT_EQ(error, c.error) << c.what;
+  }
+}
+
+// Sixteen-bit PNG images without a gAMA, cHRM or sRGB chunk, as ImageMagick writes them, in an
+// icon and a cursor: their samples are sRGB. The 30 % grey (sample 19661 of 65535) reads 77, the
+// nearest 8-bit value, as ImageMagick turns the file into a 24-bit picture (its raw 8-bit dump
+// cuts the sample to 76); read in linear light it gave 147.
+TEST(ReadIco, SixteenBitPngImagesReadAsImageMagickReadsThem) {
+  constexpr Colour kGrey = 0x4D4D4D;
+  for (const char* name : {"png16-grey", "png16-rgb", "png16-rgba", "cur-png16-rgba"}) {
+    const std::string data = testenv::SeedFile("ico", name);
+    ASSERT_FALSE(data.empty()) << name;
+    tbitmapenhanced p;
+    std::string error;
+    ASSERT_TRUE(ReadIco(&p, data, error)) << name << ": " << error;
+    ASSERT_EQ(p.Width(), 2) << name;
+    EXPECT_EQ(p.Image().Pixel(1, 0), kGrey) << name;
+    EXPECT_EQ(p.Image().Pixel(0, 1), kGrey) << name;
+    const bool clear = std::string(name).find("rgba") != std::string::npos;
+    EXPECT_EQ(p.Info.Transparent, clear ? 1 : 0) << name;
+    EXPECT_EQ(p.Image().Pixel(1, 1), clear ? platform::kWhite : kGrey) << name;
   }
 }
 
@@ -213,5 +264,33 @@ TEST(IcoPeers, WeReadImageMagicksIcons) {
         ASSERT_EQ(ours.Image().Pixel(x, y), theirs) << m.name << " at " << x << "," << y;
       }
     EXPECT_EQ(ours.Info.Transparent != 0, anyClear) << m.name;
+  }
+}
+
+// Sixteen-bit PNG images as ImageMagick writes them (colour and grey, a gradient whose samples
+// are no multiples of 257), inside an icon: every pixel is what ImageMagick gives when it turns
+// the icon into a 24-bit picture.
+TEST(IcoPeers, WeReadSixteenBitPngIconsAsImageMagickDoes) {
+  if (!peers::HaveMagick()) GTEST_SKIP() << "ImageMagick is not installed";
+  testenv::TempDir dir;
+  const struct {
+    const char* options;
+    const char* file;
+  } forms[] = {{"", "PNG48"}, {"-colorspace Gray", "PNG"}};
+  for (const auto& form : forms) {
+    const std::string png = dir / "wide.png", ico = dir / "wide.ico", bmp = dir / "wide.bmp";
+    ASSERT_TRUE(peers::Run("convert -size 5x300 gradient:'#0a1b2c-#f5e4d3' " + std::string(form.options) +
+                           " -depth 16 -define png:exclude-chunks=all " + form.file + ":'" + png + "'"))
+        << form.file;
+    const std::string data = peers::ReadFile(png);
+    ASSERT_EQ(data[24], '\x10') << form.file << " is not a 16-bit file";
+    peers::WriteFile(ico, IconOfPng(data));
+    ASSERT_TRUE(peers::Run("convert '" + ico + "' -type TrueColor 'BMP3:" + bmp + "'")) << form.file;
+    Bitmap24 theirs;
+    ASSERT_TRUE(platform::DecodeBmp(peers::ReadFile(bmp), theirs)) << form.file;
+    tbitmapenhanced ours;
+    std::string error;
+    ASSERT_TRUE(ReadIco(&ours, peers::ReadFile(ico), error)) << form.file << ": " << error;
+    EXPECT_TRUE(ours.Image().SamePixels(theirs)) << form.file;
   }
 }

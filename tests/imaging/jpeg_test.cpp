@@ -6,6 +6,7 @@
 
 #include "foundation/io.h"
 #include "foundation/zof.h"
+#include "imaging/dispatch.h"
 #include "imaging/jpegcodec.h"
 #include "imaging/jpegsearch.h"
 #include "imaging/jpgt.h"
@@ -111,6 +112,28 @@ TEST(Jpeg, RealEncodeAndDecodeThroughLibjpeg) {
     EXPECT_FALSE(DecodeJpegBytes(bad, untouched, error));
     EXPECT_EQ(error, "Data corrupt");
     EXPECT_EQ(untouched.Width(), 2);
+  }
+}
+
+// A JPEG whose frame claims a picture past the pixel budget is too large, whichever limit it
+// passes (the decoder's own of 65500 a side, a side past ours, or the pixels in all): it is
+// no lack of memory.
+TEST(Jpeg, AFramePastThePixelBudgetIsTooLarge) {
+  std::string data, error;
+  ASSERT_TRUE(EncodeJpegBytes(Pattern(16, 8), kJpegDefaultQuality, data, error)) << error;
+  const size_t sof = data.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  for (const auto& [w, h] : {std::pair{37, 65535}, {37, 40000}, {9000, 9000}}) {
+    std::string big = data;
+    big[sof + 5] = char(h >> 8), big[sof + 6] = char(h & 255);
+    big[sof + 7] = char(w >> 8), big[sof + 8] = char(w & 255);
+    Bitmap24 untouched(2, 2);
+    EXPECT_FALSE(DecodeJpegBytes(big, untouched, error)) << w << "x" << h;
+    EXPECT_EQ(error, "JPEG size out of range") << w << "x" << h;
+    EXPECT_EQ(untouched.Width(), 2);
+    tbitmapenhanced loaded;
+    EXPECT_FALSE(imaging::LoadFromData(&loaded, big, error));
+    EXPECT_EQ(error, "JPEG size out of range") << w << "x" << h;
   }
 }
 

@@ -48,7 +48,7 @@ TEST(ClipboardPicture, PngPicturesReadAsTheirPixelsAndBrokenOnesLeaveTheTarget) 
   EXPECT_EQ(rgba.Pixel(1, 0), platform::kWhite) << "a clear pixel is white";
   const platform::Colour half = rgba.Pixel(0, 0);
   EXPECT_EQ(half & 0xFF, 0xFFu);
-  // Half red on white; the library blends in linear light, so green lies above the middle.
+  // Half red on white, blended in linear light, so green lies above the middle.
   EXPECT_GT(int((half >> 8) & 0xFF), 100);
   EXPECT_LT(int((half >> 8) & 0xFF), 220);
 
@@ -60,6 +60,22 @@ TEST(ClipboardPicture, PngPicturesReadAsTheirPixelsAndBrokenOnesLeaveTheTarget) 
   platform::Bitmap24 again;
   ASSERT_TRUE(platform::DecodePng(platform::EncodePng(rgb), again));
   EXPECT_TRUE(again.SamePixels(rgb));
+}
+
+// A pasted 16-bit PNG without a gAMA, cHRM or sRGB chunk, as ImageMagick writes one, reads as
+// ImageMagick turns it into a 24-bit picture: its 30 % grey (sample 19661) is 77, the nearest
+// 8-bit value, where a reading in linear light gave 147.
+TEST(ClipboardPicture, SixteenBitPngSamplesAreSrgb) {
+  for (const char* name : {"grey16-30", "rgb16-30", "rgba16-30"}) {
+    platform::Bitmap24 p;
+    ASSERT_TRUE(platform::DecodePng(Seed(name), p)) << name;
+    ASSERT_EQ(p.Width(), 2) << name;
+    EXPECT_EQ(p.Pixel(1, 0), platform::Colour(0x4D4D4D)) << name;
+    EXPECT_EQ(p.Pixel(0, 1), platform::Colour(0x4D4D4D)) << name;
+  }
+  platform::Bitmap24 clear;
+  ASSERT_TRUE(platform::DecodePng(Seed("rgba16-30"), clear));
+  EXPECT_EQ(clear.Pixel(1, 1), platform::kWhite);
 }
 
 }  // namespace

@@ -14,8 +14,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +44,15 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// A seed of a fuzz target's corpus (fuzz/corpus/<target>/<name>), the fixtures the readers'
+// tests share with the fuzz replays; empty when it is missing.
+inline std::string SeedFile(const std::string& target, const std::string& name) {
+  std::ifstream in(std::string(VORANTIS_TEST_DATA) + "/../../fuzz/corpus/" + target + "/" + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 // Sets (or, with nullopt, unsets) a variable and restores the old value on destruction.
 class ScopedEnv {
