@@ -148,6 +148,9 @@ class tvirtualcontrol {
   // them scrolled by the key.
   virtual bool TakesPageKeys() const { return false; }
   virtual bool ScrollByPageKey(platform::Key /*key*/) { return false; }
+  // A control that scrolls its content moves it so that the rectangle (in form coordinates)
+  // lies in its view; whether it scrolled.
+  virtual bool BringIntoView(const platform::Rect& /*formRect*/) { return false; }
   virtual void HeldRepeat() { Fire(events_.OnRepeat); }
   virtual void ModifiersChanged() {}
   virtual void TimerTick() {}

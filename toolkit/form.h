@@ -183,6 +183,8 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   // The form's controls in tree order: the root page, then each child followed by its own.
   std::vector<tvirtualcontrol*> AllControls(bool visibleOnly, bool enabledOnly) const;
   tvirtualcontrol* NextFocusable(bool forward) const;
+  // The focus moved by Tab or an arrow: the pages it lies in scroll it into view.
+  void FocusByKey(tvirtualcontrol* control);
   void ValidateFocus();
   using GroupCallback = std::function<void(void* data, tvirtualcontrol* control, tvirtualcontrol* other, int32_t group)>;
   void ForEachInGroup(int32_t group, tvirtualcontrol* control, const GroupCallback& callback, void* data) const;

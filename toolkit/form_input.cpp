@@ -192,8 +192,8 @@ void tvirtualform::OnKeyDown(uint16_t key, uint8_t shift) {
       if (key != activation && !AcceptedKey(key)) return;
       const Key named = platform::KeyOf(key);
       if (flags_.tabStop && (named == Key::Tab || (IsArrow(key) && flags_.arrowsMoveFocus))) {
-        if (named == Key::Left || named == Key::Up) SetFocusControl(NextFocusable(false));
-        else if (named == Key::Right || named == Key::Down) SetFocusControl(NextFocusable(true));
+        if (named == Key::Left || named == Key::Up) FocusByKey(NextFocusable(false));
+        else if (named == Key::Right || named == Key::Down) FocusByKey(NextFocusable(true));
         return;
       }
     }
@@ -249,7 +249,7 @@ void tvirtualform::OnKeyPress(char ch) {
     if (c <= 8 || c == kTypedReturn || c == kTypedEscape) return;
     // Arrows arrive as key downs only; a typed "%" or "(" is a character, not an arrow.
     if (flags_.tabStop && c == kTypedTab) {
-      SetFocusControl(NextFocusable(!shift_));
+      FocusByKey(NextFocusable(!shift_));
       return;
     }
     tvirtualcontrol* focus = FocusControl();
@@ -495,6 +495,15 @@ tvirtualcontrol* tvirtualform::NextFocusable(bool forward) const {
       if (candidate(all[i])) return all[i];
   }
   return nullptr;
+}
+
+void tvirtualform::FocusByKey(tvirtualcontrol* control) {
+  SetFocusControl(control);
+  tvirtualcontrol* focus = FocusControl();
+  if (!focus) return;
+  // The innermost page first; each scroll moves the control's rectangle for the next one.
+  for (tvirtualcontrol* p = focus->Parent(); p && !p->Detached() && !closing_; p = p->Parent())
+    p->BringIntoView(focus->FormRect());
 }
 
 void tvirtualform::ValidateFocus() {
