@@ -172,6 +172,7 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   // ---- Input (form_input.cpp) ------------------------------------------------------------
   void OnMouseDown(platform::MouseButton button, platform::Point client, uint8_t shift) override;
   void OnMouseMove(platform::Point client, uint8_t shift) override;
+  void OnMouseLeave(platform::Point client, uint8_t shift) override;
   void OnMouseUp(platform::MouseButton button, platform::Point client, uint8_t shift) override;
   void OnMouseWheel(int delta, platform::Point client, uint8_t shift) override;
   void OnKeyDown(uint16_t key, uint8_t shift) override;
@@ -261,6 +262,9 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   bool PopupStillActive() const;
   // Input steps (form_input.cpp).
   void TrackHover(tvirtualcontrol* target);
+  // What lies under a pointer that stood still may have moved (a scroll, a new page): the
+  // hover look, the tooltip and the help line follow it once the window is free.
+  void RefreshHover();
   void PageKeyAround(tvirtualcontrol* focus);
   void FrameInput(uint8_t& cursor);
   void UpdateModifiers(uint8_t shift);
@@ -331,6 +335,8 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   uint8_t pendingActivationKey_ = 0;
   uint8_t cursorKind_ = 0;
   std::string helpText_;
+  bool pointerInside_ = false;  // the last pointer event was over the client area
+  bool hoverStale_ = false;     // the rectangles changed since the hover was found
 
   // Tooltip.
   std::string hint_;
