@@ -186,8 +186,12 @@ bool tvirtualbaselist::SetState(int32_t anchor, int32_t cursor, bool notify, int
   fallbackTop_ = top;
   tvirtualcontrol* bar = ScrollBar();
   if (auto* link = dynamic_cast<tscrolllink*>(bar)) {
+    // Without notification this is a step of a layout run, at sizes the list only passes
+    // through: the bar shows once the run has placed it.
+    if (!notify) bar->BeginUpdate();
     link->SetScrollRange(0, barMaximum_, top);
     link->SetScrollSteps(1, std::max(VisibleRows() - 1, 1), 1);
+    if (!notify) bar->FinishUpdate(false);
   }
   if (bar) {
     const bool repaintParent = bar->Behaviour().repaintParent;
