@@ -253,7 +253,9 @@ class tvirtualcontrol {
   int32_t TimerInterval() const;
 
   // ---- Tab stops ------------------------------------------------------------------------
-  void SetTabs(std::string_view text);
+  // The positions follow the font scale, unless they were measured in the font they serve
+  // (scaled false): then they stand as given.
+  void SetTabs(std::string_view text, bool scaled = true);
   std::string GetTabs() const;
   int TabCount() const { return static_cast<int>(tabStops_.size() / 3); }
   bool GetTab(int i, TabStop& stop) const;
@@ -359,6 +361,7 @@ class tvirtualcontrol {
   bool freeingChildren_ = false;
   uint16_t tabSpacing_ = 2;
   std::string tabStops_;  // 3 bytes a stop: alignment, position low, position high
+  bool tabsScaled_ = true;
   std::string caption_;
   char hotLetter_ = 0;
   uint8_t interaction_ = kHoverBit | kFocusBit;
