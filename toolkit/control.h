@@ -258,7 +258,7 @@ class tvirtualcontrol {
   void SetTabs(std::string_view text, bool scaled = true);
   std::string GetTabs() const;
   int TabCount() const { return static_cast<int>(tabStops_.size() / 3); }
-  bool GetTab(int i, TabStop& stop) const;
+  virtual bool GetTab(int i, TabStop& stop) const;
   uint16_t TabSpacing() const { return tabSpacing_; }
 
   // ---- Bounds and layout ----------------------------------------------------------------
