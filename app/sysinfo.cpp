@@ -43,9 +43,9 @@ namespace {
 constexpr int32_t kDefaultInterval = 5000;
 constexpr char kReportTabs[] = "TABS:S5,L0,L200";
 // The program report ends on the credits, three columns: name, description, version. Past
-// the last stop a column has no room, so the version needs a stop of its own, beyond the
-// longest description and every value of the other lines.
-constexpr char kProgramTabs[] = "TABS:S5,L0,L200,L560";
+// the last stop a column has no room, so the version needs a stop of its own; the report's
+// columns fit their texts, so it stands after the longest description.
+constexpr char kProgramTabs[] = "TABS:S5,L0,L200,L200";
 constexpr char kConnectionTabs[] = "TABS:S10,L0,R100,R200,R300,L360,L460,L510";
 constexpr char kTrafficTabs[] = "TABS:S10,L0,R100,R230,R400,R560,L630";
 constexpr char kCrLf[] = "\r\n";
@@ -184,6 +184,9 @@ tvirtualcontrol* tvirtualsysinfo::AddReportList(tvirtualcontrol* parent, const s
     l->ReadOnly = true;
     l->SetMultiSelect(true);
     l->Placement().fill = 1;
+    // Labels and values in every language: each column as wide as its texts, and the list
+    // scrolls sideways where the rows are wider than the page.
+    l->SetFitColumns(true);
   }
   return list;
 }
@@ -364,6 +367,8 @@ void tvirtualsysinfo::BuildReportTab(int32_t tab, const char* tabs, const std::s
   tvirtualcontrol* title = Add(page, "titlesmall", heads.empty() ? caption_[tab] : heads, hint, ControlAlignment::Row);
   if (title && !heads.empty()) title->SetTabs(tabs);
   content_[tab] = AddReportList(page, hint, tabs);
+  // Column heads stand at the stops as set: the columns under them keep those stops.
+  if (auto* l = dynamic_cast<tvirtualbaselist*>(content_[tab]); l && !heads.empty()) l->SetFitColumns(false);
 }
 
 void tvirtualsysinfo::BuildTranslation(tvirtualcontrol* page) {

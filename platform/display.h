@@ -47,6 +47,9 @@ class WindowHandler {
   virtual ~WindowHandler() = default;
   virtual void OnMouseDown(MouseButton, Point /*client*/, uint8_t /*shift*/) {}
   virtual void OnMouseMove(Point /*client*/, uint8_t /*shift*/) {}
+  // The pointer went off the window (to the point outside it, in client coordinates), also
+  // in one jump, with no move over its edge.
+  virtual void OnMouseLeave(Point /*client*/, uint8_t /*shift*/) {}
   virtual void OnMouseUp(MouseButton, Point /*client*/, uint8_t /*shift*/) {}
   // 120 per notch, positive away from the user.
   virtual void OnMouseWheel(int /*delta*/, Point /*client*/, uint8_t /*shift*/) {}

@@ -28,6 +28,7 @@ void HeadlessDisplay::Forget(HeadlessWindow* w) {
     if (c->parent_ == w) c->parent_ = nullptr;
   if (active_ == w) active_ = nullptr;
   if (capture_ == w) capture_ = nullptr;
+  if (under_ == w) under_ = nullptr;
 }
 
 void HeadlessDisplay::Raise(HeadlessWindow* w) {
@@ -116,6 +117,11 @@ void HeadlessDisplay::KeyUp(const KeyStroke& stroke) {
 
 void HeadlessDisplay::MouseMove(Point screen) {
   pointer_ = screen;
+  // The window the pointer was over hears that it left, as the X server tells it; a held
+  // button keeps the pointer with its window.
+  if (HeadlessWindow* was = under_; was && !capture_ && was != WindowAt(screen, true) && was->Handler())
+    was->Handler()->OnMouseLeave(ClientOf(*was, screen), buttons_);
+  under_ = capture_ ? capture_ : WindowAt(screen, true);
   if (HeadlessWindow* w = Target(screen); w && w->Handler())
     w->Handler()->OnMouseMove(ClientOf(*w, screen), buttons_);
 }

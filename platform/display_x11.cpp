@@ -1113,7 +1113,8 @@ X11Window::X11Window(X11Display& display, WindowKind kind, WindowHandler* handle
   a.bit_gravity = NorthWestGravity;
   a.override_redirect = StyleOf(kind).overrideRedirect;
   a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                 ExposureMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
+                 EnterWindowMask | LeaveWindowMask | ExposureMask | StructureNotifyMask | FocusChangeMask |
+                 PropertyChangeMask;
   bounds_ = {0, 0, 1, 1};
   win_ = XCreateWindow(dpy, d_.Root(), 0, 0, 1, 1, 0, d_.Depth(), InputOutput, d_.VisualOf(),
                        CWBackPixmap | CWBitGravity | CWOverrideRedirect | CWEventMask, &a);
@@ -1497,6 +1498,14 @@ void X11Window::Handle(XEvent& ev) {
     }
     case MotionNotify:
       if (h) h->OnMouseMove({ev.xmotion.x, ev.xmotion.y}, ButtonShift(ev.xmotion.state));
+      break;
+    // A pointer that jumps onto or off the window moves over no edge: the crossing stands
+    // for that move.
+    case EnterNotify:
+      if (h) h->OnMouseMove({ev.xcrossing.x, ev.xcrossing.y}, ButtonShift(ev.xcrossing.state));
+      break;
+    case LeaveNotify:
+      if (h) h->OnMouseLeave({ev.xcrossing.x, ev.xcrossing.y}, ButtonShift(ev.xcrossing.state));
       break;
     case Expose:
       seen_ = visible_;

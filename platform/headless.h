@@ -105,6 +105,7 @@ class HeadlessDisplay final : public Display {
   HeadlessWindow* active_ = nullptr;
   bool foreignActive_ = false;
   HeadlessWindow* capture_ = nullptr;
+  HeadlessWindow* under_ = nullptr;  // the window the last move was over
   uint8_t buttons_ = 0;
   std::string clipboard_;
   bool hasClipboard_ = false;

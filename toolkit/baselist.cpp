@@ -4,16 +4,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/general.h"
 #include "foundation/storage.h"
 #include "imaging/virtualimage.h"
 #include "platform/text.h"
 #include "toolkit/colorsets.h"
+#include "toolkit/fontmap.h"
 #include "toolkit/scheme.h"
 #include "toolkit/scrolllink.h"
 #include "toolkit/textpaint.h"
 #include "translation/multilingual.h"
 
 namespace {
+
+// Room between a fitted column's widest text and the next column, beyond the tab spacing.
+constexpr int32_t kColumnGap = 5;
+// The sideways bar's arrow step, in pixels.
+constexpr int32_t kSideStep = 8;
 
 // The item glyph as a row picture: white is transparent; the other pixels take the font
 // colour unless the list keeps the picture's colours.
@@ -78,6 +85,130 @@ tvirtualcontrol* tvirtualbaselist::ScrollBar() const {
   return scrollBar_ && HasChild(scrollBar_) ? scrollBar_ : nullptr;
 }
 
+tvirtualcontrol* tvirtualbaselist::SideBar() const { return sideBar_ && HasChild(sideBar_) ? sideBar_ : nullptr; }
+
+int32_t tvirtualbaselist::SideOffset() const {
+  tvirtualcontrol* bar = SideBar();
+  auto* link = dynamic_cast<tscrolllink*>(bar);
+  return link && bar->Visible() ? link->ScrollPosition() : 0;
+}
+
+void tvirtualbaselist::SetFitColumns(bool on) {
+  if (on == fitColumns_) return;
+  fitColumns_ = on;
+  if (on && !SideBar()) {
+    ControlRequest request;
+    request.kind = "scrollbar";
+    request.alignment = ControlAlignment::None;
+    sideBar_ = AddChild(request);
+    if (tvirtualcontrol* bar = SideBar()) {
+      bar->SetInteractionFlags(0);
+      bar->Behaviour().inheritState = true;
+      bar->Behaviour().repaintParent = false;
+      bar->SetVisible(false);
+      bar->Events().OnChange = [this](tvirtualcontrol*) {
+        if (updating_) return;
+        Invalidate();
+        FireList(listEvents_.OnViewChange);
+      };
+    }
+  }
+  MeasureColumns(count_);
+  if (!on) {
+    sideHeight_ = 0;
+    if (tvirtualcontrol* bar = SideBar()) bar->SetVisible(false);
+  }
+  forceLayout_ = true;
+  Realign();
+  Invalidate();
+}
+
+bool tvirtualbaselist::GetTab(int i, TabStop& stop) const {
+  if (!tvirtualcontrol::GetTab(i, stop)) return false;
+  if (fitColumns_ && i >= 0 && i < int(fitted_.size())) stop.position = std::max(stop.position, fitted_[size_t(i)]);
+  return true;
+}
+
+void tvirtualbaselist::MeasureColumns(int32_t count) {
+  fitted_.clear();
+  contentWidth_ = 0;
+  const tfontmap* map = Colors().fontMap;
+  if (!fitColumns_ || !map) return;
+  // What stands before the first column's text: the row picture and the number.
+  int32_t leading = itemGlyph_ && !listEvents_.OnGetItemGlyph ? itemGlyph_->Width() + 5 : 0;
+  if (Look().numbered) leading += tfontmap::NumberColumnWidth(UsesStandardColors(), count);
+  const int stops = TabCount();
+  std::vector<int32_t> widest(size_t(std::max(stops, 1)), 0);
+  struct End {
+    int column;
+    int32_t width;
+  };
+  std::vector<End> ends;
+  std::string text;
+  for (int32_t i = 0; i < count; ++i) {
+    GetItemText(i, text);
+    if (TitleCase) text = tgeneral::TitleCase(text);
+    size_t start = 0;
+    for (int column = 0;; ++column) {
+      const size_t tab = text.find('\t', start);
+      const std::string_view part = std::string_view(text).substr(start, tab == std::string::npos ? tab : tab - start);
+      const int32_t w = map->TextWidth(std::string(part));
+      if (column < int(widest.size())) widest[size_t(column)] = std::max(widest[size_t(column)], w);
+      if (tab == std::string::npos) {
+        ends.push_back({column, w});
+        break;
+      }
+      start = tab + 1;
+    }
+  }
+  fitted_.resize(size_t(stops));
+  for (int k = 0; k < stops; ++k) {
+    TabStop stop;
+    const int32_t least = tvirtualcontrol::GetTab(k, stop) ? stop.position : 0;
+    fitted_[size_t(k)] =
+        k == 0 ? least
+               : std::max(least, fitted_[size_t(k - 1)] + widest[size_t(k - 1)] + (k == 1 ? leading : 0) +
+                                     TabSpacing() + kColumnGap);
+  }
+  int32_t content = 0;
+  for (const End& e : ends) {
+    if (stops == 0) content = std::max(content, leading + e.width);
+    else if (e.column == 0) content = std::max(content, fitted_[0] + leading + e.width);
+    else if (e.column < stops) content = std::max(content, fitted_[size_t(e.column)] + e.width);
+  }
+  // The row's text starts 2 pixels in; as much room follows its end.
+  contentWidth_ = content > 0 ? content + 4 : 0;
+}
+
+void tvirtualbaselist::PlaceBars(int32_t count) {
+  const int32_t s = Appearance().controlScrollBarSize;
+  const int32_t w = ClientWidth(), h = ClientHeight();
+  const int32_t line = std::max(lineHeight_, 1);
+  tvirtualcontrol* bar = ScrollBar();
+  tvirtualcontrol* side = SideBar();
+  // Each bar takes room from the other's view: two rounds settle both.
+  int32_t height = 0;
+  bool vertical = false;
+  for (int round = 0; round < 2; ++round) {
+    vertical = bar && (count > std::max(h - height, 0) / line || !AutoHideScrollBar);
+    height = side && fitColumns_ && contentWidth_ > w - (vertical ? s : 0) ? s : 0;
+  }
+  vertical = bar && (count > std::max(h - height, 0) / line || !AutoHideScrollBar);
+  if (height != sideHeight_) forceLayout_ = true;
+  sideHeight_ = height;
+  if (bar) bar->SetBoundsNoRepaint(w - s, 0, s, h - height);
+  if (!side) return;
+  const int32_t view = w - (vertical ? s : 0);
+  side->SetBoundsNoRepaint(0, h - height, std::max(view, 0), height);
+  if (auto* link = dynamic_cast<tscrolllink*>(side)) {
+    side->BeginUpdate();  // painted by whoever placed it, as the vertical bar
+    link->SetScrollRange(0, std::max(contentWidth_ - view, 0), link->ScrollPosition());
+    link->SetScrollSteps(kSideStep, std::max(view * 9 / 10, kSideStep), kSideStep);
+    side->FinishUpdate(false);
+  }
+  side->SetVisible(height > 0);
+}
+
 // ---- Rows ---------------------------------------------------------------------------------
 
 void tvirtualbaselist::GetItemText(int32_t index, std::string& text) {
@@ -113,7 +244,17 @@ void tvirtualbaselist::AppendRowsText(std::string& out, int32_t first, int32_t e
   }
 }
 
-void tvirtualbaselist::SetAllText(const std::string&) { Changed(); }
+void tvirtualbaselist::SetAllText(const std::string&) {
+  // New texts may be wider or narrower, in the same number of rows.
+  if (fitColumns_) {
+    MeasureColumns(count_);
+    forceLayout_ = true;
+    Refresh();
+    // The bars may have moved or come: their rectangles and the rows are painted anew.
+    if (Form()) Form()->RecomputeRects(this, true, false);
+  }
+  Changed();
+}
 
 void tvirtualbaselist::DeleteItem(int32_t index) {
   if (listEvents_.OnDeleteItem) listEvents_.OnDeleteItem(this, index);
@@ -162,8 +303,15 @@ bool tvirtualbaselist::SetState(int32_t anchor, int32_t cursor, bool notify, int
   const int32_t line = std::max(rowHeight, HeightFont() + 2);
   count = std::max(count, 0);
   const int32_t last = std::max(count - 1, 0);
+  if (fitColumns_) {
+    if (count != count_) MeasureColumns(count);
+    const int32_t kept = lineHeight_;
+    lineHeight_ = line;
+    PlaceBars(count);
+    lineHeight_ = kept;
+  }
   // The scroll bar holds the top row: it cannot lie past the last page.
-  const int32_t visible = ClientHeight() / line;
+  const int32_t visible = RowsHeight() / line;
   top = std::clamp(top, 0, std::min(last, std::max(count - visible, 0)));
   anchor = std::clamp(anchor, 0, last);
   cursor = std::clamp(cursor, -1, last);
@@ -186,8 +334,12 @@ bool tvirtualbaselist::SetState(int32_t anchor, int32_t cursor, bool notify, int
   fallbackTop_ = top;
   tvirtualcontrol* bar = ScrollBar();
   if (auto* link = dynamic_cast<tscrolllink*>(bar)) {
+    // Without notification this is a step of a layout run, at sizes the list only passes
+    // through: the bar shows once the run has placed it.
+    if (!notify) bar->BeginUpdate();
     link->SetScrollRange(0, barMaximum_, top);
     link->SetScrollSteps(1, std::max(VisibleRows() - 1, 1), 1);
+    if (!notify) bar->FinishUpdate(false);
   }
   if (bar) {
     const bool repaintParent = bar->Behaviour().repaintParent;
@@ -198,6 +350,7 @@ bool tvirtualbaselist::SetState(int32_t anchor, int32_t cursor, bool notify, int
   if (notify) {
     Invalidate();
     if (bar) bar->Invalidate();
+    if (tvirtualcontrol* side = SideBar()) side->Invalidate();
     FireList(listEvents_.OnViewChange);
     if (cursorChanged) FireList(listEvents_.OnIndexChange);
   }
@@ -371,6 +524,10 @@ void tvirtualbaselist::PaintRow(platform::Canvas& target, int32_t i, int32_t y, 
       return n >= 0 && n < count_ ? itemGlyphPicture_.get() : nullptr;
     };
   }
+  // Rows that scroll sideways start left of the view and reach past it: the last column is
+  // as wide as its widest text.
+  const int32_t offset = SideOffset();
+  const int32_t right = fitColumns_ ? std::max(ClientWidth(), contentWidth_ + TabSpacing()) : ClientWidth();
   auto draw = [&](platform::Canvas& canvas, const platform::Rect& r) {
     RowTextFor text;
     if (listEvents_.OnGetRowText)
@@ -388,13 +545,13 @@ void tvirtualbaselist::PaintRow(platform::Canvas& target, int32_t i, int32_t y, 
     rowCanvas.font = target.font;
     rowCanvas.brush = target.brush;
     rowCanvas.pen = target.pen;
-    draw(rowCanvas, {0, 0, rowBitmap->Width(), lineHeight_});
+    draw(rowCanvas, {-offset, 0, std::max(right, rowBitmap->Width()), lineHeight_});
     target.Draw(0, y, *rowBitmap);
     return;
   }
   const platform::Brush brush = target.brush;
   const platform::Colour font = target.font.colour;
-  draw(target, {0, y, ClientWidth(), y + lineHeight_});
+  draw(target, {-offset, y, right, y + lineHeight_});
   target.brush = brush;
   target.font.colour = font;
 }
@@ -403,6 +560,13 @@ void tvirtualbaselist::PaintRow(platform::Canvas& target, int32_t i, int32_t y, 
 
 void tvirtualbaselist::StorageEvent(uint8_t code) {
   if (code != StorageEventAppearance) return;
+  if (fitColumns_) {
+    // Another font gives the columns other widths.
+    MeasureColumns(count_);
+    forceLayout_ = true;
+    Realign();
+    return;
+  }
   if (tvirtualcontrol* bar = ScrollBar(); bar && bar->Width() != Appearance().controlScrollBarSize) {
     forceLayout_ = true;
     Realign();
@@ -415,23 +579,25 @@ bool tvirtualbaselist::CanRealign() const { return tvirtualcontrol::CanRealign()
 void tvirtualbaselist::Realign() {
   if (!CanRealign()) return;
   const int32_t s = Appearance().controlScrollBarSize;
-  if (tvirtualcontrol* bar = ScrollBar()) bar->SetBoundsNoRepaint(ClientWidth() - s, 0, s, ClientHeight());
+  if (fitColumns_) PlaceBars(count_);
+  else if (tvirtualcontrol* bar = ScrollBar()) bar->SetBoundsNoRepaint(ClientWidth() - s, 0, s, ClientHeight());
   Refresh();
 }
 
 void tvirtualbaselist::BeginUpdate() {
   tvirtualcontrol::BeginUpdate();
   if (tvirtualcontrol* bar = ScrollBar()) bar->BeginUpdate();
+  if (tvirtualcontrol* side = SideBar()) side->BeginUpdate();
 }
 
 void tvirtualbaselist::EndUpdate() {
-  if (tvirtualcontrol* bar = ScrollBar()) {
-    bar->FinishUpdate(false);
-    tvirtualcontrol::EndUpdate();
-    bar->Invalidate();
-    return;
-  }
+  tvirtualcontrol* bar = ScrollBar();
+  tvirtualcontrol* side = SideBar();
+  if (bar) bar->FinishUpdate(false);
+  if (side) side->FinishUpdate(false);
   tvirtualcontrol::EndUpdate();
+  if (bar) bar->Invalidate();
+  if (side) side->Invalidate();
 }
 
 void tvirtualbaselist::FireList(const ListEvent& event) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/bitmap24.h"
 #include "toolkit/control.h"
@@ -77,7 +78,9 @@ class tvirtualbaselist : public tvirtualcontrol, public tedittarget {
   int32_t LineHeight() const { return lineHeight_; }
   int32_t TopIndex() const;
   int32_t FirstVisible() const { return std::max(TopIndex(), 0); }
-  int32_t VisibleRows() const { return lineHeight_ > 0 ? ClientHeight() / lineHeight_ : 0; }
+  int32_t VisibleRows() const { return lineHeight_ > 0 ? RowsHeight() / lineHeight_ : 0; }
+  // The height the rows show in: the client height above a sideways scroll bar.
+  int32_t RowsHeight() const { return std::max(ClientHeight() - sideHeight_, 0); }
   int32_t LastVisible() const;
   int32_t FirstSelected() const;
   int32_t SelectedCount() const;
@@ -141,6 +144,15 @@ class tvirtualbaselist : public tvirtualcontrol, public tedittarget {
   bool IndentFlag = false;
   uint8_t EditDialogSize = 0;
   tvirtualcontrol* ScrollBar() const;
+  // Columns that fit their texts: each tab stop moves right of the widest text of the column
+  // before it (the stops as set are the least positions), and rows wider than the list
+  // scroll sideways under a horizontal scroll bar.
+  void SetFitColumns(bool on);
+  bool FitColumns() const { return fitColumns_; }
+  tvirtualcontrol* SideBar() const;
+  // The rows' width when they fit their columns; 0 otherwise.
+  int32_t ContentWidth() const { return fitColumns_ ? contentWidth_ : 0; }
+  bool GetTab(int i, TabStop& stop) const override;
   // Rows the painter drew in the last paint (the changed-rows test reads it).
   int32_t RowsPainted() const { return rowsPainted_; }
 
@@ -167,6 +179,11 @@ class tvirtualbaselist : public tvirtualcontrol, public tedittarget {
   void PaintRow(platform::Canvas& target, int32_t i, int32_t y, platform::Bitmap24* rowBitmap);
   void ActOnKey(uint16_t key, bool typed);
   void MoveWheel(int32_t rows);
+  // The widest text of each column of the rows and the rows' width from it.
+  void MeasureColumns(int32_t count);
+  // Whether the sideways bar shows for `count` rows, and where both bars stand.
+  void PlaceBars(int32_t count);
+  int32_t SideOffset() const;
   bool SetTopQuiet(int32_t top);
 
   ListEvents listEvents_;
@@ -176,6 +193,12 @@ class tvirtualbaselist : public tvirtualcontrol, public tedittarget {
   std::string snapshot_;
   platform::Bitmap24 rowBitmap_;
   tvirtualcontrol* scrollBar_ = nullptr;
+  tvirtualcontrol* sideBar_ = nullptr;
+  tvirtualcontrol* capturedBar_ = nullptr;  // the bar the current press began on
+  std::vector<int32_t> fitted_;             // the fitted stops, by column
+  int32_t contentWidth_ = 0;
+  int32_t sideHeight_ = 0;                  // the sideways bar's height while it shows
+  bool fitColumns_ = false;
   bool changedRowsOnly_ = false;
   bool updating_ = false;
   bool multiSelect_ = false;

@@ -15,15 +15,23 @@ void tvirtualbaselist::HandleInput(tformlink* form) {
   const bool mouse = in.source == FormInput::Mouse;
   const bool keyboard = in.source == FormInput::KeyDown || in.source == FormInput::KeyPress;
   tvirtualcontrol* bar = ScrollBar();
+  tvirtualcontrol* side = SideBar();
   const platform::Point p = PointerClient();
-  const bool overBar = bar && bar->Visible() && p.x >= bar->Left();
-  if (mouse && in.phase == FormInput::Press && overBar) barCaptured_ = true;
+  if (mouse && in.phase == FormInput::Press) {
+    if (side && side->Visible() && p.y >= side->Top()) capturedBar_ = side;
+    else if (bar && bar->Visible() && p.x >= bar->Left()) capturedBar_ = bar;
+    else capturedBar_ = nullptr;
+    barCaptured_ = capturedBar_ != nullptr;
+  }
   const bool wasCaptured = barCaptured_;
-  if (barCaptured_ && bar) {
-    bar->HandleInput(form);
+  if (barCaptured_ && capturedBar_ && HasChild(capturedBar_)) {
+    capturedBar_->HandleInput(form);
     ResetDoubleClick();
   }
-  if (mouse && in.phase == FormInput::Release) barCaptured_ = false;
+  if (mouse && in.phase == FormInput::Release) {
+    barCaptured_ = false;
+    capturedBar_ = nullptr;
+  }
 
   if (!wasCaptured && mouse && in.phase == FormInput::Press && in.buttonOrKey == 0) dragging_ = true;
   if (dragging_ && !wasCaptured && mouse && in.buttonOrKey == 0) {
@@ -89,7 +97,7 @@ void tvirtualbaselist::ActOnKey(uint16_t key, bool typed) {
 
 void tvirtualbaselist::HeldRepeat() {
   if (barCaptured_) {
-    if (tvirtualcontrol* bar = ScrollBar()) bar->HeldRepeat();
+    if (capturedBar_ && HasChild(capturedBar_)) capturedBar_->HeldRepeat();
     return;
   }
   if (!dragging_ || !Form() || !Form()->Input().held) return;

@@ -148,6 +148,9 @@ class tvirtualcontrol {
   // them scrolled by the key.
   virtual bool TakesPageKeys() const { return false; }
   virtual bool ScrollByPageKey(platform::Key /*key*/) { return false; }
+  // A control that scrolls its content moves it so that the rectangle (in form coordinates)
+  // lies in its view; whether it scrolled.
+  virtual bool BringIntoView(const platform::Rect& /*formRect*/) { return false; }
   virtual void HeldRepeat() { Fire(events_.OnRepeat); }
   virtual void ModifiersChanged() {}
   virtual void TimerTick() {}
@@ -250,10 +253,12 @@ class tvirtualcontrol {
   int32_t TimerInterval() const;
 
   // ---- Tab stops ------------------------------------------------------------------------
-  void SetTabs(std::string_view text);
+  // The positions follow the font scale, unless they were measured in the font they serve
+  // (scaled false): then they stand as given.
+  void SetTabs(std::string_view text, bool scaled = true);
   std::string GetTabs() const;
   int TabCount() const { return static_cast<int>(tabStops_.size() / 3); }
-  bool GetTab(int i, TabStop& stop) const;
+  virtual bool GetTab(int i, TabStop& stop) const;
   uint16_t TabSpacing() const { return tabSpacing_; }
 
   // ---- Bounds and layout ----------------------------------------------------------------
@@ -356,6 +361,7 @@ class tvirtualcontrol {
   bool freeingChildren_ = false;
   uint16_t tabSpacing_ = 2;
   std::string tabStops_;  // 3 bytes a stop: alignment, position low, position high
+  bool tabsScaled_ = true;
   std::string caption_;
   char hotLetter_ = 0;
   uint8_t interaction_ = kHoverBit | kFocusBit;

@@ -22,9 +22,10 @@ bool StartsWithTabs(std::string_view text) {
 
 }  // namespace
 
-void tvirtualcontrol::SetTabs(std::string_view text) {
+void tvirtualcontrol::SetTabs(std::string_view text, bool scaled) {
   tabStops_.clear();
   tabSpacing_ = 0;
+  tabsScaled_ = scaled;
   if (!StartsWithTabs(text)) return;
   std::string_view rest = text.substr(kTabsPrefix.size());
   while (!rest.empty()) {
@@ -51,7 +52,8 @@ bool tvirtualcontrol::GetTab(int i, TabStop& stop) const {
   const auto byte = [&](int k) { return static_cast<uint8_t>(tabStops_[static_cast<size_t>(3 * i + k)]); };
   stop.alignment = byte(0);
   const int position = byte(1) | (byte(2) << 8);
-  stop.position = static_cast<int32_t>(RoundHalfEven(position * static_cast<long double>(ControlFontScale())));
+  stop.position = tabsScaled_ ? static_cast<int32_t>(RoundHalfEven(position * static_cast<long double>(ControlFontScale())))
+                              : position;
   return true;
 }
 

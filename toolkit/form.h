@@ -172,6 +172,7 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   // ---- Input (form_input.cpp) ------------------------------------------------------------
   void OnMouseDown(platform::MouseButton button, platform::Point client, uint8_t shift) override;
   void OnMouseMove(platform::Point client, uint8_t shift) override;
+  void OnMouseLeave(platform::Point client, uint8_t shift) override;
   void OnMouseUp(platform::MouseButton button, platform::Point client, uint8_t shift) override;
   void OnMouseWheel(int delta, platform::Point client, uint8_t shift) override;
   void OnKeyDown(uint16_t key, uint8_t shift) override;
@@ -183,6 +184,8 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   // The form's controls in tree order: the root page, then each child followed by its own.
   std::vector<tvirtualcontrol*> AllControls(bool visibleOnly, bool enabledOnly) const;
   tvirtualcontrol* NextFocusable(bool forward) const;
+  // The focus moved by Tab or an arrow: the pages it lies in scroll it into view.
+  void FocusByKey(tvirtualcontrol* control);
   void ValidateFocus();
   using GroupCallback = std::function<void(void* data, tvirtualcontrol* control, tvirtualcontrol* other, int32_t group)>;
   void ForEachInGroup(int32_t group, tvirtualcontrol* control, const GroupCallback& callback, void* data) const;
@@ -259,6 +262,9 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   bool PopupStillActive() const;
   // Input steps (form_input.cpp).
   void TrackHover(tvirtualcontrol* target);
+  // What lies under a pointer that stood still may have moved (a scroll, a new page): the
+  // hover look, the tooltip and the help line follow it once the window is free.
+  void RefreshHover();
   void PageKeyAround(tvirtualcontrol* focus);
   void FrameInput(uint8_t& cursor);
   void UpdateModifiers(uint8_t shift);
@@ -329,6 +335,8 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   uint8_t pendingActivationKey_ = 0;
   uint8_t cursorKind_ = 0;
   std::string helpText_;
+  bool pointerInside_ = false;  // the last pointer event was over the client area
+  bool hoverStale_ = false;     // the rectangles changed since the hover was found
 
   // Tooltip.
   std::string hint_;

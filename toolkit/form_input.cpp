@@ -80,7 +80,9 @@ void tvirtualform::OnMouseDown(platform::MouseButton button, platform::Point cli
 
 void tvirtualform::OnMouseMove(platform::Point client, uint8_t) {
   FormInput& in = EditInput();
+  pointerInside_ = client.x >= 0 && client.y >= 0 && client.x < ClientWidth() && client.y < ClientHeight();
   if (closing_ || busy_ || (in.source != FormInput::None && in.source != FormInput::Mouse) || InputBlocked()) return;
+  hoverStale_ = false;
   busy_ = true;
   const bool wasIdle = in.source == FormInput::None;
   try {
@@ -95,6 +97,24 @@ void tvirtualform::OnMouseMove(platform::Point client, uint8_t) {
     in.phase = FormInput::Idle;
   }
   busy_ = false;
+}
+
+// Off the window nothing is under the pointer: no hover look, tooltip or help line stays.
+// A held button keeps the pointer with its control until the release.
+void tvirtualform::OnMouseLeave(platform::Point client, uint8_t shift) {
+  if (closing_ || Input().held) return;
+  const bool inside = client.x >= 0 && client.y >= 0 && client.x < ClientWidth() && client.y < ClientHeight();
+  OnMouseMove(inside ? platform::Point{-1, -1} : client, shift);  // inside: onto a window placed in ours
+  pointerInside_ = false;
+  hoverStale_ = true;  // when the window was busy, the tick finishes it
+}
+
+void tvirtualform::RefreshHover() {
+  const FormInput& in = Input();
+  if (closing_ || busy_ || in.held || in.source != FormInput::None) return;
+  hoverStale_ = false;
+  if (pointerInside_) OnMouseMove(in.pointer, in.shift);
+  else if (HoverControl() || !helpText_.empty()) OnMouseMove({-1, -1}, in.shift);
 }
 
 void tvirtualform::OnMouseUp(platform::MouseButton button, platform::Point client, uint8_t) {
@@ -150,6 +170,8 @@ void tvirtualform::OnMouseWheel(int delta, platform::Point client, uint8_t) {
   }
   if (pending() && focus && !focusOffered && !focus->Detached()) focus->MouseWheel();
   in.wheelSteps -= std::trunc(in.wheelSteps);
+  // What scrolled moved away from under the pointer.
+  if (hoverStale_) RefreshHover();
 }
 
 // ---- Keys ------------------------------------------------------------------------------
@@ -192,8 +214,9 @@ void tvirtualform::OnKeyDown(uint16_t key, uint8_t shift) {
       if (key != activation && !AcceptedKey(key)) return;
       const Key named = platform::KeyOf(key);
       if (flags_.tabStop && (named == Key::Tab || (IsArrow(key) && flags_.arrowsMoveFocus))) {
-        if (named == Key::Left || named == Key::Up) SetFocusControl(NextFocusable(false));
-        else if (named == Key::Right || named == Key::Down) SetFocusControl(NextFocusable(true));
+        if (named == Key::Left || named == Key::Up) FocusByKey(NextFocusable(false));
+        else if (named == Key::Right || named == Key::Down) FocusByKey(NextFocusable(true));
+        if (hoverStale_) RefreshHover();
         return;
       }
     }
@@ -213,6 +236,7 @@ void tvirtualform::OnKeyDown(uint16_t key, uint8_t shift) {
     if (pendingActivationKey_ == 0) {
       busy_ = false;
       EndKeyPress();
+      if (hoverStale_) RefreshHover();  // Page Down scrolls under a pointer that stays
     }
   } catch (...) {
     busy_ = false;
@@ -249,7 +273,8 @@ void tvirtualform::OnKeyPress(char ch) {
     if (c <= 8 || c == kTypedReturn || c == kTypedEscape) return;
     // Arrows arrive as key downs only; a typed "%" or "(" is a character, not an arrow.
     if (flags_.tabStop && c == kTypedTab) {
-      SetFocusControl(NextFocusable(!shift_));
+      FocusByKey(NextFocusable(!shift_));
+      if (hoverStale_) RefreshHover();
       return;
     }
     tvirtualcontrol* focus = FocusControl();
@@ -495,6 +520,15 @@ tvirtualcontrol* tvirtualform::NextFocusable(bool forward) const {
       if (candidate(all[i])) return all[i];
   }
   return nullptr;
+}
+
+void tvirtualform::FocusByKey(tvirtualcontrol* control) {
+  SetFocusControl(control);
+  tvirtualcontrol* focus = FocusControl();
+  if (!focus) return;
+  // The innermost page first; each scroll moves the control's rectangle for the next one.
+  for (tvirtualcontrol* p = focus->Parent(); p && !p->Detached() && !closing_; p = p->Parent())
+    p->BringIntoView(focus->FormRect());
 }
 
 void tvirtualform::ValidateFocus() {

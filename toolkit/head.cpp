@@ -350,6 +350,17 @@ void tvirtualhead::PaintBackground(platform::Canvas& canvas) {
 
 int32_t tvirtualhead::TextLeft() const { return icon_ ? icon_->Info().CellWidth + 5 : 37; }
 
+int32_t tvirtualhead::TextRight() const {
+  constexpr int32_t kGap = 4;
+  int32_t right = ClientWidth();
+  for (int32_t i = 0; i < Children().Count(); ++i) {
+    const tvirtualcontrol* c = Children().Item(i);
+    if (c && c != this && c->Visible() && !c->Detached() && c->Placement().alignment == ControlAlignment::Right)
+      right = std::min(right, c->Left() - kGap);
+  }
+  return std::max(right, TextLeft());
+}
+
 void tvirtualhead::PaintContent(platform::Canvas& canvas) {
   const ColorSet& set = Colors();
   const bool greyed = Inactive() && Look().disabledColours;
@@ -384,7 +395,11 @@ void tvirtualhead::PaintContent(platform::Canvas& canvas) {
         if (const platform::Colour c = icon.Pixel(x, y); c != platform::kWhite) canvas.SetPixel(3 + x, top + y, c);
   }
   canvas.brush.style = platform::BrushStyle::Clear;
-  DrawCaptionTabbed(*this, canvas, DisplayCaption(), TextLeft());
+  // A long title (a dialog's, in a language of long words) ends with an ellipsis before the
+  // tools instead of running on under them.
+  const int32_t left = TextLeft();
+  const std::string caption = FitCaption(canvas, DisplayCaption(), TextRight() - left);
+  canvas.DrawText({left, (ClientHeight() - canvas.TextHeight("#")) / 2, TextRight(), ClientHeight()}, caption);
 }
 
 ControlKind HeadControlKind() {

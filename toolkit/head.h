@@ -49,8 +49,9 @@ class tvirtualhead : public tvirtualcontrol {
   tvirtualcontrol* ResizeGrip() const { return grip_; }
   tvirtualcontrol* CategoryGlyph() const { return category_; }
   const std::string& LastCategoryFile() const { return lastCategoryFile_; }
-  // Where the caption starts.
+  // Where the caption starts, and where its room ends: before the leftmost tool shown.
   int32_t TextLeft() const;
+  int32_t TextRight() const;
 
  private:
   tvirtualform* HostForm() const;

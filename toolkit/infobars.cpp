@@ -49,6 +49,9 @@ bool tvirtualhelp::Create(tformlink* form) {
     link_->Look().stateBackground = false;
     link_->Look().pressOffset = false;
     link_->SetCursorKind(GetCursorKind());
+    // It shows no picture or caption and does nothing: no stop for Tab, which would leave
+    // the focus where nobody sees it.
+    link_->Behaviour().tabStop = false;
   }
   SetTimer(250);
   SetText("\r\n");

@@ -93,9 +93,10 @@ MenuRows BuildMenuRows(tvirtualcontrol& root, const MenuString& menu, const Cont
     items.push_back(item);
   }
   out.column = anyGlyph ? std::max(widestGlyph, kGlyphColumn) + 5 : 5;
+  // Measured in the rows' own font: a larger font has already widened them.
   const std::string tabs = "TABS:S1,L0,L" + std::to_string(out.widestCaption + 10);
   for (tvirtualmenuitem* item : items) {
-    item->SetTabs(tabs);
+    item->SetTabs(tabs, false);
     item->column = out.column;
   }
   root.Realign();

@@ -135,6 +135,23 @@ bool tvirtualpagescroll::ScrollByPageKey(platform::Key key) {
   return true;
 }
 
+bool tvirtualpagescroll::BringIntoView(const platform::Rect& r) {
+  tvirtualcontrol* inner = InnerPage();
+  tscrolllink* scroller = Scroller();
+  if (!inner || !scroller || maximum_ <= 0) return false;
+  const platform::Rect view = inner->FormRect();
+  int32_t shift = 0;
+  if (r.bottom > view.bottom) shift = r.bottom - view.bottom;
+  if (r.top - shift < view.top) shift = r.top - view.top;
+  const int32_t position = scroller->ScrollPosition();
+  const int32_t wanted = std::clamp(position + shift, 0, maximum_);
+  if (wanted == position) return false;
+  scroller->SetScrollRange(0, maximum_, wanted);
+  if (tvirtualcontrol* bar = ScrollBar()) bar->Invalidate();
+  ScrollChanged();
+  return true;
+}
+
 void tvirtualpagescroll::ScrollChanged() {
   tvirtualcontrol* inner = InnerPage();
   tscrolllink* scroller = Scroller();

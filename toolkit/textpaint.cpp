@@ -60,6 +60,21 @@ void DrawCaptionTabbed(const tvirtualcontrol& control, platform::Canvas& canvas,
   }
 }
 
+std::string FitCaption(platform::Canvas& canvas, std::string_view text, int32_t width) {
+  const auto drawn = [&](std::string_view t) { return canvas.TextWidth(platform::StripPrefix(t)); };
+  if (drawn(text) <= width) return std::string(text);
+  constexpr char kEllipsis[] = "\x85";  // Windows-1252
+  std::string cut(text);
+  while (!cut.empty()) {
+    cut.pop_back();
+    // A cut right after a mark would underline the ellipsis.
+    if (!cut.empty() && cut.back() == '&') continue;
+    if (drawn(cut + kEllipsis) <= width) break;
+  }
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+  return cut + kEllipsis;
+}
+
 void DrawListRow(const tvirtualcontrol& control, const ListRowSource* source, platform::Canvas& canvas,
                  const RowPictureFor& picture, const RowTextFor& textFor, uint8_t flags, const platform::Rect& r,
                  int32_t n) {

@@ -42,6 +42,11 @@ enum : uint8_t { RowSelected = 1, RowGreyed1 = 2, RowGreyed2 = 4 };
 using RowPictureFor = std::function<const RowPicture*(int32_t index)>;
 using RowTextFor = std::function<std::string(int32_t index)>;
 
+// The text as it fits in width pixels of the canvas's font: whole, or cut at a character with
+// an ellipsis after it (the ellipsis alone when nothing more fits). "&" marks count as they
+// draw: the marked letter is underlined, the mark takes no room.
+std::string FitCaption(platform::Canvas& canvas, std::string_view text, int32_t width);
+
 // Draws row n of the source in r on the canvas, whose brush and font colour are the
 // control's; nothing without a source.
 void DrawListRow(const tvirtualcontrol& control, const ListRowSource* source, platform::Canvas& canvas,

@@ -240,4 +240,39 @@ TEST_F(AnimationViewerTest, LabelsLinksAndTheFolderPicker) {
   EXPECT_EQ(v->Folder(), other + "/");
 }
 
+// From a folder of many pictures, with one of them shown, to the animations folder of a few:
+// what the window shows is what a whole repaint of it shows, with no scroll bar or picture
+// left behind.
+TEST_F(AnimationViewerTest, SwitchingFoldersLeavesNoOldPaintBehind) {
+  const std::string pictures = PicturesSupportFolder(), animations = AnimationsSupportFolder();
+  std::filesystem::create_directories(pictures);
+  std::filesystem::create_directories(animations);
+  for (int i = 0; i < 40; ++i) WriteFile(pictures + "p" + std::to_string(10 + i) + ".bmp", platform::EncodeBmp(TwoColours(30, 20)));
+  for (int i = 0; i < 3; ++i) WriteFile(animations + "a" + std::to_string(i) + ".bmp", platform::EncodeBmp(TwoColours(8, 8)));
+  tvirtualanimationviewer* v = Viewer();
+  ASSERT_NE(v, nullptr);
+  v->Placement().fill = 1;
+  form->RefreshAll();
+  const auto click = [&](tvirtualcontrol* c) {
+    const platform::Rect& r = c->VisibleRect();
+    display.Click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  };
+  click(v->TitleLink("pictures"));
+  ASSERT_EQ(v->Folder(), pictures);
+  ASSERT_TRUE(v->PictureList()->ScrollBar()->Visible());
+  v->PictureList()->SetItemIndex(5);
+  ASSERT_TRUE(v->Preview()->HasGlyph());
+  click(v->TitleLink("animations"));
+  ASSERT_EQ(v->Folder(), animations);
+  display.MouseMove({form->Bounds().right + 50, 10});
+  const platform::Bitmap24 shown = Shown(*form);
+  form->RefreshAll();
+  const platform::Bitmap24& whole = Shown(*form);
+  int differ = 0;
+  for (int y = 0; y < shown.Height(); ++y)
+    for (int x = 0; x < shown.Width(); ++x) differ += shown.Pixel(x, y) != whole.Pixel(x, y);
+  EXPECT_EQ(differ, 0) << "pixels the switch left as they were";
+  if (differ) platform::WritePng(shown, "switch-shown.png"), platform::WritePng(whole, "switch-whole.png");
+}
+
 }  // namespace

@@ -31,6 +31,8 @@
 #include "toolkit/hooks.h"
 #include "toolkit/list.h"
 #include "toolkit/pages.h"
+#include "toolkit/scrollbar.h"
+#include "toolkit/fontmap.h"
 #include "translation/multilingual.h"
 #include "translation/suptrans.h"
 #include "foundation/storage.h"
@@ -207,30 +209,59 @@ TEST_F(SysInfoPage, TheTimerFollowsTheTabAndCopyIsOfferedOnlyOnReportTabs) {
   EXPECT_EQ(copied.rfind("Program\r\n\r\n-- Program --\t\r\nName\tVorantis\r\n", 0), 0u);
 }
 
-// The credits' third column, the version, shows beside the description on a wide window.
-TEST_F(SysInfoPage, TheProgramReportShowsTheCreditsVersionColumn) {
-  form = MakeForm(0, 20, 800, 450);
-  page = dynamic_cast<tvirtualsysinfo*>(AddControl(form.get(), "sysinfo", "", "", "", ControlAlignment::Row));
-  ASSERT_NE(page, nullptr);
-  Pages().SetActivePage(1);
-  auto* list = dynamic_cast<tvirtuallist*>(page->TabContent(1));
-  ASSERT_NE(list, nullptr);
-  int32_t credits = -1;
-  for (int32_t i = 0; i < list->ItemCount(); ++i) {
-    std::string row;
-    list->GetItemText(i, row);
-    if (row.find("\t2.00") != std::string::npos) credits = i;
+// The program report's columns fit their texts in a language of long descriptions: on a wide
+// window every column shows whole, the version right after the longest description; where
+// the rows are wider than the page, the list scrolls sideways as far as their end.
+TEST_F(SysInfoPage, TheProgramReportsColumnsFitTheirTextsOrScrollSideways) {
+  CreditsText =
+      "Kestrum foundation library\tDienste, Einstellungen, Datencodec und \xDCbersetzung zur Laufzeit, "
+      "mit allen Diensten\t2.00\r\nKestrum control toolkit\tSelbst gezeichnete Steuerelemente\t2.00";
+  for (const int width : {1200, 580}) {
+    form = MakeForm(0, 20, width, 450);
+    page = dynamic_cast<tvirtualsysinfo*>(AddControl(form.get(), "sysinfo", "", "", "", ControlAlignment::Row));
+    ASSERT_NE(page, nullptr);
+    Pages().SetActivePage(1);
+    auto* list = dynamic_cast<tvirtuallist*>(page->TabContent(1));
+    ASSERT_NE(list, nullptr);
+    const tfontmap& map = StandardFontMap();
+    int32_t credits = -1, widest = 0;
+    for (int32_t i = 0; i < list->ItemCount(); ++i) {
+      std::string row;
+      list->GetItemText(i, row);
+      const size_t first = row.find('\t'), second = row.find('\t', first + 1);
+      if (second == std::string::npos) continue;
+      credits = i;
+      widest = std::max(widest, map.TextWidth(row.substr(first + 1, second - first - 1)));
+    }
+    ASSERT_GE(credits, 0) << list->GetAllText();
+    ASSERT_GT(200 + widest, 560) << "the description must be longer than a fixed third column leaves";
+    TabStop description, version;
+    ASSERT_TRUE(list->GetTab(1, description));
+    ASSERT_TRUE(list->GetTab(2, version));
+    EXPECT_GE(version.position, description.position + widest + list->TabSpacing()) << width;
+    const int32_t view = list->ClientWidth() - (list->ScrollBar()->Visible() ? list->ScrollBar()->Width() : 0);
+    tvirtualcontrol* side = list->SideBar();
+    ASSERT_NE(side, nullptr);
+    if (width == 580) {
+      EXPECT_TRUE(side->Visible()) << "the rows are wider than the page";
+      auto* bar = dynamic_cast<tvirtualscrollbar*>(side);
+      ASSERT_NE(bar, nullptr);
+      EXPECT_EQ(bar->Max(), list->ContentWidth() - side->Width()) << "the bar reaches the rows' end";
+      EXPECT_EQ(side->Width(), view);
+      continue;
+    }
+    EXPECT_FALSE(side->Visible()) << "everything shows at " << width;
+    list->SetTopIndex(std::max(credits - 2, 0));
+    form->RefreshAll();
+    const platform::Bitmap24& shown = Shown(*form);
+    const platform::Rect r = list->FormRect();
+    int ink = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left + version.position; x < r.left + version.position + 40; ++x)
+        ink += platform::RedOf(shown.Pixel(x, y)) + platform::GreenOf(shown.Pixel(x, y)) +
+                   platform::BlueOf(shown.Pixel(x, y)) < 300;
+    EXPECT_GT(ink, 20) << "the version is drawn in its own column";
   }
-  ASSERT_GE(credits, 0) << list->GetAllText();
-  list->SetTopIndex(std::max(credits - 2, 0));
-  form->RefreshAll();
-  const platform::Bitmap24& shown = Shown(*form);
-  const platform::Rect r = list->FormRect();
-  int ink = 0;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left + 560; x < r.left + 640 && x < r.right; ++x)
-      ink += platform::RedOf(shown.Pixel(x, y)) + platform::GreenOf(shown.Pixel(x, y)) + platform::BlueOf(shown.Pixel(x, y)) < 300;
-  EXPECT_GT(ink, 20) << "the version is drawn in its own column";
 }
 
 TEST_F(SysInfoPage, FolderLinksAreEnabledOnlyForFoldersThatExistAndStopAtFifty) {

@@ -489,6 +489,57 @@ TEST_F(FormInputTest, PointerHandsTheHintAndTheHelpLinesOver) {
   }
 }
 
+// The pointer leaves the window in one jump: nothing keeps its hover look, its tooltip or
+// its help line.
+TEST_F(FormInputTest, APointerThatJumpsOffTheWindowLeavesNoHoverBehind) {
+  std::string helpBar = "unset";
+  platform::ScopedHook bar(ToolkitHooksSlots().SetHelpBarText, [&](const std::string& t) { helpBar = t; });
+  auto* a = Button({10, 30, 50, 20});
+  a->Behaviour().helpLine2 = "A";
+  a->Behaviour().hint = "Tip";
+  form->RefreshAll();
+  const platform::Point middle{5 + 10 + 25, 5 + 30 + 10};
+  display.MouseMove(At(middle.x, middle.y));
+  ASSERT_EQ(form->HoverControl(), a);
+  ASSERT_EQ(Shown(*form).Pixel(middle.x, middle.y), StandardColorSet().hover);
+  display.MouseMove({20, 20});
+  EXPECT_EQ(form->HoverControl(), nullptr);
+  EXPECT_EQ(Shown(*form).Pixel(middle.x, middle.y), StandardColorSet().background);
+  EXPECT_EQ(form->Hint(), "");
+  EXPECT_EQ(helpBar, "");
+}
+
+// Rows scroll under a pointer that stays: the hover look and the help line go to the row
+// now under it.
+TEST_F(FormInputTest, AfterAWheelScrollTheHoverIsWhatLiesUnderThePointer) {
+  platform::ScopedHook factory(ToolkitHooksSlots().CreateControl,
+                               [](tformlink* f, const ControlRequest& r) { return CreateControl(f, r); });
+  std::string helpBar;
+  platform::ScopedHook bar(ToolkitHooksSlots().SetHelpBarText, [&](const std::string& t) { helpBar = t; });
+  form = MakeForm(100, 100, 300, 200);
+  auto* page = dynamic_cast<tvirtualpagescroll*>(AddControl(form.get(), "pagescroll", "", "", "", ControlAlignment::Row));
+  ASSERT_NE(page, nullptr);
+  page->Placement().fill = 1;
+  std::vector<tvirtualcontrol*> rows;
+  for (int i = 0; i < 20; ++i) {
+    auto* row = NewControl<FormChild>(form.get());
+    row->Attach(page->ContentPage(), ControlAlignment::Row);
+    row->SetBounds(0, 0, 10, 20);
+    row->Behaviour().helpLine2 = "row " + std::to_string(i);
+    rows.push_back(row);
+  }
+  form->RefreshAll();
+  const platform::Rect r = rows[3]->VisibleRect();
+  const platform::Point at = At(r.left + 20, r.top + 15);
+  display.MouseMove(at);
+  ASSERT_EQ(form->HoverControl(), rows[3]);
+  display.Wheel(at, -1);
+  ASSERT_EQ(page->InnerPage()->OriginY(), -16);
+  EXPECT_EQ(form->HoverControl(), rows[4]);
+  EXPECT_FALSE(rows[3]->IsHovered());
+  EXPECT_EQ(helpBar, "row 4\r\n");
+}
+
 TEST_F(FormInputTest, FreedHoverControlIsForgotten) {
   auto* a = Button({10, 30, 50, 20});
   display.MouseMove(At(5 + 15, 5 + 35));

@@ -168,6 +168,26 @@ TEST_F(FormX11, AClickTakesTheFocusWhenNoWindowManagerGivesIt) {
   EXPECT_TRUE(form->Active());
 }
 
+// The pointer jumps onto a control and off the window, with no move over the window's edge:
+// the hover look comes with the first and goes with the second.
+TEST_F(FormX11, TheHoverLookComesAndGoesWithAPointerThatJumps) {
+  form = std::make_unique<tvirtualform>();
+  form->SetCaption(kTitle);
+  form->SetBounds(100, 80, 300, 200);
+  auto* button = NewControl<tvirtualcontrol>(form.get());
+  button->Attach(form->RootPage(), ControlAlignment::None);
+  button->SetBounds(20, 60, 100, 40);
+  form->Show(true);
+  ASSERT_TRUE(Serve(5000, [&] { return FrameShowsAt(form->Bounds()); })) << "the frame never showed";
+  const std::string on = std::to_string(100 + 5 + 20 + 30) + " " + std::to_string(80 + 5 + 60 + 20);
+  ASSERT_TRUE(RunWhileServing("xdotool mousemove 5 5 mousemove " + on));
+  EXPECT_TRUE(Serve(5000, [&] { return form->HoverControl() == button; })) << "the jump onto the control";
+  ASSERT_TRUE(RunWhileServing("xdotool mousemove 600 500"));
+  EXPECT_TRUE(Serve(5000, [&] { return form->HoverControl() == nullptr; })) << "the jump off the window";
+  EXPECT_TRUE(Serve(5000, [&] { return ScreenPixel(100 + 5 + 20 + 30, 80 + 5 + 60 + 20) == StandardColorSet().background; }))
+      << "the hover look stayed";
+}
+
 TEST_F(FormX11, EmbeddedFormShowsInsideItsParentAndTakesItsClicks) {
   form = std::make_unique<tvirtualform>();
   form->SetCaption(kTitle);

@@ -147,6 +147,36 @@ TEST_F(Head, CaptionStartsRightOfTheIconPlace) {
   EXPECT_LE(first, 39) << "the caption starts at x = 37 while no icon is set";
 }
 
+// A dialog's long title ends, with an ellipsis, before its close button; a short one shows
+// whole, as far as it goes.
+TEST_F(Head, TheCaptionEndsBeforeTheToolsAtItsRight) {
+  auto form = MakeForm(100, 100, 400, 300);
+  form->Flags().toolButtonsHidden = true;
+  tvirtualhead* head = HeadOf(*form);
+  head->RefreshButtons();
+  form->RefreshAll();
+  const int32_t close = head->ToolButton(tvirtualhead::Close)->Left();
+  const auto lastInk = [&](const std::string& caption) {
+    head->SetCaption(caption);
+    platform::Bitmap24 b(head->ClientWidth(), head->ClientHeight());
+    platform::Canvas c(b);
+    c.font.name = "DejaVu Sans";
+    c.brush.colour = 0x804000;
+    head->PaintContent(c);
+    int last = -1;
+    for (int x = head->TextLeft(); x < b.Width(); ++x)
+      for (int y = 0; y < b.Height(); ++y)
+        if (b.Pixel(x, y) != b.Pixel(0, y)) last = x;
+    return last;
+  };
+  const int shortEnd = lastInk("Vorantis");
+  EXPECT_GT(shortEnd, head->TextLeft());
+  EXPECT_LT(shortEnd, close - 100);
+  const int longEnd = lastInk("Confirmer La Suppression Du Programme, Une Fois Pour Toutes");
+  EXPECT_LT(longEnd, close) << "the title runs under the close button";
+  EXPECT_GT(longEnd, close - 30) << "the cut title uses its room";
+}
+
 // A square picture of one colour with a clear (white) top-left pixel.
 platform::Bitmap24 Square(int size, platform::Colour colour) {
   platform::Bitmap24 b(size, size, colour);

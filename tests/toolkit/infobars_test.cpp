@@ -9,12 +9,15 @@
 #include "form_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/keyinput.h"
+#include "platform/keys.h"
 #include "platform/process.h"
 #include "toolkit/colorswatch.h"
 #include "toolkit/commondialogs.h"
 #include "toolkit/displayhooks.h"
 #include "toolkit/edit.h"
 #include "toolkit/factory.h"
+#include "toolkit/hooks.h"
 #include "toolkit/infobars.h"
 #include "toolkit/systemactions.h"
 #include "foundation/hooks.h"
@@ -60,6 +63,24 @@ TEST_F(InfoBars, HelpStripJoinsLinesAndDefaultsOnEmptyText) {
   EXPECT_EQ(help->DisplayText(), "Saves the scheme  |  Ctrl+S");
   help->SetText("\r\n");
   EXPECT_EQ(help->DisplayText(), tvirtualhelp::kDefaultHelp);
+}
+
+// The strip's link shows nothing and does nothing: Tab passes it by, as every stop it
+// makes shows the focus.
+TEST_F(InfoBars, TabPassesTheHelpStripsLinkBy) {
+  platform::ScopedHook makeLink(ToolkitHooksSlots().MakeLink, [](tformlink* f, const std::string&) -> tvirtualcontrol* {
+    return NewControl<tvirtuallink>(f);
+  });
+  auto form = MakeForm(10, 10, 300, 100);
+  auto* help = Make<tvirtualhelp>(*form, {0, 40, 290, 20});
+  ASSERT_NE(help->Link(), nullptr);
+  auto* button = Make<tvirtualbutton>(*form, {10, 70, 80, 20});
+  form->RefreshAll();
+  platform::KeyStroke tab{platform::CodeOf(platform::Key::Tab), "\t"};
+  for (int i = 0; i < 4; ++i) {
+    display.Key(tab);
+    EXPECT_EQ(form->FocusControl(), button) << "Tab " << i + 1;
+  }
 }
 
 TEST_F(InfoBars, MarqueeSteppsThreeCharactersAndRestsAtTheStart) {

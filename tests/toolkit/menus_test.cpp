@@ -212,6 +212,30 @@ TEST_F(Menus, CaptionAndShortcutPixelsStartInTheSameColumnsOnEveryRow) {
   EXPECT_EQ(shortcutX[0], shortcutX[1]);
 }
 
+// The widths are measured in the font the rows paint with, whatever the font size: the
+// shortcut column stands where they were measured and ends inside the menu.
+TEST_F(Menus, TheShortcutColumnEndsInsideTheMenuAtEveryFontScale) {
+  const double kept = Appearance().fontScale;
+  for (const double scale : {1.0, 1.5, 2.3}) {
+    Appearance().fontScale = scale;
+    MenuForm f;
+    std::string menu;
+    m().AddItem(&menu, "Cu&t", 1, EditCut, "CTRL+T", "");
+    m().AddItem(&menu, "Copy &All Rows", 1, EditCopyAll, "CTRL+A", "");
+    const MenuRows rows = BuildMenuRows(*f.RootPage(), menu, nullptr);
+    for (int i = 0; i < f.RootPage()->Children().Count(); ++i) {
+      auto* item = dynamic_cast<tvirtualmenuitem*>(f.RootPage()->Children().Item(i));
+      ASSERT_NE(item, nullptr);
+      TabStop stop;
+      ASSERT_TRUE(item->GetTab(1, stop));
+      EXPECT_EQ(stop.position, rows.widestCaption + 10) << "scale " << scale;
+      EXPECT_LE(rows.column + 2 + stop.position + rows.widestShortcut, rows.width - 2 * f.RootPage()->BorderWidth())
+          << "scale " << scale;
+    }
+  }
+  Appearance().fontScale = kept;
+}
+
 TEST_F(Menus, SharedEditMenuOrderAndShortcutsBuiltOnce) {
   EditMenuString.clear();
   BuildEditMenu();

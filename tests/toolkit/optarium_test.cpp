@@ -8,6 +8,7 @@
 #include "foundation/encoders.h"
 #include "foundation/hooks.h"
 #include "form_fixture.h"
+#include "platform/keys.h"
 #include "toolkit/droplist.h"
 #include "toolkit/hooks.h"
 #include "toolkit/pages.h"
@@ -181,6 +182,48 @@ TEST_F(OptariumPicture, SettingsPageSnapshot) {
   form->SuspendLayout(false);
   form->RefreshAll();
   ExpectSnapshot(Shown(*form), "optarium");
+}
+
+// Tab and Shift+Tab through the whole page: every control that takes the focus inside the
+// scrolling content stands wholly in view, the far ones by a scroll of the page.
+TEST_F(OptariumPicture, TabBringsEveryStopOfThePageIntoView) {
+  platform::ScopedHook create(ToolkitHooksSlots().CreateControl,
+                              [](tformlink* f, const ControlRequest& r) { return CreateControl(f, r); });
+  auto form = MakeForm(10, 10, 580, 450);
+  form->SuspendLayout(true);
+  auto* tabs = NewControl<tvirtualpages>(form.get());
+  tabs->Attach(form->RootPage(), ControlAlignment::Row);
+  tabs->Placement().fill = 1;
+  form->SetSettingsTabs(tabs);
+  ASSERT_NE(AddControl(form.get(), "optarium", "", "", "", ControlAlignment::Row), nullptr);
+  form->SuspendLayout(false);
+  form->RefreshAll();
+  auto* scroll = dynamic_cast<tvirtualpagescroll*>(tabs->PageAt(0));
+  ASSERT_NE(scroll, nullptr);
+  const auto inContent = [&](const tvirtualcontrol* c) {
+    for (; c; c = c->Parent())
+      if (c == scroll->InnerPage()) return true;
+    return false;
+  };
+  for (const bool forward : {true, false}) {
+    platform::KeyStroke tab;
+    tab.key = platform::CodeOf(platform::Key::Tab);
+    tab.text = "\t";
+    tab.shift = !forward;
+    int inside = 0, scrolled = 0;
+    for (int i = 0; i < 80; ++i) {
+      display.Key(tab);
+      tvirtualcontrol* focus = form->FocusControl();
+      ASSERT_NE(focus, nullptr);
+      if (!inContent(focus)) continue;
+      ++inside;
+      if (scroll->InnerPage()->OriginY() != 0) ++scrolled;
+      EXPECT_EQ(focus->VisibleRect(), focus->FormRect())
+          << (forward ? "Tab " : "Shift+Tab ") << i + 1 << ": " << focus->ClassName() << " " << focus->GetCaption();
+    }
+    EXPECT_GT(inside, 25);
+    EXPECT_GT(scrolled, 0) << "the far stops lie below the first view";
+  }
 }
 
 }  // namespace

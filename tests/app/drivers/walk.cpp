@@ -78,6 +78,11 @@
 #include "toolkit/pagescroll.h"
 #include "toolkit/list.h"
 #include "toolkit/widgets.h"
+#include "toolkit/fontmap.h"
+#include "toolkit/head.h"
+#include "toolkit/menuitem.h"
+#include "toolkit/scheme.h"
+#include "foundation/settingids.h"
 #include "translation/multilingual.h"
 #include "wiring/programhooks.h"
 #include "xscreen.h"
@@ -551,10 +556,12 @@ class Walker : public platform::MessageTarget {
                                : options                      ? "options"
                                                               : "tab-" + std::to_string(i);
       ShowTab(name, [] { return MainTabs(); }, i);
+      if (name == "languages") LargeFontMenuSteps();
       if (name == "schemes") SchemeDialogs();
       if (name == "schemes") RestoreQuestions();
       if (name == "information") InformationSteps();
       if (options) OptionDialogs(i);
+      if (options) FarTabSteps(i);
     }
   }
 
@@ -702,10 +709,13 @@ class Walker : public platform::MessageTarget {
       if (!button || !button->Visible()) continue;  // the tabs this program never shows
       ShowTab("information-" + std::to_string(i), tabs, i);
       ReinstallQuestion(i);
+      if (i == tvirtualsysinfo::Program) SidewaysSteps();
       if (i != 0) continue;
       Dialog("about", [] { return Captioned(TranslateTitle("about")); });
-      if (Captioned(TranslateTitle("delete program") + "..."))
+      if (Captioned(TranslateTitle("delete program") + "...")) {
         Dialog("delete-program", [] { return Captioned(TranslateTitle("delete program") + "..."); });
+        LongTitleSteps();
+      }
     }
   }
 
@@ -719,6 +729,192 @@ class Walker : public platform::MessageTarget {
     tvirtualcontrol* here = page && page->Pages() ? page->Pages()->PageAt(tab) : nullptr;
     for (tvirtualcontrol* up = link(); up && here; up = up->Parent())
       if (up == here) return Dialog("reinstall-question", link);
+  }
+
+  // ---- Focus, sizes and long texts ----
+
+  static bool InContent(tvirtualpagescroll* page, const tvirtualcontrol* c) {
+    for (; page && c; c = c->Parent())
+      if (c == page->InnerPage()) return true;
+    return false;
+  }
+  // The control that has the keyboard in the scrolling content of the page, or null.
+  static tvirtualcontrol* FocusIn(tvirtualpagescroll* page) {
+    tvirtualcontrol* focus = page && page->Form() ? page->Form()->FocusControl() : nullptr;
+    return InContent(page, focus) ? focus : nullptr;
+  }
+  // Tab from the tab button down the settings page to a stop far below its first view, and
+  // Shift+Tab back up to its first stop: every stop on the way stands wholly in view. Each
+  // key waits until the one before has moved the focus.
+  void FarTabSteps(int32_t tab) {
+    auto page = [tab] { return MainTabs() ? Find<tvirtualpagescroll>(MainTabs()->PageAt(tab)) : nullptr; };
+    auto last = std::make_shared<tvirtualcontrol*>(nullptr);
+    const auto give = [last](const std::string& keys) {
+      return [last, keys] {
+        *last = MainWindow() ? MainWindow()->FocusControl() : nullptr;
+        return Key(keys);
+      };
+    };
+    const auto walk = [this, page, last](const std::string& keys, bool down) {
+      return [this, page, last, keys, down] {
+        tvirtualform* form = MainWindow();
+        tvirtualpagescroll* p = page();
+        if (!form || !p || form->FocusControl() == *last) return false;
+        tvirtualcontrol* focus = FocusIn(p);
+        if (focus && focus->VisibleRect() != focus->FormRect()) {
+          std::fprintf(stderr, "walk: %s reached a control out of sight, %s \"%s\"\n", keys.c_str(),
+                       focus->ClassName().c_str(), focus->GetCaption().c_str());
+          ++failures_;
+          return true;
+        }
+        const bool first = focus && !InContent(p, form->NextFocusable(false));
+        if (down ? focus && p->InnerPage()->OriginY() <= -300 : first) return true;
+        *last = form->FocusControl();
+        Key(keys);
+        return false;
+      };
+    };
+    // A click on the tab gives the window the keyboard and the tab the focus.
+    Add(
+        "focus the tab", [tab] { return MainTabs() && ClickAt(MainTabs()->TabButton(tab)); },
+        [tab] { return MainTabs() && MainWindow()->FocusControl() == MainTabs()->TabButton(tab); }, kRetryTicks);
+    Add("tab down the page", give("Tab"), walk("Tab", true), kRetryTicks);
+    if (pages_) Picture("options-tab-far");
+    Add("shift+tab up the page", give("shift+Tab"), walk("shift+Tab", false), kRetryTicks);
+    if (pages_) Picture("options-tab-back");
+  }
+
+  // The edit menu at font size 12: every row's shortcut column ends inside the menu.
+  void LargeFontMenuSteps() {
+    auto notes = [] {
+      tvor* page = Find<tvor>(Root());
+      return page ? static_cast<tvirtualcontrol*>(page->Notes()) : nullptr;
+    };
+    auto size = std::make_shared<int32_t>(8);
+    Add(
+        "font size 12",
+        [size] {
+          tvirtualstorage* store = GetStorage();
+          if (!store) return false;
+          *size = store->GetInteger(kSettingFontSize);
+          store->SetInteger(kSettingFontSize, 12);
+          store->ApplyChanges();
+          return true;
+        },
+        [] { return Appearance().fontScale > 1.2; });
+    Reveal("edit-menu-12", notes);
+    Add(
+        "open edit-menu-12", [notes] { return ClickAt(notes(), 3); }, [this] { return !Opened(true).empty(); },
+        kRetryTicks);
+    if (pages_) Picture("edit-menu-12", true);
+    Add(
+        "edit-menu-12 fits", [] { return true; },
+        [this] {
+          tvirtualform* menu = tvirtualform::ActiveForm();
+          if (!menu || menu == MainWindow() || !menu->RootPage()) return false;
+          for (int32_t i = 0; i < menu->RootPage()->Children().Count(); ++i) {
+            auto* row = dynamic_cast<tvirtualmenuitem*>(menu->RootPage()->Children().Item(i));
+            TabStop stop;
+            if (!row || !row->GetTab(1, stop)) continue;
+            const std::string caption = row->GetCaption();
+            const std::string shortcut = caption.substr(caption.find('\t') + 1);
+            const int32_t end = row->column + 2 + stop.position + StandardFontMap().TextWidth(shortcut);
+            if (end > row->ClientWidth()) {
+              std::fprintf(stderr, "walk: at font size 12 the menu row \"%s\" ends at %d of %d\n", caption.c_str(),
+                           end, row->ClientWidth());
+              ++failures_;
+            }
+          }
+          return true;
+        });
+    Add(
+        "close edit-menu-12", [] { return Key("Escape"); }, [this] { return Opened(true).empty(); }, kRetryTicks);
+    steps_.back().closes = true;
+    Add(
+        "font size back",
+        [size] {
+          tvirtualstorage* store = GetStorage();
+          if (!store) return false;
+          store->SetInteger(kSettingFontSize, *size);
+          store->ApplyChanges();
+          return true;
+        },
+        [] { return Appearance().fontScale < 1.2; });
+  }
+
+  // The delete question answered Yes brings the confirmation, whose long title ends before
+  // its close button; cancelled, the program is told so and stays.
+  void LongTitleSteps() {
+    const auto yes = [] {
+      tvirtualform* d = tvirtualform::ActiveForm();
+      return d && d != MainWindow()
+                 ? Find<tvirtualcontrol>(d->RootPage(), [](tvirtualcontrol* c) { return c->Behaviour().modalResult == ModalOk; })
+                 : nullptr;
+    };
+    Add(
+        "open delete-program again",
+        [] { return ClickAt(Captioned(TranslateTitle("delete program") + "...")); },
+        [this, yes] { return DialogReady() && yes(); }, kRetryTicks);
+    auto question = std::make_shared<unsigned long>(0);
+    Add(
+        "yes to delete-program",
+        [this, yes, question] {
+          *question = Dialogs().empty() ? 0 : Dialogs().back().id;
+          return ClickAt(yes());
+        },
+        [this, question] { return DialogReady() && Dialogs().back().id != *question; }, kRetryTicks);
+    if (pages_) Picture("delete-program-confirm", true);
+    Add(
+        "long title fits", [] { return true; },
+        [this] {
+          tvirtualform* d = tvirtualform::ActiveForm();
+          auto* head = d ? dynamic_cast<tvirtualhead*>(d->TitleBar()) : nullptr;
+          if (!head) return false;
+          const tvirtualcontrol* close = head->ToolButton(tvirtualhead::Close);
+          if (close && head->TextRight() > close->Left()) {
+            std::fprintf(stderr, "walk: the title \"%s\" runs to %d, past its close button at %d\n",
+                         head->GetCaption().c_str(), head->TextRight(), close->Left());
+            ++failures_;
+          }
+          return true;
+        });
+    // Escape cancels it, and the program says that the deletion was cancelled.
+    auto confirm = std::make_shared<unsigned long>(0);
+    Add(
+        "cancel delete-program-confirm",
+        [this, confirm] {
+          const std::vector<xshot::TopWindow> open = Dialogs();
+          if (open.empty()) return false;
+          const xshot::TopWindow& d = open.back();
+          *confirm = d.id;
+          return PointAt(d.x + d.width / 2, d.y + d.height / 2) && Key("Escape");
+        },
+        [this, confirm] { return DialogReady() && Dialogs().back().id != *confirm; });
+    CloseDialogWithEscape("deletion-cancelled");
+  }
+
+  // The program report in a language of long descriptions: its columns fit their texts, and
+  // where the rows are wider than the page the list scrolls sideways to their end.
+  void SidewaysSteps() {
+    auto list = [] {
+      tvirtualsysinfo* page = Find<tvirtualsysinfo>(Root());
+      return page ? dynamic_cast<tvirtualbaselist*>(page->TabContent(tvirtualsysinfo::Program)) : nullptr;
+    };
+    Add(
+        "program list sideways",
+        [list] {
+          tvirtualbaselist* l = list();
+          return l && (!l->SideBar() || !l->SideBar()->Visible() || ClickAt(l->SideBar()));
+        },
+        [list] {
+          tvirtualbaselist* l = list();
+          auto* bar = l ? dynamic_cast<tvirtualscrollbar*>(l->SideBar()) : nullptr;
+          if (!bar || !bar->Visible() || bar->Position() >= bar->Max()) return true;
+          const platform::Rect& r = bar->VisibleRect();
+          ClickPoint(bar, {r.right - 1 - bar->ArrowSize() - 2, (r.top + r.bottom) / 2});
+          return false;
+        });
+    if (pages_) Picture("information-program-sideways");
   }
 
   // ---- The picture pages ----
