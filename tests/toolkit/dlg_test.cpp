@@ -401,7 +401,7 @@ TEST_F(Dialogs, TheTextEditorSizesEditsAndKeepsTheTextOnEscape) {
     Type("x");
     tvirtualcontrol* ok = nullptr;
     for (tvirtualcontrol* c : Active()->AllControls(true, true))
-      if (c->GetCaption() == "Ok") ok = c;
+      if (c->GetCaption() == "&Ok") ok = c;
     ASSERT_NE(ok, nullptr);
     const platform::Rect r = ok->FormRect();
     display.Click({bounds.left + r.left + 5, bounds.top + r.top + 5});

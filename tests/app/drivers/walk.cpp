@@ -684,9 +684,9 @@ class Walker : public platform::MessageTarget {
       if (!button || !button->Visible()) continue;  // the tabs this program never shows
       ShowTab("information-" + std::to_string(i), tabs, i);
       if (i != 0) continue;
-      Dialog("about", [] { return Captioned(TranslateTitle("about")); });
-      if (Captioned(TranslateTitle("delete program") + "..."))
-        Dialog("delete-program", [] { return Captioned(TranslateTitle("delete program") + "..."); });
+      Dialog("about", [] { return Captioned(TranslateTitle("&about")); });
+      if (Captioned(TranslateTitle("&delete program") + "..."))
+        Dialog("delete-program", [] { return Captioned(TranslateTitle("&delete program") + "..."); });
     }
   }
 
