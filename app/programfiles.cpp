@@ -235,7 +235,7 @@ void DeleteProgram() {
       "confirm delete program", TranslateTitleText("confirm") + " " + TranslateTitleText("delete program"));
   const bool typed = h.InputText(answer, caption,
                                  TranslateText("Type 4-digit code in box below") + " [" + code + "]",
-                                 TranslateTitleText("confirm"));
+                                 TranslateTitleText("c&onfirm"));
   if (!typed || answer != code) {
     h.Inform(TranslateTitleText("Task cancelled"));
     return;

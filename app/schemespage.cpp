@@ -49,15 +49,15 @@ constexpr CommandSpec kLinks[] = {
 };
 
 constexpr CommandSpec kButtons[] = {
-    {SchemeCommand::Load, "load", "Implement selected Scheme, to replace current options/settings/appearance",
+    {SchemeCommand::Load, "loa&d", "Implement selected Scheme, to replace current options/settings/appearance",
      PageGlyph::Load},
-    {SchemeCommand::LoadFrom, "load from...", "Load Scheme from disk, to replace current options/settings/appearance",
+    {SchemeCommand::LoadFrom, "load &from...", "Load Scheme from disk, to replace current options/settings/appearance",
      PageGlyph::LoadFrom},
-    {SchemeCommand::SaveAs, "save as...", "Prompt and save current Scheme to disk", PageGlyph::Save},
-    {SchemeCommand::Save, "save", "Save current Scheme to disk", PageGlyph::Save},
-    {SchemeCommand::Refresh, "refresh", "Update Schemes' list", PageGlyph::Refresh},
-    {SchemeCommand::Folder, "folder", "Display Schemes' Folder. Delete, copy, manage Schemes", PageGlyph::Folder},
-    {SchemeCommand::Defaults, "defaults", "Restore Program defaults", PageGlyph::Defaults},
+    {SchemeCommand::SaveAs, "save &as...", "Prompt and save current Scheme to disk", PageGlyph::Save},
+    {SchemeCommand::Save, "&save", "Save current Scheme to disk", PageGlyph::Save},
+    {SchemeCommand::Refresh, "&refresh", "Update Schemes' list", PageGlyph::Refresh},
+    {SchemeCommand::Folder, "fold&er", "Display Schemes' Folder. Delete, copy, manage Schemes", PageGlyph::Folder},
+    {SchemeCommand::Defaults, "defa&ults", "Restore Program defaults", PageGlyph::Defaults},
 };
 
 }  // namespace

@@ -310,38 +310,38 @@ void tvirtualsysinfo::BuildTools(tvirtualcontrol* page) {
   {
     tvirtualcontrol* grid = GroupGrid(page, TranslateTitle("help"), RecordHelpText("Program Help and information"));
     if (HasHelpText()) {
-      AddCommand(grid, "button", TranslateTitle("help"), RecordHelpText("View html Help in default web browser"),
+      AddCommand(grid, "button", TranslateTitle("hel&p"), RecordHelpText("View html Help in default web browser"),
                  SysInfoCommand::HtmlHelp);
-      AddCommand(grid, "button", TranslateTitle("plain text help"),
+      AddCommand(grid, "button", TranslateTitle("plain &text help"),
                  RecordHelpText("View Plain Text Help in default text editor/viewer (*.txt)"), SysInfoCommand::TextHelp);
     }
-    AddCommand(grid, "button", TranslateTitle("about"), RecordHelpText("View About Window"), SysInfoCommand::About);
+    AddCommand(grid, "button", TranslateTitle("&about"), RecordHelpText("View About Window"), SysInfoCommand::About);
   }
   {
     tvirtualcontrol* grid =
         GroupGrid(page, TranslateTitle("internet"), RecordHelpText("Kestrum/Program specific websites"));
     // The phrase names the program by "*", so every program of the family shares it.
-    std::string homepage = TranslateTitlePhrase("* homepage", "* " + TranslateTitle("homepage"));
+    std::string homepage = TranslateTitlePhrase("&* homepage", "&* " + TranslateTitle("homepage"));
     tgeneral::ReplaceAll(homepage, "*", TranslateTitle(ProductNameConst));
     AddCommand(grid, "button", homepage, RecordHelpText("Visit Program website"), SysInfoCommand::ProductHomepage);
-    AddCommand(grid, "button", TranslateTitle("free software homepage"), RecordHelpText("Visit Free Software website"),
+    AddCommand(grid, "button", TranslateTitle("&free software homepage"), RecordHelpText("Visit Free Software website"),
                SysInfoCommand::FreeSoftware);
-    AddCommand(grid, "button", TranslateTitle("visit kestrum"), RecordHelpText("Visit Kestrum' portal website"),
+    AddCommand(grid, "button", TranslateTitle("visit &kestrum"), RecordHelpText("Visit Kestrum' portal website"),
                SysInfoCommand::VisitMaker);
-    AddCommand(grid, "button", TranslateTitle("contact us"), RecordHelpText("View Kestrum' Contact page"),
+    AddCommand(grid, "button", TranslateTitle("contact &us"), RecordHelpText("View Kestrum' Contact page"),
                SysInfoCommand::Contact);
   }
   group("window", "Window options",
-        {{"center", "Center Window in work area", SysInfoCommand::Center, true},
-         {"enlarge", "Increase Window width/height", SysInfoCommand::Enlarge, true},
-         {"shrink", "Decrease Window width/height", SysInfoCommand::Shrink, true},
-         {"original", "Restore original Window width/height", SysInfoCommand::Original, true},
-         {"800x600", "Size Window to 800x600", SysInfoCommand::Size800, false},
-         {"640x480", "Size Window to 640x480", SysInfoCommand::Size640, false},
-         {"580x560", "Size Window to 580x560", SysInfoCommand::Size580, false},
-         {"400x400", "Size Window to 400x400", SysInfoCommand::Size400, false}});
+        {{"ce&nter", "Center Window in work area", SysInfoCommand::Center, true},
+         {"&enlarge", "Increase Window width/height", SysInfoCommand::Enlarge, true},
+         {"&shrink", "Decrease Window width/height", SysInfoCommand::Shrink, true},
+         {"o&riginal", "Restore original Window width/height", SysInfoCommand::Original, true},
+         {"&800x600", "Size Window to 800x600", SysInfoCommand::Size800, false},
+         {"&640x480", "Size Window to 640x480", SysInfoCommand::Size640, false},
+         {"&580x560", "Size Window to 580x560", SysInfoCommand::Size580, false},
+         {"&400x400", "Size Window to 400x400", SysInfoCommand::Size400, false}});
   tvirtualcontrol* grid = GroupGrid(page, TranslateTitle("program"), RecordHelpText("Program options"));
-  tvirtualcontrol* last = AddCommand(grid, "button", TranslateTitle("close"), RecordHelpText("Shutdown Program"),
+  tvirtualcontrol* last = AddCommand(grid, "button", TranslateTitle("&close"), RecordHelpText("Shutdown Program"),
                                      SysInfoCommand::Close);
   if (CanCloneProgram()) {
     last = AddCommand(grid, "button", TranslateTitle("clone..."),
@@ -351,7 +351,7 @@ void tvirtualsysinfo::BuildTools(tvirtualcontrol* page) {
   }
   if (CanDeleteProgram()) {
     if (last) last->Placement().afterGap = 10;
-    AddCommand(grid, "button", TranslateTitle("delete program") + "...",
+    AddCommand(grid, "button", TranslateTitle("&delete program") + "...",
                RecordHelpText("Permanently delete Program and directly associated files from host computer (Start "
                               "button) or storage device (Portable mode). Note: Kestrum' Delete Program "
                               "\"kestrumdel.exe\" (~18K), tasked with removal of selected Program, is written to "

@@ -5,8 +5,34 @@
 #include <new>
 
 #include "foundation/hooks.h"
+#include "platform/files.h"
 #include "platform/nothrow.h"
 #include "platform/process.h"
+
+namespace {
+
+std::string TranslatedText(const char* text) {
+  const FoundationHooks& h = FoundationHooksSlots();
+  return h.Translate ? h.Translate(text) : std::string(text);
+}
+
+void SayError(const std::string& text) {
+  const FoundationHooks& h = FoundationHooksSlots();
+  if (h.ShowError) h.ShowError(text);
+}
+
+// No program on this system opens the target: the desktop's opener is not installed, or it
+// found nothing for this kind of target. The target is named whole on a line of its own.
+void SayNothingOpens(const std::string& target) {
+  const char* what = "No program on this computer opens files of this type";
+  if (target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0)
+    what = "No program on this computer opens web addresses";
+  else if (platform::FolderExists(target))
+    what = "No program on this computer opens folders";
+  SayError(TranslatedText(what) + "\r\n" + target);
+}
+
+}  // namespace
 
 std::vector<std::string> SplitCommandLine(std::string_view parameters) {
   std::vector<std::string> args;
@@ -42,13 +68,23 @@ bool RunFile(std::string_view file, std::string_view parameters) {
 }
 
 bool RunFileOrSay(std::string_view file, std::string_view parameters) {
-  if (RunFile(file, parameters)) return true;
-  const FoundationHooks& h = FoundationHooksSlots();
-  if (h.ShowError) {
-    const std::string failed = h.Translate ? h.Translate("Task failed") : std::string("Task failed");
-    h.ShowError(failed + "\r\n" + std::string(file));
+  if (!parameters.empty() || file.empty()) {
+    if (RunFile(file, parameters)) return true;
+    platform::NoThrow([&] { SayError(TranslatedText("Task failed") + "\r\n" + std::string(file)); });
+    return false;
   }
-  return false;
+  return platform::NoThrow(
+      [&] {
+        std::string target(file);
+        std::replace(target.begin(), target.end(), '\\', '/');
+        // The target as the user knows it, also when the opener only says so later.
+        const std::string shown(file);
+        if (platform::OpenInShell(target, [shown] { platform::NoThrow([&] { SayNothingOpens(shown); }); }))
+          return true;
+        SayNothingOpens(shown);
+        return false;
+      },
+      false);
 }
 
 void CallNotify(void* sender, const std::function<void(void* sender)>& method) {

@@ -38,8 +38,9 @@ bool tnetsession::PeerAddress(int32_t socket, uint32_t& address) {
   return net::PeerAddress(socket, address);
 }
 
-int32_t tnetsession::FindBindablePort(std::string_view ports, int mode) {
+int32_t tnetsession::FindBindablePort(std::string_view ports, int mode, BindFailure* failure) {
   int32_t result = -1;
+  BindFailure first;
   Startup();
   try {
     const net::SocketId probe = net::Open(mode == 1 ? net::SocketKind::Datagram : net::SocketKind::Stream);
@@ -49,9 +50,12 @@ int32_t tnetsession::FindBindablePort(std::string_view ports, int mode) {
         size_t comma = ports.find(',', start);
         if (comma == std::string_view::npos) comma = ports.size();
         const int32_t port = StrToIntLoose(ports.substr(start, comma - start));
-        if (port >= 0 && port <= 65535 && net::Bind(probe, static_cast<uint16_t>(port))) {
-          result = port;
-          break;
+        if (port >= 0 && port <= 65535) {
+          if (net::Bind(probe, static_cast<uint16_t>(port))) {
+            result = port;
+            break;
+          }
+          if (first.error == 0) first = {net::LastError(), port};
         }
         start = comma + 1;
       }
@@ -60,6 +64,7 @@ int32_t tnetsession::FindBindablePort(std::string_view ports, int mode) {
   } catch (...) {
   }
   Release();
+  if (failure) *failure = result >= 0 ? BindFailure{} : first;
   return result;
 }
 

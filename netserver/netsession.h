@@ -24,9 +24,16 @@ class tnetsession : public trootobject {
   int32_t Users() const { return users_; }
 
   static bool PeerAddress(int32_t socket, uint32_t& address);
+  // Why no port of a list could be bound: the socket error of its first port (platform
+  // net kErr... values) and that port; error 0 when nothing was tried.
+  struct BindFailure {
+    int32_t error = 0;
+    int32_t port = 0;
+  };
   // The first port of a comma list that a fresh socket can bind (mode 0 TCP, 1 UDP); -1 when
-  // none. An item without digits reads as 0, which always binds.
-  int32_t FindBindablePort(std::string_view ports, int mode);
+  // none, with the reason in failure when one is given. An item without digits reads as 0,
+  // which always binds.
+  int32_t FindBindablePort(std::string_view ports, int mode, BindFailure* failure = nullptr);
   static int32_t SchemePort(int32_t defaultPort, int32_t urlPort, std::string_view scheme);
 
   // Whether the text holds the end of a request header (LF LF or CR LF CR LF, the first one

@@ -57,6 +57,7 @@ struct Totals {
   bool present = false;
   bool online = false;
   uint16_t port = 0;
+  tnetsession::BindFailure failure;
   Fixed4 hits, bytes;
   bool hasConnections = false;
   int32_t connections = 0, pool = 0;
@@ -69,6 +70,7 @@ Totals TotalsOf(const tvirtualpanelserver::ServerRef& ref) {
     t.present = true;
     t.online = s->IsListening();
     t.port = s->BoundPort();
+    t.failure = s->ListenFailure();
     t.hits = s->ConnectionsTotal();
     t.bytes = s->BytesSent() + s->BytesReceived();
     t.hasConnections = true;
@@ -92,6 +94,12 @@ Totals TotalsOf(const tvirtualpanelserver::ServerRef& ref) {
 }
 
 }  // namespace
+
+std::string ListenFailureText(const tnetsession::BindFailure& failure) {
+  std::string text = Translate(failure.error == platform::net::kErrAddrInUse ? "port * is in use" : "port * cannot be opened");
+  tgeneral::ReplaceAll(text, "*", std::to_string(failure.port));
+  return text;
+}
 
 tvirtualpanelserver::~tvirtualpanelserver() { Detach(); }
 
@@ -133,6 +141,7 @@ std::string tvirtualpanelserver::RowsText() {
   const std::string state = TranslateTitle(t.online ? "online" : "offline");
   std::string address = state;
   if (t.present) address = ListeningAddress() + ":" + (t.online ? std::to_string(t.port) : "?") + " / " + state;
+  if (!t.online && t.failure.error != 0) address += " (" + ListenFailureText(t.failure) + ")";
   std::string text = Row("address", address) + "\r\n" + Row("hits", Grouped(t.hits)) + "\r\n" +
                      Row("bandwidth", Grouped(t.bytes) + " " + Translate("bytes"));
   if (t.hasConnections)

@@ -16,12 +16,17 @@
 #include <string>
 #include <variant>
 
+#include "netserver/netsession.h"
 #include "toolkit/page.h"
 
 class tserverbasic;
 class tserverudp;
 class tudppackets;
 class tvirtualrows;
+
+// Why a server could not listen, as the panel says it: "port 8080 is in use", or for any
+// other refusal "port 8080 cannot be opened".
+std::string ListenFailureText(const tnetsession::BindFailure& failure);
 
 class tvirtualpanelserver : public tvirtualpage {
  public:

@@ -32,6 +32,7 @@ tserverbasic::~tserverbasic() {
 void tserverbasic::SetPort(const std::string& text) {
   if (text == portText_) return;
   portText_ = text;
+  listenFailure_ = {};
   CloseListener();
   lastCheck_ = TickTime() - Fixed4::Ms(9999);
 }
@@ -150,13 +151,16 @@ void tserverbasic::OpenListener() {
   tnetsession* session = GetNetSession();
   tnetwork* network = GetNetwork();
   if (!session || !network) return;
-  const int32_t port = session->FindBindablePort(portText_, 0);
+  const int32_t port = session->FindBindablePort(portText_, 0, &listenFailure_);
   if (port < 1 || port > 65535) return;
   SocketTicket ticket;
   if (network->Listen(static_cast<uint16_t>(port), 0, ticket,
                       [this](tnetwork* n, SocketTicket t) { Accept(n, t); })) {
     listener_ = ticket;
     boundPort_ = static_cast<uint16_t>(port);
+  } else {
+    // Bound a moment ago by the probe, so taken since or refused by the listen itself.
+    listenFailure_ = {net::kErrOther, port};
   }
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/mt.h"
 #include "foundation/rootobject.h"
 #include "netserver/clientremote.h"
+#include "netserver/netsession.h"
 #include "netserver/network.h"
 
 class tserverbasic : public trootobject {
@@ -51,6 +52,9 @@ class tserverbasic : public trootobject {
   uint8_t Mode() const;
   tclientremote* Client(int32_t index) const;
   bool IsListening() const { return !listener_.IsZero() && boundPort_ != 0; }
+  // Why the last attempt to listen failed (error 0 while listening, before the first attempt
+  // and once the port text changed).
+  const tnetsession::BindFailure& ListenFailure() const { return listenFailure_; }
   int32_t PeakConnections(bool reset);
   int32_t CurrentConnections() const { return current_; }
   Fixed4 ConnectionsTotal() const { return total_; }
@@ -86,6 +90,7 @@ class tserverbasic : public trootobject {
   SocketTicket listener_;
   uint16_t boundPort_ = 0;
   std::string portText_;
+  tnetsession::BindFailure listenFailure_;
   Fixed4 lastCheck_;
   int32_t perIpLimit_ = 0;
   int32_t current_ = 0, counted_ = 0;

@@ -9,9 +9,12 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/loop.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -23,14 +26,72 @@ namespace {
 std::mutex spawnerLock;
 Spawner spawnerOverride;
 
+// How long an opener that failed to find a program for its target has to say so, and how
+// often it is looked at meanwhile.
+constexpr uint64_t kOpenerWatchMs = 5000;
+constexpr uint64_t kOpenerPollMs = 100;
+
+// The openers still watched, and the statuses of those the reaper below took first.
+struct OpenerWatch {
+  pid_t pid;
+  uint64_t until;
+  std::function<void()> failed;
+};
+std::mutex watchLock;
+std::vector<OpenerWatch> watchedOpeners;
+std::map<pid_t, int> reapedStatus;
+
 // Detached children are never waited for; finished ones are reaped at the next start so
-// they do not linger as zombies.
+// they do not linger as zombies. A watched opener's status is kept for its watch.
 void ReapFinishedChildren() {
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  int status = 0;
+  for (pid_t pid; (pid = waitpid(-1, &status, WNOHANG)) > 0;) {
+    std::lock_guard<std::mutex> g(watchLock);
+    for (const OpenerWatch& w : watchedOpeners)
+      if (w.pid == pid) reapedStatus[pid] = status;
   }
 }
 
-bool SpawnReal(const std::string& program, const std::vector<std::string>& args) {
+LoopTimer& OpenerTimer();
+
+// Looks at every watched opener: one that ended with a failure has its failure run (outside
+// the lock, since it may show a dialog), one that ended well or outlived its watch is let go.
+void CheckOpeners() {
+  std::vector<std::function<void()>> failures;
+  bool more = false;
+  {
+    std::lock_guard<std::mutex> g(watchLock);
+    const uint64_t now = MonotonicMs();
+    for (auto w = watchedOpeners.begin(); w != watchedOpeners.end();) {
+      int status = 0;
+      const pid_t ended = waitpid(w->pid, &status, WNOHANG);
+      bool done = ended == w->pid;
+      if (ended < 0) {
+        const auto kept = reapedStatus.find(w->pid);
+        done = true;
+        if (kept != reapedStatus.end()) {
+          status = kept->second;
+          reapedStatus.erase(kept);
+        }
+      }
+      if (done && WIFEXITED(status) && WEXITSTATUS(status) != 0 && w->failed) failures.push_back(std::move(w->failed));
+      if (done || now >= w->until) w = watchedOpeners.erase(w);
+      else ++w;
+    }
+    more = !watchedOpeners.empty();
+  }
+  if (more) OpenerTimer().SetDeadline(MonotonicMs() + kOpenerPollMs);
+  for (const std::function<void()>& failed : failures) failed();
+}
+
+// Made once and never destroyed: a watch may still be armed while the process exits.
+LoopTimer& OpenerTimer() {
+  static LoopTimer* timer = new LoopTimer(CheckOpeners);
+  return *timer;
+}
+
+// Starts the program and gives its process id; 0 when it could not be started.
+pid_t SpawnProcess(const std::string& program, const std::vector<std::string>& args) {
   ReapFinishedChildren();
   std::vector<char*> argv;
   argv.reserve(args.size() + 2);
@@ -46,7 +107,11 @@ bool SpawnReal(const std::string& program, const std::vector<std::string>& args)
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
-  return rc == 0;
+  return rc == 0 ? pid : 0;
+}
+
+bool SpawnReal(const std::string& program, const std::vector<std::string>& args) {
+  return SpawnProcess(program, args) != 0;
 }
 
 // The escapes every string value of a desktop entry takes; "%" is doubled besides in Exec,
@@ -119,9 +184,23 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
   return SpawnReal(program, args);
 }
 
-bool OpenInShell(const std::string& target) {
+bool OpenInShell(const std::string& target, std::function<void()> failed) {
   if (target.empty()) return false;
-  return SpawnDetached("xdg-open", {target});
+  const std::vector<std::string> args{target};
+  {
+    std::lock_guard<std::mutex> g(spawnerLock);
+    if (spawnerOverride) return spawnerOverride("xdg-open", args);
+  }
+  const pid_t pid = SpawnProcess("xdg-open", args);
+  if (pid == 0) return false;
+  if (failed) {
+    {
+      std::lock_guard<std::mutex> g(watchLock);
+      watchedOpeners.push_back({pid, MonotonicMs() + kOpenerWatchMs, std::move(failed)});
+    }
+    OpenerTimer().SetDeadline(MonotonicMs() + kOpenerPollMs);
+  }
+  return true;
 }
 
 void SetSpawner(Spawner spawner) {

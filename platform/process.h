@@ -17,8 +17,11 @@ std::string ExecutablePath();
 // the caller does not wait and the child is reaped. False when it could not be started.
 bool SpawnDetached(const std::string& program, const std::vector<std::string>& args);
 
-// Opens a file, folder or address with the desktop's handler (xdg-open).
-bool OpenInShell(const std::string& target);
+// Opens a file, folder or address with the desktop's handler (xdg-open). False when the
+// opener cannot be started (it is not installed). A started opener may still find no program
+// for the target: when it ends with a failure within a few seconds, failed runs from the
+// loop. An opener that waits for the program it started is not watched beyond that.
+bool OpenInShell(const std::string& target, std::function<void()> failed = nullptr);
 
 // A desktop entry (the Linux stand-in for a shell link): starting it runs program with args
 // in workingFolder. Texts are program text (Windows-1252); the file is written in UTF-8.

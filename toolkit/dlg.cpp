@@ -217,12 +217,24 @@ void tvirtualdlg::AutoSize() {
     else if (last->Placement().alignment == ControlAlignment::Right) needed = screen - last->Left();
   }
   needed += 2 * root->BorderWidth() + 8 * StandardFontMap().MaxWidth();
-  const int32_t width = std::max({Bounds().Width(), needed, kMinimumDialogWidth});
+  int32_t width = std::max({Bounds().Width(), needed, kMinimumDialogWidth});
   // The content is measured at the width it gets: rows that wrap at a narrower width made the
   // window far taller than what it shows.
   content_->SetBoundsNoRepaint(content_->Left(), content_->Top(), std::max(width - 2 * root->BorderWidth(), 0),
                                content_->Height());
   int32_t contentHeight = content_->HeightFitChildren();
+  // A word of a message that no line holds (a path, an address) would be cut in the middle:
+  // the window grows to hold the widest one, up to the work area's width.
+  int32_t overflow = 0;
+  for (tvirtualcontrol* c : AllControls(false, false))
+    if (auto* wrap = dynamic_cast<tvirtualtextwrap*>(c)) overflow = std::max(overflow, wrap->WordOverflow());
+  if (overflow > 0) {
+    const int32_t area = display ? display->WorkArea().Width() : screen;
+    width = std::max(width, std::min(width + overflow, area));
+    content_->SetBoundsNoRepaint(content_->Left(), content_->Top(), std::max(width - 2 * root->BorderWidth(), 0),
+                                 content_->Height());
+    contentHeight = content_->HeightFitChildren();
+  }
   if (scroll_ && container_ && container_ != content_) contentHeight = container_->HeightFitChildren();
   tvirtualcontrol* title = TitleBar();
   const int32_t height = (title ? title->PreferredHeight() + 2 * title->BorderWidth() : 0) + 2 * root->BorderWidth() +

@@ -30,7 +30,7 @@ class tdlgcolour : public tvirtualdlg {
   void Build() {
     AddButton(TranslateTitle("&cancel"), "", ModalCancel);
     AddButton(Translate("&OK"), "", ModalOk);
-    if (tvirtualcontrol* add = AddButton(TranslateTitle("add to custom colors"), "", 0))
+    if (tvirtualcontrol* add = AddButton(TranslateTitle("&add to custom colors"), "", 0))
       add->Events().OnClick = [this](tvirtualcontrol*) { KeepCustom(); };
     preview_ = MakeDialogControl(this, "control", "", "", Container(), ControlAlignment::Row);
     if (preview_) {

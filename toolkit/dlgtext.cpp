@@ -58,8 +58,8 @@ class tdlgform : public tvirtualform {
     if (panel_) {
       panel_->SetBorderWidth(0);
       panel_->SetHeightMode(HeightMode::Fixed);
-      cancel = MakeDialogControl(this, "button", TranslateTitle("Cancel"), "", panel_, ControlAlignment::None);
-      ok = MakeDialogControl(this, "button", TranslateTitle("Ok"), "", panel_, ControlAlignment::None);
+      cancel = MakeDialogControl(this, "button", TranslateTitle("&Cancel"), "", panel_, ControlAlignment::None);
+      ok = MakeDialogControl(this, "button", TranslateTitle("&OK"), "", panel_, ControlAlignment::None);
       if (cancel) {
         cancel->Behaviour().modalResult = ModalCancel;
         cancel->SetCursorKind(CursorLink);

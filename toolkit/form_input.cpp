@@ -347,9 +347,17 @@ bool tvirtualform::HandleShortcut(const std::string& text) {
       return true;
     }
   }
-  // Alt with a hot letter presses its control too, as on every desktop, and also while a text
-  // control has the focus; an "ALT+" shortcut of the window keeps its key (found above).
-  if (altShortcut && flags_.hotLetters && upper.size() == 5) return HandleShortcut(upper.substr(4));
+  // Alt with a hot letter presses its control too, as on every desktop, also while a text
+  // control has the focus and also in a window whose bare letters do nothing (the main
+  // window's pages); an "ALT+" shortcut of the window keeps its key (found above).
+  if (altShortcut && upper.size() == 5) {
+    for (tvirtualcontrol* c : AllControls(true, true)) {
+      if (IsUsableControl(c) && c->HotLetter() == upper[4]) {
+        c->Click();
+        return true;
+      }
+    }
+  }
   return false;
 }
 

@@ -20,9 +20,9 @@ uint8_t SystemActionOfKind(const std::string& kind) {
 
 std::string SystemActionCaption(uint8_t action) {
   switch (action) {
-    case SystemActionApply: return TranslateTitle("Apply");
-    case SystemActionDefaults: return TranslateTitle("Defaults");
-    case SystemActionDefaultAppearance: return TranslateTitle("Default Appearance");
+    case SystemActionApply: return TranslateTitle("&Apply");
+    case SystemActionDefaults: return TranslateTitle("Defa&ults");
+    case SystemActionDefaultAppearance: return TranslateTitle("Default A&ppearance");
     case SystemActionExit: return TranslateTitle("Exit");
     default: return {};
   }

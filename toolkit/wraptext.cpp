@@ -51,6 +51,20 @@ void WrapLines(const platform::TStringList& source, int32_t width, const CharWid
 
 bool tvirtualtextwrap::Create(tformlink* form) { return tvirtualtextlines::Create(form); }
 
+int32_t tvirtualtextwrap::WordOverflow() const {
+  const CharWidths& widths = FontMap().Widths();
+  int64_t widest = 0;
+  for (const std::string& line : source_) {
+    int64_t word = 0;
+    for (const char c : line) {
+      if (c == ' ' || c == '\t') word = 0;
+      else widest = std::max(widest, word += widths[uint8_t(c)]);
+    }
+  }
+  const int64_t room = ViewWidth() - 2 * Margin();
+  return static_cast<int32_t>(std::clamp<int64_t>(widest - room, 0, INT32_MAX));
+}
+
 void tvirtualtextwrap::Wrap() {
   ++wrapCount_;
   WrapLines(source_, ViewWidth() - 2 * Margin(), FontMap().Widths(), Display());

@@ -36,6 +36,9 @@ class tvirtualtextwrap : public tvirtualtextlines {
   bool CanRealign() const override;
   void Realign() override;
   void WrapIfNeeded();
+  // How much wider than a line of the control the widest word of its text is, in pixels (0
+  // when every word fits): what a window must grow by so that no word is cut.
+  int32_t WordOverflow() const;
   // Times the text was wrapped (a resize test reads it).
   int32_t WrapCount() const { return wrapCount_; }
 

@@ -337,6 +337,39 @@ TEST_F(ServerPage, ApplyReachesTheRunningServerAndThePanelFollowsIt) {
   LocalIpText = hostAddress;
 }
 
+// A port another program holds leaves the server offline, and the panel says why: the port
+// is in use. Once it is free again the next check listens and the reason goes.
+TEST_F(ServerPage, APortInUseIsNamedAsTheReasonTheServerIsOffline) {
+  const uint16_t port = FreePort();
+  const int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(holder, 1), 0);
+  ASSERT_NE(Build("|port: " + std::to_string(port) + "|ports: ," + std::to_string(port)), nullptr);
+  tserverbasic* server = page->Server();
+  ApplyControls();
+  server->Tick();
+  EXPECT_FALSE(server->IsListening());
+  page->Panel()->Refresh();
+  EXPECT_EQ(Row(0), "Address\t127.0.0.1:? / Offline (port " + std::to_string(port) + " is in use)");
+
+  close(holder);
+  clock.Advance(5001);
+  server->Tick();
+  ASSERT_TRUE(server->IsListening());
+  page->Panel()->Refresh();
+  EXPECT_EQ(Row(0), "Address\t127.0.0.1:" + std::to_string(port) + " / Online");
+}
+
+// Any other refusal of the socket layer is named as a port that cannot be opened.
+TEST(ServerPanelReason, NamesThePortAndWhyItCouldNotBeHad) {
+  EXPECT_EQ(ListenFailureText({platform::net::kErrAddrInUse, 8080}), "port 8080 is in use");
+  EXPECT_EQ(ListenFailureText({platform::net::kErrOther, 80}), "port 80 cannot be opened");
+}
+
 TEST_F(ServerPage, RequestsPassTheFiltersThenBasicAuthorisationThenTheContentHandler) {
   const uint16_t port = FreePort();
   ASSERT_NE(Build("|port: " + std::to_string(port) + "|basicshow: 1"), nullptr);

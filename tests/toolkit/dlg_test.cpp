@@ -278,7 +278,9 @@ TEST_F(Dialogs, BoundsFitTheButtonsAndKeepTheMinimumWidth) {
   {
     tvirtualdlg dialog;
     dialog.AddButton("&OK", "", 1);
-    dialog.AddText("", std::string(300, 'w'), true);
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "word ";
+    dialog.AddText("", words, true);
     dialog.AutoSize();
     EXPECT_EQ(dialog.Bounds().Width(), 450) << "a long one-line message keeps the minimum width";
     EXPECT_GT(dialog.Bounds().Height(), dialog.ButtonBar()->Height() + dialog.Gap());
@@ -295,6 +297,33 @@ TEST_F(Dialogs, BoundsFitTheButtonsAndKeepTheMinimumWidth) {
   EXPECT_GE(dialog.Bounds().Width(), buttons) << "never narrower than the buttons";
   tvirtualcontrol* leftmost = dialog.ButtonBar()->Children().Item(3);
   EXPECT_GE(leftmost->Left(), 0) << "every button shows";
+}
+
+// A word that no line of the message holds, as a long path is, is not cut in the middle: the
+// window grows to hold it, up to the width of the work area, beyond which it is cut after all.
+TEST_F(Dialogs, AMessageWidensToHoldItsLongestWordUpToTheWorkArea) {
+  const std::string path = "/home/someone/.local/share/Kestrum/System/Help/" + std::string(30, 'x') + ".HTML";
+  const struct {
+    std::string message;
+    std::vector<std::string> lines;
+    bool workAreaWide;
+  } cases[] = {
+      {"Nothing opens it\r\n" + path, {"Nothing opens it", path}, false},
+      {std::string(300, 'w'), {}, true},
+  };
+  for (const auto& c : cases) {
+    tvirtualdlg dialog;
+    dialog.AddButton("&OK", "", 1);
+    tvirtualbasetext* text = dialog.AddText("", c.message, true);
+    ASSERT_NE(text, nullptr);
+    dialog.AutoSize();
+    auto* wrap = dynamic_cast<tvirtualtextwrap*>(text);
+    ASSERT_NE(wrap, nullptr);
+    std::vector<std::string> lines(wrap->DisplayLines().begin(), wrap->DisplayLines().end());
+    if (!c.lines.empty()) EXPECT_EQ(lines, c.lines) << c.message;
+    if (c.workAreaWide) EXPECT_EQ(dialog.Bounds().Width(), display.WorkArea().Width()) << c.message;
+    else EXPECT_GT(dialog.Bounds().Width(), 450) << c.message;
+  }
 }
 
 TEST_F(Dialogs, PromptsReplaceTheTextOnlyWhenConfirmed) {
@@ -401,7 +430,7 @@ TEST_F(Dialogs, TheTextEditorSizesEditsAndKeepsTheTextOnEscape) {
     Type("x");
     tvirtualcontrol* ok = nullptr;
     for (tvirtualcontrol* c : Active()->AllControls(true, true))
-      if (c->GetCaption() == "Ok") ok = c;
+      if (c->GetCaption() == "&Ok") ok = c;
     ASSERT_NE(ok, nullptr);
     const platform::Rect r = ok->FormRect();
     display.Click({bounds.left + r.left + 5, bounds.top + r.top + 5});

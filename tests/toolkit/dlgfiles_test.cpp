@@ -261,6 +261,22 @@ TEST_F(FileChooser, OneClickPicksARowAndADoubleClickOpensIt) {
   EXPECT_EQ(r.fileName, root + "v1.2/inner.gif");
 }
 
+// The colour window's Add button answers to Alt with its letter, also while the value box
+// has the focus (and takes the bare letter as typing).
+TEST_F(FileChooser, TheColourWindowKeepsTheColourByAltWithItsLetter) {
+  later.step = [&] {
+    display.KeyDown({18, "", false, false, true});
+    display.Key({'A', "a", false, false, true});
+    display.KeyUp({18, "", false, false, false});
+    display.Key({27, ""});
+  };
+  later.Post();
+  platform::Colour colour = platform::MakeColour(0x10, 0x20, 0x30);
+  std::array<platform::Colour, 16> custom{};
+  EXPECT_FALSE(RunColourWindow(colour, custom));
+  EXPECT_EQ(custom[0], platform::MakeColour(0x10, 0x20, 0x30));
+}
+
 TEST_F(FileChooser, TheColourWindowTakesATypedValue) {
   later.step = [&] {
     auto* edit = dynamic_cast<tvirtualedit*>(dynamic_cast<tvirtualform*>(display.ActiveWindow()->Handler())->FocusControl());

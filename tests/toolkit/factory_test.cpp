@@ -85,8 +85,8 @@ TEST_F(FactoryTest, KindTable) {
       {"FONTS", "", true, "tvirtualdroplist", ""},
       {"FONTSIZE", "", true, "tvirtualdroplist", ""},
       {"CURSOR", "", true, "tvirtualmousecursor", ""},
-      {"SB-APPLY", picture, false, "tvirtualsystembutton", "Apply"},
-      {"SL-DEFAULTS", "", false, "tvirtualsystemlink", "Defaults"},
+      {"SB-APPLY", picture, false, "tvirtualsystembutton", "&Apply"},
+      {"SL-DEFAULTS", "", false, "tvirtualsystemlink", "Defa&ults"},
   };
   int32_t index = 3100;
   for (const Row& r : rows) {

@@ -176,8 +176,10 @@ TEST_F(FormInputTest, HotLettersYieldToEveryControlThatTakesLetters) {
   }
 }
 
-// Alt with a hot letter presses the control, also from inside a text control; an "ALT+"
-// shortcut keeps its key; a window without hot letters (the main window) leaves Alt to its tabs.
+// Alt with a hot letter presses the control, also from inside a text control, and also in a
+// window without hot letters (the main window, whose pages' buttons the bare letter leaves
+// alone); an "ALT+" shortcut keeps its key; a control out of sight (on a tab not shown) is
+// not pressed.
 TEST_F(FormInputTest, AltWithAHotLetterPressesItsControlUnlessAnAltShortcutClaimsIt) {
   form->Flags().hotLetters = true;
   auto* save = Button({10, 30, 40, 20});
@@ -186,6 +188,11 @@ TEST_F(FormInputTest, AltWithAHotLetterPressesItsControlUnlessAnAltShortcutClaim
   open->SetCaption("&Open");
   auto* tab = Button({10, 80, 40, 20});
   tab->Behaviour().shortcutText = "ALT+O";
+  auto* hiddenPage = AddChild(*form, nullptr, {130, 30, 60, 60});
+  auto* apply = AddChild(*form, hiddenPage, {0, 0, 40, 20});
+  apply->SetCaption("&Apply");
+  apply->Events().OnClick = [this, apply](tvirtualcontrol*) { clicks.push_back(apply); };
+  hiddenPage->SetVisible(false);
   auto* edit = AddChild<tvirtualedit>(*form, nullptr, {60, 30, 60, 20});
   form->SetFocusControl(edit);
   ASSERT_EQ(form->FocusControl(), edit);
@@ -193,7 +200,8 @@ TEST_F(FormInputTest, AltWithAHotLetterPressesItsControlUnlessAnAltShortcutClaim
     uint16_t key;
     bool hotLetters;
     tvirtualcontrol* pressed;
-  } cases[] = {{'S', true, save}, {'O', true, tab}, {'X', true, nullptr}, {'S', false, nullptr}};
+  } cases[] = {{'S', true, save},  {'O', true, tab},  {'X', true, nullptr},
+               {'S', false, save}, {'O', false, tab}, {'A', false, nullptr}};
   for (const Case& c : cases) {
     clicks.clear();
     form->Flags().hotLetters = c.hotLetters;

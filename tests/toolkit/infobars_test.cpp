@@ -338,8 +338,8 @@ TEST_F(InfoBars, SystemActionKindsCaptionsAndTheExitLatch) {
     const char* kind;
     uint8_t action;
     const char* caption;
-  } kinds[] = {{"SB-APPLY", 1, "Apply"},          {"sl-defaults", 2, "Defaults"},
-               {"SB-DEFAULTAPPEARANCE", 3, "Default Appearance"}, {"SL-QUIT", 4, "Exit"},
+  } kinds[] = {{"SB-APPLY", 1, "&Apply"},          {"sl-defaults", 2, "Defa&ults"},
+               {"SB-DEFAULTAPPEARANCE", 3, "Default A&ppearance"}, {"SL-QUIT", 4, "Exit"},
                {"BUTTON", 0, ""}};
   for (const auto& k : kinds) {
     EXPECT_EQ(SystemActionOfKind(k.kind), k.action) << k.kind;

@@ -42,9 +42,9 @@ TEST_F(SystemControls, TheKindTakesTheActionsCaptionPictureAndHelp) {
     uint8_t action;
     const char* caption;
     const char* help;
-  } rows[] = {{"SB-APPLY", SystemActionApply, "Apply", "Implement all changes"},
-              {"sb-defaults", SystemActionDefaults, "Defaults", "Restore Program defaults"},
-              {"SB-DEFAULTAPPEARANCE", SystemActionDefaultAppearance, "Default Appearance",
+  } rows[] = {{"SB-APPLY", SystemActionApply, "&Apply", "Implement all changes"},
+              {"sb-defaults", SystemActionDefaults, "Defa&ults", "Restore Program defaults"},
+              {"SB-DEFAULTAPPEARANCE", SystemActionDefaultAppearance, "Default A&ppearance",
                "Restore default appearance settings"},
               {"SB-CLOSE", SystemActionExit, "Exit", "Shutdown program"}};
   for (const auto& r : rows) {

@@ -711,9 +711,9 @@ class Walker : public platform::MessageTarget {
       ReinstallQuestion(i);
       if (i == tvirtualsysinfo::Program) SidewaysSteps();
       if (i != 0) continue;
-      Dialog("about", [] { return Captioned(TranslateTitle("about")); });
-      if (Captioned(TranslateTitle("delete program") + "...")) {
-        Dialog("delete-program", [] { return Captioned(TranslateTitle("delete program") + "..."); });
+      Dialog("about", [] { return Captioned(TranslateTitle("&about")); });
+      if (Captioned(TranslateTitle("&delete program") + "...")) {
+        Dialog("delete-program", [] { return Captioned(TranslateTitle("&delete program") + "..."); });
         LongTitleSteps();
       }
     }
@@ -853,7 +853,7 @@ class Walker : public platform::MessageTarget {
     };
     Add(
         "open delete-program again",
-        [] { return ClickAt(Captioned(TranslateTitle("delete program") + "...")); },
+        [] { return ClickAt(Captioned(TranslateTitle("&delete program") + "...")); },
         [this, yes] { return DialogReady() && yes(); }, kRetryTicks);
     auto question = std::make_shared<unsigned long>(0);
     Add(
