@@ -483,6 +483,14 @@ bool tvirtualform::InputBlocked() const {
   return false;
 }
 
+void tvirtualform::NoteUserActed() {
+  for (tvirtualform* f = this; f && !f->closing_;) {
+    f->UserActed();
+    const bool popup = f->window_ && f->window_->Kind() == platform::WindowKind::Popup;
+    f = popup ? f->owner_ : nullptr;
+  }
+}
+
 void tvirtualform::TellOwnerChildOpen(bool open) {
   if (!owner_) return;
   owner_->childPopupOpen_ = open;

@@ -60,6 +60,9 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   // ---- The form's own virtual operations -------------------------------------------------
   // A pop-up item was chosen; pop-ups end their loop here.
   virtual void ItemChosen(tvirtualcontrol* /*control*/) {}
+  // A key or a mouse button was pressed in this window, or in a pop-up it opened: the user is
+  // at it.
+  virtual void UserActed() {}
   // The modal run: 2 at once while one is going, else the code CloseModal was given.
   virtual int32_t ShowModal();
   // The pop-up run: shows the form until it loses activation or is closed; the accepted flag.
@@ -252,6 +255,8 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   void Resized();
   void ApplyBounds(const platform::Rect& r);
   void TellOwnerChildOpen(bool open);
+  // UserActed of this window and of the windows its pop-ups belong to.
+  void NoteUserActed();
   // The part of the parent's window an embedded form keeps to, in the parent's coordinates.
   platform::Rect ParentArea() const;
   void ParentResized();
