@@ -141,6 +141,9 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
   // Minimum and screen size, then the safe area; whether the safe-area rule moved the window.
   bool ClampBounds(int32_t& left, int32_t& top, int32_t& width, int32_t& height) const;
+  // A shown window growing wider past the work area's right edge, or taller past its bottom,
+  // moves back onto it as far as its size allows; whether it moved.
+  bool KeepGrowthOnScreen(platform::Rect& r) const;
   // The window manager's resize by an edge (1 left, 2 right, 3 top, 4 top-left, 5 top-right,
   // 6 bottom, 7 bottom-left, 8 bottom-right): keeps the minimum size by moving the dragged
   // side; whether the rectangle changed.
