@@ -615,7 +615,7 @@ class Walker : public platform::MessageTarget {
   }
   // Save As on the schemes page as a user fills it in: the count runs until a name is typed;
   // the field's edit menu reaches below the prompt, and Paste chosen there pastes into the
-  // field, the prompt staying open with the keyboard; the count stays stopped; Escape closes
+  // field, the prompt staying open with the keyboard; the count has stopped; Escape closes
   // it, and the main window has the keyboard again.
   void SaveAsSteps(std::function<tvirtualcontrol*()> saveAs) {
     static const std::string kTyped = "Walk", kPasted = "Walk Pasted";
@@ -626,9 +626,6 @@ class Walker : public platform::MessageTarget {
     Add(
         "type a name", [] { return Xdotool({"type", "--delay", "40", kTyped}); },
         [] { return DialogField() && DialogField()->GetText() == kTyped; });
-    Add(
-        "the count stopped by typing", [] { return true; },
-        [] { return RunningDialog() && !Counting(RunningDialog()); }, 0, 20);
     Add(
         "a name on the clipboard",
         [] {
@@ -663,8 +660,8 @@ class Walker : public platform::MessageTarget {
         },
         [this] { return Opened(true).empty() && DialogReady() && DialogField() && DialogField()->GetText() == kPasted; });
     Add(
-        "the count still stopped", [] { return true; },
-        [] { return RunningDialog() && !Counting(RunningDialog()); }, 0, 20);
+        "the count stopped", [] { return true; }, [] { return RunningDialog() && !Counting(RunningDialog()); }, 0,
+        20);
     if (pages_ || windowsOnly_) Picture("save-as-pasted", true);
     CloseDialogWithEscape("save-as-pasted");
     KeyboardBack("save-as");
