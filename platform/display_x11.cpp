@@ -308,6 +308,10 @@ class X11Window final : public Window {
   void Ungrab();
   void Key(XKeyEvent& ev, bool down);
   void TakeFocusOnClick(Time when);
+  // Without a window manager: the focus given to this window by the program itself, counted
+  // at once (the server's FocusIn comes later).
+  void TakeFocus(Time when);
+  bool HasFocus() const;
 
   X11Display& d_;
   ::Window win_ = 0;
@@ -317,6 +321,7 @@ class X11Window final : public Window {
   PutBuffer put_;
   bool grabbed_ = false;
   bool gone_ = false;  // destroyed by another client
+  ::Window owner_ = 0;  // the window this one stays above (SetOwner)
   std::map<unsigned, KeyStroke> keysDown_;
 };
 
@@ -372,7 +377,20 @@ class X11Display final : public Display {
   void Unregister(::Window w) {
     windows_.erase(w);
     OwnWindows().erase(w);
+    std::erase(focusOrder_, w);
   }
+  X11Window* Find(::Window w) const {
+    const auto it = windows_.find(w);
+    return it == windows_.end() ? nullptr : it->second;
+  }
+  // Our windows in the order they last took the focus, the latest last.
+  void NoteFocused(::Window w) {
+    std::erase(focusOrder_, w);
+    focusOrder_.push_back(w);
+  }
+  // The window that should take the focus when `leaving`, which has it, leaves the screen: the
+  // one of ours that had it last before, else its owner; null for none showing.
+  X11Window* FocusHeir(const X11Window& leaving, ::Window owner) const;
   template <class F>
   void ForEachWindow(const F& f) {
     std::vector<X11Window*> all;
@@ -436,6 +454,7 @@ class X11Display final : public Display {
   Pump pump_{*this};
   bool pumpPosted_ = false;
   std::map<::Window, X11Window*> windows_;
+  std::vector<::Window> focusOrder_;
   // Each key still held: the window that took its press, and the time of its latest press.
   struct HeldKey {
     ::Window window;
@@ -586,6 +605,17 @@ bool X11Display::HasWindowManager() {
                                   &after, &data) == Success && n == 1;
   if (data) XFree(data);
   return found;
+}
+
+X11Window* X11Display::FocusHeir(const X11Window& leaving, ::Window owner) const {
+  const auto takes = [&leaving](const X11Window* w) {
+    return w && w != &leaving && w->Showing() && !w->Parent() && StyleOf(w->Kind()).takesFocus &&
+           !StyleOf(w->Kind()).overrideRedirect;
+  };
+  for (auto it = focusOrder_.rbegin(); it != focusOrder_.rend(); ++it)
+    if (X11Window* w = Find(*it); takes(w)) return w;
+  X11Window* o = Find(owner);
+  return takes(o) ? o : nullptr;
 }
 
 Rect X11Display::DesktopWorkArea() {
@@ -1217,10 +1247,35 @@ void X11Window::Show(bool visible) {
     if (Kind() == WindowKind::Popup) Grab();
   } else {
     Ungrab();
+    // Without a window manager nobody hands the focus on when its window goes: the server
+    // gives it to the root, and keys then reach only the window under the pointer.
+    const bool handOn = !d_.HasWindowManager() && !gone_ && HasFocus();
     if (StyleOf(Kind()).overrideRedirect || parent_) XUnmapWindow(dpy, win_);
     else XWithdrawWindow(dpy, win_, DefaultScreen(dpy));
+    // A pop-up held the keyboard by its grab, never the focus: it is done with the grab.
+    const bool wasActive = active_ && (handOn || Kind() == WindowKind::Popup);
+    if (wasActive) active_ = false;
+    if (handOn)
+      if (X11Window* heir = d_.FocusHeir(*this, owner_)) heir->TakeFocus(CurrentTime);
+    if (wasActive && Handler()) Handler()->OnActivate(false);
   }
   d_.PumpLater();
+}
+
+bool X11Window::HasFocus() const {
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d_.Dpy(), &focus, &revert);
+  return focus == win_;
+}
+
+void X11Window::TakeFocus(Time when) {
+  XSetInputFocus(d_.Dpy(), win_, RevertToParent, when);
+  d_.NoteFocused(win_);
+  d_.ForegroundMayHaveChanged();
+  if (active_) return;
+  active_ = true;
+  if (Handler()) Handler()->OnActivate(true);
 }
 
 void X11Window::Grab() {
@@ -1313,6 +1368,7 @@ void X11Window::SetSkipTaskbar(bool skip) {
 
 void X11Window::SetOwner(Window* owner) {
   auto* o = static_cast<X11Window*>(owner);
+  owner_ = o ? o->win_ : 0;
   if (o) XSetTransientForHint(d_.Dpy(), win_, o->win_);
   else XDeleteProperty(d_.Dpy(), win_, XA_WM_TRANSIENT_FOR);
 }
@@ -1377,6 +1433,12 @@ void X11Window::Activate() {
   if (!visible_ || !StyleOf(Kind()).takesFocus) return;
   ::Display* dpy = d_.Dpy();
   XRaiseWindow(dpy, win_);
+  // A pop-up that holds the keyboard by its grab leaves the focus where it is: taken from
+  // the window that opened it, it would not come back there when the pop-up closes.
+  if (grabbed_) {
+    d_.PumpLater();
+    return;
+  }
   if (d_.HasWindowManager()) {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
@@ -1390,8 +1452,10 @@ void X11Window::Activate() {
     // Without a window manager nobody hands out the focus: take it once the window is viewable.
     XSync(dpy, False);
     XWindowAttributes wa;
-    if (XGetWindowAttributes(dpy, win_, &wa) && wa.map_state == IsViewable)
+    if (XGetWindowAttributes(dpy, win_, &wa) && wa.map_state == IsViewable) {
       XSetInputFocus(dpy, win_, RevertToParent, CurrentTime);
+      d_.NoteFocused(win_);
+    }
   }
   d_.PumpLater();
 }
@@ -1402,10 +1466,7 @@ void X11Window::Activate() {
 // from the active window), and the server's FocusIn comes after it.
 void X11Window::TakeFocusOnClick(Time when) {
   if (active_ || gone_ || grabbed_ || !StyleOf(Kind()).takesFocus || parent_ || d_.HasWindowManager()) return;
-  XSetInputFocus(d_.Dpy(), win_, RevertToParent, when);
-  active_ = true;
-  d_.ForegroundMayHaveChanged();
-  if (Handler()) Handler()->OnActivate(true);
+  TakeFocus(when);
 }
 
 void X11Window::Present(const std::vector<Rect>& dirty) {
@@ -1545,6 +1606,7 @@ void X11Window::Handle(XEvent& ev) {
     case FocusOut:
       if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab) break;
       if (ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior) break;
+      if (ev.type == FocusIn && !parent_) d_.NoteFocused(win_);
       if ((ev.type == FocusIn) != active_) {
         active_ = ev.type == FocusIn;
         if (h) h->OnActivate(active_);

@@ -249,6 +249,9 @@ class tvirtualcontrol {
   void ResetDoubleClick();
   void SetCountdown(int32_t seconds);
   int32_t Countdown() const { return countdown_; }
+  // Ends a countdown without the click its end gives; the control keeps its size until it is
+  // laid out again.
+  void StopCountdown();
   std::string DisplayCaption() const;
   int32_t TimerInterval() const;
 
@@ -320,7 +323,6 @@ class tvirtualcontrol {
  private:
   void DoubleClick();
   void TellCameIntoView();
-  void StopCountdown();
   void StartCountdownTimer();
   // One placement pass of the children with the given alignment; see layout.cpp.
   struct FlowState;

@@ -106,6 +106,16 @@ void tvirtualcontrol::SetCountdown(int32_t seconds) {
   Fire(events_.OnCountdown);
 }
 
+void tvirtualcontrol::StopCountdown() {
+  if (!countdownScheduler_ && countdown_ == 0) return;
+  countdownScheduler_.reset();
+  countdown_ = 0;
+  // The control keeps its size until it is laid out again: stopped by a press, its row must
+  // not move the button being pressed away from under the pointer.
+  Invalidate();
+  Fire(events_.OnCountdown);
+}
+
 void tvirtualcontrol::StartCountdownTimer() {
   countdownScheduler_ = CreatePlain<tmt>();
   countdownSeen_ = false;

@@ -278,6 +278,11 @@ bool tvirtualdlg::ShowPopup() {
   return tvirtualform::ShowPopup();
 }
 
+void tvirtualdlg::UserActed() {
+  if (!buttons_) return;
+  for (int32_t i = 0; i < buttons_->Children().Count(); ++i) buttons_->Children().Item(i)->StopCountdown();
+}
+
 int32_t NormaliseModalResult(int32_t result) {
   if (result == ModalOk || result == ModalYes) return ModalOk;
   if (result == ModalNo) return ModalNo;

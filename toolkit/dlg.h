@@ -51,6 +51,8 @@ class tvirtualdlg : public tvirtualform {
   // Sized to the content and placed before the run.
   int32_t ShowModal() override;
   bool ShowPopup() override;
+  // The buttons' countdowns press a button only for a dialog nobody attends to.
+  void UserActed() override;
   void AutoSize();
   void Layout();
 

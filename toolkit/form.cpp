@@ -328,6 +328,21 @@ void tvirtualform::OnBoundsChanged(const platform::Rect& screenBounds) {
     ApplyBounds(kept);
     return;
   }
+  // Another client (or the server, with no window manager between) grew the window past the
+  // screen: it comes back onto it, no larger than the screen, as the program's own sizes do.
+  if (platform::Display* display = platform::CurrentDisplay();
+      display && !parent_ && (kept.Width() > bounds_.Width() || kept.Height() > bounds_.Height())) {
+    const platform::Size screen = display->ScreenSize();
+    kept.right = kept.left + std::min(kept.Width(), std::max(screen.width, minWidth_));
+    kept.bottom = kept.top + std::min(kept.Height(), std::max(screen.height, minHeight_));
+    if (KeepGrowthOnScreen(kept) || !(kept == screenBounds)) {
+      bounds_ = screenBounds;
+      const bool sameSize = kept.Width() == screenBounds.Width() && kept.Height() == screenBounds.Height();
+      ApplyBounds(kept);
+      if (sameSize) Resized();  // grown all the same
+      return;
+    }
+  }
   const bool resized = screenBounds.Width() != bounds_.Width() || screenBounds.Height() != bounds_.Height();
   bounds_ = screenBounds;
   if (resized) Resized();
@@ -356,10 +371,26 @@ bool tvirtualform::ClampBounds(int32_t& left, int32_t& top, int32_t& width, int3
   return left != oldLeft || top != oldTop;
 }
 
+bool tvirtualform::KeepGrowthOnScreen(platform::Rect& r) const {
+  platform::Display* display = platform::CurrentDisplay();
+  // A window not shown yet is placed by whoever shows it.
+  if (!display || !flags_.keepOnScreen || parent_ || DisplayState() != 0 || !Visible()) return false;
+  const platform::Rect area = display->WorkArea();
+  const platform::Rect before = r;
+  const int32_t w = r.Width(), h = r.Height();
+  if (w > bounds_.Width() && r.right > area.right) r.left = std::min(r.left, std::max(area.right - w, area.left));
+  if (h > bounds_.Height() && r.bottom > area.bottom) r.top = std::min(r.top, std::max(area.bottom - h, area.top));
+  r.right = r.left + w;
+  r.bottom = r.top + h;
+  return !(r == before);
+}
+
 void tvirtualform::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
   if (closing_) return;
   ClampBounds(left, top, width, height);
-  ApplyBounds({left, top, left + width, top + height});
+  platform::Rect r{left, top, left + width, top + height};
+  KeepGrowthOnScreen(r);
+  ApplyBounds(r);
 }
 
 void tvirtualform::ApplyBounds(const platform::Rect& r) {
@@ -481,6 +512,14 @@ bool tvirtualform::InputBlocked() const {
     if (s[i]->modalRunning_) return true;
   }
   return false;
+}
+
+void tvirtualform::NoteUserActed() {
+  for (tvirtualform* f = this; f && !f->closing_;) {
+    f->UserActed();
+    const bool popup = f->window_ && f->window_->Kind() == platform::WindowKind::Popup;
+    f = popup ? f->owner_ : nullptr;
+  }
 }
 
 void tvirtualform::TellOwnerChildOpen(bool open) {

@@ -60,6 +60,9 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   // ---- The form's own virtual operations -------------------------------------------------
   // A pop-up item was chosen; pop-ups end their loop here.
   virtual void ItemChosen(tvirtualcontrol* /*control*/) {}
+  // A key or a mouse button was pressed in this window, or in a pop-up it opened: the user is
+  // at it.
+  virtual void UserActed() {}
   // The modal run: 2 at once while one is going, else the code CloseModal was given.
   virtual int32_t ShowModal();
   // The pop-up run: shows the form until it loses activation or is closed; the accepted flag.
@@ -138,6 +141,9 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
   // Minimum and screen size, then the safe area; whether the safe-area rule moved the window.
   bool ClampBounds(int32_t& left, int32_t& top, int32_t& width, int32_t& height) const;
+  // A shown window growing wider past the work area's right edge, or taller past its bottom,
+  // moves back onto it as far as its size allows; whether it moved.
+  bool KeepGrowthOnScreen(platform::Rect& r) const;
   // The window manager's resize by an edge (1 left, 2 right, 3 top, 4 top-left, 5 top-right,
   // 6 bottom, 7 bottom-left, 8 bottom-right): keeps the minimum size by moving the dragged
   // side; whether the rectangle changed.
@@ -255,6 +261,8 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   void Resized();
   void ApplyBounds(const platform::Rect& r);
   void TellOwnerChildOpen(bool open);
+  // UserActed of this window and of the windows its pop-ups belong to.
+  void NoteUserActed();
   // The part of the parent's window an embedded form keeps to, in the parent's coordinates.
   platform::Rect ParentArea() const;
   void ParentResized();

@@ -53,6 +53,7 @@ void tvirtualform::OnMouseDown(platform::MouseButton button, platform::Point cli
   FormInput& in = EditInput();
   if (ttooltip* tip = TooltipSlot.Get()) tip->Cancel();  // a press ends the tooltip
   if (closing_ || InputBlocked()) return;
+  platform::NoThrow([this] { NoteUserActed(); });
   if (busy_ && !in.held) {
     // The window is still handling an earlier input, often one whose run of a dialog has just
     // ended, with the events that came meanwhile served from inside it: the press is kept
@@ -190,6 +191,7 @@ void tvirtualform::UpdateModifiers(uint8_t shift) {
 void tvirtualform::OnKeyDown(uint16_t key, uint8_t shift) {
   if (closing_) return;
   try {
+    if (!InputBlocked()) NoteUserActed();
     const bool altBefore = alt_;
     UpdateModifiers(shift);
     if (alt_ && altBefore && !ctrl_) {

@@ -10,14 +10,19 @@
 # must end with 0 and its settings saved all the same.
 # Given a row of the language list, the walk speaks that language instead (0: English) and
 # shows the same pages, tabs and dialogs in it, without the scrolling.
-#   walk.sh <vorantis-walk> <vorantis-pages> <xprobe> <folder> [language row]
+# Given a window manager as well (the tests' own, vorantis-testwm), the walk runs under it: it
+# switches to the language of the row, then takes only the steps where windows hand on the
+# focus and the keyboard (vorantis-walk windows), and ends with the close request.
+#   walk.sh <vorantis-walk> <vorantis-pages> <xprobe> <folder> [language row [window manager]]
 set -u
-walk=$1 pages=$2 xprobe=$3 folder=$4 row=${5:-}
+walk=$1 pages=$2 xprobe=$3 folder=$4 row=${5:-} manager=${6:-}
 
 work=$(mktemp -d)
 pid=
+wm=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,6 +35,26 @@ export HOME=$work/home TMPDIR=$work SDL_AUDIODRIVER=dummy
 unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR
 mkdir -p "$HOME" "$folder"
 rm -f "$folder"/walk-*.png "$folder"/pages-*.png
+
+if [ -n "$manager" ]; then
+  "$manager" >"$work/wm.out" &
+  wm=$!
+  for _ in $(seq 200); do
+    grep -qx ready "$work/wm.out" 2>/dev/null && break
+    kill -0 "$wm" 2>/dev/null || fail "the window manager did not start"
+    sleep 0.05
+  done
+  grep -qx ready "$work/wm.out" || fail "the window manager did not start"
+  "$walk" language "$row" || fail "the walk to the language in row $row under the window manager"
+  "$walk" windows "$folder" | tee "$work/windows.out"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the walk through the windows under the window manager"
+  grep -q "^interface language: " "$work/windows.out" || fail "the walk did not start"
+  for name in save-as-counting save-as-menu save-as-pasted; do
+    [ -s "$folder/walk-$name.png" ] || fail "no picture walk-$name.png"
+  done
+  echo "walked under the window manager"
+  exit 0
+fi
 
 if [ -z "$row" ]; then
   "$walk" languages || fail "the walk through the languages"
@@ -92,7 +117,7 @@ else
       fail "the second start spoke no language of the catalogue"
   fi
 fi
-for name in languages options schemes information-0 about cursors tile scheme-save-question scheme-load-from-picked scheme-loaded-from; do
+for name in languages options schemes information-0 about cursors tile scheme-save-question scheme-load-from-picked scheme-loaded-from save-as-counting save-as-menu save-as-pasted; do
   [ -s "$folder/walk-$name.png" ] || fail "no picture walk-$name.png"
 done
 echo "walked"

@@ -11,8 +11,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -90,6 +92,70 @@ class PrivateXServer {
   }
   pid_t pid_ = 0;
   std::string name_;
+};
+
+// The tests' window manager (tests/support/testwm.cpp) on a private server, from its start
+// until the object goes; Running() once it manages the screen.
+class TestWindowManager {
+ public:
+  TestWindowManager(const PrivateXServer& server, const std::string& program) {
+    if (!server.Running()) return;
+    int out[2];
+    if (pipe(out) != 0) return;
+    const std::string display = "DISPLAY=" + server.Name();
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+    env.push_back(const_cast<char*>(display.c_str()));
+    env.push_back(nullptr);
+    const char* argv[] = {program.c_str(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &fa, &attr, const_cast<char**>(argv), env.data()) == 0) pid_ = pid;
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    std::string said;
+    for (int waited = 0; pid_ > 0 && waited < 10000 && said.find('\n') == std::string::npos;) {
+      pollfd p{out[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) {
+        waited += 100;
+        continue;
+      }
+      char c = 0;
+      if (read(out[0], &c, 1) != 1) break;
+      said += c;
+    }
+    close(out[0]);
+    ready_ = said == "ready\n";
+    if (!ready_) Stop();
+  }
+  ~TestWindowManager() { Stop(); }
+  TestWindowManager(const TestWindowManager&) = delete;
+  TestWindowManager& operator=(const TestWindowManager&) = delete;
+
+  bool Running() const { return ready_; }
+
+ private:
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = 0;
+    ready_ = false;
+  }
+  pid_t pid_ = 0;
+  bool ready_ = false;
 };
 
 }  // namespace displaytest

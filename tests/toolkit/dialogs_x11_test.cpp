@@ -7,19 +7,31 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
 
+#include "foundation/hooks.h"
+#include "foundation/program.h"
 #include "form_x11_peer.h"
+#include "platform/clock.h"
 #include "platform/hook.h"
+#include "platform/loop.h"
 #include "platform/messagebox.h"
 #include "toolkit/dlg.h"
 #include "toolkit/dlgfiles.h"
+#include "toolkit/droplist.h"
+#include "toolkit/edit.h"
 #include "toolkit/factory.h"
 #include "toolkit/head.h"
 #include "toolkit/hooks.h"
+#include "toolkit/menuedit.h"
+#include "toolkit/menuitem.h"
+#include "toolkit/menus.h"
+#include "toolkit/popmenu.h"
+#include "toolkit/poplist.h"
 #include "toolkit/scheme.h"
 #include "x11display_fixture.h"
 
@@ -205,5 +217,252 @@ TEST_F(SaveWindowOnX11, TakesATypedName) {
   EXPECT_EQ(request.fileName, dir.path() + "/report.txt") << "the default extension added";
   EXPECT_EQ(request.filterIndex, 1);
 }
+
+// ---- Focus and pop-ups, with and without a window manager ----------------------------------
+
+// Steps taken inside whatever loop runs (a dialog's, a menu's, the test's own): each gives its
+// input, then waits for its condition before the next one acts. A step that waits longer than
+// 10 s fails, and the rest are not taken.
+class InLoopSteps {
+ public:
+  struct Step {
+    std::string name;
+    std::function<bool()> act;
+    std::function<bool()> until;
+  };
+  explicit InLoopSteps(std::vector<Step> steps) : steps_(std::move(steps)), timer_([this] { Tick(); }) { Arm(); }
+  bool Done() const { return next_ >= steps_.size(); }
+  // The step now taken; empty once all are.
+  std::string Current() const { return Done() ? std::string() : steps_[next_].name; }
+  const std::string& Failed() const { return failed_; }
+  // Called when a step fails, to end what runs.
+  std::function<void()> onFailure;
+
+ private:
+  void Arm() { timer_.SetDeadline(platform::MonotonicMs() + 50); }
+  void Tick() {
+    if (Done()) return;
+    Step& step = steps_[next_];
+    if (!acted_) {
+      acted_ = true;
+      since_ = platform::MonotonicMs();
+      if (!step.act()) return Fail(step.name + " could not be given");
+    } else if (step.until()) {
+      ++next_;
+      acted_ = false;
+      if (Done()) return;
+    } else if (platform::MonotonicMs() - since_ > 10000) {
+      return Fail(step.name + " did not happen");
+    }
+    Arm();
+  }
+  void Fail(const std::string& why) {
+    failed_ = why;
+    next_ = steps_.size();
+    if (onFailure) onFailure();
+  }
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  bool acted_ = false;
+  uint64_t since_ = 0;
+  std::string failed_;
+  platform::LoopTimer timer_;
+};
+
+bool Xdotool(const std::string& display, const std::string& args) {
+  return std::system(("DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The window of the test's main window and the dialogs and pop-ups it opens; the test window
+// manager runs when the parameter says so.
+class FocusOnX11 : public DialogsOnX11, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    DialogsOnX11::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (GetParam()) {
+      manager = std::make_unique<displaytest::TestWindowManager>(server, VORANTIS_TEST_WM);
+      ASSERT_TRUE(manager->Running()) << "the test window manager did not start";
+    }
+    SetDialogFontsReady(true);
+    softClose = Appearance().softCloseDialogs;
+    Appearance().softCloseDialogs = true;
+    BuildEditMenu();
+    main = std::make_unique<tvirtualform>();
+    main->SetCaption("Main");
+    main->SetBounds(100, 60, 500, 420);
+    main->Show(true);
+    main->Window()->Activate();
+    ASSERT_TRUE(Serve(5000, [&] { return HasFocus(*main); })) << "the main window never took the focus";
+  }
+  void TearDown() override {
+    if (main) Appearance().softCloseDialogs = softClose;
+    main.reset();
+    EditMenuString.clear();
+    manager.reset();
+    DialogsOnX11::TearDown();
+  }
+  bool HasFocus(const tvirtualform& form) {
+    return form.Window() && formx11::FocusWindow(server.Name()) == display->HandleOf(*form.Window());
+  }
+  // A click of the button at the centre of the control.
+  bool ClickOn(tvirtualcontrol* c, int button = 1) {
+    if (!c) return false;
+    const platform::Rect r = c->VisibleRect();
+    const platform::Point o = dynamic_cast<tvirtualform*>(c->Form())->ScreenOrigin();
+    return Xdotool(server.Name(), "mousemove " + std::to_string(o.x + (r.left + r.right) / 2) + " " +
+                                      std::to_string(o.y + (r.top + r.bottom) / 2) + " click " + std::to_string(button));
+  }
+  // Where the edit menu's row of the command lies in the menu's window: in a menu built the
+  // same way.
+  static int MenuRowMiddle(int32_t command) {
+    tpopmenu probe;
+    GetMenus()->BuildRows(probe, EditMenuString);
+    tvirtualcontrol* root = probe.RootPage();
+    for (int32_t i = 0; i < root->Children().Count(); ++i) {
+      const auto* item = dynamic_cast<const tvirtualmenuitem*>(root->Children().Item(i));
+      if (item && GetMenus()->CommandOf(item->tag) == command)
+        return root->BorderWidth() + item->Top() + item->Height() / 2;
+    }
+    return -1;
+  }
+
+  ToolkitControls controls;
+  std::unique_ptr<displaytest::TestWindowManager> manager;
+  std::unique_ptr<tvirtualform> main;
+  bool softClose = true;
+  platform::ScopedHook<decltype(ToolkitHooks::RunEditMenu)> editMenu{
+      ToolkitHooksSlots().RunEditMenu,
+      [](tvirtualcontrol* owner, uint16_t enabled) { return RunEditMenuFor(owner, enabled); }};
+  platform::ScopedHook<decltype(ToolkitHooks::RunPopupList)> popupList{
+      ToolkitHooksSlots().RunPopupList,
+      [](tvirtualcontrol* owner, PopupListRequest& r) { return RunPopupListFor(owner, r); }};
+  platform::ScopedHook<decltype(FoundationHooks::MainForm)> mainForm{FoundationHooksSlots().MainForm,
+                                                                     [this] { return main.get(); }};
+};
+
+// Save As's name box: its edit menu opens where the pointer is and reaches below the dialog.
+// Choosing an item there, or Escape in the menu, closed the dialog without a window manager
+// (the menu had taken the focus, which fell to the root when it closed) and lost the name; the
+// dialog keeps its focus and the name, and when it closes, the main window has the keyboard.
+TEST_P(FocusOnX11, ADialogKeepsWhatIsChosenInItsMenuAndHandsTheKeyboardBack) {
+  ASSERT_TRUE(display->SetClipboardText("pasted name"));
+  tvirtualdlg* dialog = nullptr;
+  tvirtualedit* field = nullptr;
+  formx11::Place menu;
+  uint64_t shownAt = 0;
+  std::vector<std::string> faults;
+  const auto running = [&] { return tvirtualform::FromObject(dialog) && dialog->PopupRunning(); };
+  const auto openMenu = [&](const std::string& why) -> InLoopSteps::Step {
+    return {"the field's menu for " + why, [&] { return ClickOn(field, 3); },
+            [&] { return formx11::PopupShowing(server.Name(), menu); }};
+  };
+  // The menu is gone: the dialog must still run, hold the focus and show the text.
+  const auto kept = [&](const std::string& way, std::string text) -> InLoopSteps::Step {
+    auto gone = std::make_shared<uint64_t>(0);
+    return {"after " + way, [] { return true; },
+            [&, way, text, gone] {
+              if (!*gone) {
+                if (formx11::PopupShowing(server.Name(), menu)) return false;
+                *gone = platform::MonotonicMs();
+              }
+              if (platform::MonotonicMs() - *gone < 700) return false;  // time to close, had it lost the focus
+              if (!running()) faults.push_back(way + " closed the dialog");
+              else if (!HasFocus(*dialog)) faults.push_back(way + " took the dialog's focus");
+              else if (field->GetText() != text) faults.push_back(way + " left \"" + field->GetText() + "\"");
+              return true;
+            }};
+  };
+  const auto choose = [&](const std::string& name, int32_t command) -> InLoopSteps::Step {
+    return {name, [&, name, command] {
+              const int y = menu.y + MenuRowMiddle(command);
+              if (y <= dialog->Bounds().bottom) faults.push_back(name + " is not below the dialog");
+              return Xdotool(server.Name(), "mousemove " + std::to_string(menu.x + menu.width / 2) + " " + std::to_string(y) +
+                                                " click 1");
+            },
+            [] { return true; }};
+  };
+  auto steps = std::make_unique<InLoopSteps>(std::vector<InLoopSteps::Step>{
+      {"the dialog", [] { return true; },
+       [&] {
+         dialog = dynamic_cast<tvirtualdlg*>(tvirtualform::ActiveForm());
+         for (tvirtualcontrol* c : dialog ? dialog->AllControls(true, true) : std::vector<tvirtualcontrol*>{})
+           if (!field) field = dynamic_cast<tvirtualedit*>(c);
+         if (!field || !HasFocus(*dialog)) return false;
+         if (!shownAt) shownAt = platform::MonotonicMs();
+         // A dialog that loses the focus closes only once it had time to take it.
+         return platform::MonotonicMs() - shownAt > 2300;
+       }},
+      openMenu("Upper Case"),
+      choose("Upper Case", EditUpperCase),
+      kept("Upper Case", "REPORT"),
+      openMenu("Escape"),
+      {"Escape in the menu", [&] { return Xdotool(server.Name(), "key Escape"); }, [] { return true; }},
+      kept("Escape", "REPORT"),
+      openMenu("Paste"),
+      choose("Paste", EditPaste),
+      kept("Paste", "pasted name"),
+      {"Enter", [&] { return running() && Xdotool(server.Name(), "key Return"); }, [] { return true; }},
+  });
+  steps->onFailure = [&] {
+    if (running()) dialog->CloseModal(ModalCancel);
+  };
+  std::string text = "report";
+  const bool accepted = InputText(text, "Save As", "Name", "");
+  EXPECT_EQ(steps->Failed(), "");
+  EXPECT_TRUE(steps->Done() || steps->Current() == "Enter") << "the dialog ended at: " << steps->Current();
+  steps.reset();  // nothing of the dialog is left to act on
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(text, "pasted name");
+  EXPECT_TRUE(Serve(3000, [&] { return HasFocus(*main) && main->Active(); })) << "the main window lost the keyboard";
+}
+
+// A drop list of the main window opens and closes; its window has the keyboard all along, and
+// keys reach it wherever the pointer is.
+TEST_P(FocusOnX11, TheMainWindowKeepsTheKeyboardAfterADropList) {
+  auto* list = NewControl<tvirtualdroplist>(main.get());
+  ASSERT_NE(list, nullptr);
+  list->Attach(main->RootPage(), ControlAlignment::Row);
+  list->SetItemsText("one\r\ntwo\r\nthree");
+  main->RefreshAll();
+  ASSERT_TRUE(Serve(1000, [&] { return list->IsShowing(); }));
+  formx11::Place place;
+  std::vector<std::string> faults;
+  std::vector<InLoopSteps::Step> script;
+  for (const std::string close : {"Return", "Escape"}) {
+    auto gone = std::make_shared<uint64_t>(0);
+    script.push_back({"open for " + close, [&] { return ClickOn(list->Button()); },
+                      [&] { return formx11::PopupShowing(server.Name(), place); }});
+    script.push_back({close, [&, close] { return Xdotool(server.Name(), "key Down " + close); },
+                      [&, close, gone] {
+                        if (!*gone) {
+                          if (formx11::PopupShowing(server.Name(), place)) return false;
+                          *gone = platform::MonotonicMs();
+                        }
+                        if (platform::MonotonicMs() - *gone < 500) return false;
+                        if (!HasFocus(*main) || !main->Active()) faults.push_back("after " + close + " the focus went elsewhere");
+                        return true;
+                      }});
+  }
+  // The pointer off the window: a key typed reaches the list's box all the same.
+  script.push_back({"a key with the pointer elsewhere",
+                    [&] {
+                      main->SetFocusControl(list);
+                      return Xdotool(server.Name(), "mousemove 780 580 key x");
+                    },
+                    [&] { return !list->GetText().empty() && list->GetText().back() == 'x'; }});
+  InLoopSteps steps(std::move(script));
+  // A list left open is closed by a click outside it.
+  steps.onFailure = [&] { Xdotool(server.Name(), "mousemove 790 590 click 1"); };
+  EXPECT_TRUE(Serve(30000, [&] { return steps.Done(); }));
+  EXPECT_EQ(steps.Failed(), "");
+  EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, FocusOnX11, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("UnderTheTestManager") : std::string("WithoutManager");
+                         });
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include "toolkit/factory.h"
 #include "toolkit/head.h"
 #include "toolkit/hooks.h"
+#include "toolkit/menuedit.h"
+#include "toolkit/menus.h"
+#include "toolkit/popmenu.h"
 #include "toolkit/wraptext.h"
 
 namespace {
@@ -364,6 +367,68 @@ TEST_F(Dialogs, PromptsReplaceTheTextOnlyWhenConfirmed) {
   EXPECT_TRUE(InputChoice(choice, "one\r\ntwo\r\nthree", "", "&Take", "Pick", ""));
   EXPECT_EQ(choice, "three");
   EXPECT_EQ(items, "one\r\ntwo\r\nthree\r\n");
+}
+
+// The count presses the default button only of a dialog nobody attends to: a prompt counted on
+// while a name was typed into it and its field's edit menu stood open, and at 0 it cancelled
+// and lost the name. A key or a click in the dialog, or in the menu it opened, stops the count.
+TEST_F(Dialogs, TheCountStopsOnceTheUserActsInTheDialogOrItsMenu) {
+  BuildEditMenu();
+  platform::ScopedHook factory(ToolkitHooksSlots().CreateControl, [](tformlink* form, const ControlRequest& r) {
+    return FindControlKind(r.kind) ? CreateControl(form, r) : nullptr;
+  });
+  platform::ScopedHook menu(ToolkitHooksSlots().RunEditMenu,
+                            [](tvirtualcontrol* owner, uint16_t enabled) { return RunEditMenuFor(owner, enabled); });
+  const auto field = [this]() -> tvirtualedit* {
+    for (tvirtualcontrol* c : ActiveDialog()->AllControls(true, true))
+      if (auto* edit = dynamic_cast<tvirtualedit*>(c)) return edit;
+    ADD_FAILURE() << "no field";
+    return nullptr;
+  };
+  const auto middle = [this](const tvirtualcontrol* c) -> platform::Point {
+    const platform::Rect r = c->FormRect();
+    return {Active()->Bounds().left + (r.left + r.right) / 2, Active()->Bounds().top + (r.top + r.bottom) / 2};
+  };
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    const char* typed;
+  } ways[] = {
+      {"a letter typed", [&] { Type("s"); }, "names"},
+      {"a click in the field", [&] { display.Click(middle(field())); }, "name"},
+      // Opened without a click in the dialog: only the keys in the menu are the user's.
+      {"keys in the field's edit menu",
+       [&] {
+         script.Then([&] {
+           Key(40);
+           Key(27);
+         });
+         field()->PopupEditMenu();
+       },
+       "name"},
+  };
+  script.steps.reserve(16);  // steps queue steps while they run
+  for (const auto& way : ways) {
+    std::string text = "name";
+    std::string caption;
+    bool stillOpen = false;
+    script.Then([&] {
+      tvirtualcontrol* cancel = Button("&Cancel");
+      tvirtualform* dialog = Active();
+      ASSERT_NE(cancel, nullptr);
+      for (int tick = 0; tick < 8; ++tick) driver->Advance(250);
+      way.act();
+      for (int tick = 0; tick < 300 && dialog->ModalResult() == 0; ++tick) driver->Advance(250);
+      stillOpen = dialog->ModalResult() == 0;
+      caption = cancel->DisplayCaption();
+      if (stillOpen) Key(13);
+    });
+    EXPECT_TRUE(InputText(text, "", "Name", "")) << way.name << ": Cancel pressed itself";
+    EXPECT_TRUE(stillOpen) << way.name;
+    EXPECT_EQ(caption, "&Cancel") << way.name << ": the count goes";
+    EXPECT_EQ(text, way.typed) << way.name;
+  }
+  EditMenuString.clear();
 }
 
 // A row that fits its children is measured at the dialog's width: at the width it stood at

@@ -1,6 +1,7 @@
 // The window manager's side of the Xvfb test of the host window.
 #include "form_x11_peer.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -66,6 +67,44 @@ bool SendDeleteWindow(const std::string& display, const std::string& title) {
 bool WindowMapped(const std::string& display, const std::string& title) {
   Connection c(display);
   return c.get() && FindTopLevel(c.get(), title, true) != 0;
+}
+
+unsigned long FocusWindow(const std::string& display) {
+  Connection c(display);
+  if (!c.get()) return 0;
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(c.get(), &focus, &revert);
+  if (focus == DefaultRootWindow(c.get())) return PointerRoot;
+  return focus;
+}
+
+bool PopupShowing(const std::string& display, Place& place) {
+  Connection c(display);
+  ::Display* dpy = c.get();
+  if (!dpy) return false;
+  const Atom type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
+  const Atom menu = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return false;
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, children[i], &a) || !a.override_redirect || a.map_state != IsViewable) continue;
+    Atom got = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, children[i], type, 0, 1, False, XA_ATOM, &got, &format, &n, &after, &data) == Success &&
+        data && n == 1 && *reinterpret_cast<Atom*>(data) == menu) {
+      place = {a.x, a.y, a.width, a.height};
+      found = true;
+    }
+    if (data) XFree(data);
+  }
+  if (children) XFree(children);
+  return found;
 }
 
 struct HeldMaps::State {

@@ -13,6 +13,14 @@ namespace formx11 {
 bool SendDeleteWindow(const std::string& display, const std::string& title);
 // Whether a mapped top-level window titled `title` exists on the display.
 bool WindowMapped(const std::string& display, const std::string& title);
+// The window that has the keyboard's focus; 0 for none, 1 for whatever window the pointer is
+// over (the focus given back to the root).
+unsigned long FocusWindow(const std::string& display);
+// Where the pop-up menu or list on the screen stands; false when none shows.
+struct Place {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+bool PopupShowing(const std::string& display, Place& place);
 
 // A window manager slow to let windows show: from its making it takes every window's map
 // request and holds it until Release maps the windows (and places them as they asked).

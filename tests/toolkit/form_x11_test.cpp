@@ -188,6 +188,40 @@ TEST_F(FormX11, TheHoverLookComesAndGoesWithAPointerThatJumps) {
       << "the hover look stayed";
 }
 
+// A window that grows stays on the screen, whoever makes it grow: without a window manager a
+// larger size kept the old position, and its right and bottom edges ran past the screen's.
+TEST_F(FormX11, AGrowingWindowStaysOnTheScreen) {
+  form = std::make_unique<tvirtualform>();
+  form->SetCaption(kTitle);
+  form->Show(true);
+  const struct {
+    const char* name;
+    std::function<bool()> grow;
+    platform::Rect expected;  // on the 800 x 600 screen
+  } ways[] = {
+      {"the program's own growth", [&] { form->GrowBy(300, 250); return true; }, {100, 50, 800, 600}},
+      {"another client's resize", [&] { return Xdotool("windowsize 700 550"); }, {100, 50, 800, 600}},
+      {"a resize past the screen's size", [&] { return Xdotool("windowsize 1200 900"); }, {0, 0, 800, 600}},
+  };
+  for (const bool managed : {false, true}) {
+    std::unique_ptr<displaytest::TestWindowManager> manager;
+    if (managed) {
+      manager = std::make_unique<displaytest::TestWindowManager>(server, VORANTIS_TEST_WM);
+      ASSERT_TRUE(manager->Running());
+    }
+    const char* under = managed ? " under the test window manager" : " without a window manager";
+    for (const auto& way : ways) {
+      form->SetBounds(300, 250, 400, 300);
+      ASSERT_TRUE(Serve(5000, [&] { return FrameShowsAt({300, 250, 700, 550}); })) << way.name << under;
+      ASSERT_TRUE(way.grow()) << way.name;
+      EXPECT_TRUE(Serve(5000, [&] { return form->Bounds() == way.expected; }))
+          << way.name << under << ": at " << form->Bounds().left << ", " << form->Bounds().top << ", "
+          << form->Bounds().Width() << " x " << form->Bounds().Height();
+      EXPECT_TRUE(Serve(5000, [&] { return FrameShowsAt(way.expected); })) << way.name << under << ": not on the screen";
+    }
+  }
+}
+
 TEST_F(FormX11, EmbeddedFormShowsInsideItsParentAndTakesItsClicks) {
   form = std::make_unique<tvirtualform>();
   form->SetCaption(kTitle);

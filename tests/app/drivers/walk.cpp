@@ -16,6 +16,12 @@
 //                                    picture browser and the tile in a window of their own,
 //                                    an animated cursor shown and a clipboard picture pasted
 //                                    (walk-cursors.png, walk-tile.png)
+//   vorantis-walk windows <folder>  only the steps where windows hand the focus and the
+//                                    keyboard on, as they must with or without a window
+//                                    manager: the Save As prompt's field (a name typed, Paste
+//                                    chosen from its edit menu below the prompt, the count
+//                                    stopped, the keyboard back with the main window after)
+//                                    and a drop list of the settings page
 //   vorantis-walk pages <folder> scroll
 //                                    the same, and on every tab turns the wheel over each page
 //                                    and list that scrolls and over its bar, presses Page Down
@@ -62,6 +68,7 @@
 #include "foundation/storage.h"
 #include "netserver/managedserver.h"
 #include "platform/bitmap24.h"
+#include "platform/clipboard.h"
 #include "platform/display.h"
 #include "platform/loop.h"
 #include "platform/process.h"
@@ -72,8 +79,13 @@
 #include "toolkit/scrollbar.h"
 #include "toolkit/wraptext.h"
 #include "toolkit/colorswatch.h"
+#include "toolkit/dlg.h"
 #include "toolkit/droplist.h"
+#include "toolkit/edit.h"
 #include "toolkit/form.h"
+#include "toolkit/menuitem.h"
+#include "toolkit/menus.h"
+#include "toolkit/popmenu.h"
 #include "toolkit/pages.h"
 #include "toolkit/pagescroll.h"
 #include "toolkit/list.h"
@@ -223,8 +235,8 @@ constexpr int kRetryTicks = 50;
 
 class Walker : public platform::MessageTarget {
  public:
-  Walker(bool pages, std::string folder, int32_t language, bool scroll)
-      : pages_(pages), folder_(std::move(folder)), language_(language), scroll_(scroll) {}
+  Walker(bool pages, std::string folder, int32_t language, bool scroll, bool windowsOnly = false)
+      : pages_(pages), folder_(std::move(folder)), language_(language), scroll_(scroll), windowsOnly_(windowsOnly) {}
   bool Passed() const {
     if (!settingsFile_.empty() && !std::filesystem::exists(settingsFile_)) {
       std::fprintf(stderr, "walk: the settings were not saved after the main window was destroyed\n");
@@ -569,10 +581,123 @@ class Walker : public platform::MessageTarget {
     auto page = [tab] { return MainTabs() ? MainTabs()->PageAt(tab) : nullptr; };
     Dialog("cursor", [page] { return Find<tvirtualmousecursor>(page()); });
     Dialog("colour", [page] { return Find<tvirtualcolor>(page()); });
+    DropListSteps(page);
+  }
+
+  // ---- Windows that hand on the focus ----
+
+  // A drop list opens and closes: the main window keeps the keyboard.
+  void DropListSteps(std::function<tvirtualcontrol*()> page) {
     Popup("drop-list", [page] {
       tvirtualdroplist* list = Find<tvirtualdroplist>(page());
       return list ? list->Button() : nullptr;
     });
+    KeyboardBack("drop-list");
+  }
+  void KeyboardBack(const std::string& name) {
+    Add(
+        "the main window has the keyboard after " + name, [] { return true; },
+        [this] { return xshot::FocusWindow() == main_; }, 0, 50);
+  }
+  static tvirtualdlg* RunningDialog() {
+    tvirtualform* d = tvirtualform::ActiveForm();
+    return d && d != MainWindow() ? dynamic_cast<tvirtualdlg*>(d) : nullptr;
+  }
+  static tvirtualedit* DialogField() {
+    tvirtualdlg* d = RunningDialog();
+    return d ? Find<tvirtualedit>(d->RootPage()) : nullptr;
+  }
+  static bool Counting(const tvirtualdlg* d) {
+    for (int32_t i = 0; d && i < d->ButtonBar()->Children().Count(); ++i)
+      if (d->ButtonBar()->Children().Item(i)->Countdown() > 0) return true;
+    return false;
+  }
+  // The middle of the edit menu's row of the command, down from the menu's top: in a menu
+  // built the same way.
+  static int MenuRowMiddle(int32_t command) {
+    tpopmenu probe;
+    tmenus* menus = GetMenus();
+    if (!menus || !probe.RootPage()) return -1;
+    menus->BuildRows(probe, EditMenuString);
+    tvirtualcontrol* root = probe.RootPage();
+    for (int32_t i = 0; i < root->Children().Count(); ++i) {
+      const auto* item = dynamic_cast<const tvirtualmenuitem*>(root->Children().Item(i));
+      if (item && menus->CommandOf(item->tag) == command) return root->BorderWidth() + item->Top() + item->Height() / 2;
+    }
+    return -1;
+  }
+  // Save As on the schemes page as a user fills it in: the count runs until a name is typed;
+  // the field's edit menu reaches below the prompt, and Paste chosen there pastes into the
+  // field, the prompt staying open with the keyboard; the count has stopped; Escape closes
+  // it, and the main window has the keyboard again.
+  void SaveAsSteps(std::function<tvirtualcontrol*()> saveAs) {
+    static const std::string kTyped = "Walk", kPasted = "Walk Pasted";
+    Add(
+        "open save-as to type in", [saveAs] { return ClickAt(saveAs()); },
+        [this] { return DialogReady() && DialogField() && Counting(RunningDialog()); }, kRetryTicks);
+    if (pages_ || windowsOnly_) Picture("save-as-counting", true);
+    Add(
+        "type a name", [] { return Xdotool({"type", "--delay", "40", kTyped}); },
+        [] { return DialogField() && DialogField()->GetText() == kTyped; });
+    Add(
+        "a name on the clipboard",
+        [] {
+          const char* tmp = std::getenv("TMPDIR");
+          const std::string file = std::string(tmp && *tmp ? tmp : "/tmp") + "/walk-clipboard.txt";
+          std::FILE* out = std::fopen(file.c_str(), "wb");
+          if (!out) return false;
+          std::fputs(kPasted.c_str(), out);
+          std::fclose(out);
+          return Run("xclip", {"-selection", "clipboard", "-i", file});
+        },
+        [] {
+          std::string text;
+          return platform::GetClipboardText(text) && text == kPasted;
+        });
+    Add(
+        "the field's edit menu", [] { return ClickAt(DialogField(), 3); }, [this] { return !Opened(true).empty(); });
+    if (pages_ || windowsOnly_) Picture("save-as-menu", true);
+    Add(
+        "paste below save-as",
+        [this] {
+          const std::vector<xshot::TopWindow> menus = Opened(true);
+          tvirtualdlg* d = RunningDialog();
+          const int row = MenuRowMiddle(EditPaste);
+          if (menus.empty() || !d || row < 0) return false;
+          const xshot::TopWindow& menu = menus.back();
+          if (menu.y + row <= d->Bounds().bottom) {
+            std::fprintf(stderr, "walk: Paste lies in the prompt, not below it\n");
+            ++failures_;
+          }
+          return Xdotool({"mousemove", std::to_string(menu.x + menu.width / 2), std::to_string(menu.y + row), "click", "1"});
+        },
+        [this] { return Opened(true).empty() && DialogReady() && DialogField() && DialogField()->GetText() == kPasted; });
+    Add(
+        "the count stopped", [] { return true; }, [] { return RunningDialog() && !Counting(RunningDialog()); }, 0,
+        20);
+    if (pages_ || windowsOnly_) Picture("save-as-pasted", true);
+    CloseDialogWithEscape("save-as-pasted");
+    KeyboardBack("save-as");
+  }
+
+  // The steps of `windows`: the schemes page's Save As and a drop list of the settings page.
+  void WindowSteps() {
+    tvirtualpages* tabs = MainTabs();
+    for (int32_t i = 0; tabs && i < tabs->PageCount(); ++i)
+      if (Find<tvirtualschemes>(tabs->PageAt(i))) {
+        ShowTab("schemes", [] { return MainTabs(); }, i, false);
+        SaveAsSteps([] {
+          tvirtualschemes* schemes = Find<tvirtualschemes>(Root());
+          return schemes ? schemes->Control(SchemeCommand::SaveAs) : nullptr;
+        });
+      }
+    for (int32_t i = 0; tabs && i < tabs->PageCount(); ++i) {
+      tvirtualcontrol* page = tabs->PageAt(i);
+      if (!Find<tvirtualcolor>(page) || Find<tvirtualsysinfo>(page)) continue;
+      ShowTab("options", [] { return MainTabs(); }, i, false);
+      DropListSteps([i] { return MainTabs() ? MainTabs()->PageAt(i) : nullptr; });
+      break;
+    }
   }
 
   // The point of a list's row in its window; false when the list shows no such row.
@@ -663,6 +788,7 @@ class Walker : public platform::MessageTarget {
     Picture("scheme-loaded-from");
     const auto saveAs = [schemes] { return schemes() ? schemes()->Control(SchemeCommand::SaveAs) : nullptr; };
     Dialog("scheme-save-as", saveAs);
+    SaveAsSteps(saveAs);
     if (scroll_) Clicks("scheme-save-as", saveAs, 11);
   }
 
@@ -1054,6 +1180,11 @@ class Walker : public platform::MessageTarget {
   void Begin() {
     main_ = MainWindowId();
     for (const xshot::TopWindow& w : xshot::MappedTopWindows()) before_.push_back(w.id);
+    if (windowsOnly_) {
+      tmultilingual* table = GetMultilingual();
+      std::printf("interface language: %s\n", table ? table->Name.c_str() : "?");
+      WindowSteps();
+    }
     if (pages_) {
       tmultilingual* table = GetMultilingual();
       std::printf("interface language: %s\n", table ? table->Name.c_str() : "?");
@@ -1073,7 +1204,7 @@ class Walker : public platform::MessageTarget {
               return true;
             });
     }
-    LanguageSteps();
+    if (!windowsOnly_) LanguageSteps();
     Add(
         "close",
         [this] {
@@ -1164,6 +1295,7 @@ class Walker : public platform::MessageTarget {
   std::string folder_;
   int32_t language_;  // the row to end on; -1: the walk's own choice
   bool scroll_;
+  bool windowsOnly_;
   struct {
     int pages = 0, lists = 0;
   } scrolled_;
@@ -1197,9 +1329,9 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   const bool scroll = mode == "pages" && argc == 4 && std::string(argv[3]) == "scroll";
   if (!((mode == "languages" && argc == 2) || (mode == "language" && argc == 3) ||
-        (mode == "pages" && (argc == 3 || scroll)))) {
-    std::fprintf(stderr, "usage: %s languages | %s language <n> | %s pages <folder> [scroll]\n", argv[0], argv[0],
-                 argv[0]);
+        (mode == "pages" && (argc == 3 || scroll)) || (mode == "windows" && argc == 3))) {
+    std::fprintf(stderr, "usage: %s languages | %s language <n> | %s pages <folder> [scroll] | %s windows <folder>\n",
+                 argv[0], argv[0], argv[0], argv[0]);
     return 2;
   }
   const int32_t language = mode == "language" ? std::atoi(argv[2]) : -1;
@@ -1211,7 +1343,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   InstallProgramHooks(display.get());
-  Walker walker(mode == "pages", mode == "pages" ? argv[2] : "", language, scroll);
+  const bool windows = mode == "windows";
+  Walker walker(mode == "pages", mode == "pages" || windows ? argv[2] : "", language, scroll, windows);
   platform::Post(walker.Id(), platform::WM_USER);
   const int code = ProgramEntry();
   InstallProgramHooks(nullptr);
