@@ -680,7 +680,9 @@ class Walker : public platform::MessageTarget {
     KeyboardBack("save-as");
   }
 
-  // The steps of `windows`: the schemes page's Save As and a drop list of the settings page.
+  // The steps of `windows`: the schemes page's Save As, a drop list of the settings page and Tab
+  // down it, the edit menu at font size 12, the long title of the delete confirmation and the
+  // program list scrolled sideways.
   void WindowSteps() {
     tvirtualpages* tabs = MainTabs();
     for (int32_t i = 0; tabs && i < tabs->PageCount(); ++i)
@@ -696,8 +698,31 @@ class Walker : public platform::MessageTarget {
       if (!Find<tvirtualcolor>(page) || Find<tvirtualsysinfo>(page)) continue;
       ShowTab("options", [] { return MainTabs(); }, i, false);
       DropListSteps([i] { return MainTabs() ? MainTabs()->PageAt(i) : nullptr; });
+      FarTabSteps(i);
       break;
     }
+    for (int32_t i = 0; tabs && i < tabs->PageCount(); ++i)
+      if (Find<tvor>(tabs->PageAt(i))) {
+        ShowTab("languages", [] { return MainTabs(); }, i, false);
+        LargeFontMenuSteps();
+      }
+    for (int32_t i = 0; tabs && i < tabs->PageCount(); ++i)
+      if (Find<tvirtualsysinfo>(tabs->PageAt(i))) {
+        ShowTab("information", [] { return MainTabs(); }, i, false);
+        InformationWindowSteps();
+      }
+  }
+  // Of the information page, the long title of the delete confirmation and the program list
+  // scrolled sideways.
+  void InformationWindowSteps() {
+    auto tabs = [] {
+      tvirtualsysinfo* page = Find<tvirtualsysinfo>(Root());
+      return page ? page->Pages() : nullptr;
+    };
+    ShowTab("information-" + std::to_string(tvirtualsysinfo::Program), tabs, tvirtualsysinfo::Program, false);
+    SidewaysSteps();
+    ShowTab("information-0", tabs, 0, false);
+    if (Captioned(TranslateTitle("&delete program") + "...")) LongTitleSteps();
   }
 
   // The point of a list's row in its window; false when the list shows no such row.
@@ -905,9 +930,9 @@ class Walker : public platform::MessageTarget {
         "focus the tab", [tab] { return MainTabs() && ClickAt(MainTabs()->TabButton(tab)); },
         [tab] { return MainTabs() && MainWindow()->FocusControl() == MainTabs()->TabButton(tab); }, kRetryTicks);
     Add("tab down the page", give("Tab"), walk("Tab", true), kRetryTicks);
-    if (pages_) Picture("options-tab-far");
+    if (pages_ || windowsOnly_) Picture("options-tab-far");
     Add("shift+tab up the page", give("shift+Tab"), walk("shift+Tab", false), kRetryTicks);
-    if (pages_) Picture("options-tab-back");
+    if (pages_ || windowsOnly_) Picture("options-tab-back");
   }
 
   // The edit menu at font size 12: every row's shortcut column ends inside the menu.
@@ -932,12 +957,24 @@ class Walker : public platform::MessageTarget {
     Add(
         "open edit-menu-12", [notes] { return ClickAt(notes(), 3); }, [this] { return !Opened(true).empty(); },
         kRetryTicks);
-    if (pages_) Picture("edit-menu-12", true);
+    if (pages_ || windowsOnly_) Picture("edit-menu-12", true);
     Add(
         "edit-menu-12 fits", [] { return true; },
         [this] {
-          tvirtualform* menu = tvirtualform::ActiveForm();
-          if (!menu || menu == MainWindow() || !menu->RootPage()) return false;
+          // The menu that shows keeps the keyboard by its grab and leaves the focus where it
+          // was, so it is not the active form: its rows are read from one built the same way,
+          // as wide as the one on the screen.
+          const std::vector<xshot::TopWindow> shown = Opened(true);
+          tpopmenu probe;
+          tmenus* menus = GetMenus();
+          if (shown.empty() || !menus || !probe.RootPage()) return false;
+          menus->BuildRows(probe, EditMenuString);
+          tvirtualform* menu = &probe;
+          if (menu->Bounds().Width() != shown.back().width) {
+            std::fprintf(stderr, "walk: the edit menu shows %d wide, built %d wide\n", shown.back().width,
+                         menu->Bounds().Width());
+            ++failures_;
+          }
           for (int32_t i = 0; i < menu->RootPage()->Children().Count(); ++i) {
             auto* row = dynamic_cast<tvirtualmenuitem*>(menu->RootPage()->Children().Item(i));
             TabStop stop;
@@ -989,7 +1026,7 @@ class Walker : public platform::MessageTarget {
           return ClickAt(yes());
         },
         [this, question] { return DialogReady() && Dialogs().back().id != *question; }, kRetryTicks);
-    if (pages_) Picture("delete-program-confirm", true);
+    if (pages_ || windowsOnly_) Picture("delete-program-confirm", true);
     Add(
         "long title fits", [] { return true; },
         [this] {
@@ -1040,7 +1077,7 @@ class Walker : public platform::MessageTarget {
           ClickPoint(bar, {r.right - 1 - bar->ArrowSize() - 2, (r.top + r.bottom) / 2});
           return false;
         });
-    if (pages_) Picture("information-program-sideways");
+    if (pages_ || windowsOnly_) Picture("information-program-sideways");
   }
 
   // ---- The picture pages ----
