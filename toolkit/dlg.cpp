@@ -21,6 +21,7 @@
 #include "toolkit/page.h"
 #include "toolkit/pagescroll.h"
 #include "toolkit/scheme.h"
+#include "toolkit/widgets.h"
 #include "toolkit/wraptext.h"
 #include "translation/multilingual.h"
 
@@ -52,6 +53,14 @@ bool RunAndAccept(tvirtualdlg& dialog, bool softClose) {
 
 void CountDown(tvirtualcontrol* button, int32_t seconds) {
   if (button && seconds > 0) button->SetCountdown(seconds);
+}
+
+// The window width a row needs to show on one line: a row whose caption does not wrap (a
+// label, a tick box), with what stands beside the container; 0 for any other row.
+int32_t OneLineWidth(tvirtualcontrol* row, int32_t outside) {
+  auto* line = dynamic_cast<tvirtualbutton*>(row);
+  if (!line || !row->Visible() || row->Placement().alignment != ControlAlignment::Row) return 0;
+  return line->WidthAuto() + 2 * row->Placement().margin + outside;
 }
 
 // The read-only wrapped message of messages and questions.
@@ -217,31 +226,64 @@ void tvirtualdlg::AutoSize() {
     else if (last->Placement().alignment == ControlAlignment::Right) needed = screen - last->Left();
   }
   needed += 2 * root->BorderWidth() + 8 * StandardFontMap().MaxWidth();
-  int32_t width = std::max({Bounds().Width(), needed, kMinimumDialogWidth});
+  // A row that keeps to one line (a prompt, a tick box) widens the window until it shows
+  // whole, as far as the screen lets it.
+  const platform::Rect area = display ? display->WorkArea() : platform::Rect{0, 0, screen, ScreenHeight()};
+  const int32_t room = area.Width();
+  const int32_t outside = 2 * root->BorderWidth() + 2 * content_->BorderWidth() +
+                          (container_ != content_ ? ControlPageScrollBarSize() : 0);
+  const tvirtualcontrollist& rows = container_->Children();
+  int32_t oneLine = 0;
+  for (int32_t i = 0; i < rows.Count(); ++i) oneLine = std::max(oneLine, OneLineWidth(rows.Item(i), outside));
+  int32_t width = std::max({Bounds().Width(), needed, kMinimumDialogWidth, std::min(oneLine, room)});
   // The content is measured at the width it gets: rows that wrap at a narrower width made the
   // window far taller than what it shows.
   content_->SetBoundsNoRepaint(content_->Left(), content_->Top(), std::max(width - 2 * root->BorderWidth(), 0),
                                content_->Height());
-  int32_t contentHeight = content_->HeightFitChildren();
   // A word of a message that no line holds (a path, an address) would be cut in the middle:
-  // the window grows to hold the widest one, up to the work area's width.
+  // the window grows to hold the widest one, as far as the screen lets it.
   int32_t overflow = 0;
   for (tvirtualcontrol* c : AllControls(false, false))
     if (auto* wrap = dynamic_cast<tvirtualtextwrap*>(c)) overflow = std::max(overflow, wrap->WordOverflow());
   if (overflow > 0) {
-    const int32_t area = display ? display->WorkArea().Width() : screen;
-    width = std::max(width, std::min(width + overflow, area));
+    width = std::max(width, std::min(width + overflow, room));
     content_->SetBoundsNoRepaint(content_->Left(), content_->Top(), std::max(width - 2 * root->BorderWidth(), 0),
                                  content_->Height());
-    contentHeight = content_->HeightFitChildren();
   }
-  if (scroll_ && container_ && container_ != content_) contentHeight = container_->HeightFitChildren();
+  // A prompt wider still breaks into lines.
+  for (int32_t i = 0; i < rows.Count(); ++i)
+    if (auto* label = dynamic_cast<tvirtuallabelb*>(rows.Item(i))) label->wraps = OneLineWidth(label, outside) > width;
+  const auto fitted = [this] {
+    const int32_t content = content_->HeightFitChildren();
+    return scroll_ && container_ != content_ ? container_->HeightFitChildren() : content;
+  };
+  int32_t contentHeight = fitted();
   tvirtualcontrol* title = TitleBar();
-  const int32_t height = (title ? title->PreferredHeight() + 2 * title->BorderWidth() : 0) + 2 * root->BorderWidth() +
-                         contentHeight + gap_ + buttons_->PreferredHeight();
+  const int32_t frame = (title ? title->PreferredHeight() + 2 * title->BorderWidth() : 0) + 2 * root->BorderWidth() +
+                        gap_ + buttons_->PreferredHeight();
+  if (GrowTexts(area.Height() - frame - contentHeight)) contentHeight = fitted();
+  const int32_t height = frame + contentHeight;
   content_->Placement().stretchLast = true;
   SetBounds(Bounds().left, Bounds().top, width, height);
   Layout();
+}
+
+// A text of more lines than its box (a long message at a large font) gets a taller box, as far
+// as the spare height lets the window grow; beyond that it scrolls.
+bool tvirtualdlg::GrowTexts(int32_t spare) {
+  bool grown = false;
+  const tvirtualcontrollist& rows = container_->Children();
+  for (int32_t i = 0; i < rows.Count() && spare > 0; ++i) {
+    auto* text = dynamic_cast<tvirtualtextwrap*>(rows.Item(i));
+    if (!text || !text->Visible() || text->GetHeightMode() != HeightMode::Fixed) continue;
+    const int32_t want = text->DisplayLines().Count() * text->LineHeightPx() + 2 * text->BorderWidth();
+    const int32_t grow = std::min(want - text->Height(), spare);
+    if (grow <= 0) continue;
+    text->SetBoundsNoRepaint(text->Left(), text->Top(), text->Width(), text->Height() + grow);
+    spare -= grow;
+    grown = true;
+  }
+  return grown;
 }
 
 // Centred over the owner (the main window) when it shows, else on the work area, and kept on

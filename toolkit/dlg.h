@@ -67,6 +67,7 @@ class tvirtualdlg : public tvirtualform {
   tvirtualcontrol* Make(const std::string& kind, const std::string& caption, const std::string& extra,
                         tvirtualcontrol* parent, ControlAlignment alignment);
   void Place();
+  bool GrowTexts(int32_t spare);
 
   tvirtualcontrol* content_ = nullptr;
   tvirtualcontrol* buttons_ = nullptr;

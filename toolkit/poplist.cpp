@@ -49,7 +49,7 @@ bool tpoplist::PlaceAndShow(tvirtualform* owner, int32_t x, int32_t y, int32_t a
   list_->SetItemIndex(cursor);
   list_->SetTopIndex(PopListTopRow(cursor, rowLimit, count));
   list_->Look().numbered = numbered;
-  list_->SetTabs(tabSpec);
+  list_->SetTabs(tabSpec, false);  // scaled once, where the owner read them
 
   const int32_t height = PopListHeight(titled ? title_->Height() : 0, list_->BorderWidth(),
                                        root ? root->BorderWidth() : 0, rowLimit, count, list_->LineHeight());

@@ -43,7 +43,8 @@ class tpop : public tvirtualform {
   void ItemChosen(tvirtualcontrol* control) override;
 
   ControlEvent OnItemChosen;
-  // Handed to the list of a pop-up list.
+  // Handed to the list of a pop-up list. The stops are the ones the list's owner uses
+  // (GetTabs), so they are at the font scale already.
   bool numbered = false;
   std::string tabSpec;
 };

@@ -9,7 +9,9 @@
 #include "foundation/storage.h"
 #include "platform/region.h"
 #include "toolkit/fontmap.h"
+#include "toolkit/controlscheme.h"
 #include "toolkit/textpaint.h"
+#include "toolkit/wraptext.h"
 
 const char tvirtualtick::kTickedPicture[] = "T1900900))))0000~uW8wglzjlwY8uu#";
 const char tvirtualtick::kEmptyPicture[] = "T1900900))))0000~uW82AW1CW2Y8uu#";
@@ -59,6 +61,31 @@ tvirtuallabel::tvirtuallabel() {
   SetCursorKind(0);
 }
 
+std::vector<std::string> tvirtuallabelb::CaptionLines() {
+  std::string caption = DisplayCaption();
+  const tfontmap& map = FontMap();
+  const int32_t room = ClientWidth() - textInset - 2;
+  if (!wraps || room <= 0 || TabCount() > 0 ||
+      tfontmap::CaptionWidth(map, caption, '&', 1, int32_t(caption.size())) <= room)
+    return {std::move(caption)};
+  // The lines are drawn as they stand: a hot letter mark would show as an "&".
+  const std::string text = platform::StripPrefix(caption);
+  std::vector<std::string> lines;
+  for (int32_t p = 1, n = 0; (n = MeasureBreak(text, room, p, map.Widths())) > 0; p += n) {
+    std::string piece = text.substr(size_t(p - 1), size_t(n));
+    if (!piece.empty() && piece.back() == ' ') piece.pop_back();
+    if (!piece.empty()) lines.push_back(std::move(piece));
+  }
+  if (lines.empty()) lines.push_back(std::move(caption));
+  return lines;
+}
+
+int32_t tvirtuallabelb::PreferredHeight() {
+  const int32_t one = tvirtuallabel::PreferredHeight();
+  if (!wraps) return one;
+  return one + (int32_t(CaptionLines().size()) - 1) * ControlLineFontHeight();
+}
+
 void tvirtuallabelb::PaintContent(platform::Canvas& canvas) {
   if (Events().contentPainter) {
     Events().contentPainter(this, canvas);
@@ -66,7 +93,19 @@ void tvirtuallabelb::PaintContent(platform::Canvas& canvas) {
   }
   canvas.FillRect(GetClientRect());
   canvas.brush.style = platform::BrushStyle::Clear;
-  DrawCaptionTabbed(*this, canvas, DisplayCaption(), textInset + 2);
+  const std::vector<std::string> lines = CaptionLines();
+  if (lines.size() > 1) {
+    // Each line where the one line of an unwrapped caption stands, one line height lower.
+    const int32_t first = (tvirtuallabel::PreferredHeight() - 2 * BorderWidth() - canvas.TextHeight("#")) / 2;
+    platform::TextFormat plain;
+    plain.prefix = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const int32_t top = first + int32_t(i) * ControlLineFontHeight();
+      canvas.DrawText({textInset + 2, top, ClientWidth(), ClientHeight()}, lines[i], plain);
+    }
+  } else {
+    DrawCaptionTabbed(*this, canvas, DisplayCaption(), textInset + 2);
+  }
   canvas.brush.style = platform::BrushStyle::Solid;
 }
 

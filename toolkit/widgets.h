@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "toolkit/button.h"
 
@@ -46,6 +47,13 @@ class tvirtuallabel : public tvirtualbutton {
 class tvirtuallabelb : public tvirtuallabel {
  public:
   void PaintContent(platform::Canvas& canvas) override;
+  int32_t PreferredHeight() override;
+  bool MeasuresAfterPlacement() const override { return wraps || tvirtuallabel::MeasuresAfterPlacement(); }
+  // With wraps set, a caption without tab stops that is wider than the label breaks into
+  // lines at its blanks and the label grows to hold them.
+  bool wraps = false;
+  // The lines the caption shows in: the caption itself unless it wraps.
+  std::vector<std::string> CaptionLines();
 };
 
 // A title: bold text as tall as the control, on the title colours. The links it carries flow

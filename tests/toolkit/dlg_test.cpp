@@ -13,12 +13,14 @@
 #include "toolkit/droplist.h"
 #include "toolkit/edit.h"
 #include "toolkit/button.h"
+#include "toolkit/controlscheme.h"
 #include "toolkit/factory.h"
 #include "toolkit/head.h"
 #include "toolkit/hooks.h"
 #include "toolkit/menuedit.h"
 #include "toolkit/menus.h"
 #include "toolkit/popmenu.h"
+#include "toolkit/widgets.h"
 #include "toolkit/wraptext.h"
 
 namespace {
@@ -451,6 +453,65 @@ TEST_F(Dialogs, TheContentIsMeasuredAtTheWidthTheDialogGets) {
   EXPECT_LT(dialog.Bounds().Height(), 150);
 }
 
+// A prompt shows whole: the dialog widens to hold it on one line, up to the width of the
+// screen, and a prompt wider than the screen breaks into lines above its box.
+TEST_F(Dialogs, APromptWidensTheDialogUpToTheScreenAndWrapsPastIt) {
+  InstallFactoryHooks();  // the prompt is the factory's header label
+  const platform::Rect area = display.WorkArea();
+  struct Case { int32_t pixels; bool wider; bool wraps; };
+  for (const Case c : {Case{200, false, false}, Case{600, true, false}, Case{2000, true, true}}) {
+    std::string prompt = "Type";
+    for (int i = 0; StandardFontMap().TextWidth(prompt) < c.pixels; ++i) prompt += " word" + std::to_string(i);
+    prompt += " [1234]";
+    const auto check = [&, c] {
+      tvirtualdlg* d = ActiveDialog();
+      ASSERT_NE(d, nullptr);
+      auto* label = dynamic_cast<tvirtuallabelb*>(d->Container()->Children().Item(0));
+      auto* edit = dynamic_cast<tvirtualedit*>(d->Container()->Children().Item(1));
+      ASSERT_TRUE(label && edit);
+      const platform::Rect b = d->Bounds();
+      EXPECT_GE(b.left, area.left) << c.pixels;
+      EXPECT_LE(b.right, area.right) << c.pixels;
+      EXPECT_EQ(b.Width() > tvirtualdlg::kMinimumDialogWidth, c.wider) << c.pixels;
+      const std::vector<std::string> lines = label->CaptionLines();
+      EXPECT_EQ(lines.size() > 1, c.wraps) << c.pixels;
+      std::string joined;
+      for (const std::string& line : lines) {
+        joined += (joined.empty() ? "" : " ") + line;
+        EXPECT_LE(label->textInset + 2 + StandardFontMap().TextWidth(line), label->ClientWidth()) << line;
+      }
+      EXPECT_EQ(joined, prompt) << "every word shows";
+      EXPECT_GE(label->Height(), int32_t(lines.size()) * ControlLineFontHeight());
+      // Each line is painted in a band of its own, the last one too.
+      platform::Bitmap24 picture(label->ClientWidth(), label->ClientHeight());
+      platform::Canvas canvas(picture);
+      canvas.font = StandardFontMap().Font();
+      canvas.font.colour = platform::kBlack;
+      canvas.brush.colour = platform::kWhite;
+      label->PaintContent(canvas);
+      int32_t inkedBands = 0;
+      for (size_t i = 0; i < lines.size(); ++i) {
+        bool ink = false;
+        const int32_t top = int32_t(i) * ControlLineFontHeight();
+        for (int32_t y = top; y < std::min(top + ControlLineFontHeight(), picture.Height()); ++y)
+          for (int32_t x = 0; x < picture.Width() && !ink; ++x) ink = (picture.Pixel(x, y) & 0xFF) < 0x80;
+        inkedBands += ink;
+      }
+      EXPECT_EQ(inkedBands, int32_t(lines.size())) << c.pixels;
+      EXPECT_GE(edit->Top(), label->Top() + label->Height()) << "the box stands below the prompt";
+      EXPECT_LE(edit->Top() + edit->Height(), d->ContentPage()->ClientHeight()) << "and shows";
+    };
+    script.Then([&] {
+      check();
+      Key(27);
+    });
+    std::string text;
+    EXPECT_FALSE(InputText(text, "", prompt, ""));
+  }
+  ToolkitHooksSlots().CreateControl.Clear();
+  ToolkitHooksSlots().MakeLink.Clear();
+}
+
 // Translations come in small letters ("&ja", "&speichern", "übernehmen"); the buttons show
 // them in title case, accented first letters too.
 TEST_F(Dialogs, ButtonsShowTheirCaptionsInTitleCase) {
@@ -555,6 +616,34 @@ TEST_F(Dialogs, AMessageShowsItsScrollBarOnlyWhenItHasMoreLinesThanItsBox) {
   EXPECT_EQ(bars, (std::vector<bool>{false, true}));
   ToolkitHooksSlots().CreateControl.Clear();
   ToolkitHooksSlots().MakeLink.Clear();
+}
+
+// A message of more lines than its box makes the box taller, until the window fills the
+// height of the screen; a shorter one keeps the box of eight lines.
+TEST_F(Dialogs, AMessageLongerThanItsBoxGrowsItUpToTheScreen) {
+  const platform::Rect area = display.WorkArea();
+  struct Case { int lines; bool whole; };
+  for (const Case c : {Case{3, true}, Case{14, true}, Case{90, false}}) {
+    std::string message = "line 1";
+    for (int i = 2; i <= c.lines; ++i) message += "\r\nline " + std::to_string(i);
+    script.Then([&, c] {
+      tvirtualdlg* d = ActiveDialog();
+      auto* text = d ? dynamic_cast<tvirtualtextwrap*>(d->Container()->Children().Item(0)) : nullptr;
+      if (text) {
+        const platform::Rect b = d->Bounds();
+        EXPECT_GE(b.top, area.top) << c.lines;
+        EXPECT_LE(b.bottom, area.bottom) << c.lines;
+        EXPECT_GE(text->Height(), 8 * ControlLineFontHeight()) << c.lines;
+        EXPECT_EQ(text->VisibleLines() >= c.lines, c.whole) << c.lines;
+        if (!c.whole) EXPECT_GT(b.Height(), area.Height() - text->LineHeightPx()) << "as tall as the screen lets it";
+        EXPECT_LE(text->Top() + text->Height(), d->ContentPage()->ClientHeight()) << c.lines;
+      } else {
+        ADD_FAILURE() << "no message";
+      }
+      Key(13);
+    });
+    EXPECT_TRUE(ShowInformation(message));
+  }
 }
 
 TEST_F(Dialogs, TheMemoEditsAtTheCaret) {

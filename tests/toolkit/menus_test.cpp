@@ -496,6 +496,46 @@ TEST_F(PopLists, DropListsFreedUnderTheirOpenPopupEndItAndAreNotTouchedAgain) {
   openAndFree(fixed, [&] { return fixed->OpenPopup(); });
 }
 
+// A drop list hands its pop-up the stops it uses, already at the font scale: the pop-up's
+// columns stand where the drop list's own do, at any font size.
+TEST_F(PopLists, ThePopupsColumnsStandAtTheDropListsStopsAtEveryFontScale) {
+  platform::ScopedHook<decltype(ToolkitHooks::RunPopupList)> run(
+      ToolkitHooksSlots().RunPopupList, [](tvirtualcontrol* owner, PopupListRequest& r) { return RunPopupListFor(owner, r); });
+  auto owner = MakeForm(0, 0, 400, 200);
+  auto* editable = NewControl<tvirtualdroplist>(owner.get());
+  auto* fixed = NewControl<tvirtualdropliststatic>(owner.get());
+  for (tvirtualcontrol* drop : {static_cast<tvirtualcontrol*>(editable), static_cast<tvirtualcontrol*>(fixed)}) {
+    drop->Attach(owner->RootPage(), ControlAlignment::None);
+    drop->SetBounds(10, 40, 300, 22);
+    drop->SetTabs("TABS:S4,L0,L90,R200");
+  }
+  editable->SetItemsText("one\t1\t10\r\ntwo\t2\t20\r\n");
+  fixed->SetItemsText("red\t1\t10\r\ngreen\t2\t20\r\n");
+  const auto stops = [](const tvirtualcontrol* c) {
+    std::vector<std::pair<int, int32_t>> all;
+    TabStop stop;
+    for (int i = 0; c->GetTab(i, stop); ++i) all.emplace_back(stop.alignment, stop.position);
+    return all;
+  };
+  for (const double scale : {1.0, 1.6}) {
+    Appearance().fontScale = scale;
+    for (tvirtualcontrol* drop : {static_cast<tvirtualcontrol*>(editable), static_cast<tvirtualcontrol*>(fixed)}) {
+      std::vector<std::pair<int, int32_t>> shown;
+      later.steps = {[&] {
+        platform::Window* w = display.ActiveWindow();
+        auto* pop = w ? dynamic_cast<tpoplist*>(w->Handler()) : nullptr;
+        if (pop && pop->List()) shown = stops(pop->List());
+        display.Key(KeyOf(27, "\x1b"));
+      }};
+      later.Post(0);
+      if (drop == editable) editable->OpenPopup();
+      else fixed->OpenPopup();
+      EXPECT_EQ(stops(drop).size(), 3u);
+      EXPECT_EQ(shown, stops(drop)) << "scale " << scale;
+    }
+  }
+}
+
 // ClosePopup ends the pop-up's run, not the modal run of the window the list sits on.
 TEST_F(PopLists, ClosePopupEndsThePopupAndLeavesTheHostsModalRun) {
   platform::ScopedHook<decltype(ToolkitHooks::RunPopupList)> run(

@@ -37,7 +37,10 @@
 // The pages walk also asks the schemes page's two restore-defaults questions and cancels them
 // (walk-restore-appearance.png, walk-restore-defaults.png) and the information page's reinstall
 // question (walk-reinstall-question.png), and shows the server page's MIME table in a window of
-// its own (walk-mime.png).
+// its own (walk-mime.png). At font size 12 it opens the edit menu, those questions, the name
+// prompt of Save As and the delete confirmation again (walk-*-12.png). Every message, question
+// and prompt it opens must show whole: its captions within their controls, its lines within
+// its box, the window on the screen.
 //
 // Either ends with the close request a window manager sends, but for the scrolling walk. Exit code 0 only when every
 // step was taken and the program ended with 0.
@@ -501,6 +504,7 @@ class Walker : public platform::MessageTarget {
         "open " + name, [control, button] { return ClickAt(control(), button); },
         [this, popup] { return popup ? !Opened(true).empty() : DialogReady(); }, kRetryTicks);
     if (pages_) Picture(name, true);
+    if (!popup) Fits(name);
     Add(
         "close " + name,
         [this, popup] {
@@ -512,6 +516,46 @@ class Walker : public platform::MessageTarget {
         },
         [this, popup] { return Opened(popup).empty(); }, kRetryTicks);
     steps_.back().closes = true;
+  }
+  // A message, question or prompt shows whole on the screen: every caption of its rows and
+  // buttons within its control, every control within the window, every line of its texts in
+  // its box.
+  void Fits(const std::string& name) {
+    Add(
+        name + " fits", [] { return true; },
+        [this, name] {
+          auto* d = dynamic_cast<tvirtualdlg*>(tvirtualform::ActiveForm());
+          if (!d || !d->RootPage()) return true;
+          const auto fault = [&](const std::string& what) {
+            std::fprintf(stderr, "walk: %s: %s\n", name.c_str(), what.c_str());
+            ++failures_;
+          };
+          const platform::Rect b = d->Bounds();
+          if (platform::Display* display = platform::CurrentDisplay()) {
+            const platform::Rect area = display->WorkArea();
+            if (b.left < area.left || b.top < area.top || b.right > area.right || b.bottom > area.bottom)
+              fault("the window runs off the screen");
+          }
+          const platform::Rect root = d->RootPage()->FormRect();
+          for (tvirtualcontrol* c : Every(d->ContentPage())) {
+            if (!c->IsShowing()) continue;
+            const platform::Rect r = c->FormRect();
+            if (r.right > root.right || r.bottom > root.bottom)
+              fault(c->ClassName() + " \"" + c->GetCaption() + "\" stands past the window's edge");
+            auto* label = dynamic_cast<tvirtualbutton*>(c);
+            if (label && !label->GetCaption().empty() && label->WidthAuto() > c->Width())
+              fault("\"" + c->GetCaption() + "\" needs " + std::to_string(label->WidthAuto()) + " pixels of " +
+                    std::to_string(c->Width()));
+            auto* text = dynamic_cast<tvirtualtextwrap*>(c);
+            if (text && text->DisplayLines().Count() * text->LineHeightPx() > text->ClientHeight())
+              fault(std::to_string(text->DisplayLines().Count()) + " lines in a box of " +
+                    std::to_string(text->ClientHeight() / std::max(text->LineHeightPx(), 1)));
+          }
+          for (tvirtualcontrol* c : Every(d->ButtonBar()))
+            if (auto* button = dynamic_cast<tvirtualbutton*>(c); button && c->IsShowing() && c->Left() < 0)
+              fault("the button \"" + c->GetCaption() + "\" starts left of the window");
+          return true;
+        });
   }
   void Popup(const std::string& name, std::function<tvirtualcontrol*()> control, int button = 1) {
     Dialog(name, std::move(control), button, true);
@@ -568,9 +612,10 @@ class Walker : public platform::MessageTarget {
                                : options                      ? "options"
                                                               : "tab-" + std::to_string(i);
       ShowTab(name, [] { return MainTabs(); }, i);
-      if (name == "languages") LargeFontMenuSteps();
+      if (name == "languages") AtFontSize12([this] { LargeFontMenuSteps(); });
       if (name == "schemes") SchemeDialogs();
       if (name == "schemes") RestoreQuestions();
+      if (name == "schemes") AtFontSize12([this] { LargeFontSchemeDialogs(); });
       if (name == "information") InformationSteps();
       if (options) OptionDialogs(i);
       if (options) FarTabSteps(i);
@@ -817,16 +862,21 @@ class Walker : public platform::MessageTarget {
     if (scroll_) Clicks("scheme-save-as", saveAs, 11);
   }
 
-  // The schemes page's two restore-defaults questions, each shown and cancelled with Escape.
-  void RestoreQuestions() {
-    auto command = [](SchemeCommand which) {
-      return [which]() -> tvirtualcontrol* {
-        tvirtualschemes* schemes = Find<tvirtualschemes>(Root());
-        return schemes ? schemes->Control(which) : nullptr;
-      };
+  static std::function<tvirtualcontrol*()> SchemesCommand(SchemeCommand which) {
+    return [which]() -> tvirtualcontrol* {
+      tvirtualschemes* schemes = Find<tvirtualschemes>(Root());
+      return schemes ? schemes->Control(which) : nullptr;
     };
-    Dialog("restore-appearance", command(SchemeCommand::DefaultAppearance));
-    Dialog("restore-defaults", command(SchemeCommand::Defaults));
+  }
+  // The schemes page's two restore-defaults questions, each shown and cancelled with Escape.
+  void RestoreQuestions(const std::string& suffix = "") {
+    Dialog("restore-appearance" + suffix, SchemesCommand(SchemeCommand::DefaultAppearance));
+    Dialog("restore-defaults" + suffix, SchemesCommand(SchemeCommand::Defaults));
+  }
+  // The schemes page's questions and its name prompt in the large font.
+  void LargeFontSchemeDialogs() {
+    RestoreQuestions("-12");
+    Dialog("scheme-save-as-12", SchemesCommand(SchemeCommand::SaveAs));
   }
 
   // A user clicks the control again and again, each time closing the dialog it opened at once:
@@ -859,28 +909,34 @@ class Walker : public platform::MessageTarget {
       tvirtualcontrol* button = info->TabButton(i);
       if (!button || !button->Visible()) continue;  // the tabs this program never shows
       ShowTab("information-" + std::to_string(i), tabs, i);
-      ReinstallQuestion(i);
+      if (OffersReinstall(i)) {
+        ReinstallQuestion();
+        AtFontSize12([this] { ReinstallQuestion("-12"); });
+      }
       if (i == tvirtualsysinfo::Program) SidewaysSteps();
       if (i != 0) continue;
       Dialog("about", [] { return Captioned(TranslateTitle("&about")); });
       if (Captioned(TranslateTitle("&delete program") + "...")) {
         Dialog("delete-program", [] { return Captioned(TranslateTitle("&delete program") + "..."); });
         LongTitleSteps();
+        AtFontSize12([this] { LongTitleSteps("-12"); });
       }
     }
   }
 
-  // The support files' reinstall question, asked from the tab that offers it and cancelled.
-  void ReinstallQuestion(int32_t tab) {
-    auto link = []() -> tvirtualcontrol* {
-      tvirtualsysinfo* page = Find<tvirtualsysinfo>(Root());
-      return page ? page->CommandControl(SysInfoCommand::ExtractSupport) : nullptr;
-    };
+  static tvirtualcontrol* ReinstallLink() {
+    tvirtualsysinfo* page = Find<tvirtualsysinfo>(Root());
+    return page ? page->CommandControl(SysInfoCommand::ExtractSupport) : nullptr;
+  }
+  static bool OffersReinstall(int32_t tab) {
     tvirtualsysinfo* page = Find<tvirtualsysinfo>(Root());
     tvirtualcontrol* here = page && page->Pages() ? page->Pages()->PageAt(tab) : nullptr;
-    for (tvirtualcontrol* up = link(); up && here; up = up->Parent())
-      if (up == here) return Dialog("reinstall-question", link);
+    for (tvirtualcontrol* up = ReinstallLink(); up && here; up = up->Parent())
+      if (up == here) return true;
+    return false;
   }
+  // The support files' reinstall question, asked from the tab that offers it and cancelled.
+  void ReinstallQuestion(const std::string& suffix = "") { Dialog("reinstall-question" + suffix, ReinstallLink); }
 
   // ---- Focus, sizes and long texts ----
 
@@ -935,12 +991,8 @@ class Walker : public platform::MessageTarget {
     if (pages_ || windowsOnly_) Picture("options-tab-back");
   }
 
-  // The edit menu at font size 12: every row's shortcut column ends inside the menu.
-  void LargeFontMenuSteps() {
-    auto notes = [] {
-      tvor* page = Find<tvor>(Root());
-      return page ? static_cast<tvirtualcontrol*>(page->Notes()) : nullptr;
-    };
+  // The steps made between run at font size 12; the size the settings held comes back after.
+  void AtFontSize12(const std::function<void()>& steps) {
     auto size = std::make_shared<int32_t>(8);
     Add(
         "font size 12",
@@ -953,6 +1005,25 @@ class Walker : public platform::MessageTarget {
           return true;
         },
         [] { return Appearance().fontScale > 1.2; });
+    steps();
+    Add(
+        "font size back",
+        [size] {
+          tvirtualstorage* store = GetStorage();
+          if (!store) return false;
+          store->SetInteger(kSettingFontSize, *size);
+          store->ApplyChanges();
+          return true;
+        },
+        [] { return Appearance().fontScale < 1.2; });
+  }
+
+  // The edit menu at font size 12: every row's shortcut column ends inside the menu.
+  void LargeFontMenuSteps() {
+    auto notes = [] {
+      tvor* page = Find<tvor>(Root());
+      return page ? static_cast<tvirtualcontrol*>(page->Notes()) : nullptr;
+    };
     Reveal("edit-menu-12", notes);
     Add(
         "open edit-menu-12", [notes] { return ClickAt(notes(), 3); }, [this] { return !Opened(true).empty(); },
@@ -993,21 +1064,13 @@ class Walker : public platform::MessageTarget {
     Add(
         "close edit-menu-12", [] { return Key("Escape"); }, [this] { return Opened(true).empty(); }, kRetryTicks);
     steps_.back().closes = true;
-    Add(
-        "font size back",
-        [size] {
-          tvirtualstorage* store = GetStorage();
-          if (!store) return false;
-          store->SetInteger(kSettingFontSize, *size);
-          store->ApplyChanges();
-          return true;
-        },
-        [] { return Appearance().fontScale < 1.2; });
   }
 
   // The delete question answered Yes brings the confirmation, whose long title ends before
   // its close button; cancelled, the program is told so and stays.
-  void LongTitleSteps() {
+  void LongTitleSteps(const std::string& suffix = "") {
+    const auto command = [] { return Captioned(TranslateTitle("&delete program") + "..."); };
+    Reveal("delete-program" + suffix, command);
     const auto yes = [] {
       tvirtualform* d = tvirtualform::ActiveForm();
       return d && d != MainWindow()
@@ -1015,20 +1078,24 @@ class Walker : public platform::MessageTarget {
                  : nullptr;
     };
     Add(
-        "open delete-program again",
-        [] { return ClickAt(Captioned(TranslateTitle("&delete program") + "...")); },
+        "open delete-program again" + suffix, [command] { return ClickAt(command()); },
         [this, yes] { return DialogReady() && yes(); }, kRetryTicks);
+    if (!suffix.empty()) {
+      if (pages_) Picture("delete-program" + suffix, true);
+      Fits("delete-program" + suffix);
+    }
     auto question = std::make_shared<unsigned long>(0);
     Add(
-        "yes to delete-program",
+        "yes to delete-program" + suffix,
         [this, yes, question] {
           *question = Dialogs().empty() ? 0 : Dialogs().back().id;
           return ClickAt(yes());
         },
         [this, question] { return DialogReady() && Dialogs().back().id != *question; }, kRetryTicks);
-    if (pages_ || windowsOnly_) Picture("delete-program-confirm", true);
+    if (pages_ || windowsOnly_) Picture("delete-program-confirm" + suffix, true);
+    Fits("delete-program-confirm" + suffix);
     Add(
-        "long title fits", [] { return true; },
+        "long title fits" + suffix, [] { return true; },
         [this] {
           tvirtualform* d = tvirtualform::ActiveForm();
           auto* head = d ? dynamic_cast<tvirtualhead*>(d->TitleBar()) : nullptr;
@@ -1044,7 +1111,7 @@ class Walker : public platform::MessageTarget {
     // Escape cancels it, and the program says that the deletion was cancelled.
     auto confirm = std::make_shared<unsigned long>(0);
     Add(
-        "cancel delete-program-confirm",
+        "cancel delete-program-confirm" + suffix,
         [this, confirm] {
           const std::vector<xshot::TopWindow> open = Dialogs();
           if (open.empty()) return false;
@@ -1053,7 +1120,8 @@ class Walker : public platform::MessageTarget {
           return PointAt(d.x + d.width / 2, d.y + d.height / 2) && Key("Escape");
         },
         [this, confirm] { return DialogReady() && Dialogs().back().id != *confirm; });
-    CloseDialogWithEscape("deletion-cancelled");
+    Fits("deletion-cancelled" + suffix);
+    CloseDialogWithEscape("deletion-cancelled" + suffix);
   }
 
   // The program report in a language of long descriptions: its columns fit their texts, and
