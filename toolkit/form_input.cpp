@@ -42,6 +42,10 @@ bool TakesLetters(const tvirtualcontrol* c) { return c && c->WantsTypedLetters()
 
 uint8_t ButtonNumber(platform::MouseButton b) { return static_cast<uint8_t>(b); }
 
+bool InClientArea(const tvirtualform& form, platform::Point p) {
+  return platform::Rect{0, 0, form.ClientWidth(), form.ClientHeight()}.Contains(p.x, p.y);
+}
+
 }  // namespace
 
 Fixed4 MousePressCount() { return mousePresses; }
@@ -81,7 +85,7 @@ void tvirtualform::OnMouseDown(platform::MouseButton button, platform::Point cli
 
 void tvirtualform::OnMouseMove(platform::Point client, uint8_t) {
   FormInput& in = EditInput();
-  pointerInside_ = client.x >= 0 && client.y >= 0 && client.x < ClientWidth() && client.y < ClientHeight();
+  pointerInside_ = InClientArea(*this, client);
   if (closing_ || busy_ || (in.source != FormInput::None && in.source != FormInput::Mouse) || InputBlocked()) return;
   hoverStale_ = false;
   busy_ = true;
@@ -104,15 +108,14 @@ void tvirtualform::OnMouseMove(platform::Point client, uint8_t) {
 // A held button keeps the pointer with its control until the release.
 void tvirtualform::OnMouseLeave(platform::Point client, uint8_t shift) {
   if (closing_ || Input().held) return;
-  const bool inside = client.x >= 0 && client.y >= 0 && client.x < ClientWidth() && client.y < ClientHeight();
-  OnMouseMove(inside ? platform::Point{-1, -1} : client, shift);  // inside: onto a window placed in ours
-  pointerInside_ = false;
-  hoverStale_ = true;  // when the window was busy, the tick finishes it
+  hoverStale_ = true;  // kept when the window is busy: the tick finishes it
+  // A point inside is a window placed in ours, which the pointer went onto.
+  OnMouseMove(InClientArea(*this, client) ? platform::Point{-1, -1} : client, shift);
 }
 
 void tvirtualform::RefreshHover() {
   const FormInput& in = Input();
-  if (closing_ || busy_ || in.held || in.source != FormInput::None) return;
+  if (!hoverStale_ || closing_ || busy_ || in.held || in.source != FormInput::None) return;
   hoverStale_ = false;
   if (pointerInside_) OnMouseMove(in.pointer, in.shift);
   else if (HoverControl() || !helpText_.empty()) OnMouseMove({-1, -1}, in.shift);
@@ -172,7 +175,7 @@ void tvirtualform::OnMouseWheel(int delta, platform::Point client, uint8_t) {
   if (pending() && focus && !focusOffered && !focus->Detached()) focus->MouseWheel();
   in.wheelSteps -= std::trunc(in.wheelSteps);
   // What scrolled moved away from under the pointer.
-  if (hoverStale_) RefreshHover();
+  RefreshHover();
 }
 
 // ---- Keys ------------------------------------------------------------------------------
@@ -218,7 +221,7 @@ void tvirtualform::OnKeyDown(uint16_t key, uint8_t shift) {
       if (flags_.tabStop && (named == Key::Tab || (IsArrow(key) && flags_.arrowsMoveFocus))) {
         if (named == Key::Left || named == Key::Up) FocusByKey(NextFocusable(false));
         else if (named == Key::Right || named == Key::Down) FocusByKey(NextFocusable(true));
-        if (hoverStale_) RefreshHover();
+        RefreshHover();
         return;
       }
     }
@@ -238,7 +241,7 @@ void tvirtualform::OnKeyDown(uint16_t key, uint8_t shift) {
     if (pendingActivationKey_ == 0) {
       busy_ = false;
       EndKeyPress();
-      if (hoverStale_) RefreshHover();  // Page Down scrolls under a pointer that stays
+      RefreshHover();  // Page Down scrolls under a pointer that stays
     }
   } catch (...) {
     busy_ = false;
@@ -276,7 +279,7 @@ void tvirtualform::OnKeyPress(char ch) {
     // Arrows arrive as key downs only; a typed "%" or "(" is a character, not an arrow.
     if (flags_.tabStop && c == kTypedTab) {
       FocusByKey(NextFocusable(!shift_));
-      if (hoverStale_) RefreshHover();
+      RefreshHover();
       return;
     }
     tvirtualcontrol* focus = FocusControl();
@@ -341,26 +344,25 @@ bool tvirtualform::HandleShortcut(const std::string& text) {
     tvirtualcontrol* focus = FocusControl();
     if (IsUsableControl(focus) && focus->HandleShortcut(text)) return true;
   }
-  for (tvirtualcontrol* c : AllControls(true, true)) {
-    if (!IsUsableControl(c)) continue;
-    if (letter ? c->HotLetter() == letter
-               : !c->Behaviour().shortcutText.empty() && platform::AsciiUpperCase(c->Behaviour().shortcutText) == upper) {
-      c->Click();
-      return true;
-    }
-  }
-  // Alt with a hot letter presses its control too, as on every desktop, also while a text
-  // control has the focus and also in a window whose bare letters do nothing (the main
-  // window's pages); an "ALT+" shortcut of the window keeps its key (found above).
-  if (altShortcut && upper.size() == 5) {
+  const auto pressFirst = [this](const auto& answers) {
     for (tvirtualcontrol* c : AllControls(true, true)) {
-      if (IsUsableControl(c) && c->HotLetter() == upper[4]) {
+      if (IsUsableControl(c) && answers(c)) {
         c->Click();
         return true;
       }
     }
-  }
-  return false;
+    return false;
+  };
+  const auto hot = [](char key) { return [key](const tvirtualcontrol* c) { return c->HotLetter() == key; }; };
+  if (letter) return pressFirst(hot(letter));
+  if (pressFirst([&upper](const tvirtualcontrol* c) {
+        return !c->Behaviour().shortcutText.empty() && platform::AsciiUpperCase(c->Behaviour().shortcutText) == upper;
+      }))
+    return true;
+  // Alt with a hot letter presses its control too, as on every desktop, also while a text
+  // control has the focus and also in a window whose bare letters do nothing (the main
+  // window's pages); an "ALT+" shortcut of the window keeps its key (found above).
+  return altShortcut && upper.size() == 5 && pressFirst(hot(upper[4]));
 }
 
 // ---- ProcessInput ----------------------------------------------------------------------

@@ -367,7 +367,7 @@ void tvirtualform::HousekeepingTick() {
       int32_t l = bounds_.left, t = bounds_.top, w = bounds_.Width(), h = bounds_.Height();
       if (flags_.keepOnScreen && ClampBounds(l, t, w, h)) ApplyBounds({l, t, l + w, t + h});
     }
-    if (hoverStale_) RefreshHover();
+    RefreshHover();
     if (activity) lastActivity_ = SchedulerNow;
     if (tmt* mt = MtSlot.Get(); mt && timer_ != 0)
       mt->SetInterval(timer_, mt->AdaptInterval(lastActivity_, Fixed4::Ms(50)));
