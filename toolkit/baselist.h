@@ -203,7 +203,6 @@ class tvirtualbaselist : public tvirtualcontrol, public tedittarget {
   bool updating_ = false;
   bool multiSelect_ = false;
   bool dragging_ = false;
-  bool barCaptured_ = false;
   int32_t lastClientHeight_ = -1;
   int32_t anchor_ = 0;
   int32_t count_ = 0;

@@ -21,17 +21,13 @@ void tvirtualbaselist::HandleInput(tformlink* form) {
     if (side && side->Visible() && p.y >= side->Top()) capturedBar_ = side;
     else if (bar && bar->Visible() && p.x >= bar->Left()) capturedBar_ = bar;
     else capturedBar_ = nullptr;
-    barCaptured_ = capturedBar_ != nullptr;
   }
-  const bool wasCaptured = barCaptured_;
-  if (barCaptured_ && capturedBar_ && HasChild(capturedBar_)) {
+  const bool wasCaptured = capturedBar_ != nullptr;
+  if (capturedBar_ && HasChild(capturedBar_)) {
     capturedBar_->HandleInput(form);
     ResetDoubleClick();
   }
-  if (mouse && in.phase == FormInput::Release) {
-    barCaptured_ = false;
-    capturedBar_ = nullptr;
-  }
+  if (mouse && in.phase == FormInput::Release) capturedBar_ = nullptr;
 
   if (!wasCaptured && mouse && in.phase == FormInput::Press && in.buttonOrKey == 0) dragging_ = true;
   if (dragging_ && !wasCaptured && mouse && in.buttonOrKey == 0) {
@@ -96,8 +92,8 @@ void tvirtualbaselist::ActOnKey(uint16_t key, bool typed) {
 }
 
 void tvirtualbaselist::HeldRepeat() {
-  if (barCaptured_) {
-    if (capturedBar_ && HasChild(capturedBar_)) capturedBar_->HeldRepeat();
+  if (capturedBar_) {
+    if (HasChild(capturedBar_)) capturedBar_->HeldRepeat();
     return;
   }
   if (!dragging_ || !Form() || !Form()->Input().held) return;
