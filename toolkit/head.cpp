@@ -398,8 +398,7 @@ void tvirtualhead::PaintContent(platform::Canvas& canvas) {
   // A long title (a dialog's, in a language of long words) ends with an ellipsis before the
   // tools instead of running on under them.
   const int32_t left = TextLeft();
-  const std::string caption = FitCaption(canvas, DisplayCaption(), TextRight() - left);
-  canvas.DrawText({left, (ClientHeight() - canvas.TextHeight("#")) / 2, TextRight(), ClientHeight()}, caption);
+  DrawCaptionTabbed(*this, canvas, FitCaption(canvas, DisplayCaption(), TextRight() - left), left);
 }
 
 ControlKind HeadControlKind() {
