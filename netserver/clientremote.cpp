@@ -21,11 +21,6 @@ constexpr size_t kBodyWithHeader = 65536;
 // usual request and reply, not the largest it ever carried.
 constexpr size_t kKeptBytes = 2 * kBodyWithHeader;
 
-void Release(std::string& text) {
-  if (text.capacity() > kKeptBytes) std::string().swap(text);
-  else text.clear();
-}
-
 // The body grows in large steps, so a long upload is not copied again for every read.
 void AppendBody(std::string& body, std::string_view more) {
   if (body.capacity() < body.size() + more.size())
@@ -421,10 +416,10 @@ bool tclientremote::IsSlow(const tnetwork& network) const {
 void tclientremote::Reset() {
   explicitCode_ = kNoCode;
   headerDone_ = false;
-  Release(requestLog_);
-  Release(replyCopy_);
-  Release(header_);
-  Release(body_);
+  ReleaseText(requestLog_, kKeptBytes);
+  ReleaseText(replyCopy_, kKeptBytes);
+  ReleaseText(header_, kKeptBytes);
+  ReleaseText(body_, kKeptBytes);
   outHeader_.Release(kKeptBytes);
   outBody_.Release(kKeptBytes);
   LogInfo.clear();

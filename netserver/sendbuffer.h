@@ -6,6 +6,14 @@
 #include <string>
 #include <string_view>
 
+// Empties the text and gives its memory back unless that is keep bytes or less: a place that
+// once carried a large request or reply would otherwise hold that much for every small one
+// after it (a short text assigned into it later is copied into the memory it has).
+inline void ReleaseText(std::string& text, size_t keep) {
+  if (text.capacity() > keep) std::string().swap(text);
+  else text.clear();
+}
+
 class tsendbuffer {
  public:
   tsendbuffer() = default;
@@ -30,12 +38,9 @@ class tsendbuffer {
     text_.clear();
     offset_ = 0;
   }
-  // Empties it and gives its memory back unless that is keep bytes or less: a place that once
-  // sent a large reply would otherwise hold that much for every small one after it (a short
-  // text assigned into it later is copied into the memory it has).
+  // Empties it as ReleaseText does.
   void Release(size_t keep) {
-    if (text_.capacity() > keep) std::string().swap(text_);
-    else text_.clear();
+    ReleaseText(text_, keep);
     offset_ = 0;
   }
 
