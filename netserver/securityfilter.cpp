@@ -209,18 +209,12 @@ bool tsecurityfilter::JudgedTarget(const std::string& header, std::string& targe
   target.clear();
   std::string site, path, rest;
   if (!ResolvedTarget(header, site, path, rest)) return false;
-  static constexpr char kHex[] = "0123456789ABCDEF";
   target = site;
   for (const char c : path) {
     const auto byte = static_cast<unsigned char>(c);
     // What would end the target, begin its query, or decode to something else.
-    if (byte <= 0x20 || byte == 0x7F || c == '%' || c == '?' || c == '#') {
-      target += '%';
-      target += kHex[byte >> 4];
-      target += kHex[byte & 0xF];
-    } else {
-      target += c;
-    }
+    if (byte <= 0x20 || byte == 0x7F || c == '%' || c == '?' || c == '#') target += '%' + HexByte(byte);
+    else target += c;
   }
   target += rest;
   return true;
