@@ -32,6 +32,19 @@ void SayNothingOpens(const std::string& target) {
   SayError(TranslatedText(what) + "\r\n" + target);
 }
 
+// RunFile, where an opener that finds no program for the target says so through nothingOpens.
+bool Start(std::string_view file, std::string_view parameters, std::function<void()> nothingOpens) {
+  try {
+    if (file.empty()) return false;
+    std::string target(file);
+    std::replace(target.begin(), target.end(), '\\', '/');
+    if (parameters.empty()) return platform::OpenInShell(target, std::move(nothingOpens));
+    return platform::SpawnDetached(target, SplitCommandLine(parameters));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> SplitCommandLine(std::string_view parameters) {
@@ -55,17 +68,7 @@ std::vector<std::string> SplitCommandLine(std::string_view parameters) {
   return args;
 }
 
-bool RunFile(std::string_view file, std::string_view parameters) {
-  try {
-    if (file.empty()) return false;
-    std::string target(file);
-    std::replace(target.begin(), target.end(), '\\', '/');
-    if (parameters.empty()) return platform::OpenInShell(target);
-    return platform::SpawnDetached(target, SplitCommandLine(parameters));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
+bool RunFile(std::string_view file, std::string_view parameters) { return Start(file, parameters, nullptr); }
 
 bool RunFileOrSay(std::string_view file, std::string_view parameters) {
   if (!parameters.empty() || file.empty()) {
@@ -75,12 +78,9 @@ bool RunFileOrSay(std::string_view file, std::string_view parameters) {
   }
   return platform::NoThrow(
       [&] {
-        std::string target(file);
-        std::replace(target.begin(), target.end(), '\\', '/');
         // The target as the user knows it, also when the opener only says so later.
         const std::string shown(file);
-        if (platform::OpenInShell(target, [shown] { platform::NoThrow([&] { SayNothingOpens(shown); }); }))
-          return true;
+        if (Start(file, {}, [shown] { platform::NoThrow([&] { SayNothingOpens(shown); }); })) return true;
         SayNothingOpens(shown);
         return false;
       },

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -110,8 +111,11 @@ pid_t SpawnProcess(const std::string& program, const std::vector<std::string>& a
   return rc == 0 ? pid : 0;
 }
 
-bool SpawnReal(const std::string& program, const std::vector<std::string>& args) {
-  return SpawnProcess(program, args) != 0;
+// The start the tests stand in for, when they have set a spawner: its result; none otherwise.
+std::optional<bool> SpawnedByOverride(const std::string& program, const std::vector<std::string>& args) {
+  std::lock_guard<std::mutex> g(spawnerLock);
+  if (!spawnerOverride) return std::nullopt;
+  return spawnerOverride(program, args);
 }
 
 // The escapes every string value of a desktop entry takes; "%" is doubled besides in Exec,
@@ -177,20 +181,14 @@ std::string ExecutablePath() {
 
 bool SpawnDetached(const std::string& program, const std::vector<std::string>& args) {
   if (program.empty()) return false;
-  {
-    std::lock_guard<std::mutex> g(spawnerLock);
-    if (spawnerOverride) return spawnerOverride(program, args);
-  }
-  return SpawnReal(program, args);
+  if (const std::optional<bool> done = SpawnedByOverride(program, args)) return *done;
+  return SpawnProcess(program, args) != 0;
 }
 
 bool OpenInShell(const std::string& target, std::function<void()> failed) {
   if (target.empty()) return false;
   const std::vector<std::string> args{target};
-  {
-    std::lock_guard<std::mutex> g(spawnerLock);
-    if (spawnerOverride) return spawnerOverride("xdg-open", args);
-  }
+  if (const std::optional<bool> done = SpawnedByOverride("xdg-open", args)) return *done;
   const pid_t pid = SpawnProcess("xdg-open", args);
   if (pid == 0) return false;
   if (failed) {
