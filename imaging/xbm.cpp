@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "platform/text.h"
 #include "imaging/textlines.h"
@@ -91,18 +90,19 @@ void ReadHexBytes(std::string_view part, BitSink& sink) {
 // anything.
 bool DeclaresWords(std::string_view upper) {
   upper = upper.substr(0, upper.find_first_of("[={"));
-  std::vector<std::string_view> words;
   const auto inWord = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+  bool afterShort = false;
   for (size_t i = 0; i < upper.size();) {
     if (!inWord(upper[i])) {
       ++i;
       continue;
     }
+    if (afterShort) return true;
     const size_t start = i;
     while (i < upper.size() && inWord(upper[i])) ++i;
-    words.push_back(upper.substr(start, i - start));
+    afterShort = upper.substr(start, i - start) == "SHORT";
   }
-  return words.size() >= 2 && std::find(words.begin(), words.end() - 1, "SHORT") != words.end() - 1;
+  return false;
 }
 
 }  // namespace

@@ -18,9 +18,8 @@ inline constexpr char kX10NotRead[] = "X10 bitmaps are not supported";
 // Reads one XBM text from the start of text. False (picture untouched) when the definitions
 // or the "static" line are missing ("Unknown format"), the "static" line declares 16-bit
 // words (kX10NotRead), a size is below 1 ("Index out of range") or beyond the pixel budget
-// ("Out of memory"). Pixels the bytes do not reach stay
-// white; end receives the offset where reading stopped. The report hears the share of the
-// text read every 40 lines of bytes.
+// ("Out of memory"). Pixels the bytes do not reach stay white; end receives the offset where
+// reading stopped. The report hears the share of the text read every 40 lines of bytes.
 bool Decode(std::string_view text, platform::Bitmap24& picture, std::string& error,
             size_t* end = nullptr, const imaging::PercentReport& report = {});
 
