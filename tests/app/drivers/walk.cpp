@@ -68,6 +68,7 @@
 #include "app/vorpage.h"
 #include "foundation/mt.h"
 #include "foundation/program.h"
+#include "foundation/settingids.h"
 #include "foundation/storage.h"
 #include "netserver/managedserver.h"
 #include "platform/bitmap24.h"
@@ -77,27 +78,24 @@
 #include "platform/process.h"
 #include "platform/text.h"
 #include "toolkit/baselist.h"
-#include "toolkit/list.h"
-#include "toolkit/multiline.h"
-#include "toolkit/scrollbar.h"
-#include "toolkit/wraptext.h"
 #include "toolkit/colorswatch.h"
 #include "toolkit/dlg.h"
 #include "toolkit/droplist.h"
 #include "toolkit/edit.h"
+#include "toolkit/fontmap.h"
 #include "toolkit/form.h"
+#include "toolkit/head.h"
+#include "toolkit/list.h"
 #include "toolkit/menuitem.h"
 #include "toolkit/menus.h"
-#include "toolkit/popmenu.h"
+#include "toolkit/multiline.h"
 #include "toolkit/pages.h"
 #include "toolkit/pagescroll.h"
-#include "toolkit/list.h"
-#include "toolkit/widgets.h"
-#include "toolkit/fontmap.h"
-#include "toolkit/head.h"
-#include "toolkit/menuitem.h"
+#include "toolkit/popmenu.h"
 #include "toolkit/scheme.h"
-#include "foundation/settingids.h"
+#include "toolkit/scrollbar.h"
+#include "toolkit/widgets.h"
+#include "toolkit/wraptext.h"
 #include "translation/multilingual.h"
 #include "wiring/programhooks.h"
 #include "xscreen.h"
@@ -657,13 +655,20 @@ class Walker : public platform::MessageTarget {
       if (d->ButtonBar()->Children().Item(i)->Countdown() > 0) return true;
     return false;
   }
-  // The middle of the edit menu's row of the command, down from the menu's top: in a menu
-  // built the same way.
+  // The menu that shows keeps the keyboard by its grab and leaves the focus where it was, so
+  // it is not the active form: its rows are read from one built the same way into probe, as
+  // wide as the one on the screen. The menus, or null when there are none to build from.
+  static tmenus* BuildAsEditMenu(tpopmenu& probe) {
+    tmenus* menus = GetMenus();
+    if (!menus || !probe.RootPage()) return nullptr;
+    menus->BuildRows(probe, EditMenuString);
+    return menus;
+  }
+  // The middle of the edit menu's row of the command, down from the menu's top.
   static int MenuRowMiddle(int32_t command) {
     tpopmenu probe;
-    tmenus* menus = GetMenus();
-    if (!menus || !probe.RootPage()) return -1;
-    menus->BuildRows(probe, EditMenuString);
+    tmenus* menus = BuildAsEditMenu(probe);
+    if (!menus) return -1;
     tvirtualcontrol* root = probe.RootPage();
     for (int32_t i = 0; i < root->Children().Count(); ++i) {
       const auto* item = dynamic_cast<const tvirtualmenuitem*>(root->Children().Item(i));
@@ -733,10 +738,7 @@ class Walker : public platform::MessageTarget {
     for (int32_t i = 0; tabs && i < tabs->PageCount(); ++i)
       if (Find<tvirtualschemes>(tabs->PageAt(i))) {
         ShowTab("schemes", [] { return MainTabs(); }, i, false);
-        SaveAsSteps([] {
-          tvirtualschemes* schemes = Find<tvirtualschemes>(Root());
-          return schemes ? schemes->Control(SchemeCommand::SaveAs) : nullptr;
-        });
+        SaveAsSteps(SchemesCommand(SchemeCommand::SaveAs));
       }
     for (int32_t i = 0; tabs && i < tabs->PageCount(); ++i) {
       tvirtualcontrol* page = tabs->PageAt(i);
@@ -1032,14 +1034,9 @@ class Walker : public platform::MessageTarget {
     Add(
         "edit-menu-12 fits", [] { return true; },
         [this] {
-          // The menu that shows keeps the keyboard by its grab and leaves the focus where it
-          // was, so it is not the active form: its rows are read from one built the same way,
-          // as wide as the one on the screen.
           const std::vector<xshot::TopWindow> shown = Opened(true);
           tpopmenu probe;
-          tmenus* menus = GetMenus();
-          if (shown.empty() || !menus || !probe.RootPage()) return false;
-          menus->BuildRows(probe, EditMenuString);
+          if (shown.empty() || !BuildAsEditMenu(probe)) return false;
           tvirtualform* menu = &probe;
           if (menu->Bounds().Width() != shown.back().width) {
             std::fprintf(stderr, "walk: the edit menu shows %d wide, built %d wide\n", shown.back().width,
@@ -1285,14 +1282,12 @@ class Walker : public platform::MessageTarget {
   void Begin() {
     main_ = MainWindowId();
     for (const xshot::TopWindow& w : xshot::MappedTopWindows()) before_.push_back(w.id);
-    if (windowsOnly_) {
+    if (pages_ || windowsOnly_) {
       tmultilingual* table = GetMultilingual();
       std::printf("interface language: %s\n", table ? table->Name.c_str() : "?");
-      WindowSteps();
     }
+    if (windowsOnly_) WindowSteps();
     if (pages_) {
-      tmultilingual* table = GetMultilingual();
-      std::printf("interface language: %s\n", table ? table->Name.c_str() : "?");
       PageSteps();
       PictureSteps();
       MimeSteps();
