@@ -24,6 +24,7 @@
 #include "platform/process.h"
 #include "platform/strings.h"
 #include "support/testenv.h"
+#include "support/testlanguage.h"
 #include "translation/multilingual.h"
 #include "../foundation/codec_fixtures.h"
 
@@ -171,10 +172,9 @@ TEST_F(ProgramFiles, ThePackageKeepsExistingFilesAndStoresItsVersion) {
 TEST_F(ProgramFiles, TheReinstallQuestionIsOneWholeQuestion) {
   const std::string sentence =
       "Reinstall the support files (schemes, shades, pictures and cursors), keeping the files already there, into";
-  using Pairs = std::vector<std::pair<std::string, std::string>>;
   const struct {
     const char* name;
-    Pairs table;
+    testlanguage::Pairs table;
     std::string asked;
   } cases[] = {
       {"Spanish, with the question",
@@ -203,9 +203,7 @@ TEST_F(ProgramFiles, TheReinstallQuestionIsOneWholeQuestion) {
     FreeRegisteredServices();
     ResetRegistry();
     InstallTranslationHooks();
-    tmultilingual* table = GetMultilingual();
-    ASSERT_NE(table, nullptr);
-    for (const auto& [o, t] : c.table) table->SetText(o, t);
+    ASSERT_TRUE(testlanguage::Speak(c.table));
     std::vector<std::string> asked;
     AppHooksSlots().QueryDialog.Set([&](const std::string&, const std::string& text, int32_t) {
       asked.push_back(text);

@@ -20,6 +20,7 @@
 #include "imaging/dispatch.h"
 #include "platform/loop.h"
 #include "platform/process.h"
+#include "support/testlanguage.h"
 #include "toolkit/form_fixture.h"
 #include "translation/multilingual.h"
 
@@ -418,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(Splash, SplashCloseTest,
 TEST_F(SplashTest, TheAboutTitleIsOnePhraseWithACapital) {
   const struct {
     const char* name;
-    std::vector<std::pair<std::string, std::string>> table;
+    testlanguage::Pairs table;
     const char* title;
   } cases[] = {
       {"Swedish", {{"about", "om"}, {"About *", "Om *"}}, "Om Vorantis"},
@@ -429,10 +430,7 @@ TEST_F(SplashTest, TheAboutTitleIsOnePhraseWithACapital) {
   InstallTranslationHooks();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    tmultilingual* table = GetMultilingual();
-    ASSERT_NE(table, nullptr);
-    table->Reset();
-    for (const auto& [o, t] : c.table) table->SetText(o, t);
+    ASSERT_TRUE(testlanguage::Speak(c.table));
     Steps later;
     std::string title;
     later.steps = {[&] {

@@ -23,6 +23,7 @@
 #include "netserver/udppackets.h"
 #include "platform/hook.h"
 #include "platform/process.h"
+#include "support/testlanguage.h"
 #include "toolkit/droplist.h"
 #include "toolkit/edit.h"
 #include "toolkit/form.h"
@@ -455,12 +456,12 @@ TEST_F(ServerPage, APanelOfADatagramExchangeShowsItsLoadAndNoLogs) {
 // Load buttons' verb. A language file made before the phrases joins the words as it did.
 TEST_F(ServerPage, ItsTextsReadAsTheLanguageWritesThem) {
   InstallTranslationHooks();
-  const std::vector<std::pair<std::string, std::string>> words = {
+  const testlanguage::Pairs words = {
       {"Extension=mime/type", "Endung=MIME/Typ"}, {"one per line", "eine pro Zeile"},
       {"transfer rate", "\xDC" "bertragungsrate"}, {"bytes/sec", "Bytes/s"},
       {"transfer timeout", "Zeitlimit"},          {"seconds", "Sekunden"},
       {"load", "Laden"}};
-  const std::vector<std::pair<std::string, std::string>> phrases = {
+  const testlanguage::Pairs phrases = {
       {"Extension=mime/type (one per line)", "Endung=MIME-Typ (eine pro Zeile)"}, {"packet load", "Auslastung"}};
   const struct {
     const char* name;
@@ -473,12 +474,7 @@ TEST_F(ServerPage, ItsTextsReadAsTheLanguageWritesThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    tmultilingual* table = GetMultilingual();
-    ASSERT_NE(table, nullptr);
-    table->Reset();
-    for (const auto& [o, t] : words) table->SetText(o, t);
-    if (c.phrases)
-      for (const auto& [o, t] : phrases) table->SetText(o, t);
+    ASSERT_TRUE(testlanguage::Speak(words, c.phrases ? phrases : testlanguage::Pairs{}));
     form = std::make_unique<tvirtualform>();
     ASSERT_NE(Build("|port: 8080|mimesshow: 1"), nullptr);
     // A setting's caption is the label before it.

@@ -8,6 +8,7 @@
 #include "form_fixture.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
+#include "support/testlanguage.h"
 #include "toolkit/baselist.h"
 #include "toolkit/dlg.h"
 #include "toolkit/dlgfiles.h"
@@ -186,7 +187,7 @@ TEST_F(FileChooser, TheSaveWindowTakesATypedName) {
 TEST_F(FileChooser, TheNameBoxsLabelStartsWithACapital) {
   const struct {
     const char* name;
-    std::vector<std::pair<std::string, std::string>> table;
+    testlanguage::Pairs table;
     const char* label;
   } cases[] = {
       {"the language has the label", {{"file name", "nome file"}, {"file name label", "Nome file"}}, "Nome file"},
@@ -195,10 +196,7 @@ TEST_F(FileChooser, TheNameBoxsLabelStartsWithACapital) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    tmultilingual* table = GetMultilingual();
-    ASSERT_NE(table, nullptr);
-    table->Reset();
-    for (const auto& [o, t] : c.table) table->SetText(o, t);
+    ASSERT_TRUE(testlanguage::Speak(c.table));
     FileWindowRequest r;
     r.initialFolder = root;
     std::string label;

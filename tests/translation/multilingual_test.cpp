@@ -9,6 +9,7 @@
 #include "foundation/io.h"
 #include "foundation/programstate.h"
 #include "foundation/storage.h"
+#include "support/testlanguage.h"
 #include "translation/suptrans.h"
 #include "translation_fixture.h"
 
@@ -222,11 +223,11 @@ TEST_F(Multilingual, HooksReachTheHelpers) {
 // A label joined from words is looked up as its whole phrase first; a language without the
 // phrase, made before it, still shows the joined words.
 TEST_F(Multilingual, AJoinedLabelTakesItsPhraseAndFallsBackToTheJoinedWords) {
-  const std::vector<std::pair<std::string, std::string>> words = {{"boot", "d\xe9marrage"}, {"time", "temps"}};
+  const testlanguage::Pairs words = {{"boot", "d\xe9marrage"}, {"time", "temps"}};
   const struct {
     const char* name;
-    std::vector<std::pair<std::string, std::string>> table;
-    std::vector<std::pair<std::string, std::string>> custom;
+    testlanguage::Pairs table;
+    testlanguage::Pairs custom;
     const char* title;
     const char* text;
   } cases[] = {
@@ -242,10 +243,7 @@ TEST_F(Multilingual, AJoinedLabelTakesItsPhraseAndFallsBackToTheJoinedWords) {
     FreeRegisteredServices();
     ResetRegistry();
     InstallTranslationHooks();
-    tmultilingual* table = GetMultilingual();
-    ASSERT_NE(table, nullptr);
-    for (const auto& [o, t] : words) table->SetText(o, t);
-    for (const auto& [o, t] : c.table) table->SetText(o, t);
+    ASSERT_TRUE(testlanguage::Speak(words, c.table));
     for (const auto& [o, t] : c.custom) GetSuptrans()->SetNewText(o, t);
     EXPECT_EQ(TranslateTitlePhrase("boot time", TranslateTitle("boot") + " " + TranslateTitle("time")), c.title);
     EXPECT_EQ(TranslatePhrase("boot time", Translate("boot") + " " + Translate("time")), c.text);
@@ -267,12 +265,12 @@ TEST_F(Multilingual, AJoinedLabelTakesItsPhraseAndFallsBackToTheJoinedWords) {
 // the question marks the language sets (the Spanish opening one) and none added; a language file made before
 // them asks the words joined, and English asks them as before.
 TEST_F(Multilingual, TheRestoreQuestionsAreWholeQuestionsAndFallBackToTheJoinedWords) {
-  const std::vector<std::pair<std::string, std::string>> words = {
+  const testlanguage::Pairs words = {
       {"Restore Default", "Restaurar predeterminado"},
       {"Appearance", "Apariencia"},
       {"Border, Fonts, Cursors and Colors", "Borde, fuentes, cursores y colores"},
       {"Options, Settings and Appearance", "Opciones, ajustes y apariencia"}};
-  const std::vector<std::pair<std::string, std::string>> questions = {
+  const testlanguage::Pairs questions = {
       {"Restore the default appearance (border, fonts, cursors and colors)?",
        "\xBFRestaurar la apariencia predeterminada (borde, fuentes, cursores y colores)?"},
       {"Restore the default options, settings and appearance?",
@@ -297,12 +295,8 @@ TEST_F(Multilingual, TheRestoreQuestionsAreWholeQuestionsAndFallBackToTheJoinedW
     FreeRegisteredServices();
     ResetRegistry();
     InstallTranslationHooks();
-    tmultilingual* table = GetMultilingual();
-    ASSERT_NE(table, nullptr);
-    if (c.words)
-      for (const auto& [o, t] : words) table->SetText(o, t);
-    if (c.questions)
-      for (const auto& [o, t] : questions) table->SetText(o, t);
+    ASSERT_TRUE(testlanguage::Speak(c.words ? words : testlanguage::Pairs{},
+                                    c.questions ? questions : testlanguage::Pairs{}));
     std::vector<std::pair<int, std::string>> asked;
     FoundationHooksSlots().Ask.Set([&](int kind, const std::string& text) {
       asked.emplace_back(kind, text);
