@@ -76,6 +76,21 @@ class FormX11 : public X11DisplayTest {
     return ScreenPixel(b.left, my) == ring && ScreenPixel(b.right - 1, my) == ring && ScreenPixel(mx, b.bottom - 1) == ring;
   }
 
+  // The window at 100, 80, 300 x 200 with one control at 20, 60, 100 x 40 in its client area,
+  // not shown yet; kOnControlX, kOnControlY is a point of the control on the screen (the
+  // frame is 5 wide), and OnControl that point as xdotool takes it.
+  static constexpr int kOnControlX = 100 + 5 + 20 + 30, kOnControlY = 80 + 5 + 60 + 20;
+  tvirtualcontrol* MakeWindowWithControl() {
+    form = std::make_unique<tvirtualform>();
+    form->SetCaption(kTitle);
+    form->SetBounds(100, 80, 300, 200);
+    auto* control = NewControl<tvirtualcontrol>(form.get());
+    control->Attach(form->RootPage(), ControlAlignment::None);
+    control->SetBounds(20, 60, 100, 40);
+    return control;
+  }
+  static std::string OnControl() { return std::to_string(kOnControlX) + " " + std::to_string(kOnControlY); }
+
   std::unique_ptr<tvirtualform> form;
   AppearanceOptions saved;
   bool lookSaved = false;
@@ -144,12 +159,7 @@ TEST_F(FormX11, AWindowDestroyedByAnotherClientClosesAsACloseRequestDoes) {
 // Without a window manager nobody hands out the focus: a window shown without asking for it
 // takes it with the first click on it, and counts as active within that click.
 TEST_F(FormX11, AClickTakesTheFocusWhenNoWindowManagerGivesIt) {
-  form = std::make_unique<tvirtualform>();
-  form->SetCaption(kTitle);
-  form->SetBounds(100, 80, 300, 200);
-  auto* button = NewControl<tvirtualcontrol>(form.get());
-  button->Attach(form->RootPage(), ControlAlignment::None);
-  button->SetBounds(20, 60, 100, 40);
+  tvirtualcontrol* button = MakeWindowWithControl();
   bool activeInClick = false;
   int clicks = 0;
   button->Events().OnClick = [&](tvirtualcontrol*) {
@@ -159,8 +169,7 @@ TEST_F(FormX11, AClickTakesTheFocusWhenNoWindowManagerGivesIt) {
   form->Show(true);
   ASSERT_TRUE(Serve(5000, [&] { return FrameShowsAt(form->Bounds()); })) << "the frame never showed";
   ASSERT_FALSE(form->Active()) << "shown without asking for the focus";
-  ASSERT_TRUE(RunWhileServing("xdotool mousemove " + std::to_string(100 + 5 + 20 + 30) + " " +
-                              std::to_string(80 + 5 + 60 + 20) + " click 1"));
+  ASSERT_TRUE(RunWhileServing("xdotool mousemove " + OnControl() + " click 1"));
   EXPECT_TRUE(Serve(5000, [&] { return clicks == 1; })) << "the click never came";
   EXPECT_TRUE(activeInClick) << "the window was not active while its click ran";
   EXPECT_TRUE(Serve(5000, [&] { return display->ForegroundWindow() == display->HandleOf(*form->Window()); }))
@@ -171,20 +180,14 @@ TEST_F(FormX11, AClickTakesTheFocusWhenNoWindowManagerGivesIt) {
 // The pointer jumps onto a control and off the window, with no move over the window's edge:
 // the hover look comes with the first and goes with the second.
 TEST_F(FormX11, TheHoverLookComesAndGoesWithAPointerThatJumps) {
-  form = std::make_unique<tvirtualform>();
-  form->SetCaption(kTitle);
-  form->SetBounds(100, 80, 300, 200);
-  auto* button = NewControl<tvirtualcontrol>(form.get());
-  button->Attach(form->RootPage(), ControlAlignment::None);
-  button->SetBounds(20, 60, 100, 40);
+  tvirtualcontrol* button = MakeWindowWithControl();
   form->Show(true);
   ASSERT_TRUE(Serve(5000, [&] { return FrameShowsAt(form->Bounds()); })) << "the frame never showed";
-  const std::string on = std::to_string(100 + 5 + 20 + 30) + " " + std::to_string(80 + 5 + 60 + 20);
-  ASSERT_TRUE(RunWhileServing("xdotool mousemove 5 5 mousemove " + on));
+  ASSERT_TRUE(RunWhileServing("xdotool mousemove 5 5 mousemove " + OnControl()));
   EXPECT_TRUE(Serve(5000, [&] { return form->HoverControl() == button; })) << "the jump onto the control";
   ASSERT_TRUE(RunWhileServing("xdotool mousemove 600 500"));
   EXPECT_TRUE(Serve(5000, [&] { return form->HoverControl() == nullptr; })) << "the jump off the window";
-  EXPECT_TRUE(Serve(5000, [&] { return ScreenPixel(100 + 5 + 20 + 30, 80 + 5 + 60 + 20) == StandardColorSet().background; }))
+  EXPECT_TRUE(Serve(5000, [&] { return ScreenPixel(kOnControlX, kOnControlY) == StandardColorSet().background; }))
       << "the hover look stayed";
 }
 

@@ -27,6 +27,27 @@ class Head : public PopupTest {
     EXPECT_NE(head, nullptr);
     return head;
   }
+  // The first and last columns the caption inks, painted on a plain blue: the background may
+  // be a vertical gradient, so ink is what differs from its row's start; -1 for none.
+  struct Ink {
+    int first = -1, last = -1;
+  };
+  static Ink CaptionInk(tvirtualhead* head) {
+    platform::Bitmap24 b(head->ClientWidth(), head->ClientHeight());
+    platform::Canvas c(b);
+    c.font.name = "DejaVu Sans";
+    c.brush.colour = 0x804000;
+    head->PaintContent(c);
+    Ink ink;
+    for (int x = 0; x < b.Width(); ++x)
+      for (int y = 0; y < b.Height(); ++y)
+        if (b.Pixel(x, y) != b.Pixel(0, y)) {
+          if (ink.first < 0) ink.first = x;
+          ink.last = x;
+          break;
+        }
+    return ink;
+  }
   // One letter per tool, left to right as the table lists them: V visible and enabled, v
   // visible and disabled, - hidden.
   static std::string Tools(tvirtualhead* h) {
@@ -130,19 +151,7 @@ TEST_F(Head, CaptionStartsRightOfTheIconPlace) {
   auto form = MakeForm(100, 100, 400, 300);
   tvirtualhead* head = HeadOf(*form);
   EXPECT_EQ(head->Height(), 2 * head->BorderWidth() + 32);
-  platform::Bitmap24 b(head->ClientWidth(), head->ClientHeight());
-  platform::Canvas c(b);
-  c.font.name = "DejaVu Sans";
-  c.brush.colour = 0x804000;
-  head->PaintContent(c);
-  // The background may be a vertical gradient: ink is what differs from its row's start.
-  int first = -1;
-  for (int x = 0; x < b.Width() && first < 0; ++x)
-    for (int y = 0; y < b.Height(); ++y)
-      if (b.Pixel(x, y) != b.Pixel(0, y)) {
-        first = x;
-        break;
-      }
+  const int first = CaptionInk(head).first;
   EXPECT_GE(first, 37);
   EXPECT_LE(first, 39) << "the caption starts at x = 37 while no icon is set";
 }
@@ -158,16 +167,7 @@ TEST_F(Head, TheCaptionEndsBeforeTheToolsAtItsRight) {
   const int32_t close = head->ToolButton(tvirtualhead::Close)->Left();
   const auto lastInk = [&](const std::string& caption) {
     head->SetCaption(caption);
-    platform::Bitmap24 b(head->ClientWidth(), head->ClientHeight());
-    platform::Canvas c(b);
-    c.font.name = "DejaVu Sans";
-    c.brush.colour = 0x804000;
-    head->PaintContent(c);
-    int last = -1;
-    for (int x = head->TextLeft(); x < b.Width(); ++x)
-      for (int y = 0; y < b.Height(); ++y)
-        if (b.Pixel(x, y) != b.Pixel(0, y)) last = x;
-    return last;
+    return CaptionInk(head).last;
   };
   const int shortEnd = lastInk("Vorantis");
   EXPECT_GT(shortEnd, head->TextLeft());

@@ -3,6 +3,9 @@
 // and the page's picture on the headless display.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 #include "appearance_keeper.h"
 #include "factory_fixture.h"
 #include "foundation/encoders.h"
@@ -164,40 +167,41 @@ TEST_F(Optarium, WithoutSettingsTabsItIsAnErrorAndTheProgramCloses) {
 class OptariumPicture : public KeepAppearance, public FormTest {
  protected:
   StandIns standIns;
+  std::optional<platform::ScopedHook<decltype(ToolkitHooks::CreateControl)>> create;
+
+  // The settings page in a window of its own, as the main window's settings tab holds it.
+  std::unique_ptr<tvirtualform> ShowPage(tvirtualpages*& tabs) {
+    create.emplace(ToolkitHooksSlots().CreateControl,
+                   [](tformlink* f, const ControlRequest& r) { return CreateControl(f, r); });
+    auto form = MakeForm(10, 10, 580, 450);
+    form->SuspendLayout(true);
+    tabs = NewControl<tvirtualpages>(form.get());
+    tabs->Attach(form->RootPage(), ControlAlignment::Row);
+    tabs->Placement().fill = 1;
+    form->SetSettingsTabs(tabs);
+    EXPECT_NE(AddControl(form.get(), "optarium", "", "", "", ControlAlignment::Row), nullptr);
+    form->SuspendLayout(false);
+    form->RefreshAll();
+    return form;
+  }
 };
 
 TEST_F(OptariumPicture, SettingsPageSnapshot) {
-  platform::ScopedHook create(ToolkitHooksSlots().CreateControl,
-                              [](tformlink* f, const ControlRequest& r) { return CreateControl(f, r); });
   platform::ScopedHook link(ToolkitHooksSlots().MakeLink, [](tformlink* f, const std::string&) -> tvirtualcontrol* {
     return NewControl<tvirtuallink>(f);
   });
-  auto form = MakeForm(10, 10, 580, 450);
-  form->SuspendLayout(true);
-  auto* tabs = NewControl<tvirtualpages>(form.get());
-  tabs->Attach(form->RootPage(), ControlAlignment::Row);
-  tabs->Placement().fill = 1;
-  form->SetSettingsTabs(tabs);
-  ASSERT_NE(AddControl(form.get(), "optarium", "", "", "", ControlAlignment::Row), nullptr);
-  form->SuspendLayout(false);
-  form->RefreshAll();
+  tvirtualpages* tabs = nullptr;
+  auto form = ShowPage(tabs);
+  ASSERT_FALSE(HasFailure());
   ExpectSnapshot(Shown(*form), "optarium");
 }
 
 // Tab and Shift+Tab through the whole page: every control that takes the focus inside the
 // scrolling content stands wholly in view, the far ones by a scroll of the page.
 TEST_F(OptariumPicture, TabBringsEveryStopOfThePageIntoView) {
-  platform::ScopedHook create(ToolkitHooksSlots().CreateControl,
-                              [](tformlink* f, const ControlRequest& r) { return CreateControl(f, r); });
-  auto form = MakeForm(10, 10, 580, 450);
-  form->SuspendLayout(true);
-  auto* tabs = NewControl<tvirtualpages>(form.get());
-  tabs->Attach(form->RootPage(), ControlAlignment::Row);
-  tabs->Placement().fill = 1;
-  form->SetSettingsTabs(tabs);
-  ASSERT_NE(AddControl(form.get(), "optarium", "", "", "", ControlAlignment::Row), nullptr);
-  form->SuspendLayout(false);
-  form->RefreshAll();
+  tvirtualpages* tabs = nullptr;
+  auto form = ShowPage(tabs);
+  ASSERT_FALSE(HasFailure());
   auto* scroll = dynamic_cast<tvirtualpagescroll*>(tabs->PageAt(0));
   ASSERT_NE(scroll, nullptr);
   const auto inContent = [&](const tvirtualcontrol* c) {

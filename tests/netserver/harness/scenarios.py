@@ -188,6 +188,15 @@ def raw(port, data, half_close=False, timeout=30.0):
     return out
 
 
+def reset_after_first_bytes(port, request):
+    """Sends the request, takes the first bytes of the reply and resets the connection."""
+    s = socket.create_connection(("127.0.0.1", port), timeout=3)
+    s.sendall(request)
+    s.recv(1024)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    s.close()
+
+
 def get(port, path, headers=None, method="GET", body=None):
     c = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
     c.request(method, path, body=body, headers=headers or {})
@@ -446,11 +455,7 @@ def scenario_http():
             check(n == count, "%s has %d banned lines (%d)" % (address, count, n))
 
         # A reset in the middle of a long reply: logged as broken, and the server serves on.
-        s_ = socket.create_connection(("127.0.0.1", p), timeout=3)
-        s_.sendall(b"GET /size/10000000?id=reset HTTP/1.0\r\n\r\n")
-        s_.recv(1024)
-        s_.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-        s_.close()
+        reset_after_first_bytes(p, b"GET /size/10000000?id=reset HTTP/1.0\r\n\r\n")
         time.sleep(1)
         check(h.p.poll() is None and get(p, "/ok")[0] == 200, "serves after a reset mid-transfer")
         check(statuses(h, "id=reset") == ["917"], "a reset reply is logged as broken: %s" % statuses(h, "id=reset"))
@@ -963,11 +968,7 @@ def scenario_requests():
         # A client resets its endless stream; the next one, on the same place, gets its own
         # reply and nothing of the other's. (Last: a place that keeps the stream would lengthen
         # every reply after it.)
-        s = socket.create_connection(("127.0.0.1", p), timeout=3)
-        s.sendall(b"GET /stream/1000000?id=cut HTTP/1.0\r\n\r\n")
-        s.recv(1024)
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-        s.close()
+        reset_after_first_bytes(p, b"GET /stream/1000000?id=cut HTTP/1.0\r\n\r\n")
         time.sleep(0.5)
         s = socket.create_connection(("127.0.0.1", p), timeout=3)
         s.sendall(b"GET /ok?id=next HTTP/1.0\r\n\r\n")
