@@ -178,7 +178,8 @@ tvirtualcontrol* tvirtualsysinfo::CommandControl(SysInfoCommand command) const {
   return nullptr;
 }
 
-tvirtualcontrol* tvirtualsysinfo::AddReportList(tvirtualcontrol* parent, const std::string& hint, const char* tabs) {
+tvirtualcontrol* tvirtualsysinfo::AddReportList(tvirtualcontrol* parent, const std::string& hint, const char* tabs,
+                                                bool fitColumns) {
   tvirtualcontrol* list = Add(parent, "list", "", hint, ControlAlignment::Row, tabs);
   if (auto* l = dynamic_cast<tvirtualbaselist*>(list)) {
     l->ReadOnly = true;
@@ -186,7 +187,7 @@ tvirtualcontrol* tvirtualsysinfo::AddReportList(tvirtualcontrol* parent, const s
     l->Placement().fill = 1;
     // Labels and values in every language: each column as wide as its texts, and the list
     // scrolls sideways where the rows are wider than the page.
-    l->SetFitColumns(true);
+    if (fitColumns) l->SetFitColumns(true);
   }
   return list;
 }
@@ -366,9 +367,8 @@ void tvirtualsysinfo::BuildReportTab(int32_t tab, const char* tabs, const std::s
   const std::string hint = pages_->TabButton(tab) ? pages_->TabButton(tab)->Behaviour().helpLine2 : std::string();
   tvirtualcontrol* title = Add(page, "titlesmall", heads.empty() ? caption_[tab] : heads, hint, ControlAlignment::Row);
   if (title && !heads.empty()) title->SetTabs(tabs);
-  content_[tab] = AddReportList(page, hint, tabs);
   // Column heads stand at the stops as set: the columns under them keep those stops.
-  if (auto* l = dynamic_cast<tvirtualbaselist*>(content_[tab]); l && !heads.empty()) l->SetFitColumns(false);
+  content_[tab] = AddReportList(page, hint, tabs, heads.empty());
 }
 
 void tvirtualsysinfo::BuildTranslation(tvirtualcontrol* page) {

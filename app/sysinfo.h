@@ -83,7 +83,9 @@ class tvirtualsysinfo : public tvirtualpage {
                        ControlAlignment alignment, const std::string& extra = {}, ControlEvent onClick = {});
   tvirtualcontrol* AddCommand(tvirtualcontrol* parent, const char* kind, const std::string& caption,
                               const std::string& hint, SysInfoCommand command, const std::string& extra = {});
-  tvirtualcontrol* AddReportList(tvirtualcontrol* parent, const std::string& hint, const char* tabs);
+  // A report's list; with fitColumns its columns fit their texts (tvirtualbaselist::SetFitColumns).
+  tvirtualcontrol* AddReportList(tvirtualcontrol* parent, const std::string& hint, const char* tabs,
+                                 bool fitColumns = true);
   tvirtualcontrol* GroupGrid(tvirtualcontrol* parent, const std::string& caption, const std::string& hint);
   void BuildTools(tvirtualcontrol* page);
   void BuildReportTab(int32_t tab, const char* tabs, const std::string& heads);

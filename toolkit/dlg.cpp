@@ -238,8 +238,11 @@ void tvirtualdlg::AutoSize() {
   int32_t width = std::max({Bounds().Width(), needed, kMinimumDialogWidth, std::min(oneLine, room)});
   // The content is measured at the width it gets: rows that wrap at a narrower width made the
   // window far taller than what it shows.
-  content_->SetBoundsNoRepaint(content_->Left(), content_->Top(), std::max(width - 2 * root->BorderWidth(), 0),
-                               content_->Height());
+  const auto measureAt = [&](int32_t w) {
+    content_->SetBoundsNoRepaint(content_->Left(), content_->Top(), std::max(w - 2 * root->BorderWidth(), 0),
+                                 content_->Height());
+  };
+  measureAt(width);
   // A word of a message that no line holds (a path, an address) would be cut in the middle:
   // the window grows to hold the widest one, as far as the screen lets it.
   int32_t overflow = 0;
@@ -247,8 +250,7 @@ void tvirtualdlg::AutoSize() {
     if (auto* wrap = dynamic_cast<tvirtualtextwrap*>(c)) overflow = std::max(overflow, wrap->WordOverflow());
   if (overflow > 0) {
     width = std::max(width, std::min(width + overflow, room));
-    content_->SetBoundsNoRepaint(content_->Left(), content_->Top(), std::max(width - 2 * root->BorderWidth(), 0),
-                                 content_->Height());
+    measureAt(width);
   }
   // A prompt wider still breaks into lines.
   for (int32_t i = 0; i < rows.Count(); ++i)

@@ -93,7 +93,8 @@ void tvirtuallabelb::PaintContent(platform::Canvas& canvas) {
   }
   canvas.FillRect(GetClientRect());
   canvas.brush.style = platform::BrushStyle::Clear;
-  const std::vector<std::string> lines = CaptionLines();
+  // Only a label set to wrap can show more than one line.
+  const std::vector<std::string> lines = wraps ? CaptionLines() : std::vector<std::string>();
   if (lines.size() > 1) {
     // Each line where the one line of an unwrapped caption stands, one line height lower.
     const int32_t first = (tvirtuallabel::PreferredHeight() - 2 * BorderWidth() - canvas.TextHeight("#")) / 2;
