@@ -234,6 +234,9 @@ class Display {
   // is known. HandleOf gives the handles of our own windows to compare with.
   virtual uint64_t ForegroundWindow() { return 0; }
   virtual uint64_t HandleOf(const Window& /*window*/) { return 0; }
+  // Whether a window manager runs on the desktop now: it then places the windows, hands out
+  // the focus and keeps icons; without one the program does what it needs itself.
+  virtual bool HasWindowManager() { return false; }
 
   // Sends what is pending to the server (a no-op in memory).
   virtual void Flush() {}

@@ -369,7 +369,9 @@ class X11Display final : public Display {
   Atom A(AtomIndex i) const { return atoms_[i]; }
   bool HasShape() const { return shape_; }
   bool HasShm() const { return shm_; }
-  bool HasWindowManager();
+  // Asked of the server again only once the root's check property changed or the check
+  // window went: nothing is asked while the program idles, or at each click.
+  bool HasWindowManager() override;
   void Register(::Window w, X11Window* window) {
     windows_[w] = window;
     OwnWindows().insert(w);
@@ -425,6 +427,8 @@ class X11Display final : public Display {
   // Our picture as the target asks for it; empty for a target we do not serve with it.
   std::string PictureBytes(Atom target) const;
   bool OwnerOffersPicture(::Window owner);
+  // The window the property names on w; None when it names none, or w does not exist.
+  ::Window CheckWindowOn(::Window w);
 
   class Pump final : public MessageTarget {
    public:
@@ -468,6 +472,9 @@ class X11Display final : public Display {
   bool foregroundKnown_ = false;
   Rect workArea_;  // empty when the desktop names none
   bool workAreaKnown_ = false;
+  bool wmKnown_ = false;
+  bool wm_ = false;
+  ::Window wmCheck_ = 0;  // the running manager's check window, whose destruction we hear of
   Bitmap24 ownedPicture_;
   bool ownsPicture_ = false;  // what we own is a picture, not text
   // Whether the last owner asked offered a picture: the tile's links ask every second, and
@@ -551,6 +558,12 @@ void X11Display::Dispatch(XEvent& ev) {
   if (ev.type == PropertyNotify && ev.xproperty.window == root_) {
     if (ev.xproperty.atom == A(aNetActiveWindow)) ForegroundMayHaveChanged();
     if (ev.xproperty.atom == A(aNetWorkarea)) workAreaKnown_ = false;
+    if (ev.xproperty.atom == A(aSupportingWmCheck)) wmKnown_ = false;
+    return;
+  }
+  if (ev.type == DestroyNotify && wmCheck_ && ev.xdestroywindow.window == wmCheck_) {
+    wmCheck_ = 0;
+    wmKnown_ = false;
     return;
   }
   if (ev.type == FocusIn || ev.type == FocusOut) ForegroundMayHaveChanged();
@@ -596,15 +609,45 @@ void X11Display::ForgetReleasedKeys() {
   });
 }
 
-bool X11Display::HasWindowManager() {
+::Window X11Display::CheckWindowOn(::Window w) {
   Atom type = 0;
   int format = 0;
   unsigned long n = 0, after = 0;
   unsigned char* data = nullptr;
-  bool found = XGetWindowProperty(dpy_, root_, A(aSupportingWmCheck), 0, 1, False, XA_WINDOW, &type, &format, &n,
-                                  &after, &data) == Success && n == 1;
+  ::Window named = None;
+  if (XGetWindowProperty(dpy_, w, A(aSupportingWmCheck), 0, 1, False, XA_WINDOW, &type, &format, &n, &after, &data) ==
+          Success && data && type == XA_WINDOW && format == 32 && n == 1)
+    named = *reinterpret_cast<const ::Window*>(data);
   if (data) XFree(data);
-  return found;
+  return named;
+}
+
+// A manager that was killed never takes its word back from the root: the root goes on naming
+// its check window, which the server destroyed with it, and whose number another client may
+// get later. Only a check window that exists and names itself stands for a running manager.
+bool X11Display::HasWindowManager() {
+  if (wmKnown_) return wm_;
+  wm_ = false;
+  wmCheck_ = 0;
+  ::Window check = None;
+  // A stale number fails at the server: that says no more than that nobody manages the screen.
+  const bool answered = Trapped(dpy_, [&] {
+    check = CheckWindowOn(root_);
+    if (check == None || CheckWindowOn(check) != check) {
+      check = None;
+      return;
+    }
+    // The manager's end reaches us as its check window's destruction. No window of ours
+    // names itself so, and so has its own events left as they are.
+    XSelectInput(dpy_, check, StructureNotifyMask);
+  });
+  if (answered && check != None) {
+    wm_ = true;
+    wmCheck_ = check;
+  }
+  wmKnown_ = true;
+  PumpLater();
+  return wm_;
 }
 
 X11Window* X11Display::FocusHeir(const X11Window& leaving, ::Window owner) const {

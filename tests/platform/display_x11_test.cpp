@@ -326,3 +326,32 @@ TEST_F(X11Screen, ForegroundAndWorkAreaFollowTheFocusAndTheRootProperties) {
   displaytest::SetWorkArea(server_.Name(), 0, 0, 2000, 2000);  // never beyond the screen
   EXPECT_TRUE(Eventually([&] { return display_->WorkArea() == Rect{0, 0, 800, 600}; }));
 }
+
+// A window manager says it is there with the root's check window, which names itself. One that
+// was killed leaves the root naming a window gone with it (or, later, a window of any other
+// client that got the same number): the display must not go on leaving the focus to nobody.
+// It notices a manager that goes or comes while it runs.
+TEST_F(X11Screen, AWindowManagerCountsOnlyWhileItsCheckWindowNamesItself) {
+  Window& own = OpenWindow();
+  EXPECT_FALSE(display_->HasWindowManager()) << "nothing manages the screen yet";
+  {
+    displaytest::TestWindowManager manager(server_, VORANTIS_TEST_WM);
+    ASSERT_TRUE(manager.Running()) << "the test window manager did not start";
+    EXPECT_TRUE(Eventually([&] { return display_->HasWindowManager(); })) << "the running manager";
+    const unsigned long check = displaytest::SupportingWmCheck(server_.Name());
+    ASSERT_NE(check, 0ul);
+    // The root naming a window that is not a check window, and one that never existed.
+    for (const unsigned long named : {static_cast<unsigned long>(display_->HandleOf(own)), 0x3ffff0ul}) {
+      displaytest::SetSupportingWmCheck(server_.Name(), named);
+      EXPECT_TRUE(Eventually([&] { return !display_->HasWindowManager(); })) << "the root names " << named;
+      displaytest::SetSupportingWmCheck(server_.Name(), check);
+      EXPECT_TRUE(Eventually([&] { return display_->HasWindowManager(); })) << "the root names the manager's again";
+    }
+    manager.Kill();
+    ASSERT_EQ(displaytest::SupportingWmCheck(server_.Name()), check) << "the killed manager left the root as it was";
+    EXPECT_TRUE(Eventually([&] { return !display_->HasWindowManager(); })) << "the killed manager";
+  }
+  displaytest::TestWindowManager again(server_, VORANTIS_TEST_WM);
+  ASSERT_TRUE(again.Running());
+  EXPECT_TRUE(Eventually([&] { return display_->HasWindowManager(); })) << "a manager started while the display runs";
+}

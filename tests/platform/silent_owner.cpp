@@ -92,4 +92,24 @@ void SetWorkArea(const std::string& display, long x, long y, long width, long he
   SetRootProperty(display, "_NET_WORKAREA", XA_CARDINAL, {x, y, width, height});
 }
 
+unsigned long SupportingWmCheck(const std::string& display) {
+  ::Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return 0;
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0, window = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                         XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+      data && n == 1 && format == 32)
+    window = *reinterpret_cast<unsigned long*>(data);
+  if (data) XFree(data);
+  XCloseDisplay(dpy);
+  return window;
+}
+
+void SetSupportingWmCheck(const std::string& display, unsigned long window) {
+  SetRootProperty(display, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, {static_cast<long>(window)});
+}
+
 }  // namespace displaytest

@@ -49,5 +49,8 @@ namespace displaytest {
 // or the work area (CARDINAL: x, y, width, height).
 void SetActiveWindow(const std::string& display, unsigned long window);
 void SetWorkArea(const std::string& display, long x, long y, long width, long height);
+// The window the root names as its window manager's check window (0 for none), and naming one.
+unsigned long SupportingWmCheck(const std::string& display);
+void SetSupportingWmCheck(const std::string& display, unsigned long window);
 
 }  // namespace displaytest

@@ -144,11 +144,14 @@ class TestWindowManager {
   TestWindowManager& operator=(const TestWindowManager&) = delete;
 
   bool Running() const { return ready_; }
+  // Ends the manager as a crash does (SIGKILL): it cannot take back what it said on the root,
+  // and the root goes on naming its check window, which the server destroys with it.
+  void Kill() { Stop(SIGKILL); }
 
  private:
-  void Stop() {
+  void Stop(int signal = SIGTERM) {
     if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
+    kill(pid_, signal);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = 0;

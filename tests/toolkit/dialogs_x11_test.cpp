@@ -465,4 +465,43 @@ INSTANTIATE_TEST_SUITE_P(WindowManager, FocusOnX11, ::testing::Values(false, tru
                            return info.param ? std::string("UnderTheTestManager") : std::string("WithoutManager");
                          });
 
+// The window manager was killed once the main window showed: the root still names its check
+// window, which went with it. Nobody hands out the focus any more, so a dialog opened now
+// takes it itself, and does not close itself for the activation nobody gave it.
+using AfterTheManagerWasKilledOnX11 = FocusOnX11;
+
+TEST_P(AfterTheManagerWasKilledOnX11, ADialogTakesTheFocusAndWaitsForTheUser) {
+  ASSERT_TRUE(display->HasWindowManager());
+  manager->Kill();
+  ASSERT_TRUE(Serve(3000, [&] { return !display->HasWindowManager(); })) << "the killed manager still counts";
+  tvirtualdlg* dialog = nullptr;
+  uint64_t shownAt = 0;
+  const auto running = [&] { return tvirtualform::FromObject(dialog) && dialog->PopupRunning(); };
+  InLoopSteps steps({
+      {"the dialog with the focus", [] { return true; },
+       [&] {
+         dialog = dynamic_cast<tvirtualdlg*>(tvirtualform::ActiveForm());
+         if (!dialog || !HasFocus(*dialog)) return false;
+         if (!shownAt) shownAt = platform::MonotonicMs();
+         // Longer than a dialog waits for the activation it asked for.
+         return platform::MonotonicMs() - shownAt > 2500;
+       }},
+      {"a typed name", [&] { return running() && Xdotool(server.Name(), "key End type --delay 20 s"); }, [] { return true; }},
+      {"Enter", [&] { return running() && Xdotool(server.Name(), "key Return"); }, [] { return true; }},
+  });
+  steps.onFailure = [&] {
+    if (running()) dialog->CloseModal(ModalCancel);
+  };
+  std::string text = "report";
+  const bool accepted = InputText(text, "Save As", "Name", "");
+  EXPECT_EQ(steps.Failed(), "");
+  EXPECT_TRUE(steps.Done() || steps.Current() == "Enter") << "the dialog ended at: " << steps.Current();
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(text, "reports");
+  EXPECT_TRUE(Serve(3000, [&] { return HasFocus(*main) && main->Active(); })) << "the main window lost the keyboard";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, AfterTheManagerWasKilledOnX11, ::testing::Values(true),
+                         [](const ::testing::TestParamInfo<bool>&) { return std::string("SIGKILL"); });
+
 }  // namespace
