@@ -226,13 +226,13 @@ TEST_F(HotLetters, NameAPlantedClashWhereItShows) {
       "[ORG]>Lower Case\r\n[NEW]>M&inuscules\r\n\r\n"
       "[ORG]>No\r\n[NEW]>&Non\r\n\r\n"
       "[ORG]>Cancel\r\n[NEW]>An&nuler\r\n\r\n"
-      "[ORG]>Apply\r\n[NEW]>&\xdcbernehmen\r\n"));
+      "[ORG]>Apply\r\n[NEW]>&\xdc" "bernehmen\r\n"));
   ASSERT_NO_FATAL_FAILURE(ReadEverything());
   const std::vector<std::string> faults = HotLetterFaults(groups);
   const std::string all = Lines(faults);
   EXPECT_NE(all.find("edit menu: L in \"Co&ller\" \"Tout S\xe9&lectionner\"\n"), std::string::npos) << all;
   EXPECT_NE(all.find("\"Query\": N in \"An&nuler\" \"&Non\"\n"), std::string::npos) << all;
-  EXPECT_NE(all.find("main window > &Optarium: no key gives the letter of \"&\xdcbernehmen\"\n"), std::string::npos)
+  EXPECT_NE(all.find("main window > &Optarium: no key gives the letter of \"&\xdc" "bernehmen\"\n"), std::string::npos)
       << all;
 }
 

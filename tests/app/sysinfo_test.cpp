@@ -214,7 +214,7 @@ TEST_F(SysInfoPage, TheTimerFollowsTheTabAndCopyIsOfferedOnlyOnReportTabs) {
 // the rows are wider than the page, the list scrolls sideways as far as their end.
 TEST_F(SysInfoPage, TheProgramReportsColumnsFitTheirTextsOrScrollSideways) {
   CreditsText =
-      "Kestrum foundation library\tDienste, Einstellungen, Datencodec und \xDCbersetzung zur Laufzeit, "
+      "Kestrum foundation library\tDienste, Einstellungen, Datencodec und \xDC" "bersetzung zur Laufzeit, "
       "mit allen Diensten\t2.00\r\nKestrum control toolkit\tSelbst gezeichnete Steuerelemente\t2.00";
   for (const int width : {1200, 580}) {
     form = MakeForm(0, 20, width, 450);
