@@ -24,6 +24,24 @@ inline bool OnPath(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Starts a program with no signal blocked: a test before may have blocked the termination
+// signals for the loop's signal reader, and a child that inherited that would never end.
+// 0 where it could not be started.
+inline pid_t SpawnUnblocked(const char* program, bool searchPath, const posix_spawn_file_actions_t* files,
+                            char* const argv[], char* const envp[]) {
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = 0;
+  const int failed = searchPath ? posix_spawnp(&pid, program, files, &attr, argv, envp)
+                                : posix_spawn(&pid, program, files, &attr, argv, envp);
+  posix_spawnattr_destroy(&attr);
+  return failed ? 0 : pid;
+}
+
 class PrivateXServer {
  public:
   // Xvfb picks a free display number itself and writes it to the pipe once it accepts clients,
@@ -39,17 +57,7 @@ class PrivateXServer {
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&fa, ready[1], 3);
     posix_spawn_file_actions_addclose(&fa, ready[0]);
-    // A test before may have blocked the termination signals for the loop's signal reader;
-    // the server must not inherit that, or it would never end.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "Xvfb", &fa, &attr, const_cast<char**>(argv), environ) == 0) pid_ = pid;
-    posix_spawnattr_destroy(&attr);
+    pid_ = SpawnUnblocked("Xvfb", true, &fa, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&fa);
     close(ready[1]);
     std::string number;
@@ -113,15 +121,7 @@ class TestWindowManager {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &fa, &attr, const_cast<char**>(argv), env.data()) == 0) pid_ = pid;
-    posix_spawnattr_destroy(&attr);
+    pid_ = SpawnUnblocked(program.c_str(), false, &fa, const_cast<char**>(argv), env.data());
     posix_spawn_file_actions_destroy(&fa);
     close(out[1]);
     std::string said;

@@ -49,6 +49,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +78,7 @@
 #include "platform/loop.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "tests/platform/xserver.h"
 #include "toolkit/baselist.h"
 #include "toolkit/colorswatch.h"
 #include "toolkit/dlg.h"
@@ -100,8 +102,6 @@
 #include "wiring/programhooks.h"
 #include "xscreen.h"
 #include "../layout_audit.h"
-
-extern char** environ;
 
 namespace {
 
@@ -153,25 +153,16 @@ bool Run(std::string program, const std::vector<std::string>& args) {
   std::vector<std::string> copy = args;
   for (std::string& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
-  // The loop blocks the termination signals for its own reader; xdotool must not inherit that.
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, program.c_str(), &files, &attr, argv.data(), environ);
+  const pid_t pid = displaytest::SpawnUnblocked(program.c_str(), true, &files, argv.data(), environ);
   posix_spawn_file_actions_destroy(&files);
-  posix_spawnattr_destroy(&attr);
-  if (spawned != 0) return false;
+  if (pid <= 0) return false;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
