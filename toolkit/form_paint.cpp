@@ -37,14 +37,16 @@ platform::Region RegionOf(const platform::Rect& r, bool rounded) {
   return rounded ? platform::Region::RoundedShape(r, kCornerWidth, kCornerHeight) : platform::Region::FromRect(r);
 }
 
-// The unit letters of the fast resize and move text, translated once. The height letter has a
-// key of its own: "h" is also the hours of every duration.
-const std::string& Unit(int i) {
-  static const std::string units[4] = {
-      platform::Cp1252LowerCase(Translate("x")), platform::Cp1252LowerCase(Translate("y")),
-      platform::Cp1252LowerCase(Translate("w")),
-      platform::Cp1252LowerCase(TranslatePhrase("height letter", Translate("h")))};
-  return units[i];
+// The unit letters of the fast resize and move text, looked up as the text is painted (a few
+// lookups per picture of a resize): a copy kept from the first resize outlived the table it
+// came from. The height letter has a key of its own: "h" is also the hours of every duration.
+std::string Unit(int i) {
+  switch (i) {
+    case 0: return platform::Cp1252LowerCase(Translate("x"));
+    case 1: return platform::Cp1252LowerCase(Translate("y"));
+    case 2: return platform::Cp1252LowerCase(Translate("w"));
+    default: return platform::Cp1252LowerCase(TranslatePhrase("height letter", Translate("h")));
+  }
 }
 
 }  // namespace

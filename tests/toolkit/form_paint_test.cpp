@@ -103,18 +103,22 @@ TEST_F(FormPaint, FastResizeShowsOnlyTheSizeText) {
 }
 
 // The height letter of the size text has a key of its own: the "h" of the durations is the hours.
+// The letters are looked up as the text is painted, not kept from an earlier resize.
 TEST_F(FormPaint, TheSizeTextsHeightLetterIsNotTheHoursLetter) {
   tmultilingual* table = GetMultilingual();
   ASSERT_NE(table, nullptr);
-  table->SetText("w", "an");
-  table->SetText("h", "h");
-  table->SetText("height letter", "al");
   std::set<std::string> painted;
   platform::ScopedHook seam(platform::PlatformHooksSlots().TextPainted,
                             [&](std::string_view text) { painted.emplace(text); });
   Appearance().fastResizeMove = true;
   auto form = MakeForm(100, 100, 200, 80);
   display.MouseDown({100 + 190, 100 + 2}, platform::MouseButton::Left);
+  display.MouseMove({100 + 195, 100 + 2});
+  Shown(*form);
+  ASSERT_EQ(painted.count("205w x 80h"), 1u) << "the letters of the table as it was";
+  table->SetText("w", "an");
+  table->SetText("h", "h");
+  table->SetText("height letter", "al");
   display.MouseMove({100 + 200, 100 + 2});
   Shown(*form);
   std::string all;
