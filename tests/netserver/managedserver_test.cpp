@@ -365,8 +365,12 @@ TEST_F(ServerPage, APortInUseIsNamedAsTheReasonTheServerIsOffline) {
   EXPECT_EQ(Row(0), "Address\t127.0.0.1:" + std::to_string(port) + " / Online");
 }
 
-// Any other refusal of the socket layer is named as a port that cannot be opened.
-TEST(ServerPanelReason, NamesThePortAndWhyItCouldNotBeHad) {
+// Any other refusal of the socket layer is named as a port that cannot be opened. The lookup
+// brings the translation table into being, and the world's tear-down takes it away again: left
+// behind, it kept the timer's log flushes of a later test in the same process from arriving.
+using ServerPanelReason = NetWorld;
+
+TEST_F(ServerPanelReason, NamesThePortAndWhyItCouldNotBeHad) {
   EXPECT_EQ(ListenFailureText({platform::net::kErrAddrInUse, 8080}), "port 8080 is in use");
   EXPECT_EQ(ListenFailureText({platform::net::kErrOther, 80}), "port 80 cannot be opened");
 }
