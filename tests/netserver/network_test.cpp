@@ -798,6 +798,26 @@ class SlowPeers : public Served {
     for (int32_t i = 0; i < server->PoolSize(); ++i) sum += network->GetBytesIn(server->Client(i)->Ticket());
     return sum.Trunc();
   }
+  int64_t BytesOut() const {
+    Fixed4 sum;
+    for (int32_t i = 0; i < server->PoolSize(); ++i) sum += network->GetBytesOut(server->Client(i)->Ticket());
+    return sum.Trunc();
+  }
+  // Pumps until the pool has sent nothing more for a while: a peer that reads nothing has
+  // filled what its socket holds. However slow the machine, the window that follows starts
+  // with full buffers.
+  void PumpUntilSendingStops() {
+    int64_t last = -1;
+    auto still = std::chrono::steady_clock::now();
+    PumpUntil([&] {
+      const int64_t now = BytesOut();
+      if (now != last) {
+        last = now;
+        still = std::chrono::steady_clock::now();
+      }
+      return std::chrono::steady_clock::now() - still > std::chrono::milliseconds(250);
+    }, 10000);
+  }
   static bool Echo(tclientremote* c, std::string& header, std::string&, bool& handled) {
     handled = false;
     header = c->Mode() == tclientremote::kRaw ? "" : "HTTP/1.0 200 OK\r\n\r\n";  // the body goes back
@@ -951,11 +971,12 @@ TEST_F(SlowPeers, AReplyThatDrainsSlowerThanItsLeastRateEnds) {
     ASSERT_TRUE(client.SendAll("GET /big HTTP/1.0\r\n\r\n"));
     if (halfClosed) client.ShutdownWrite();
     const size_t before = statuses.size();
-    PumpUntil([] { return false; }, 300);  // the socket takes what it can hold; the client reads nothing
+    PumpUntilSendingStops();  // the socket takes what it can hold; the client reads nothing
     clock.Advance(2000);
     network->Poll();
     PumpUntil([] { return false; }, 50);
     EXPECT_EQ(statuses.size(), before);  // the first window moved megabytes
+    PumpUntilSendingStops();
     clock.Advance(2000);
     network->Poll();
     ASSERT_TRUE(PumpUntil([&] { return statuses.size() > before; }));
