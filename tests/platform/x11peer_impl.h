@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include "platform/x11peer.h"
+#include "support/quietx.h"
 
 namespace x11peer {
 
@@ -11,16 +12,11 @@ namespace {
 
 class Connection {
  public:
-  explicit Connection(const std::string& name) : dpy_(XOpenDisplay(name.c_str())) {}
-  ~Connection() {
-    if (dpy_) XCloseDisplay(dpy_);
-  }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  ::Display* get() const { return dpy_; }
+  explicit Connection(const std::string& name) : c_(name.c_str()) {}
+  ::Display* get() const { return c_.get(); }
 
  private:
-  ::Display* dpy_;
+  quietx::Connection c_;
 };
 
 std::string TypeOf(::Display* dpy, ::Window w) {

@@ -5,33 +5,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "tests/support/quietx.h"
+
 namespace xshot {
 namespace {
 
-// A window listed a moment ago may be gone when it is asked about: errors on this connection
-// are answered by an empty reply, never by Xlib's default end of the process. The handler is
-// the process's, so errors of any other connection (the program's own) go on to the one before.
-Display* quietDisplay = nullptr;
-XErrorHandler outerHandler = nullptr;
-int Quiet(Display* dpy, XErrorEvent* e) {
-  if (dpy == quietDisplay) return 0;
-  return outerHandler ? outerHandler(dpy, e) : 0;
-}
-
 struct Connection {
-  Display* dpy = XOpenDisplay(nullptr);
-  Connection() {
-    if (!dpy) return;
-    quietDisplay = dpy;
-    outerHandler = XSetErrorHandler(Quiet);
-  }
-  ~Connection() {
-    if (!dpy) return;
-    XSync(dpy, False);
-    XSetErrorHandler(outerHandler);
-    quietDisplay = nullptr;
-    XCloseDisplay(dpy);
-  }
+  quietx::Connection c;
+  Display* dpy = c.get();
 };
 
 bool Read(Display* dpy, Window w, Picture& picture) {
