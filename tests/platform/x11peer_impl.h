@@ -10,14 +10,7 @@ namespace x11peer {
 
 namespace {
 
-class Connection {
- public:
-  explicit Connection(const std::string& name) : c_(name.c_str()) {}
-  ::Display* get() const { return c_.get(); }
-
- private:
-  quietx::Connection c_;
-};
+using Connection = quietx::Connection;
 
 std::string TypeOf(::Display* dpy, ::Window w) {
   Atom type = 0;
@@ -40,7 +33,7 @@ std::string TypeOf(::Display* dpy, ::Window w) {
 }  // namespace
 
 std::vector<TopLevel> TopLevels(const std::string& display) {
-  Connection c(display);
+  Connection c(display.c_str());
   std::vector<TopLevel> list;
   if (!c.get()) return list;
   ::Window root = 0, parent = 0, *children = nullptr;
@@ -66,7 +59,7 @@ std::vector<TopLevel> TopLevels(const std::string& display) {
 }
 
 unsigned long FocusWindow(const std::string& display) {
-  Connection c(display);
+  Connection c(display.c_str());
   if (!c.get()) return 0;
   ::Window focus = 0;
   int revert = 0;
@@ -75,7 +68,7 @@ unsigned long FocusWindow(const std::string& display) {
 }
 
 bool PointerAndKeyboardFree(const std::string& display) {
-  Connection c(display);
+  Connection c(display.c_str());
   if (!c.get()) return false;
   ::Window root = DefaultRootWindow(c.get());
   const int p = XGrabPointer(c.get(), root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
