@@ -11,6 +11,7 @@
 #include "foundation/io.h"
 #include "foundation/storage.h"
 #include "foundation/pathtext.h"
+#include "foundation/programstate.h"
 #include "foundation/shell.h"
 #include "platform/strings.h"
 #include "platform/text.h"
@@ -183,9 +184,12 @@ bool tvirtualfilelist::WriteFile(const std::string& file, const std::string& dat
 
 bool tvirtualfilelist::MayReplace(const std::string& file) {
   if (!FileExistsDos(file)) return true;
-  std::string question = TranslateTitle("replace");
-  if (!KindName.empty()) question += " " + KindName;
-  question += ":\r\n" + tgeneral::StripExtension(ExtractFileNamePart(file)) + "?";
+  const std::string name = tgeneral::StripExtension(ExtractFileNamePart(file));
+  // A kind the owner names stands in no catalogued phrase: its question joins the words.
+  const std::string question =
+      KindName.empty()
+          ? PutOnItsOwnLine(TranslatePhrase("Replace the file: *?", TranslateTitle("replace") + ":*?"), name)
+          : TranslateTitle("replace") + " " + KindName + ":\r\n" + name + "?";
   return AppHooksSlots().QueryDialog("", question, kQuestionSeconds);
 }
 

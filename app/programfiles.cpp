@@ -15,6 +15,7 @@
 #include "foundation/mt.h"
 #include "foundation/packeddata.h"
 #include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/rootobject.h"
 #include "foundation/storage.h"
 #include "foundation/shell.h"
@@ -171,13 +172,8 @@ void ReinstallSupport(bool ask) {
     // One whole question where the language has it: "*" stands for the location, which goes
     // on a line of its own, and the question mark is set as the language sets it. A language
     // without the question puts the location after its sentence.
-    std::string text = TranslatePhraseText(question + " *?", TranslateText(question) + "*?");
-    const size_t star = text.find('*');
-    if (star != std::string::npos) {
-      size_t from = star;
-      while (from > 0 && text[from - 1] == ' ') --from;
-      text.replace(from, star + 1 - from, "\r\n" + where);
-    }
+    const std::string text =
+        PutOnItsOwnLine(TranslatePhraseText(question + " *?", TranslateText(question) + "*?"), where);
     if (!AppHooksSlots().QueryDialog("", text, -60)) return;
   }
   std::string error;
@@ -223,8 +219,9 @@ void DeleteProgram() {
       "You have chosen to permanently delete this program (*) and all it's directly associated files "
       "(scheme, settings and core files).");
   tgeneral::ReplaceAll(warning, "*", ProductName);
+  const std::string proceed = "Are you sure you wish to proceed with deletion";
   const std::string text = platform::Cp1252UpperCase(TranslateText("warning")) + ": " + warning + "\r\n\r\n" +
-                           TranslateText("Are you sure you wish to proceed with deletion") + "?";
+                           TranslatePhraseText(proceed + "?", TranslateText(proceed) + "?");
   if (!h.QueryDialog(TranslateTitleText("delete program"), text, -60)) return;
   std::random_device seed;
   std::mt19937 random(seed());
@@ -237,7 +234,7 @@ void DeleteProgram() {
                                  TranslateText("Type 4-digit code in box below") + " [" + code + "]",
                                  TranslateTitleText("c&onfirm"));
   if (!typed || answer != code) {
-    h.Inform(TranslateTitleText("Task cancelled"));
+    h.Inform(TranslateSentenceText("Task cancelled"));
     return;
   }
   if (AppState != AppRunning || !BeginClose()) return;

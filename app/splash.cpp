@@ -395,7 +395,8 @@ void tsplash::OnActivate(bool active) {
 
 void tsplash::OnMouseMove(platform::Point, uint8_t) {
   if (tpg* pg = GetPg()) pg->SetHelpText(helpHint_);
-  if (ttooltip* tip = GetTooltip()) tip->SetHint(window_.get(), formHint_, 500);
+  // Looked up as it is given, as the help line is, in the language the program shows.
+  if (ttooltip* tip = GetTooltip()) tip->SetHint(window_.get(), TranslateText(formHint_), 500);
 }
 
 void tsplash::OnMouseUp(platform::MouseButton button, platform::Point client, uint8_t) {

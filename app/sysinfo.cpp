@@ -682,7 +682,9 @@ void tvirtualsysinfo::CopyPanel() {
 }
 
 void tvirtualsysinfo::ClearCustomTranslation() {
-  if (!AppHooksSlots().QueryDialog("", TranslateTitle("clear custom translation") + "?", -60)) return;
+  const std::string question =
+      TranslatePhrase("Clear custom translation?", TranslateTitle("clear custom translation") + "?");
+  if (!AppHooksSlots().QueryDialog("", question, -60)) return;
   if (tmultilingual* table = GetMultilingual()) table->ClearCache();
   if (tsuptrans* custom = GetSuptrans()) custom->Clear();
   if (tvirtualstorage* store = GetStorage()) {
@@ -694,7 +696,9 @@ void tvirtualsysinfo::ClearCustomTranslation() {
 void tvirtualsysinfo::PasteCustomTranslation() {
   std::string text;
   if (!ClipboardOffersText() || !ReadClipboardText(text)) return;
-  if (!AppHooksSlots().QueryDialog("", TranslateTitle("replace custom translation") + "?", -60)) return;
+  const std::string question =
+      TranslatePhrase("Replace custom translation?", TranslateTitle("replace custom translation") + "?");
+  if (!AppHooksSlots().QueryDialog("", question, -60)) return;
   if (tmultilingual* table = GetMultilingual()) table->ClearCache();
   tsuptrans* custom = GetSuptrans();
   if (!custom) return;

@@ -130,7 +130,8 @@ void tvirtualtile::Copy(std::string& error) {
 }
 
 bool tvirtualtile::Clear() {
-  if (!AppHooksSlots().QueryDialog("", TranslateTitle("clear") + "?", -60)) return false;
+  if (!AppHooksSlots().QueryDialog("", TranslatePhrase("Clear the picture?", TranslateTitle("clear") + "?"), -60))
+    return false;
   image_.LoadFromString("");
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/hooks.h"
 #include "platform/loop.h"
+#include "platform/text.h"
 
 std::atomic<uint8_t> AppState{AppRunning};
 
@@ -62,4 +63,19 @@ std::string TranslatePhraseText(const std::string& phrase, const std::string& jo
 
 std::string TranslateTitlePhraseText(const std::string& phrase, const std::string& joined) {
   return FoundationHooksSlots().TranslatePhrase ? FoundationHooksSlots().TranslatePhrase(phrase, joined, true) : joined;
+}
+
+std::string TranslateSentenceText(const std::string& text) {
+  std::string sentence = TranslateText(text);
+  if (!sentence.empty()) sentence[0] = platform::Cp1252Upper(sentence[0]);
+  return sentence;
+}
+
+std::string PutOnItsOwnLine(std::string question, const std::string& line) {
+  const size_t star = question.find('*');
+  if (star == std::string::npos) return question;
+  size_t from = star;
+  while (from > 0 && question[from - 1] == ' ') --from;
+  question.replace(from, star + 1 - from, "\r\n" + line);
+  return question;
 }

@@ -100,3 +100,11 @@ std::string TranslateTitleText(const std::string& text);
 // language has one, else joined (translation/multilingual.h, TranslatePhrase).
 std::string TranslatePhraseText(const std::string& phrase, const std::string& joined);
 std::string TranslateTitlePhraseText(const std::string& phrase, const std::string& joined);
+// A text shown as a sentence (a message, a question, a status line): translated, with a capital
+// first and the rest as the language writes it. Title case is for titles, captions and tabs; a
+// sentence in it reads as a list of words ("Aufgabe Abgebrochen").
+std::string TranslateSentenceText(const std::string& text);
+// The "*" of a whole question, with the blanks before it, becomes a line break and the line, so
+// that the name or place the question asks about stands on a line of its own, wherever the
+// language puts it in its sentence ("Replace the file: *?", "Datei ersetzen: *?").
+std::string PutOnItsOwnLine(std::string question, const std::string& line);

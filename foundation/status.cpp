@@ -174,6 +174,6 @@ void tgeneral::ShowResult(const std::string& text) {
 
 void tgeneral::FailOutOfMemory() {
   // The stop must come whatever the message window does.
-  platform::NoThrow([] { ShowErrorText(TitleWord("Out of memory")); });
+  platform::NoThrow([] { ShowErrorText(TranslateSentenceText("Out of memory")); });
   StopProgramFatally();
 }

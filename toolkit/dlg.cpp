@@ -344,14 +344,18 @@ namespace {
 
 bool PlainBoxNeeded() { return AppState != AppRunning || !DialogFontsReady(); }
 
+// The caption as the language writes it (the Spanish with its opening mark, the German "Fehler"
+// with none); a language file made before the phrase joins the word and "!".
+std::string ErrorCaption() { return TranslatePhrase("Error!", TranslateTitle("Error") + "!"); }
+
 }  // namespace
 
 bool ShowError(const std::string& text) {
   if (PlainBoxNeeded()) {
-    platform::ShowMessageBox(TranslateTitle("Error") + "!", text, platform::MessageIcon::Error);
+    platform::ShowMessageBox(ErrorCaption(), text, platform::MessageIcon::Error);
     return true;
   }
-  return ShowMessageDialog(TranslateTitle("Error") + "!", text, DialogIcon::Error, 60);
+  return ShowMessageDialog(ErrorCaption(), text, DialogIcon::Error, 60);
 }
 
 bool ShowInformation(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/storage.h"
 #include "imaging/formats.h"
 #include "platform/text.h"
@@ -264,7 +265,7 @@ tvirtualcontrol* CreateControl(tformlink* form, ControlRequest request) {
   if (!kind) {
     tvirtualcontrol* result = nullptr;
     if (ToolkitHooksSlots().MakeUnknownControl(form, request, result)) return result;
-    ToolkitHooksSlots().ShowError(TranslateTitle("undefined control") + " [" + request.kind + "]");
+    ToolkitHooksSlots().ShowError(TranslateSentenceText("undefined control") + " [" + request.kind + "]");
     RequestProgramClose();
     return nullptr;
   }

@@ -1,11 +1,9 @@
 // The page described by a text.
 #include "toolkit/managed.h"
 
-#include "foundation/hooks.h"
-
 #include <algorithm>
 
-#include "foundation/general.h"
+#include "foundation/programstate.h"
 #include "toolkit/hooks.h"
 
 tmanaged::~tmanaged() {
@@ -19,9 +17,7 @@ bool tmanaged::Create(tformlink* form, std::string_view descriptor, int32_t inde
   SetBoundsNoRepaint(Left(), Top(), Width(), 250);
   SetSettingsIndex(index);
   if (index < 0) {
-    std::string text = "Index out of range";
-    if (FoundationHooksSlots().Translate) text = FoundationHooksSlots().Translate(text);
-    ToolkitHooksSlots().ShowError(tgeneral::TitleCase(text));
+    ToolkitHooksSlots().ShowError(TranslateSentenceText("Index out of range"));
   }
   std::string lines(descriptor);
   if (!lines.empty() && lines.front() != '\n') {

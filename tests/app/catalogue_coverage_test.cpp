@@ -51,6 +51,7 @@
 #include "toolkit/menuedit.h"
 #include "toolkit/pages.h"
 #include "toolkit/poplist.h"
+#include "toolkit/tooltip.h"
 #include "toolkit/widgets.h"
 #include "translation/multilingual.h"
 #include "translation/suptrans.h"
@@ -131,6 +132,20 @@ std::string Joined(const std::vector<std::string>& lines) {
 constexpr char kMarkOpen = '\x01';
 constexpr char kMarkClose = '\x02';
 
+// The marked language: every text the table has met is translated into itself between the
+// marks. Its count of texts.
+int32_t SpeakMarked() {
+  tmultilingual* shared = GetMultilingual();
+  if (!shared) return 0;
+  const int32_t met = shared->Count();
+  for (int k = 0; k < met; ++k) {
+    const std::string original = shared->Original(k);
+    if (!original.empty()) shared->SetText(original, kMarkOpen + original + kMarkClose);
+  }
+  shared->ClearCache();
+  return met;
+}
+
 // What the screen showed that no lookup gave. With every text met translated into itself
 // between the marks, a painted text outside them was never looked up; of what stands outside,
 // each piece between TABs that needs translation is named (blanks and marks of punctuation at
@@ -191,9 +206,48 @@ std::vector<std::string> UnmarkedTexts(const std::set<std::string>& painted, con
   return {named.begin(), named.end()};
 }
 
+// The texts the windows on the screen hold to show, whether or not they show them now: each
+// window's title, every control's caption and tooltip hint, and the tooltip a window gives where
+// the pointer comes to rest on it (the pointer is moved to each window's middle for it), and the
+// tray icon's tip. Hot-letter marks are taken off, as painting takes them off. Help lines are
+// left out: the help bar looks them up as it shows them, and what it paints is checked there.
+void CollectHeldTexts(platform::HeadlessDisplay& display, std::set<std::string>& held) {
+  auto keep = [&](const std::string& text) {
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '&') plain += text[i];
+      else if (i + 1 < text.size() && text[i + 1] == '&') plain += text[++i];
+    }
+    if (!plain.empty()) held.insert(plain);
+  };
+  for (platform::Window* window : display.Stack()) {
+    keep(static_cast<platform::HeadlessWindow*>(window)->Title());
+    if (auto* form = dynamic_cast<tvirtualform*>(window->Handler())) {
+      Walk(form->RootPage(), [&](tvirtualcontrol* c) {
+        keep(c->GetCaption());
+        keep(c->Behaviour().hint);
+      });
+    }
+    if (!window->Showing()) continue;
+    const platform::Rect r = window->ScreenBounds();
+    display.MouseMove({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    if (ttooltip* tip = TooltipSlot.Get()) keep(tip->Text());
+  }
+  keep(display.TrayTip());
+}
+
 class CatalogueCoverage : public WholeProgramTest {
  protected:
   std::unique_ptr<tvirtualform> host;
+  // What the windows held to show at every dialog, at the About window and at the end of the
+  // last showing; reading it rests the pointer on each window, so that a text a window looks
+  // up only then (its tooltip) is met too.
+  std::set<std::string> held;
+
+  void SetUp() override {
+    WholeProgramTest::SetUp();
+    canceller.OnScreen = [this] { CollectHeldTexts(display, held); };
+  }
 
   void TearDown() override {
     host.reset();
@@ -271,6 +325,7 @@ class CatalogueCoverage : public WholeProgramTest {
       splash->ShowAbout();
       splash->ShowSplash();
       driver->Advance(200);
+      canceller.OnScreen();
       splash->Close();
     }
     BuildEditMenu();
@@ -301,6 +356,7 @@ class CatalogueCoverage : public WholeProgramTest {
     BuildEveryPageKind();
     OpenEveryDialog();
     ShowEveryReportAndError();
+    canceller.OnScreen();
   }
 };
 
@@ -347,21 +403,18 @@ TEST_F(CatalogueCoverage, EveryCarriedLanguageTranslatesEveryInterfaceTextThePro
 }
 
 // Everything is shown twice: first to meet every text, then in a language that translates each
-// text met into itself between marks, while the canvas reports what it paints. What the screen
-// shows outside the marks is a text the program shows but never looked up.
-TEST_F(CatalogueCoverage, EveryTextTheScreenShowsWasLookedUp) {
+// text met into itself between marks, while the canvas reports what it paints and the windows
+// on the screen are read for what they hold to show (titles, captions, tooltips) at every
+// dialog and at the end. What stands outside the marks is a text the program shows but never
+// looked up.
+TEST_F(CatalogueCoverage, EveryTextTheScreenShowsOrAWindowHoldsWasLookedUp) {
   ShowEverything();
   host.reset();
   FreeMainWindow();
   tmultilingual* shared = GetMultilingual();
   ASSERT_NE(shared, nullptr);
-  const int32_t met = shared->Count();
+  const int32_t met = SpeakMarked();
   ASSERT_GT(met, 600);
-  for (int k = 0; k < met; ++k) {
-    const std::string original = shared->Original(k);
-    if (!original.empty()) shared->SetText(original, kMarkOpen + original + kMarkClose);
-  }
-  shared->ClearCache();
   // What the start-up and the services translated once is translated again.
   FillServerColumnCaptions();
   FillSharedLabels();
@@ -370,8 +423,10 @@ TEST_F(CatalogueCoverage, EveryTextTheScreenShowsWasLookedUp) {
   std::set<std::string> painted;
   platform::ScopedHook paint(platform::PlatformHooksSlots().TextPainted,
                              [&](std::string_view text) { painted.emplace(text); });
+  held.clear();
   ShowEverything();
   EXPECT_GT(painted.size(), 300u) << "far fewer texts than the program shows were painted";
+  EXPECT_GT(held.size(), 150u) << "far fewer texts than the windows hold were read";
   // The languages' own names, the in-house components' names, the captions this test gives
   // its pages and the reason phrases of the HTTP status lines (protocol texts) stand in no
   // catalogue.
@@ -390,6 +445,53 @@ TEST_F(CatalogueCoverage, EveryTextTheScreenShowsWasLookedUp) {
   for (int k = 0; k < met; ++k) originals.push_back(shared->Original(k));
   const std::vector<std::string> unmarked = UnmarkedTexts(painted, names, originals);
   EXPECT_TRUE(unmarked.empty()) << unmarked.size() << " texts are shown but never looked up:\n" << Joined(unmarked);
+  const std::vector<std::string> unheld = UnmarkedTexts(held, names, originals);
+  EXPECT_TRUE(unheld.empty()) << unheld.size() << " texts a window holds to show were never looked up:\n"
+                              << Joined(unheld);
+}
+
+// A window that gives a tooltip of its own where the pointer rests, as the About window does.
+class TipWindow : public platform::WindowHandler {
+ public:
+  std::string tip;
+  std::unique_ptr<platform::Window> window;
+  explicit TipWindow(std::string text) : tip(std::move(text)) {
+    window = platform::CurrentDisplay()->CreateWindow(platform::WindowKind::Splash, this);
+    window->SetBounds({400, 300, 500, 360});
+    window->Show(true);
+  }
+  ~TipWindow() override {
+    if (ttooltip* t = TooltipSlot.Get()) t->Forget(window.get());
+  }
+  void OnMouseMove(platform::Point, uint8_t) override {
+    if (ttooltip* t = GetTooltip()) t->SetHint(window.get(), tip, 500);
+  }
+};
+
+// A title, a hint and a window's tooltip that no lookup gave are named beside looked-up ones,
+// though none of them is painted.
+TEST_F(CatalogueCoverage, NamesATextAWindowHoldsThatNoLookupGave) {
+  // The texts a window and the looked-up ones below meet, marked.
+  MakeForm(0, 20, 300, 200).reset();
+  for (const char* text : {"Apply", "Saves the scheme", "Schemes", "Shows the scheme"}) Translate(text);
+  ASSERT_GT(SpeakMarked(), 4);
+  std::unique_ptr<tvirtualform> form = MakeForm(0, 20, 300, 200);
+  form->SetCaption(Translate("Schemes"));
+  FormChild* apply = AddChild(*form, nullptr, {10, 30, 80, 24});
+  apply->SetCaption(Translate("&Apply"));
+  apply->Behaviour().hint = Translate("Saves the scheme");
+  FormChild* planted = AddChild(*form, nullptr, {10, 60, 80, 24});
+  planted->SetCaption("Planted caption");
+  planted->Behaviour().hint = "Planted hint";
+  TipWindow looked(Translate("Shows the scheme"));
+  looked.window->SetBounds({400, 100, 500, 160});
+  TipWindow plain("Planted tooltip");
+  auto titled = MakeForm(500, 20, 200, 100);
+  titled->SetCaption("Planted title");
+  held.clear();
+  CollectHeldTexts(display, held);
+  EXPECT_EQ(UnmarkedTexts(held, {}), (std::vector<std::string>{"Planted caption", "Planted hint", "Planted title",
+                                                               "Planted tooltip"}));
 }
 
 // Every entry of every work text can be reached by the lookup, and every work text is carried.

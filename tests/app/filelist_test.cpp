@@ -8,6 +8,7 @@
 #include "foundation/storage.h"
 #include "page_fixture.h"
 #include "platform/files.h"
+#include "support/testlanguage.h"
 #include "toolkit/list.h"
 
 namespace {
@@ -104,6 +105,38 @@ TEST_F(FileListPage, SaveAsksBeforeReplacingAndADeclinedQuestionSavesNothing) {
   EXPECT_EQ(Read("dark.sty"), "saved data") << "the file as it is spelled on disk";
   EXPECT_EQ(platform::ListFolder(folder.path(), "*", platform::ListKind::Files).size(), 1u) << "no second copy";
   EXPECT_TRUE(errors.empty());
+}
+
+// Without a kind of its own the replace question is one whole question where the language has
+// it: the name takes the place of "*" on a line of its own, and the marks stand as the language
+// sets them. A language file made before it asks the caption's word and the name, as English.
+TEST_F(FileListPage, TheReplaceQuestionIsOneWholeQuestionAndFallsBackToTheJoinedWords) {
+  Write("dark.sty", "old");
+  Own();
+  page->KindName.clear();
+  page->SelectName("dark.sty");
+  const struct {
+    const char* name;
+    testlanguage::Pairs table;
+    std::string asked;
+  } cases[] = {
+      {"Spanish, with the question",
+       {{"replace", "reemplazar"}, {"Replace the file: *?", "\xBFReemplazar el archivo: *?"}},
+       "\xBFReemplazar el archivo:\r\nDark?"},
+      {"French, with its own blanks", {{"Replace the file: *?", "Remplacer le fichier : * ?"}},
+       "Remplacer le fichier :\r\nDark ?"},
+      {"Spanish, made before the question", {{"replace", "reemplazar"}}, "Reemplazar:\r\nDark?"},
+      {"English", {}, "Replace:\r\nDark?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(testlanguage::Speak(c.table));
+    questions.clear();
+    answers = {false};
+    page->Press(FileListCommand::Save);
+    EXPECT_EQ(questions, std::vector<std::string>{c.asked});
+  }
+  EXPECT_EQ(Read("dark.sty"), "old");
 }
 
 TEST_F(FileListPage, SaveAsAsksAgainForABadNameAndListsTheNewFile) {

@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, AFailureWhileBuildingIsOutOfMemoryAndAFatalStop) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   FoundationHooksSlots().ShowError.Set([](const std::string& text) { std::fprintf(stderr, "[%s]\n", text.c_str()); });
   AppHooksSlots().StartProgramObject.Set([] { throw std::bad_alloc(); });
-  EXPECT_EXIT(CreateMainWindow(), ::testing::ExitedWithCode(0), "\\[Out Of Memory\\]");
+  EXPECT_EXIT(CreateMainWindow(), ::testing::ExitedWithCode(0), "\\[Out of memory\\]");
   AppHooksSlots().StartProgramObject.Clear();
 }
 

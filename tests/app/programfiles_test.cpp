@@ -215,6 +215,53 @@ TEST_F(ProgramFiles, TheReinstallQuestionIsOneWholeQuestion) {
   FreeRegisteredServices();
 }
 
+// The delete question ends in one whole question where the language has it, with the marks it
+// sets (the French blank before "?"); a language file made before it joins the sentence and
+// "?", as English does. A wrong code is answered with a sentence, not a title.
+TEST_F(ProgramFiles, TheDeleteQuestionAndItsCancelMessageAreSentencesOfTheLanguage) {
+  const std::string sentence = "Are you sure you wish to proceed with deletion";
+  const std::string cancelled = "T\xE2" "che annul\xE9" "e";
+  const struct {
+    const char* name;
+    testlanguage::Pairs table;
+    std::string question, cancelled;
+  } cases[] = {
+      {"French, with the question",
+       {{sentence + "?", "Voulez-vous vraiment poursuivre la suppression ?"}, {"Task cancelled", cancelled}},
+       "Voulez-vous vraiment poursuivre la suppression ?", cancelled},
+      {"French, made before the question",
+       {{sentence, "Voulez-vous vraiment poursuivre la suppression"}, {"Task cancelled", cancelled}},
+       "Voulez-vous vraiment poursuivre la suppression?", cancelled},
+      {"German", {{"Task cancelled", "Aufgabe abgebrochen"}}, sentence + "?", "Aufgabe abgebrochen"},
+      {"English", {}, sentence + "?", "Task cancelled"},
+  };
+  GlobalStartup();
+  FoundationHooksSlots().RequestClose.Set([] {});
+  ASSERT_NE(GetMt(), nullptr);
+  InstallTranslationHooks();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(testlanguage::Speak(c.table));
+    std::string asked, informed;
+    AppHooksSlots().QueryDialog.Set([&](const std::string&, const std::string& text, int32_t) {
+      asked = text;
+      return true;
+    });
+    AppHooksSlots().InputText.Set([](std::string& text, const std::string&, const std::string&, const std::string&) {
+      text = "wrong";
+      return true;
+    });
+    AppHooksSlots().Inform.Set([&](const std::string& text) { return informed = text, true; });
+    DeleteProgram();
+    const size_t last = asked.rfind("\r\n");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(asked.substr(last + 2), c.question);
+    EXPECT_EQ(informed, c.cancelled);
+    EXPECT_FALSE(DeleteOnExit);
+  }
+  Shutdown();
+}
+
 TEST_F(ProgramFiles, TheInstalledCopyIsTheRunningExecutableAndAutostartsWhenAsked) {
   InstallCopy();
   const std::string copy = data() + "System/Vorantis";

@@ -36,6 +36,7 @@
 #include "translation/multilingual.h"
 #include "translation/suptrans.h"
 #include "foundation/storage.h"
+#include "support/testlanguage.h"
 
 namespace {
 
@@ -425,6 +426,41 @@ TEST_F(SysInfoPage, TheCustomTranslationIsPastedClearedAndCopiedThroughItsSettin
   // The language program is not installed beside the page: no language to change to.
   EXPECT_FALSE(page->CommandControl(SysInfoCommand::ChangeLanguage)->Enabled());
   EXPECT_TRUE(errors.empty());
+}
+
+// The custom translation's questions are whole questions where the language has them, with the
+// question marks it sets (the Spanish opening one); a language file made before them asks the
+// caption's words title-cased with "?" after them, as English does.
+TEST_F(SysInfoPage, TheCustomTranslationQuestionsAreWholeQuestionsAndFallBackToTheJoinedWords) {
+  Build();
+  const testlanguage::Pairs words = {{"clear custom translation", "borrar la traducci\xF3n personalizada"},
+                                     {"replace custom translation", "reemplazar la traducci\xF3n personalizada"}};
+  const testlanguage::Pairs questions = {
+      {"Clear custom translation?", "\xBF" "Borrar la traducci\xF3n personalizada?"},
+      {"Replace custom translation?", "\xBF" "Reemplazar la traducci\xF3n personalizada?"}};
+  const struct {
+    const char* name;
+    bool questions;
+    std::vector<std::string> asked;
+  } cases[] = {
+      {"the language has the questions", true,
+       {"\xBF" "Reemplazar la traducci\xF3n personalizada?", "\xBF" "Borrar la traducci\xF3n personalizada?"}},
+      {"an older language without them", false,
+       {"Reemplazar La Traducci\xF3n Personalizada?", "Borrar La Traducci\xF3n Personalizada?"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(testlanguage::Speak(words, c.questions ? questions : testlanguage::Pairs{}));
+    std::vector<std::string> asked;
+    platform::ScopedHook query(AppHooksSlots().QueryDialog, [&](const std::string&, const std::string& text, int32_t) {
+      asked.push_back(text);
+      return false;
+    });
+    platform::SetClipboardText("[ORG]>Shutdown Program\r\n[NEW]>Stop everything\r\n");
+    page->Command(SysInfoCommand::PasteCustom);
+    page->Command(SysInfoCommand::ClearCustom);
+    EXPECT_EQ(asked, c.asked);
+  }
 }
 
 }  // namespace

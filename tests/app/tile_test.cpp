@@ -9,6 +9,7 @@
 
 #include "pagekinds_fixture.h"
 #include "platform/canvas.h"
+#include "support/testlanguage.h"
 #include "tools/harnesspages.h"
 
 namespace {
@@ -159,6 +160,36 @@ TEST_F(TileTest, CopyAndPasteGoThroughTheClipboardAsPictures) {
   ASSERT_TRUE(platform::GetClipboardPicture(copied));
   EXPECT_TRUE(copied.SamePixels(TwoColours(4, 4)));
   EXPECT_FALSE(platform::ClipboardHasText()) << "the picture replaced the text";
+}
+
+// The clear question is one whole question where the language has it, with the marks it sets;
+// a language file made before it asks the link's word and "?", as English does.
+TEST_F(TileTest, TheClearQuestionIsOneWholeQuestionAndFallsBackToTheJoinedWord) {
+  tvirtualtile* tile = Tile();
+  ASSERT_NE(tile, nullptr);
+  SetPicture(tile, TwoColours(4, 4));
+  const struct {
+    const char* name;
+    testlanguage::Pairs table;
+    const char* asked;
+  } cases[] = {
+      {"Spanish, with the question", {{"clear", "borrar"}, {"Clear the picture?", "\xBF" "Borrar la imagen?"}},
+       "\xBF" "Borrar la imagen?"},
+      {"Spanish, made before the question", {{"clear", "borrar"}}, "Borrar?"},
+      {"English", {}, "Clear?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(testlanguage::Speak(c.table));
+    std::vector<std::string> asked;
+    AppHooksSlots().QueryDialog.Set([&](const std::string&, const std::string& text, int32_t) {
+      asked.push_back(text);
+      return false;
+    });
+    tile->Command(tile->Link("clear"));
+    EXPECT_EQ(asked, std::vector<std::string>{c.asked});
+  }
+  EXPECT_FALSE(tile->Image().Empty());
 }
 
 TEST_F(TileTest, ClearAsksOpenLoadsAFileAndNothingRunsWithoutTheMainWindow) {

@@ -117,7 +117,7 @@ else
       fail "the second start spoke no language of the catalogue"
   fi
 fi
-for name in languages options schemes information-0 about cursors tile scheme-save-question scheme-load-from-picked scheme-loaded-from save-as-counting save-as-menu save-as-pasted; do
+for name in languages options schemes information-0 about about-tooltip bad-name-error cursors tile scheme-save-question scheme-load-from-picked scheme-loaded-from save-as-counting save-as-menu save-as-pasted; do
   [ -s "$folder/walk-$name.png" ] || fail "no picture walk-$name.png"
 done
 echo "walked"

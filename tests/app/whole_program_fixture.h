@@ -47,12 +47,15 @@
 #include "translation/multilingual.h"
 
 // Ends the modal run or pop-up that is going when its message arrives: with OK while accepts
-// are left, else cancelled. OnRun sees the running window first.
+// are left, else cancelled. OnRun sees the running window first; OnScreen sees the whole screen
+// before anything is ended, the About window's run too.
 class Canceller : public platform::MessageTarget {
  public:
   int accepts = 0;
   std::function<void(tvirtualform& running)> OnRun;
+  std::function<void()> OnScreen;
   intptr_t HandleMessage(const platform::Message&) override {
+    if (OnScreen) OnScreen();
     if (tvirtualform* form = tvirtualform::ActiveForm(); form && form->RunningModalOrPopup()) {
       if (OnRun) OnRun(*form);
       const bool accept = accepts > 0 && form->ModalRunning();

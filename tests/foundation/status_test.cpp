@@ -162,14 +162,14 @@ TEST(ShowResult, ShowsTranslatedTextsButNotOk) {
   EXPECT_EQ(shown, (std::vector<std::string>{"[ok]", "[File in use]"}));
 }
 
-TEST(FailOutOfMemoryDeathTest, ShowsTheTitleCasedTextAndStops) {
+TEST(FailOutOfMemoryDeathTest, ShowsTheTextAsASentenceAndStops) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         FoundationHooksSlots().ShowError.Set([](const std::string& s) { std::fprintf(stderr, "<%s>", s.c_str()); });
         General().FailOutOfMemory();
       },
-      testing::ExitedWithCode(0), "<Out Of Memory>");
+      testing::ExitedWithCode(0), "<Out of memory>");
 }
 
 }  // namespace

@@ -291,7 +291,7 @@ TEST_F(Containers, DescribedPages) {
     if (c.index >= 0) EXPECT_EQ(page->Descriptor()->GetValue(c.name), c.value) << c.descriptor;
     delete page;
   }
-  EXPECT_EQ(errors.front(), "Index Out Of Range");
+  EXPECT_EQ(errors.front(), "Index out of range");
 }
 
 }  // namespace

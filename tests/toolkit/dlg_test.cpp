@@ -22,6 +22,7 @@
 #include "toolkit/popmenu.h"
 #include "toolkit/widgets.h"
 #include "toolkit/wraptext.h"
+#include "support/testlanguage.h"
 
 namespace {
 
@@ -145,6 +146,39 @@ TEST_F(Dialogs, ErrorsAndInformationFallBackToThePlainBoxWithoutAWindow) {
   AppState = AppRunning;
   ShowErrorBox("could not delete");
   EXPECT_EQ(platform::MessageBoxLog().back().caption, "Error!");
+}
+
+// The error caption is one whole phrase where the language has it, with the marks it sets (the
+// Spanish opening one, or none); a language file made before it joins the word and "!", as English
+// does. The dialog and the plain box before it say the same.
+TEST_F(Dialogs, TheErrorCaptionIsOneWholePhraseAndFallsBackToTheJoinedWord) {
+  const struct {
+    const char* name;
+    testlanguage::Pairs table;
+    const char* caption;
+  } cases[] = {
+      {"Spanish, with the phrase", {{"Error", "Error"}, {"Error!", "\xA1" "Error!"}}, "\xA1" "Error!"},
+      {"German, without a mark", {{"Error", "Fehler"}, {"Error!", "Fehler"}}, "Fehler"},
+      {"Spanish, made before the phrase", {{"Error", "error"}}, "Error!"},
+      {"English", {}, "Error!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(testlanguage::Speak(c.table));
+    std::string shown;
+    script.Then([&] {
+      shown = Active()->Caption();
+      Key(27);
+    });
+    ShowError("disk full");
+    EXPECT_EQ(shown, c.caption);
+    platform::ClearMessageBoxLog();
+    SetDialogFontsReady(false);
+    ShowError("disk full");
+    SetDialogFontsReady(true);
+    ASSERT_EQ(platform::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(platform::MessageBoxLog()[0].caption, c.caption);
+  }
 }
 
 // The seconds rule: -n counts down on Cancel, +n on Yes; messages count down on OK.

@@ -256,7 +256,7 @@ TEST_F(FactoryTest, UnknownKindGoesToTheNetworkHookThenIsAnError) {
   platform::ScopedHook close(FoundationHooksSlots().RequestClose, [&] { ++closes; });
   ToolkitHooksSlots().ShowError.Set([&](const std::string& text) { error = text; });
   EXPECT_EQ(AddControl(form.get(), "nosuch", "", "", "", ControlAlignment::Row), nullptr);
-  EXPECT_EQ(error, "Undefined Control [NOSUCH]");
+  EXPECT_EQ(error, "Undefined control [NOSUCH]");
   EXPECT_EQ(closes, 1);
 
   error.clear();

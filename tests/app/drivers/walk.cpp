@@ -36,8 +36,11 @@
 // stays) and loads it with a double click (the list then shows it as the chosen scheme).
 // The pages walk also asks the schemes page's two restore-defaults questions and cancels them
 // (walk-restore-appearance.png, walk-restore-defaults.png) and the information page's reinstall
-// question (walk-reinstall-question.png), and shows the server page's MIME table in a window of
-// its own (walk-mime.png). At font size 12 it opens the edit menu, those questions, the name
+// question (walk-reinstall-question.png), the About window with its tooltip
+// (walk-about-tooltip.png), the error a name of blanks brings from Save As
+// (walk-bad-name-error.png) and the message a cancelled deletion leaves
+// (walk-deletion-cancelled.png), and shows the server page's MIME table in a window of its own
+// (walk-mime.png). At font size 12 it opens the edit menu, those questions, the name
 // prompt of Save As and the delete confirmation again (walk-*-12.png). Every message, question
 // and prompt it opens must show whole: its captions within their controls, its lines within
 // its box, the window on the screen.
@@ -96,6 +99,7 @@
 #include "toolkit/popmenu.h"
 #include "toolkit/scheme.h"
 #include "toolkit/scrollbar.h"
+#include "toolkit/tooltip.h"
 #include "toolkit/widgets.h"
 #include "toolkit/wraptext.h"
 #include "translation/multilingual.h"
@@ -852,7 +856,31 @@ class Walker : public platform::MessageTarget {
     const auto saveAs = [schemes] { return schemes() ? schemes()->Control(SchemeCommand::SaveAs) : nullptr; };
     Dialog("scheme-save-as", saveAs);
     SaveAsSteps(saveAs);
+    BadNameSteps(saveAs);
     if (scroll_) Clicks("scheme-save-as", saveAs, 11);
+  }
+
+  // A name of blanks alone, saved from Save As: an error window says so, under the caption the
+  // language gives an error.
+  void BadNameSteps(std::function<tvirtualcontrol*()> saveAs) {
+    static const std::string kBlanks = "   ";
+    Add(
+        "open save-as for a bad name", [saveAs] { return ClickAt(saveAs()); },
+        [this] { return DialogReady() && DialogField(); }, kRetryTicks);
+    Add(
+        "type a bad name", [] { return Xdotool({"type", "--delay", "40", kBlanks}); },
+        [] { return DialogField() && DialogField()->GetText() == kBlanks; });
+    auto prompt = std::make_shared<unsigned long>(0);
+    Add(
+        "save the bad name",
+        [this, prompt] {
+          *prompt = Dialogs().empty() ? 0 : Dialogs().back().id;
+          return Key("Return");
+        },
+        [this, prompt] { return DialogReady() && Dialogs().back().id != *prompt; });
+    if (pages_) Picture("bad-name-error", true);
+    Fits("bad-name-error");
+    CloseDialogWithEscape("bad-name-error");
   }
 
   static std::function<tvirtualcontrol*()> SchemesCommand(SchemeCommand which) {
@@ -909,12 +937,36 @@ class Walker : public platform::MessageTarget {
       if (i == tvirtualsysinfo::Program) SidewaysSteps();
       if (i != 0) continue;
       Dialog("about", [] { return Captioned(TranslateTitle("&about")); });
+      AboutTooltipSteps();
       if (Captioned(TranslateTitle("&delete program") + "...")) {
         Dialog("delete-program", [] { return Captioned(TranslateTitle("&delete program") + "..."); });
         LongTitleSteps();
         AtFontSize12([this] { LongTitleSteps("-12"); });
       }
     }
+  }
+
+  // The About window once the pointer rests on it shows its tooltip, in the language of its
+  // lines.
+  void AboutTooltipSteps() {
+    Add(
+        "open about for its tooltip", [] { return ClickAt(Captioned(TranslateTitle("&about"))); },
+        [this] { return DialogReady(); }, kRetryTicks);
+    Add(
+        "rest on about",
+        [this] {
+          const std::vector<xshot::TopWindow> open = Dialogs();
+          if (open.empty()) return false;
+          // The second move is within the window, wherever the pointer was before.
+          const xshot::TopWindow& d = open.back();
+          return PointAt(d.x + d.width / 2, d.y + d.height / 2) && PointAt(d.x + d.width / 2 + 1, d.y + d.height / 2);
+        },
+        [] {
+          ttooltip* tip = TooltipSlot.Get();
+          return tip && tip->Showing();
+        });
+    if (pages_) Picture("about-tooltip", true);
+    CloseDialogWithEscape("about-tooltip");
   }
 
   static tvirtualcontrol* ReinstallLink() {
@@ -1108,6 +1160,7 @@ class Walker : public platform::MessageTarget {
           return PointAt(d.x + d.width / 2, d.y + d.height / 2) && Key("Escape");
         },
         [this, confirm] { return DialogReady() && Dialogs().back().id != *confirm; });
+    if (pages_) Picture("deletion-cancelled" + suffix, true);
     Fits("deletion-cancelled" + suffix);
     CloseDialogWithEscape("deletion-cancelled" + suffix);
   }
