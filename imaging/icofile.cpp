@@ -20,8 +20,7 @@ bool Fail(std::string* error, const char* text) {
   return false;
 }
 
-// An image past the pixel budget is too large; one within it that cannot be had is a lack of
-// memory.
+// An image within the pixel budget that cannot be had is a lack of memory.
 bool SizeFor(IconImage& out, int w, int h, std::string* error) {
   if (!out.pixels.SetSize(w, h)) return Fail(error, "Out of memory");
   out.transparent.assign(size_t(w) * h, 0);

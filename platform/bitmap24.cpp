@@ -349,16 +349,15 @@ void DecodeRow(const BmpLayout& L, const uint8_t* src, uint8_t* dst) {
     dst[x * 3 + 1] = GreenOf(c);
     dst[x * 3 + 2] = RedOf(c);
   };
-  auto indexed = [&](uint32_t i) { return L.Indexed(i); };
   switch (L.bits) {
     case 1:
-      for (int x = 0; x < L.width; ++x) put(x, indexed((src[x >> 3] >> (7 - (x & 7))) & 1));
+      for (int x = 0; x < L.width; ++x) put(x, L.Indexed((src[x >> 3] >> (7 - (x & 7))) & 1));
       break;
     case 4:
-      for (int x = 0; x < L.width; ++x) put(x, indexed((src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15));
+      for (int x = 0; x < L.width; ++x) put(x, L.Indexed((src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15));
       break;
     case 8:
-      for (int x = 0; x < L.width; ++x) put(x, indexed(src[x]));
+      for (int x = 0; x < L.width; ++x) put(x, L.Indexed(src[x]));
       break;
     case 24:
       std::memcpy(dst, src, size_t(L.width) * 3);
@@ -422,11 +421,7 @@ bool DecodeBmp(std::string_view data, Bitmap24& out, std::string* error) {
     // palette's first colour, as ImageMagick reads such a file.
     result.Fill(L.palette[0]);
     WalkRuns(L, data.substr(L.offBits), [&](int x, int row, uint32_t index) {
-      uint8_t* p = result.ScanLine(L.topDown ? row : L.height - 1 - row) + size_t(x) * 3;
-      const Colour c = L.Indexed(index);
-      p[0] = BlueOf(c);
-      p[1] = GreenOf(c);
-      p[2] = RedOf(c);
+      result.SetPixel(x, L.topDown ? row : L.height - 1 - row, L.Indexed(index));
     });
     out = std::move(result);
     return true;
