@@ -18,6 +18,7 @@
 #include "platform/bitmap24.h"
 #include "platform/components.h"
 #include "tests/foundation/codec_fixtures.h"
+#include "tests/platform/rlebmp_fixtures.h"
 #include "translation/language.h"
 #include "translation/multilingual.h"
 #include "translation/suptrans.h"
@@ -81,6 +82,8 @@ void Pictures() {
   Seed("bmp", "bits32", Bmp(2, 1, 32, 0, "", std::string(8, '\x40')));
   Seed("bmp", "old-header", Bmp(2, 1, 24, 0, "", std::string(8, '\x20'), true));
   Seed("bmp", "huge-size", Bmp(30000, 30000, 24, 0, "", std::string(12, '\x01')));
+  // Run-length codes of both depths: runs, absolute runs, ends of line and of picture, moves.
+  for (const rlebmp::Fixture& f : rlebmp::Fixtures()) Seed("bmp", f.name, f.Data());
 }
 
 // ------------------------------------------------------------------------------ components

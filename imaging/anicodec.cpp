@@ -32,7 +32,9 @@ std::vector<int> CellsPerFrame(const CursorAnimation& a, uint32_t shortest, int 
   return cells;
 }
 
-// Premultiplied ARGB onto the 24-bit strip; false when no pixel was transparent.
+// Premultiplied ARGB onto the 24-bit strip; false when no pixel was transparent. The division
+// back rounds as the reader's premultiplying did, so a colour comes back as stored wherever no
+// other premultiplies to the same value; truncating read most of them one level dark.
 bool PutFrame(const CursorImage& frame, Bitmap24& strip, int left, int top) {
   bool anyClear = false;
   for (int y = 0; y < frame.height; ++y) {
@@ -44,7 +46,8 @@ bool PutFrame(const CursorImage& frame, Bitmap24& strip, int left, int top) {
         anyClear = true;
         continue;  // the strip starts white
       }
-      for (int c = 0; c < 3; ++c) row[c] = static_cast<uint8_t>(std::min<uint32_t>(((argb >> (8 * c)) & 255) * 255 / alpha, 255));
+      for (int c = 0; c < 3; ++c)
+        row[c] = static_cast<uint8_t>(std::min<uint32_t>((((argb >> (8 * c)) & 255) * 255 + alpha / 2) / alpha, 255));
       if (row[0] == 255 && row[1] == 255 && row[2] == 255) std::memset(row, 254, 3);
     }
   }

@@ -265,8 +265,14 @@ bool VersionKnown(std::string_view v) {
 
 bool Decode(std::string_view data, Bitmap24& picture, GifStripInfo& info, std::string& error) {
   error = "Unexpected error";
-  if (data.size() < 6) return false;
   auto upper = [](char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
+  if (data.size() < 6) {
+    // Bytes that begin as a GIF's signature does are a file cut inside its header.
+    bool begins = !data.empty();
+    for (size_t i = 0; i < std::min<size_t>(data.size(), 3); ++i) begins = begins && upper(data[i]) == "GIF"[i];
+    if (begins) error = "GIF header cut short";
+    return false;
+  }
   if (upper(data[0]) != 'G' || upper(data[1]) != 'I' || upper(data[2]) != 'F') {
     error = "Unknown format";
     return false;

@@ -20,10 +20,8 @@ bool Fail(std::string* error, const char* text) {
   return false;
 }
 
-// An image past the pixel budget is too large; one within it that cannot be had is a lack of
-// memory.
+// An image within the pixel budget that cannot be had is a lack of memory.
 bool SizeFor(IconImage& out, int w, int h, std::string* error) {
-  if (w < 1 || h < 1 || !Bitmap24::SizeAllowed(w, h)) return Fail(error, "BMP size out of range");
   if (!out.pixels.SetSize(w, h)) return Fail(error, "Out of memory");
   out.transparent.assign(size_t(w) * h, 0);
   return true;
@@ -38,8 +36,10 @@ bool DecodePng(std::string_view data, IconImage& out, std::string* error) {
 }
 
 // A BITMAPINFOHEADER image: colour rows, then the AND mask, both bottom-up. Its faults are
-// named as the BMP reader names them, the image being a BMP without its file header.
-bool DecodeDib(std::string_view d, IconImage& out, std::string* error) {
+// named as the BMP reader names them, the image being a BMP without its file header; only a
+// missing mask is the icon's or the cursor's own. The data is checked to hold what the header
+// claims before the picture is allocated, so a short file claiming a large image costs nothing.
+bool DecodeDib(std::string_view d, bool cursor, IconImage& out, std::string* error) {
   if (d.size() < 40) return Fail(error, "BMP header cut short");
   uint32_t headerSize = U32(d, 0);
   if (headerSize < 40) return Fail(error, "Unsupported BMP header");
@@ -54,7 +54,8 @@ bool DecodeDib(std::string_view d, IconImage& out, std::string* error) {
     return Fail(error, "Unsupported BMP bit depth");
   if ((compression != 0 && compression != 3) || (compression == 3 && bits != 32))
     return Fail(error, "Unsupported BMP compression");
-  if (!SizeFor(out, width, height, error)) return false;
+  if (width < 1 || height < 1 || !Bitmap24::SizeAllowed(width, height))
+    return Fail(error, "BMP size out of range");
 
   size_t at = headerSize;
   if (compression == 3 && headerSize == 40) at += 12;  // the three bit fields follow
@@ -84,7 +85,8 @@ bool DecodeDib(std::string_view d, IconImage& out, std::string* error) {
         }
   // Without alpha the mask tells what is transparent; an image without either is opaque
   // only where it carries alpha, so a missing mask is a damaged file.
-  if (!alpha && !haveMask) return Fail(error, "BMP pixels cut short");
+  if (!alpha && !haveMask) return Fail(error, cursor ? "Cursor mask cut short" : "Icon mask cut short");
+  if (!SizeFor(out, width, height, error)) return false;
 
   for (int r = 0; r < height; ++r) {
     int y = height - 1 - r;
@@ -133,7 +135,7 @@ bool DecodeIcoFile(std::string_view data, IconImage& out, std::string* error) {
     std::string_view image = data.substr(offset, size);
     IconImage decoded;
     bool ok = image.substr(0, 8) == "\x89PNG\r\n\x1A\n" ? DecodePng(image, decoded, error)
-                                                         : DecodeDib(image, decoded, error);
+                                                         : DecodeDib(image, cursor, decoded, error);
     if (!ok) return false;
     decoded.anyTransparent =
         std::find(decoded.transparent.begin(), decoded.transparent.end(), 1) !=

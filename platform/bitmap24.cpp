@@ -140,7 +140,14 @@ namespace {
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiRle8 = 1;
+constexpr uint32_t kBiRle4 = 2;
 constexpr uint32_t kBiBitfields = 3;
+
+constexpr char kPixelsCut[] = "BMP pixels cut short";
+constexpr char kRunPastRow[] = "BMP run past the end of a row";
+constexpr char kRunPastPicture[] = "BMP run past the end of the picture";
+constexpr char kDeltaPastEdge[] = "BMP delta past the edge of the picture";
 
 constexpr auto Put16 = AppendLe16;
 constexpr auto Put32 = AppendLe32;
@@ -182,13 +189,76 @@ struct BmpLayout {
   size_t stride = 0;
   std::vector<Colour> palette;
   Channel red, green, blue;
+
+  bool RunLength() const { return compression == kBiRle8 || compression == kBiRle4; }
+  // An index past the palette reads as its first colour.
+  Colour Indexed(uint32_t i) const { return i < palette.size() ? palette[i] : palette[0]; }
 };
+
+// Walks the run-length codes of an 8-bit (RLE8) or 4-bit (RLE4) picture, handing put(x, row,
+// index) each pixel they give, rows counted in the order coded. A row runs to the end of its
+// padding, as an uncompressed row is stored: writers code the padding's pixels too (ImageMagick
+// does), and those are dropped. Null when the codes hold together, else the fault: a run or a
+// move that would leave the padded rows, or data that ends before the last pixel without an
+// end of picture. Every code takes two bytes or more, so the walk is bounded by the data.
+template <class Put>
+const char* WalkRuns(const BmpLayout& L, std::string_view codes, Put&& put) {
+  const bool nibbles = L.bits == 4;
+  const int span = int((size_t(L.width) * L.bits + 31) / 32 * 32 / size_t(L.bits));
+  const auto* d = reinterpret_cast<const uint8_t*>(codes.data());
+  const size_t size = codes.size();
+  size_t at = 0;
+  int x = 0, row = 0;  // row reaches L.height after the last row's end of line, no further
+  auto ended = [&]() -> const char* {
+    return row == L.height || (row == L.height - 1 && x >= L.width) ? nullptr : kPixelsCut;
+  };
+  auto take = [&](int i, uint32_t index) {
+    if (x + i < L.width) put(x + i, row, index);
+  };
+  while (size - at >= 2) {
+    const int count = d[at], code = d[at + 1];
+    at += 2;
+    if (count > 0) {  // an encoded run: one index, or two taken in turn
+      if (row == L.height) return kRunPastPicture;
+      if (count > span - x) return kRunPastRow;
+      for (int i = 0; i < count; ++i) take(i, uint32_t(nibbles ? (i & 1 ? code & 15 : code >> 4) : code));
+      x += count;
+    } else if (code == 0) {  // end of line
+      x = 0;
+      row = std::min(row + 1, L.height);
+    } else if (code == 1) {  // end of picture
+      return nullptr;
+    } else if (code == 2) {  // a move right and on by the next two bytes
+      if (size - at < 2) return ended();
+      const int right = d[at], on = d[at + 1];
+      at += 2;
+      if (on >= L.height - row || right > span - x) return kDeltaPastEdge;
+      x += right;
+      row += on;
+    } else {  // an absolute run of `code` pixels, padded to a whole word
+      if (row == L.height) return kRunPastPicture;
+      if (code > span - x) return kRunPastRow;
+      const size_t bytes = nibbles ? size_t(code + 1) / 2 : size_t(code);
+      if (size - at < bytes) return kPixelsCut;
+      for (int i = 0; i < code; ++i)
+        take(i, uint32_t(nibbles ? (d[at + size_t(i) / 2] >> (i & 1 ? 0 : 4)) & 15 : d[at + size_t(i)]));
+      x += code;
+      at += std::min(bytes + (bytes & 1), size - at);
+    }
+  }
+  return ended();
+}
 
 // With headerOnly, the checks stop after the headers' own fields (size, planes, depth,
 // compression), before the palette and the pixels.
 bool ReadBmpLayout(std::string_view d, BmpLayout& L, std::string* error, bool headerOnly = false) {
-  if (d.size() < kFileHeaderSize + 12 || d[0] != 'B' || d[1] != 'M')
-    return Fail(error, "Not a BMP file");
+  // Bytes that begin as a BMP does but stop before the header's first fields are a file cut
+  // short, not some other file.
+  if (d.size() < kFileHeaderSize + 12) {
+    const bool begins = !d.empty() && d[0] == 'B' && (d.size() < 2 || d[1] == 'M');
+    return Fail(error, begins ? "BMP header cut short" : "Not a BMP file");
+  }
+  if (d[0] != 'B' || d[1] != 'M') return Fail(error, "Not a BMP file");
   L.offBits = Get32(d, 10);
   uint32_t headerSize = Get32(d, 14);
   bool core = headerSize == 12;
@@ -216,7 +286,8 @@ bool ReadBmpLayout(std::string_view d, BmpLayout& L, std::string* error, bool he
   if (L.bits != 1 && L.bits != 4 && L.bits != 8 && L.bits != 16 && L.bits != 24 && L.bits != 32)
     return Fail(error, "Unsupported BMP bit depth");
   bool fields = L.compression == kBiBitfields;
-  if (L.compression != kBiRgb && !(fields && (L.bits == 16 || L.bits == 32)))
+  const bool runs = (L.compression == kBiRle8 && L.bits == 8) || (L.compression == kBiRle4 && L.bits == 4);
+  if (L.compression != kBiRgb && !runs && !(fields && (L.bits == 16 || L.bits == 32)))
     return Fail(error, "Unsupported BMP compression");
   L.topDown = height < 0;
   if (L.topDown) height = -height;
@@ -261,8 +332,14 @@ bool ReadBmpLayout(std::string_view d, BmpLayout& L, std::string* error, bool he
     L.blue = Channel(0x000000FF);
   }
   if (L.offBits < after || L.offBits > d.size()) return Fail(error, "BMP pixel offset out of range");
+  if (L.RunLength()) {
+    // The codes are walked once without a picture, so that damage is refused before the
+    // picture's memory is taken.
+    const char* fault = WalkRuns(L, d.substr(L.offBits), [](int, int, uint32_t) {});
+    return fault ? Fail(error, fault) : true;
+  }
   L.stride = ((size_t(L.width) * L.bits + 31) / 32) * 4;
-  if ((d.size() - L.offBits) / L.stride < size_t(L.height)) return Fail(error, "BMP pixels cut short");
+  if ((d.size() - L.offBits) / L.stride < size_t(L.height)) return Fail(error, kPixelsCut);
   return true;
 }
 
@@ -272,16 +349,15 @@ void DecodeRow(const BmpLayout& L, const uint8_t* src, uint8_t* dst) {
     dst[x * 3 + 1] = GreenOf(c);
     dst[x * 3 + 2] = RedOf(c);
   };
-  auto indexed = [&](uint32_t i) { return i < L.palette.size() ? L.palette[i] : L.palette[0]; };
   switch (L.bits) {
     case 1:
-      for (int x = 0; x < L.width; ++x) put(x, indexed((src[x >> 3] >> (7 - (x & 7))) & 1));
+      for (int x = 0; x < L.width; ++x) put(x, L.Indexed((src[x >> 3] >> (7 - (x & 7))) & 1));
       break;
     case 4:
-      for (int x = 0; x < L.width; ++x) put(x, indexed((src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15));
+      for (int x = 0; x < L.width; ++x) put(x, L.Indexed((src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15));
       break;
     case 8:
-      for (int x = 0; x < L.width; ++x) put(x, indexed(src[x]));
+      for (int x = 0; x < L.width; ++x) put(x, L.Indexed(src[x]));
       break;
     case 24:
       std::memcpy(dst, src, size_t(L.width) * 3);
@@ -340,6 +416,16 @@ bool DecodeBmp(std::string_view data, Bitmap24& out, std::string* error) {
   if (!ReadBmpLayout(data, L, error)) return false;
   Bitmap24 result;
   if (!result.SetSize(L.width, L.height)) return Fail(error, "Out of memory");
+  if (L.RunLength()) {
+    // What the codes pass over (a move, an early end of line or of picture) takes the
+    // palette's first colour, as ImageMagick reads such a file.
+    result.Fill(L.palette[0]);
+    WalkRuns(L, data.substr(L.offBits), [&](int x, int row, uint32_t index) {
+      result.SetPixel(x, L.topDown ? row : L.height - 1 - row, L.Indexed(index));
+    });
+    out = std::move(result);
+    return true;
+  }
   const auto* base = reinterpret_cast<const uint8_t*>(data.data()) + L.offBits;
   for (int row = 0; row < L.height; ++row) {
     int y = L.topDown ? row : L.height - 1 - row;

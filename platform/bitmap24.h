@@ -86,9 +86,11 @@ class Bitmap24 {
 std::string EncodeBmp(const Bitmap24& bitmap);
 
 // Reads an uncompressed BMP of 1, 4, 8, 16, 24 or 32 bits (also 16 and 32 bits with bit
-// fields, top-down rows, and the old 12-byte header) into 24 bits. Every field that decides
-// the reading is checked against the data and the pixel budget; false with an error text
-// and `out` untouched on any fault.
+// fields, top-down rows, and the old 12-byte header), or a run-length coded one of 8 or 4 bits,
+// into 24 bits. Every field that decides the reading is checked against the data and the
+// pixel budget, and run-length codes are walked whole, before the picture is allocated; false
+// with an error text and `out` untouched on any fault. Pixels the codes pass over take the
+// palette's first colour.
 bool DecodeBmp(std::string_view data, Bitmap24& out, std::string* error = nullptr);
 
 // What a BMP's headers declare (size, depth), checked as DecodeBmp checks those fields; the

@@ -133,6 +133,59 @@ TEST(CursorPictures, AnAnimatedCursorIsAStripThatKeepsItsTiming) {
   EXPECT_EQ(even.Image().Pixel(5, 1), kRed);
 }
 
+// A frame's semi-transparent pixels come back in the colour stored wherever the premultiplied
+// value the cursor reader keeps allows it, as both steps round; where two colours premultiply
+// alike, the one read is one of the two. Truncating back read 36 at alpha 200 as 35.
+TEST(CursorPictures, SemiTransparentPixelsOfAnAnimationKeepTheirColour) {
+  const struct {
+    uint32_t alpha;
+    uint32_t rgb;  // as stored, 0xRRGGBB
+    Colour read;
+  } cases[] = {
+      {200, 0x240D04, 0x040D24},
+      {160, 0x081018, 0x181008},
+      {254, 0x8182FF, 0xFF8281},
+      {129, 0x00FF00, 0x00FF00},
+      {128, 0x010203, 0x040202},  // 1 and 2 premultiply alike at 128, as do 3 and 4
+      {200, 0xFFFFFF, kFe},       // real white stays apart from the transparent key
+      {255, 0x7F7F7F, 0x7F7F7F},
+  };
+  for (const auto& c : cases) {
+    tbitmapenhanced strip;
+    const uint32_t argb = c.alpha << 24 | c.rgb;
+    ASSERT_TRUE(Load(cursortest::Animation({cursortest::AlphaCursor(2, 2, [=](int, int) { return argb; })}, {}, 6), strip));
+    EXPECT_EQ(strip.Image().Pixel(1, 1), c.read) << c.alpha << " " << std::hex << c.rgb;
+  }
+
+  // Every level of each channel at every alpha that is drawn: column x holds red x, green
+  // 255 - x and blue 7x, row y alpha 128 + y.
+  tbitmapenhanced sweep;
+  ASSERT_TRUE(Load(cursortest::Animation({cursortest::AlphaCursor(256, 127, [](int x, int y) {
+                                            return uint32_t(128 + y) << 24 | uint32_t(x) << 16 | uint32_t(255 - x) << 8 |
+                                                   uint32_t(x * 7 % 256);
+                                          })},
+                                          {}, 6),
+                   sweep));
+  ASSERT_EQ(sweep.Width(), 256);
+  auto premultiplied = [](int level, int alpha) { return (level * alpha + 127) / 255; };
+  int misread = 0;
+  for (int y = 0; y < 127; ++y) {
+    const int alpha = 128 + y;
+    for (int x = 0; x < 256; ++x) {
+      const Colour read = sweep.Image().Pixel(x, y);
+      const int stored[3] = {x, 255 - x, x * 7 % 256};
+      const int got[3] = {platform::RedOf(read), platform::GreenOf(read), platform::BlueOf(read)};
+      for (int ch = 0; ch < 3; ++ch) {
+        const int p = premultiplied(stored[ch], alpha);
+        const bool alone = (stored[ch] == 0 || premultiplied(stored[ch] - 1, alpha) != p) &&
+                           (stored[ch] == 255 || premultiplied(stored[ch] + 1, alpha) != p);
+        if (alone ? got[ch] != stored[ch] : premultiplied(got[ch], alpha) != p) ++misread;
+      }
+    }
+  }
+  EXPECT_EQ(misread, 0);
+}
+
 // A damaged animated cursor is refused with the reader's own reason.
 TEST(CursorPictures, ADamagedAnimatedCursorSaysWhatIsWrong) {
   const std::string good = cursortest::Animation({Solid(4, kRgbRed, 2)}, {}, 6);

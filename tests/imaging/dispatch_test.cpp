@@ -300,7 +300,7 @@ TEST(Dispatcher, FailuresLeaveOnePixel) {
   const FailCase cases[] = {
       {"", "Unknown format"},
       {"hello", "Unknown format"},
-      {"BM\x10\x00", "Not a BMP file"},       // a damaged BMP fails with the reader's text
+      {"BM\x10\x00", "BMP header cut short"},  // a damaged BMP fails with the reader's text
       {"ANM:c2,d7", "Data corrupt"},           // no terminator: no body
       {"\xD7\xCD\xC6\x9A\x00\x00", "Data corrupt"},
       {"\x78\x9C\x01\x02", "Out of memory"},   // not a zlib stream after all

@@ -457,7 +457,11 @@ TEST(GifReader, BadInputFailsOrIsBoundedAsSpecified) {
     bool ok;
     const char* error;
   } cases[] = {
-      {"short", "GIF8", false, "Unexpected error"},
+      // A file cut inside its signature and version is cut short; other short data is not a GIF.
+      {"cut after the signature", "GIF", false, "GIF header cut short"},
+      {"cut inside the version", "gif89", false, "GIF header cut short"},
+      {"cut inside the signature", "GI", false, "GIF header cut short"},
+      {"short", "PNG", false, "Unexpected error"},
       {"signature", "GIT89a" + std::string(20, '\0'), false, "Unknown format"},
       {"version", "GIF90a" + std::string(20, '\0'), false, "Data corrupt"},
       {"screen cut", "GIF89a" + Bytes({1, 0, 1}), false, "Data corrupt"},

@@ -7,6 +7,7 @@
 #include "imaging/icocodec.h"
 #include "imaging/icofile.h"
 #include "peers.h"
+#include "support/allocations.h"
 #include "support/testenv.h"
 
 using platform::Bitmap24;
@@ -167,7 +168,8 @@ TEST(ReadIco, DamagedFilesNameTheirFault) {
       {"depth", patched({{22 + 14, '\x07'}}), "Unsupported BMP bit depth"},
       {"compression", patched({{22 + 16, '\x01'}}), "Unsupported BMP compression"},
       {"palette cut", patched({{14, char(44)}}, 22 + 44), "BMP palette cut short"},
-      {"mask cut", patched({{14, char(100 + 48)}}, 62 + 8 + 100), "BMP pixels cut short"},
+      {"mask cut", patched({{14, char(100 + 48)}}, 62 + 8 + 100), "Icon mask cut short"},
+      {"cursor mask cut", patched({{2, '\x02'}, {14, char(100 + 48)}}, 62 + 8 + 100), "Cursor mask cut short"},
       {"colour rows cut", patched({{14, char(80)}}, 22 + 80), "BMP pixels cut short"},
       {"png damaged", IconOfPng(png.substr(0, png.size() - 20)), "Data corrupt"},
       {"png past the budget", IconOfPng(testenv::SeedFile("png", "huge-header"), 2), "PNG size out of range"},
@@ -177,6 +179,27 @@ TEST(ReadIco, DamagedFilesNameTheirFault) {
     std::string error;
     EXPECT_FALSE(ReadIco(&out, c.data, error)) << c.what;
     EXPECT_EQ(error, c.error) << c.what;
+  }
+}
+
+// An icon or a cursor of 62 bytes whose bitmap header claims 8192 x 8192 pixels of 32 bits
+// holds none of them: it is refused for its missing pixels before anything is allocated for
+// them (which took 266 MB, and under a tight memory limit said "Out of memory").
+TEST(ReadIco, AnImageThatClaimsMoreThanItHoldsIsRefusedBeforeItsPixelsTakeMemory) {
+  for (const uint16_t type : {uint16_t(1), uint16_t(2)}) {
+    std::string d("\0\0", 2);
+    d += char(type), d += '\0', d += '\x01', d += '\0';
+    d += std::string("\0\0\0\0\x01\0\x20\0", 8);
+    for (uint32_t v : {40u, 22u, 40u, 8192u, 2 * 8192u, 1u | 32u << 16, 0u, 0u, 0u, 0u, 0u, 0u})
+      for (int i = 0; i < 4; ++i) d += char(v >> (8 * i));
+    ASSERT_EQ(d.size(), 62u);
+    tbitmapenhanced out;
+    std::string error;
+    allocations::Watch watch;
+    EXPECT_FALSE(ReadIco(&out, d, error)) << type;
+    EXPECT_EQ(error, "BMP pixels cut short") << type;
+    if (!allocations::Watch::Available()) GTEST_SKIP() << "allocations are watched under AddressSanitizer only";
+    EXPECT_LT(watch.Largest(), size_t(1) << 20) << type;
   }
 }
 

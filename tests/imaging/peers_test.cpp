@@ -1,5 +1,6 @@
 // Other programs read our Netpbm and XBM files: the netpbm tools and ImageMagick turn them into
-// 24-bit BMP files, and those hold the pixels we wrote. Skipped where the tools are missing.
+// 24-bit BMP files, and those hold the pixels we wrote; and we read the run-length BMP files
+// ImageMagick writes as it reads them. Skipped where the tools are missing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "imaging/netpbm.h"
 #include "imaging/xbm.h"
+#include "platform/rlebmp_fixtures.h"
 #include "support/testenv.h"
 
 namespace {
@@ -133,6 +135,70 @@ TEST(Peers, WeReadImageMagicksSixteenBitFiles) {
     ASSERT_TRUE(netpbm::Decode(data, ours, format, error)) << form.name << ": " << error;
     const Bitmap24 theirs = Converted("convert '" + file + "' -type TrueColor 'BMP3:" + bmp + "' 2>/dev/null", bmp);
     EXPECT_TRUE(ours.SamePixels(theirs)) << form.name;
+  }
+}
+
+// ImageMagick writes a palette BMP of more than 16 colours with run-length codes, in the old
+// and the newest header: each reads as the picture it was written from, and as ImageMagick
+// itself turns it into a 24-bit picture. The pictures have runs of every length, rows longer
+// than the longest run and a single column, so encoded and absolute runs, the runs it codes
+// the rows' padding with and the ends of line all occur.
+TEST(Peers, WeReadImageMagicksRunLengthBmps) {
+  if (!Have("convert")) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  testenv::TempDir dir;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  auto runs = [&](int w, int h, int colours, int longest) {
+    int left = 0;
+    platform::Colour c = 0;
+    return Picture(w, h, [&](int, int) {
+      if (left-- <= 0) {
+        const uint32_t i = next() % uint32_t(colours);
+        c = platform::MakeColour(uint8_t(i * 6), uint8_t(255 - i * 5), uint8_t(i * 97));
+        left = int(next() % uint32_t(longest));
+      }
+      return c;
+    });
+  };
+  const struct {
+    const char* name;
+    Bitmap24 picture;
+    // ImageMagick's own reader keeps its rows as wide as the picture, not as wide as their
+    // padding, and stops where a run passes the end of its last row: the padding of a column
+    // does that a few rows from the top, and those rows read there as the first palette
+    // colour.
+    bool theirsWhole;
+  } pictures[] = {{"short-runs", runs(37, 23, 60, 4), true},
+                  {"long-runs", runs(300, 30, 60, 400), true},
+                  {"column", runs(1, 80, 60, 3), false},
+                  {"mixed", runs(61, 17, 200, 12), true}};
+  for (const auto& p : pictures) {
+    for (const char* form : {"BMP3", "BMP"}) {
+      const std::string name = std::string(p.name) + "-" + form, png = dir / (name + ".png"),
+                        coded = dir / (name + ".bmp"), plain = dir / (name + "-24.bmp");
+      ASSERT_TRUE(platform::WritePng(p.picture, png));
+      ASSERT_EQ(std::system(("convert '" + png + "' -type palette '" + form + ":" + coded + "' 2>/dev/null").c_str()), 0);
+      const std::string data = ReadFile(coded);
+      ASSERT_GT(data.size(), 34u);
+      ASSERT_EQ(data[30], '\1') << name << " is not run-length coded";
+      Bitmap24 ours;
+      std::string error;
+      ASSERT_TRUE(platform::DecodeBmp(data, ours, &error)) << name << ": " << error;
+      EXPECT_TRUE(ours.SamePixels(p.picture)) << name;
+      const Bitmap24 theirs = Converted("convert '" + coded + "' -type TrueColor 'BMP3:" + plain + "' 2>/dev/null", plain);
+      EXPECT_EQ(ours.SamePixels(theirs), p.theirsWhole) << name;
+    }
+  }
+  // The hand-made files, of both depths, with deltas and early ends.
+  for (const rlebmp::Fixture& f : rlebmp::Fixtures()) {
+    const std::string coded = dir / (std::string(f.name) + ".bmp"), plain = dir / (std::string(f.name) + "-24.bmp");
+    std::ofstream(coded, std::ios::binary) << f.Data();
+    const Bitmap24 theirs = Converted("convert '" + coded + "' -type TrueColor 'BMP3:" + plain + "' 2>/dev/null", plain);
+    EXPECT_TRUE(theirs.SamePixels(f.Pixels())) << f.name;
+    Bitmap24 ours;
+    std::string error;
+    ASSERT_TRUE(platform::DecodeBmp(f.Data(), ours, &error)) << f.name << ": " << error;
+    EXPECT_TRUE(ours.SamePixels(theirs)) << f.name;
   }
 }
 

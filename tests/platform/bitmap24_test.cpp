@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/rlebmp_fixtures.h"
+
 using platform::Bitmap24;
 using platform::Colour;
 
@@ -181,6 +183,97 @@ TEST(Bmp, RejectsBadHeadersWithoutTouchingTheTarget) {
   for (size_t cut : {size_t(0), size_t(13), size_t(30), good.size() - 1}) {
     Bitmap24 out;
     EXPECT_FALSE(platform::DecodeBmp(std::string_view(good).substr(0, cut), out)) << cut;
+  }
+}
+
+// A file cut inside the file header or the first fields of the information header is cut
+// short, not something else: the bytes it has are those of a BMP.
+TEST(Bmp, AFileCutInsideItsFirstHeaderFieldsSaysSo) {
+  const std::string good = platform::EncodeBmp(Pattern(3, 3));
+  for (size_t cut : {size_t(1), size_t(2), size_t(13), size_t(18), size_t(25)}) {
+    std::string error;
+    Bitmap24 out;
+    EXPECT_FALSE(platform::DecodeBmp(good.substr(0, cut), out, &error)) << cut;
+    EXPECT_EQ(error, "BMP header cut short") << cut;
+  }
+  for (const std::string& other : {std::string(), std::string("BX"), std::string("XM"), "MB" + std::string(28, '\0')}) {
+    std::string error;
+    Bitmap24 out;
+    EXPECT_FALSE(platform::DecodeBmp(other, out, &error)) << other;
+    EXPECT_EQ(error, "Not a BMP file") << other;
+  }
+}
+
+TEST(Bmp, RunLengthPicturesReadAsImageMagickReadsThem) {
+  for (const rlebmp::Fixture& f : rlebmp::Fixtures()) {
+    const std::string data = f.Data();
+    Bitmap24 read;
+    std::string error;
+    ASSERT_TRUE(platform::DecodeBmp(data, read, &error)) << f.name << ": " << error;
+    EXPECT_TRUE(read.SamePixels(f.Pixels())) << f.name;
+    platform::BmpInfo info;
+    ASSERT_TRUE(platform::ReadBmpInfo(data, info)) << f.name;
+    EXPECT_EQ(info.height, read.Height()) << f.name;
+    EXPECT_EQ(info.bitsPerPixel, f.bits) << f.name;
+  }
+}
+
+// A run or a move that would put pixels outside the picture's rows, padded to a whole word as
+// uncompressed rows are, is damage, and data that ends before the last pixel is cut short. A
+// run into the padding, as ImageMagick writes every row, is dropped there; a file that gives
+// every pixel needs no end mark.
+TEST(Bmp, RunLengthDamageIsNamedAndLeavesTheTarget) {
+  using rlebmp::Bytes;
+  constexpr char kRow[] = "BMP run past the end of a row", kPicture[] = "BMP run past the end of the picture",
+                 kDelta[] = "BMP delta past the edge of the picture", kCut[] = "BMP pixels cut short";
+  const struct {
+    const char* what;
+    int width, height, bits;
+    std::string codes;
+    const char* error;  // null: it reads
+  } cases[] = {
+      {"encoded run past the row", 4, 2, 8, Bytes({5, 1, 0, 1}), kRow},
+      {"run after a full row", 4, 2, 8, Bytes({4, 1, 1, 1, 0, 1}), kRow},
+      {"absolute run past the row", 4, 2, 8, Bytes({2, 1, 0, 3, 1, 2, 3, 0, 0, 1}), kRow},
+      {"nibble run past the row", 3, 1, 4, Bytes({9, 0x12, 0, 1}), kRow},
+      {"absolute run past the padding", 5, 1, 8, Bytes({0, 9, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1}), kRow},
+      {"run past the last row", 2, 2, 8, Bytes({2, 1, 0, 0, 2, 1, 0, 0, 2, 1, 0, 1}), kPicture},
+      {"absolute run past the last row", 4, 1, 4, Bytes({0, 0, 0, 3, 0x12, 0x30, 0, 1}), kPicture},
+      {"delta past the last row", 4, 3, 8, Bytes({0, 2, 0, 3, 0, 1}), kDelta},
+      {"delta past the right edge", 4, 3, 8, Bytes({1, 1, 0, 2, 4, 0, 0, 1}), kDelta},
+      {"delta past the padding", 5, 3, 8, Bytes({1, 1, 0, 2, 8, 0, 0, 1}), kDelta},
+      {"delta from past the last row", 1, 1, 8, Bytes({0, 0, 0, 2, 0, 0, 0, 1}), kDelta},
+      {"cut inside a row", 4, 2, 8, Bytes({4, 1, 0, 0, 2, 2}), kCut},
+      {"cut inside a code", 4, 2, 8, Bytes({4, 1, 0, 0, 4}), kCut},
+      {"cut inside an absolute run", 4, 1, 8, Bytes({0, 4, 1, 2}), kCut},
+      {"cut inside a delta", 4, 2, 8, Bytes({0, 2, 1}), kCut},
+      {"no codes", 4, 2, 8, "", kCut},
+      {"every pixel, no end", 4, 2, 8, Bytes({4, 1, 0, 0, 4, 2}), nullptr},
+      {"runs into the padding", 5, 2, 8, Bytes({7, 1, 1, 2, 0, 0, 0, 3, 2, 2, 2, 0, 5, 0, 0, 1}), nullptr},
+      {"a nibble run into the padding", 3, 1, 4, Bytes({8, 0x12, 0, 1}), nullptr},
+      {"every pixel, an end of line and a stray byte", 4, 1, 8, Bytes({4, 1, 0, 0, 7}), nullptr},
+      {"a delta to the right edge", 4, 1, 8, Bytes({1, 1, 0, 2, 3, 0, 0, 1}), nullptr},
+      {"an absolute run's pad cut after the last pixel", 3, 1, 8, Bytes({0, 3, 1, 2, 3}), nullptr},
+  };
+  for (const auto& c : cases) {
+    Bitmap24 out(1, 1, 0x123456);
+    std::string error;
+    const std::string data = rlebmp::File(c.width, c.height, c.bits, c.codes);
+    if (c.error) {
+      EXPECT_FALSE(platform::DecodeBmp(data, out, &error)) << c.what;
+      EXPECT_EQ(error, c.error) << c.what;
+      EXPECT_EQ(out.Pixel(0, 0), 0x123456u) << c.what;
+    } else {
+      EXPECT_TRUE(platform::DecodeBmp(data, out, &error)) << c.what << ": " << error;
+      EXPECT_EQ(out.Pixel(0, c.height - 1), rlebmp::kPalette[1]) << c.what;
+    }
+  }
+  // A run-length code belongs to its own depth only.
+  for (const auto& [bits, compression] : {std::pair{4, 1}, std::pair{8, 2}, std::pair{24, 1}, std::pair{1, 1}}) {
+    std::string error;
+    Bitmap24 out;
+    EXPECT_FALSE(platform::DecodeBmp(rlebmp::File(4, 1, bits, Bytes({4, 1, 0, 1}), compression), out, &error));
+    EXPECT_EQ(error, "Unsupported BMP compression") << bits << " " << compression;
   }
 }
 

@@ -18,6 +18,15 @@ inline void Le32(std::string& s, uint32_t v) {
   Le16(s, v >> 16);
 }
 
+// A one-image cursor (type 2) or icon (type 1) file around the image's bitmap.
+inline std::string CursorOf(int width, int height, platform::Point hot, const std::string& dib, uint16_t type) {
+  std::string f;
+  Le16(f, 0), Le16(f, type), Le16(f, 1);
+  f += char(width & 255), f += char(height & 255), f += char(0), f += char(0);
+  Le16(f, uint32_t(hot.x)), Le16(f, uint32_t(hot.y)), Le32(f, uint32_t(dib.size())), Le32(f, 22);
+  return f + dib;
+}
+
 // A width x height cursor of 24 bits whose pixel (x, y) is colour(x, y) (0xRRGGBB), with the
 // mask clear except where masked(x, y).
 template <class Colour, class Masked>
@@ -42,11 +51,20 @@ std::string StaticCursor(int width, int height, platform::Point hot, Colour colo
       if (masked(x, y)) row[size_t(x) / 8] = char(uint8_t(row[size_t(x) / 8]) | (0x80 >> (x % 8)));
     dib += row;
   }
-  std::string f;
-  Le16(f, 0), Le16(f, type), Le16(f, 1);
-  f += char(width & 255), f += char(height & 255), f += char(0), f += char(0);
-  Le16(f, uint32_t(hot.x)), Le16(f, uint32_t(hot.y)), Le32(f, uint32_t(dib.size())), Le32(f, 22);
-  return f + dib;
+  return CursorOf(width, height, hot, dib, type);
+}
+
+// A width x height cursor of 32 bits whose pixel (x, y) is argb(x, y) (0xAARRGGBB, not
+// premultiplied, as the files hold it), with a clear mask.
+template <class Argb>
+std::string AlphaCursor(int width, int height, Argb argb, uint16_t type = 2) {
+  std::string dib;
+  Le32(dib, 40), Le32(dib, uint32_t(width)), Le32(dib, uint32_t(height * 2)), Le16(dib, 1), Le16(dib, 32);
+  for (int i = 0; i < 6; ++i) Le32(dib, 0);
+  for (int y = height - 1; y >= 0; --y)
+    for (int x = 0; x < width; ++x) Le32(dib, argb(x, y));
+  dib.append(((size_t(width) + 31) / 32) * 4 * size_t(height), '\0');
+  return CursorOf(width, height, {0, 0}, dib, type);
 }
 
 inline std::string SolidCursor(uint32_t rgb, int side = 4) {

@@ -22,9 +22,13 @@ inline constexpr const char* kReasons[] = {
     "BMP bit fields are not contiguous",
     "BMP pixel offset out of range",
     "BMP pixels cut short",
-    // The icon reader's directory.
+    "BMP run past the end of a row",
+    "BMP run past the end of the picture",
+    "BMP delta past the edge of the picture",
+    // The icon reader's directory and mask.
     "Icon directory cut short",
     "Icon image past the end of the file",
+    "Icon mask cut short",
     // Cursor files, static and animated.
     "Cursor file cut short",
     "Not a cursor file",
@@ -53,6 +57,8 @@ inline constexpr const char* kReasons[] = {
     "Animated cursor rates cut short",
     "Animated cursor step count does not match",
     "Animated cursor sequence names a missing frame",
+    // A GIF cut inside its signature and version.
+    "GIF header cut short",
     // Pictures past the pixel budget, and the one XBM form not read.
     "PNG size out of range",
     "GIF size out of range",
