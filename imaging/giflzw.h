@@ -6,6 +6,7 @@
 //   LzwDecode(8, codes, pixels, out);         // at most `pixels` indices, never more
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,24 +27,43 @@ class thashtable {
   bool Add(uint32_t key, int code);
   // The code stored for the key, -1 when there is none.
   int Find(uint32_t key) const;
-  // Find and Add in one walk: the code stored for the key, or -1 after storing the new code
-  // in the first free slot (where Add would have put it).
-  // Kept inline: the coder asks once a pixel.
-  int FindOrAdd(uint32_t key, int code) {
-    int s = FirstSlot(key);
-    for (int probes = 0; probes < kSlots; ++probes, s = NextSlot(s)) {
-      const uint32_t v = slots_[s];
-      if (v >= kEmptyFrom) {
-        slots_[s] = (key << 12) | (uint32_t(code) & 0xFFF);
-        return -1;
-      }
+  // Find and Add in one walk for the key (prefix << 8) | next, prefix below 4096 and next
+  // below 256: the code stored for the key, or -1 after storing the new code in the first
+  // free slot (where Add would have put it).
+  // Kept inline: the coder asks once a pixel, and each question waits for the answer before.
+  int FindOrAdd(uint32_t prefix, uint32_t next, int code) {
+    const uint32_t key = (prefix << 8) | next;
+    int s = FirstSlotOf(prefix, next);
+    uint32_t v = slots_[s];
+    for (int probes = 1; v < kEmptyFrom; ++probes) {
       if ((v >> 12) == key) return static_cast<int>(v & 0xFFF);
+      if (probes == kSlots) return -1;
+      s = NextSlot(s);
+      v = slots_[s];
     }
+    slots_[s] = (key << 12) | (uint32_t(code) & 0xFFF);
     return -1;
   }
 
  private:
   static int FirstSlot(uint32_t key) { return static_cast<int>((key ^ (key >> 4)) % kSlots); }
+  // The same slot as FirstSlot((prefix << 8) | next), without a division after the prefix is
+  // known: key ^ (key >> 4) is P ^ N with P = (prefix << 8) ^ (prefix << 4) and N = next ^
+  // (next >> 4) below 256, which is (P without its low byte) + (P's low byte ^ N); the first
+  // term modulo 8009 and the low byte come from a table by prefix.
+  static int FirstSlotOf(uint32_t prefix, uint32_t next) {
+    const uint32_t e = kPrefixSlots[prefix];
+    const int s = static_cast<int>((e & 0xFFFF) + ((e >> 16) ^ next ^ (next >> 4)));
+    return s >= kSlots ? s - kSlots : s;
+  }
+  static constexpr std::array<uint32_t, 4096> kPrefixSlots = [] {
+    std::array<uint32_t, 4096> t{};
+    for (uint32_t prefix = 0; prefix < 4096; ++prefix) {
+      const uint32_t p = (prefix << 8) ^ (prefix << 4);
+      t[prefix] = ((p & ~0xFFu) % kSlots) | ((p & 0xFFu) << 16);
+    }
+    return t;
+  }();
   static int NextSlot(int s) {
     if (s == 0) return kSlots - 1;
     int n = s - (kSlots - s);
