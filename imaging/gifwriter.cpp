@@ -153,6 +153,11 @@ class StepCells {
   uint32_t CellOf(Colour c) const {
     return redShare_[platform::RedOf(c)] + greenShare_[platform::GreenOf(c)] + blueShare_[platform::BlueOf(c)];
   }
+  void ReduceAt(uint8_t* p) const {
+    p[0] = reduced_[p[0]];
+    p[1] = reduced_[p[1]];
+    p[2] = reduced_[p[2]];
+  }
   Colour ReducedAt(const uint8_t* p) const { return platform::MakeColour(reduced_[p[2]], reduced_[p[1]], reduced_[p[0]]); }
   Colour ReducedOf(Colour c) const {
     return platform::MakeColour(reduced_[platform::RedOf(c)], reduced_[platform::GreenOf(c)],
@@ -242,61 +247,53 @@ int SearchPalette(const Bitmap24& picture, GifPalette& palette) {
   return s;
 }
 
-// Each component of a non-white pixel down to a multiple of the step.
-class Coarsening {
+// A row's palette indices, its non-white pixels coarsened in place to the step on the way
+// (each component down to a multiple of the step). From step 4 on the coarse colour cube is
+// small enough for a table by cell; finer steps hash the coarsened colour.
+class RowIndexer {
  public:
-  explicit Coarsening(int s) : step_(s) {
-    for (int c = 0; c < 256; ++c) reduced_[c] = static_cast<uint8_t>(s * (c / s));
-  }
-  int Step() const { return step_; }
-  void Apply(uint8_t* p, int pixels) const {
-    if (step_ < 2) return;
-    for (int x = 0; x < pixels; ++x, p += 3) {
-      if ((p[0] & p[1] & p[2]) == 0xFF) continue;
-      p[0] = reduced_[p[0]];
-      p[1] = reduced_[p[1]];
-      p[2] = reduced_[p[2]];
-    }
-  }
-
- private:
-  int step_;
-  uint8_t reduced_[256];
-};
-
-// A coarsened pixel's palette entry. From step 4 on the coarse colour cube is small enough
-// for a table by cell; finer steps hash the colour.
-class PaletteLookup {
- public:
-  PaletteLookup(const GifPalette& palette, int s) {
+  RowIndexer(const GifPalette& palette, int s) : cells_(s), step_(s) {
     colours_.Clear();
     for (int i = 0; i < palette.count; ++i) colours_.Add(palette.entries[i], i);
-    const uint32_t side = uint32_t(255 / s + 1);
     if (s < 4) return;
-    for (int c = 0; c < 256; ++c) {
-      blueShare_[c] = uint32_t(c / s);
-      greenShare_[c] = blueShare_[c] * side;
-      redShare_[c] = greenShare_[c] * side;
-    }
-    byCell_.assign(size_t(side) * side * side, kAbsent);
-    for (int i = 1; i < palette.count; ++i) {
-      const Colour e = palette.entries[i];
-      byCell_[redShare_[platform::RedOf(e)] + greenShare_[platform::GreenOf(e)] + blueShare_[platform::BlueOf(e)]] =
-          static_cast<uint8_t>(i);
-    }
+    const size_t side = size_t(255 / s + 1);
+    byCell_.assign(side * side * side, kAbsent);
+    for (int i = 1; i < palette.count; ++i) byCell_[cells_.CellOf(palette.entries[i])] = static_cast<uint8_t>(i);
   }
-  // -1 when the colour has no entry.
-  int Find(const uint8_t* p) const {
-    if (byCell_.empty() || (p[0] & p[1] & p[2]) == 0xFF) return colours_.Find(PixelAt(p));
-    const uint8_t i = byCell_[redShare_[p[2]] + greenShare_[p[1]] + blueShare_[p[0]]];
-    return i == kAbsent ? -1 : i;
+  int Step() const { return step_; }
+  void Coarsen(uint8_t* p, int pixels) const {
+    if (step_ < 2) return;
+    for (int x = 0; x < pixels; ++x, p += 3)
+      if ((p[0] & p[1] & p[2]) != 0xFF) cells_.ReduceAt(p);
+  }
+  // A pixel without an entry (none after the search) takes the first zero entry when it is
+  // black, else white's entry 0.
+  void Index(uint8_t* p, int pixels, char* out, int firstUnused) const {
+    if (!byCell_.empty()) {
+      for (int x = 0; x < pixels; ++x, p += 3) {
+        if ((p[0] & p[1] & p[2]) == 0xFF) {
+          *out++ = 0;
+          continue;
+        }
+        const uint8_t i = byCell_[cells_.CellAt(p)];
+        cells_.ReduceAt(p);
+        *out++ = static_cast<char>(i != kAbsent ? i : PixelAt(p) == 0 ? firstUnused : 0);
+      }
+      return;
+    }
+    for (int x = 0; x < pixels; ++x, p += 3) {
+      if (step_ >= 2 && (p[0] & p[1] & p[2]) != 0xFF) cells_.ReduceAt(p);
+      const int i = colours_.Find(PixelAt(p));
+      *out++ = static_cast<char>(i >= 0 ? i : PixelAt(p) == 0 ? firstUnused : 0);
+    }
   }
 
  private:
   static constexpr uint8_t kAbsent = 255;  // entries go up to 254
+  StepCells cells_;
+  int step_;
   ColourIndex colours_;
   std::vector<uint8_t> byCell_;
-  uint32_t blueShare_[256], greenShare_[256], redShare_[256];
 };
 
 void WriteWord(std::string& out, int v) {
@@ -328,8 +325,13 @@ void NormaliseKeyColours(Bitmap24& picture, int cellCount) {
 bool BuildGifPalette(Bitmap24& picture, GifPalette& palette, std::string& error) {
   error = "Out of memory";
   try {
-    const Coarsening coarsening(SearchPalette(picture, palette));
-    for (int y = 0; y < picture.Height(); ++y) coarsening.Apply(picture.ScanLine(y), picture.Width());
+    const int step = SearchPalette(picture, palette);
+    const StepCells cells(step);
+    for (int y = 0; y < picture.Height() && step >= 2; ++y) {
+      uint8_t* p = picture.ScanLine(y);
+      for (int x = 0; x < picture.Width(); ++x, p += 3)
+        if ((p[0] & p[1] & p[2]) != 0xFF) cells.ReduceAt(p);
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -356,8 +358,7 @@ bool EncodeGif(Bitmap24& picture, int cellCount, int delayMs, bool transparent,
     if (transparent) NormaliseKeyColours(picture, cells);
     // The palette's coarsening is applied as the cells are indexed, in the same walk.
     GifPalette palette;
-    const Coarsening coarsening(SearchPalette(picture, palette));
-    const PaletteLookup index(palette, coarsening.Step());
+    const RowIndexer index(palette, SearchPalette(picture, palette));
     int firstUnused = palette.count < 256 ? palette.count : 0;
 
     data.reserve(800 + size_t(picture.Width()) * height / 2);
@@ -386,18 +387,8 @@ bool EncodeGif(Bitmap24& picture, int cellCount, int delayMs, bool transparent,
       WriteWord(data, height);
       data.push_back('\x00');
       char* out = indices.data();
-      // Every pixel is looked up: a table probe costs less than guessing wrong whether a
-      // pixel repeats the one before.
-      for (int y = 0; y < height; ++y) {
-        uint8_t* p = picture.ScanLine(y) + size_t(cell) * cellWidth * 3;
-        coarsening.Apply(p, cellWidth);
-        for (int x = 0; x < cellWidth; ++x, p += 3) {
-          int i = index.Find(p);
-          // Not in the table: the first zero entry for black, else white's entry 0.
-          if (i < 0) i = PixelAt(p) == 0 ? firstUnused : 0;
-          *out++ = static_cast<char>(i);
-        }
-      }
+      for (int y = 0; y < height; ++y, out += cellWidth)
+        index.Index(picture.ScanLine(y) + size_t(cell) * cellWidth * 3, cellWidth, out, firstUnused);
       if (!LzwEncode(indices, coded, error)) {
         data.clear();
         return false;
@@ -406,7 +397,7 @@ bool EncodeGif(Bitmap24& picture, int cellCount, int delayMs, bool transparent,
     }
     // Columns beyond the last whole cell are no frame's, but the picture is coarsened whole.
     if (const int rest = picture.Width() - cells * cellWidth; rest > 0) {
-      for (int y = 0; y < height; ++y) coarsening.Apply(picture.ScanLine(y) + size_t(cells) * cellWidth * 3, rest);
+      for (int y = 0; y < height; ++y) index.Coarsen(picture.ScanLine(y) + size_t(cells) * cellWidth * 3, rest);
     }
     data.push_back('\x3B');
   } catch (const std::bad_alloc&) {
