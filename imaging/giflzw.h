@@ -47,21 +47,17 @@ class thashtable {
 
  private:
   static int FirstSlot(uint32_t key) { return static_cast<int>((key ^ (key >> 4)) % kSlots); }
-  // The same slot as FirstSlot((prefix << 8) | next), without a division after the prefix is
-  // known: key ^ (key >> 4) is P ^ N with P = (prefix << 8) ^ (prefix << 4) and N = next ^
-  // (next >> 4) below 256, which is (P without its low byte) + (P's low byte ^ N); the first
-  // term modulo 8009 and the low byte come from a table by prefix.
+  // The same slot as FirstSlot((prefix << 8) | next) with less to wait for once the prefix is
+  // known: key ^ (key >> 4) is the sum of ((prefix ^ (prefix >> 4)) << 8), whose remainder
+  // comes from a table by prefix, and ((prefix & 15) << 4) ^ next ^ (next >> 4), below 256.
   static int FirstSlotOf(uint32_t prefix, uint32_t next) {
-    const uint32_t e = kPrefixSlots[prefix];
-    const int s = static_cast<int>((e & 0xFFFF) + ((e >> 16) ^ next ^ (next >> 4)));
+    const int s = kPrefixSlots[prefix] + static_cast<int>(((prefix & 15) << 4) ^ next ^ (next >> 4));
     return s >= kSlots ? s - kSlots : s;
   }
-  static constexpr std::array<uint32_t, 4096> kPrefixSlots = [] {
-    std::array<uint32_t, 4096> t{};
-    for (uint32_t prefix = 0; prefix < 4096; ++prefix) {
-      const uint32_t p = (prefix << 8) ^ (prefix << 4);
-      t[prefix] = ((p & ~0xFFu) % kSlots) | ((p & 0xFFu) << 16);
-    }
+  static constexpr std::array<uint16_t, 4096> kPrefixSlots = [] {
+    std::array<uint16_t, 4096> t{};
+    for (uint32_t prefix = 0; prefix < 4096; ++prefix)
+      t[prefix] = static_cast<uint16_t>(((prefix ^ (prefix >> 4)) << 8) % kSlots);
     return t;
   }();
   static int NextSlot(int s) {
