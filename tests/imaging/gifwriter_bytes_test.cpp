@@ -93,6 +93,18 @@ TEST(GifWriterBytes, EveryPictureIsWrittenAsBefore) {
                            uint8_t(((x + y) / 5 + n) & 255));
        },
        0x420883370a7472f6ull, 0xdf3f9e1ca9a44613ull},
+      {"6000 colours, step 3", 108, 56, 1, false,
+       [](int x, int y, std::mt19937&) {
+         const int i = (y * 108 + x) % 5832;
+         return MakeColour(uint8_t(i % 18), uint8_t(i / 18 % 18), uint8_t(i / 324));
+       },
+       0xa3a5b0ce27794ddaull, 0x53359144812a815dull},
+      {"14000 colours, step 4", 144, 97, 1, false,
+       [](int x, int y, std::mt19937&) {
+         const int i = (y * 144 + x) % 13824;
+         return MakeColour(uint8_t(i % 24), uint8_t(i / 24 % 24), uint8_t(i / 576));
+       },
+       0xc34a262d8376d603ull, 0x0de64b9b400eab85ull},
       {"a strip of cells with a moving disc", 20 * 24, 21, 20, false,
        [](int x, int y, std::mt19937&) { return Disc(x, y, 24); },
        0x72ed90c01d55107eull, 0xc3ac0dda03182074ull},
