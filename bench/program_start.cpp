@@ -10,6 +10,8 @@
 //   * a highlight by key press to the new language on disk.
 // 20 runs each; every iteration is one run. Measure a release build.
 // The program is the vorantis executable beside the bench folder, or $VORANTIS_PROGRAM.
+// Every run's home is a folder inside one vorantis-bench-* folder in the temporary folder,
+// which goes when the bench ends, however it ends.
 // The framework first: the X headers define macros (None) its names would clash with.
 #include "foundation/rootobject.h"
 #include "foundation/storage.h"
@@ -17,12 +19,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include FT_FREETYPE_H
@@ -36,8 +40,10 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <optional>
 #include <vector>
 
+#include "tests/support/quietx.h"
 
 extern char** environ;
 
@@ -57,6 +63,93 @@ std::string ProgramPath() {
   return (std::filesystem::path(SelfPath()).parent_path().parent_path() / "vorantis").string();
 }
 
+// The bench's own folder in the temporary folder, which holds every run's home, and its
+// watcher: a process forked before the bench opens anything, which hears of every child the
+// bench starts and reaps. Once the bench is gone the socket between them closes, however the
+// bench ended (an exit from a library's error handler, a signal, a crash); the watcher then
+// ends the children still running (the program in its home, the X server) and removes the
+// folder. It ignores the signals a terminal sends the whole group, so that it outlives the
+// bench.
+std::string& BenchFolder() {
+  static std::string folder;
+  return folder;
+}
+int& WatcherSocket() {
+  static int fd = -1;
+  return fd;
+}
+
+// One message a send; the watcher gathers each whole before it acts on it.
+struct WatcherNews {
+  int32_t pid;
+  int32_t started;  // 1 started, 0 reaped
+};
+
+void TellWatcher(pid_t pid, bool started) {
+  if (WatcherSocket() < 0 || pid <= 0) return;
+  const WatcherNews news{pid, started ? 1 : 0};
+  // A watcher gone before the bench must not end it with SIGPIPE.
+  while (send(WatcherSocket(), &news, sizeof news, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+  }
+}
+
+bool Running(const std::vector<pid_t>& pids) {
+  for (pid_t pid : pids)
+    if (kill(pid, 0) == 0) return true;
+  return false;
+}
+
+[[noreturn]] void Watch(int from) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_IGN);
+  std::vector<pid_t> children;
+  WatcherNews news;
+  size_t got = 0;
+  for (;;) {
+    const ssize_t n = read(from, reinterpret_cast<char*>(&news) + got, sizeof news - got);
+    if (n == 0 || (n < 0 && errno != EINTR)) break;
+    if (n < 0) continue;
+    got += size_t(n);
+    if (got < sizeof news) continue;
+    got = 0;
+    std::erase(children, pid_t(news.pid));
+    if (news.started) children.push_back(pid_t(news.pid));
+  }
+  // The bench's children are orphans now, reaped by init once they end.
+  for (pid_t pid : children) kill(pid, SIGTERM);
+  for (int i = 0; i < 60 && Running(children); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (pid_t pid : children) kill(pid, SIGKILL);
+  for (int i = 0; i < 20 && Running(children); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::error_code ec;
+  for (int i = 0; i < 5 && std::filesystem::exists(BenchFolder(), ec); ++i) {
+    std::filesystem::remove_all(BenchFolder(), ec);
+    if (ec) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  _exit(0);
+}
+
+void MakeBenchFolder() {
+  const char* tmp = getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorantis-bench-XXXXXX";
+  if (!mkdtemp(pattern.data())) return;
+  BenchFolder() = pattern;
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return;
+  const pid_t watcher = fork();
+  if (watcher == 0) {
+    close(fds[1]);
+    Watch(fds[0]);
+  }
+  close(fds[0]);
+  if (watcher < 0) close(fds[1]);
+  else WatcherSocket() = fds[1];  // open for the bench's life; its children do not inherit it
+}
+
+// Waits for a child the bench started and tells the watcher.
+void Reap(pid_t pid) {
+  waitpid(pid, nullptr, 0);
+  TellWatcher(pid, false);
+}
+
 // A private X server; its number comes back through -displayfd.
 class Server {
  public:
@@ -69,6 +162,7 @@ class Server {
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
     if (posix_spawnp(&pid_, "Xvfb", &fa, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
+    TellWatcher(pid_, true);
     posix_spawn_file_actions_destroy(&fa);
     close(fds[1]);
     char number[32] = {};
@@ -76,22 +170,25 @@ class Server {
     close(fds[0]);
     if (n <= 0) return;
     name_ = ":" + std::to_string(std::atoi(number));
-    dpy_ = XOpenDisplay(name_.c_str());
+    connection_.emplace(name_.c_str());
   }
   ~Server() {
-    if (dpy_) XCloseDisplay(dpy_);
+    connection_.reset();
     if (pid_) {
       kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+      Reap(pid_);
     }
   }
   const std::string& Name() const { return name_; }
-  Display* Dpy() const { return dpy_; }
+  Display* Dpy() const { return connection_ ? connection_->get() : nullptr; }
 
  private:
   pid_t pid_ = 0;
   std::string name_;
-  Display* dpy_ = nullptr;
+  // The program's windows come and go while the bench asks about them (the splash, a small
+  // window of the start): on this connection a window gone since it was listed is no window,
+  // where Xlib's default handler would end the bench.
+  std::optional<quietx::Connection> connection_;
 };
 
 Server& TheServer() {
@@ -127,24 +224,38 @@ void SendClose(Display* dpy, Window w) {
   XSync(dpy, False);
 }
 
-// A fresh home whose settings have the splash on or off (with the tray and on-top off).
-std::string MakeHome(bool splash) {
-  char pattern[] = "/tmp/vorantis-bench-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  if (!dir) return {};
-  if (!splash) {
-    const std::string saved = getenv("HOME") ? getenv("HOME") : "";
-    setenv("HOME", dir, 1);
-    if (tvirtualstorage* s = GetStorage()) {
-      s->SetBoolean(99, false);
-      std::string error;
-      s->SaveToFile(tvirtualstorage::GetFileName(), error, true);
+// A fresh home inside the bench's folder whose settings have the splash on or off (with the
+// tray and on-top off); it goes when the run ends.
+class Home {
+ public:
+  explicit Home(bool splash) {
+    if (BenchFolder().empty()) return;
+    std::string pattern = BenchFolder() + "/home-XXXXXX";
+    if (!mkdtemp(pattern.data())) return;
+    path_ = pattern;
+    if (!splash) {
+      const std::string saved = getenv("HOME") ? getenv("HOME") : "";
+      setenv("HOME", path_.c_str(), 1);
+      if (tvirtualstorage* s = GetStorage()) {
+        s->SetBoolean(99, false);
+        std::string error;
+        s->SaveToFile(tvirtualstorage::GetFileName(), error, true);
+      }
+      FreeRegisteredServices();
+      setenv("HOME", saved.c_str(), 1);
     }
-    FreeRegisteredServices();
-    setenv("HOME", saved.c_str(), 1);
   }
-  return dir;
-}
+  ~Home() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  Home(const Home&) = delete;
+  Home& operator=(const Home&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 pid_t Spawn(const std::vector<std::string>& args, const std::string& home) {
   std::vector<std::string> env = {"DISPLAY=" + TheServer().Name(), "HOME=" + home, "TMPDIR=" + home};
@@ -155,17 +266,22 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& home) {
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   pid_t pid = 0;
-  return posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
+  if (posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
+  TellWatcher(pid, true);
+  return pid;
 }
 
 bool AwaitExit(pid_t pid, int ms) {
   const auto until = Clock::now() + std::chrono::milliseconds(ms);
   while (Clock::now() < until) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      TellWatcher(pid, false);
+      return true;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  Reap(pid);
   return false;
 }
 
@@ -235,7 +351,7 @@ bool StartAndClose(const std::vector<std::string>& args, const char* name, const
   const Window w = AwaitMapped(dpy, pid, name, Clock::now() + std::chrono::seconds(30));
   if (!w) {
     if (pid) kill(pid, SIGKILL);
-    if (pid) waitpid(pid, nullptr, 0);
+    if (pid) Reap(pid);
     return false;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -248,11 +364,11 @@ bool StartAndClose(const std::vector<std::string>& args, const char* name, const
 Timing RunOnce(const std::vector<std::string>& args, const char* name, bool splash, bool later = false) {
   Timing t;
   Display* dpy = TheServer().Dpy();
-  const std::string home = MakeHome(splash);
-  if (!dpy || home.empty()) return t;
-  if (later && !StartAndClose(args, name, home)) return t;
+  const Home home(splash);
+  if (!dpy || home.Path().empty()) return t;
+  if (later && !StartAndClose(args, name, home.Path())) return t;
   const auto start = Clock::now();
-  const pid_t pid = Spawn(args, home);
+  const pid_t pid = Spawn(args, home.Path());
   const auto limit = start + std::chrono::seconds(30);
   const Window w = AwaitMapped(dpy, pid, name, limit);
   if (w) {
@@ -272,10 +388,8 @@ Timing RunOnce(const std::vector<std::string>& args, const char* name, bool spla
     t.closedMs = MsSince(closing);
   } else if (pid) {
     kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    Reap(pid);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
   return t;
 }
 
@@ -365,8 +479,8 @@ void BM_ProgramIdle(benchmark::State& state) {
   }
   const double seconds = getenv("VORANTIS_IDLE_SECONDS") ? std::atof(getenv("VORANTIS_IDLE_SECONDS")) : 20;
   for (auto _ : state) {
-    const std::string home = MakeHome(false);
-    const pid_t pid = Spawn({ProgramPath()}, home);
+    const Home home(false);
+    const pid_t pid = Spawn({ProgramPath()}, home.Path());
     const auto start = Clock::now();
     Window w = 0;
     while (pid && !(w = MappedWindow(dpy, "Vorantis")) && Clock::now() - start < std::chrono::seconds(30))
@@ -374,7 +488,7 @@ void BM_ProgramIdle(benchmark::State& state) {
     if (!w) {
       state.SkipWithError("the program did not start");
       if (pid) kill(pid, SIGKILL);
-      if (pid) waitpid(pid, nullptr, 0);
+      if (pid) Reap(pid);
       return;
     }
     std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -387,8 +501,6 @@ void BM_ProgramIdle(benchmark::State& state) {
     state.counters["wakeups_per_s"] = double(after.switches - before.switches) / elapsed;
     SendClose(dpy, w);
     AwaitExit(pid, 10000);
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
   }
 }
 
@@ -418,16 +530,16 @@ std::string ReadAll(const std::string& path) {
 void BM_HighlightToFiles(benchmark::State& state) {
   Display* dpy = TheServer().Dpy();
   if (!dpy) return state.SkipWithError("no Xvfb");
-  const std::string home = MakeHome(false);
+  const Home home(false);
   setenv("DISPLAY", TheServer().Name().c_str(), 1);
-  const pid_t pid = Spawn({ProgramPath()}, home);
+  const pid_t pid = Spawn({ProgramPath()}, home.Path());
   if (!pid) return state.SkipWithError("no program");
   Window w = 0;
   for (int i = 0; i < 3000 && !(w && Painted(dpy, w)); ++i) {
     if (!w) w = MappedWindow(dpy, "Vorantis");
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  const std::string ll2 = home + "/.config/Kestrum/Settings/language.ll2";
+  const std::string ll2 = home.Path() + "/.config/Kestrum/Settings/language.ll2";
   double maxMs = 0;
   if (w) {
     XWindowAttributes a;
@@ -456,10 +568,8 @@ void BM_HighlightToFiles(benchmark::State& state) {
   } else {
     state.SkipWithError("no painted window");
     kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    Reap(pid);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(home, ec);
   state.counters["max_ms"] = maxMs;
 }
 
@@ -527,8 +637,11 @@ int BareClient() {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--bare") == 0) return BareClient();
+  MakeBenchFolder();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::error_code ec;
+  if (!BenchFolder().empty()) std::filesystem::remove_all(BenchFolder(), ec);
   return 0;
 }

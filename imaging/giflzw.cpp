@@ -2,6 +2,7 @@
 #include "imaging/giflzw.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -13,43 +14,63 @@ constexpr int kFirstFree = 258;
 constexpr int kLastFree = 4095;  // reaching it clears the dictionary
 constexpr int kMaxCodes = 4096;
 
-// Packs codes least significant bit first into sub-blocks of up to 255 bytes. A block is
-// gathered here and goes out whole, with its length before it.
+// Packs codes least significant bit first straight into the output, after what it already
+// holds: a code goes above the pending bits and the whole bytes leave with one 8-byte store,
+// so nothing branches on how many bytes a code completes. Finish cuts the bytes into
+// sub-blocks of up to 255 in place, each with its length before it.
 class CodeWriter {
  public:
-  explicit CodeWriter(std::string& out) : out_(out) {}
+  CodeWriter(std::string& out, size_t expected) : out_(out), start_(out.size()) {
+    out_.resize(start_ + expected + kSlack);
+    at_ = out_.data() + start_;
+    end_ = out_.data() + out_.size() - kSlack;
+  }
 
-  void Put(int code, int width) {
+  void Put(uint32_t code, int width) {
     bits_ |= uint64_t(code) << count_;
     count_ += width;
-    while (count_ >= 8) {
-      block_[blockLen_++] = static_cast<uint8_t>(bits_);
-      if (blockLen_ == 255) Flush();
-      bits_ >>= 8;
-      count_ -= 8;
-    }
+    if (at_ >= end_) Grow();
+    uint64_t v = bits_;
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    std::memcpy(at_, &v, sizeof v);
+    at_ += count_ >> 3;
+    bits_ >>= count_ & ~7;
+    count_ &= 7;
   }
-  // The last partial byte, the last block and the terminator.
+  // The last partial byte, the sub-blocks and the terminator.
   void Finish() {
-    if (count_ > 0) block_[blockLen_++] = static_cast<uint8_t>(bits_);
+    if (count_ > 0) *at_++ = static_cast<char>(bits_);
     bits_ = 0;
     count_ = 0;
-    if (blockLen_ > 0) Flush();
-    out_.push_back('\0');
+    const size_t length = size_t(at_ - (out_.data() + start_));
+    const size_t blocks = (length + 254) / 255;
+    out_.resize(start_ + length + blocks + 1);
+    char* base = out_.data() + start_;
+    // From the last block back, each moves up by the length bytes before it.
+    for (size_t b = blocks; b-- > 0;) {
+      const size_t n = std::min<size_t>(255, length - b * 255);
+      std::memmove(base + b * 256 + 1, base + b * 255, n);
+      base[b * 256] = static_cast<char>(n);
+    }
+    out_.back() = '\0';
   }
 
  private:
-  void Flush() {
-    out_.push_back(static_cast<char>(blockLen_));
-    out_.append(reinterpret_cast<const char*>(block_), size_t(blockLen_));
-    blockLen_ = 0;
+  // Room for one store past the end.
+  static constexpr size_t kSlack = 16;
+  void Grow() {
+    const size_t used = size_t(at_ - out_.data());
+    out_.resize(std::max<size_t>(out_.size() * 2, used + 1024));
+    at_ = out_.data() + used;
+    end_ = out_.data() + out_.size() - kSlack;
   }
 
   std::string& out_;
+  const size_t start_;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
   uint64_t bits_ = 0;
   int count_ = 0;
-  uint8_t block_[255];
-  int blockLen_ = 0;
 };
 
 }  // namespace
@@ -84,43 +105,46 @@ bool LzwEncode(std::string_view indices, std::string& coded, std::string& error)
   error = "Unexpected error";
   if (indices.size() < 3) return false;
   try {
-    coded.reserve(indices.size() / 2 + 64);
     coded.push_back('\x08');
     thashtable table;
-    CodeWriter writer(coded);
+    CodeWriter writer(coded, indices.size() / 2 + 64);
     int width = 9;
     int nextFree = kFirstFree;
-    // After each code but a clear code the width grows once the next free code needs it.
-    const auto widen = [&] {
-      if (width < 12 && nextFree > (1 << width) - 1) ++width;
-    };
+    // The width grows by a bit once the next free code passes the largest code of the width;
+    // at 12 bits the dictionary is cleared instead once it reaches 4095.
+    int widenAt = 1 << width;
     writer.Put(kClear, width);
-    widen();
-    int prefix = static_cast<uint8_t>(indices[0]);
+    const auto* in = reinterpret_cast<const uint8_t*>(indices.data());
+    uint32_t prefix = in[0];
     for (size_t i = 1; i < indices.size(); ++i) {
-      int c = static_cast<uint8_t>(indices[i]);
-      uint32_t key = (uint32_t(prefix) << 8) | uint32_t(c);
+      const uint32_t c = in[i];
       // A key not yet held takes the next free code, unless the dictionary is full: then it
       // is cleared instead (and the key just stored goes with it).
-      int found = table.FindOrAdd(key, nextFree);
+      const int found = table.FindOrAdd(prefix, c, nextFree);
       if (found >= 0) {
-        prefix = found;
+        prefix = static_cast<uint32_t>(found);
         continue;
       }
       writer.Put(prefix, width);
-      widen();
       prefix = c;
-      if (nextFree >= kLastFree) {
-        writer.Put(kClear, width);
-        width = 9;
-        table.Clear();
-        nextFree = kFirstFree;
-      } else {
-        ++nextFree;
+      if (nextFree >= widenAt) {
+        if (width < 12) {
+          ++width;
+          widenAt = width < 12 ? 1 << width : kLastFree;
+        }
+        if (nextFree >= kLastFree) {
+          writer.Put(kClear, width);
+          width = 9;
+          widenAt = 1 << width;
+          table.Clear();
+          nextFree = kFirstFree;
+          continue;
+        }
       }
+      ++nextFree;
     }
     writer.Put(prefix, width);
-    widen();
+    if (nextFree >= widenAt && width < 12) ++width;
     writer.Put(kEnd, width);
     writer.Finish();
   } catch (const std::bad_alloc&) {

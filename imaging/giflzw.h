@@ -6,6 +6,7 @@
 //   LzwDecode(8, codes, pixels, out);         // at most `pixels` indices, never more
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,24 +27,39 @@ class thashtable {
   bool Add(uint32_t key, int code);
   // The code stored for the key, -1 when there is none.
   int Find(uint32_t key) const;
-  // Find and Add in one walk: the code stored for the key, or -1 after storing the new code
-  // in the first free slot (where Add would have put it).
-  // Kept inline: the coder asks once a pixel.
-  int FindOrAdd(uint32_t key, int code) {
-    int s = FirstSlot(key);
-    for (int probes = 0; probes < kSlots; ++probes, s = NextSlot(s)) {
-      const uint32_t v = slots_[s];
-      if (v >= kEmptyFrom) {
-        slots_[s] = (key << 12) | (uint32_t(code) & 0xFFF);
-        return -1;
-      }
+  // Find and Add in one walk for the key (prefix << 8) | next, prefix below 4096 and next
+  // below 256: the code stored for the key, or -1 after storing the new code in the first
+  // free slot (where Add would have put it).
+  // Kept inline: the coder asks once a pixel, and each question waits for the answer before.
+  int FindOrAdd(uint32_t prefix, uint32_t next, int code) {
+    const uint32_t key = (prefix << 8) | next;
+    int s = FirstSlotOf(prefix, next);
+    uint32_t v = slots_[s];
+    for (int probes = 1; v < kEmptyFrom; ++probes) {
       if ((v >> 12) == key) return static_cast<int>(v & 0xFFF);
+      if (probes == kSlots) return -1;
+      s = NextSlot(s);
+      v = slots_[s];
     }
+    slots_[s] = (key << 12) | (uint32_t(code) & 0xFFF);
     return -1;
   }
 
  private:
   static int FirstSlot(uint32_t key) { return static_cast<int>((key ^ (key >> 4)) % kSlots); }
+  // The same slot as FirstSlot((prefix << 8) | next) with less to wait for once the prefix is
+  // known: key ^ (key >> 4) is the sum of ((prefix ^ (prefix >> 4)) << 8), whose remainder
+  // comes from a table by prefix, and ((prefix & 15) << 4) ^ next ^ (next >> 4), below 256.
+  static int FirstSlotOf(uint32_t prefix, uint32_t next) {
+    const int s = kPrefixSlots[prefix] + static_cast<int>(((prefix & 15) << 4) ^ next ^ (next >> 4));
+    return s >= kSlots ? s - kSlots : s;
+  }
+  static constexpr std::array<uint16_t, 4096> kPrefixSlots = [] {
+    std::array<uint16_t, 4096> t{};
+    for (uint32_t prefix = 0; prefix < 4096; ++prefix)
+      t[prefix] = static_cast<uint16_t>(((prefix ^ (prefix >> 4)) << 8) % kSlots);
+    return t;
+  }();
   static int NextSlot(int s) {
     if (s == 0) return kSlots - 1;
     int n = s - (kSlots - s);

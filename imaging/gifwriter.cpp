@@ -45,23 +45,71 @@ inline void StoreAt(uint8_t* p, Colour c) {
   p[2] = platform::RedOf(c);
 }
 
-// The reduced colours a pass has met, by their cell in the coarsened colour cube. At step 1
-// the cube is the whole colour space and a small table serves (a pass holds at most 255);
-// from step 2 on it has at most 128^3 cells and one bit each is cheaper. Only what a pass
-// set is cleared after it.
+// The picture's first distinct non-white colours in scan order, up to kMost of them, and how
+// many rows from the top they cover (all of them when the picture has no more colours). Over
+// those rows a pass of the search meets each reduced colour first with the first exact colour
+// that reduces to it, so a pass over the list finds what a pass over the rows finds: a strip
+// of a thousand colours is read once, not once a step.
+class FirstColours {
+ public:
+  static constexpr size_t kMost = 4096;
+
+  explicit FirstColours(const Bitmap24& picture) : slots_(kSlots, kEmpty) {
+    colours_.reserve(kMost);
+    Colour last = kEmpty;  // flat areas repeat the colour before
+    for (int y = 0; y < picture.Height(); ++y) {
+      const uint8_t* p = picture.ScanLine(y);
+      for (int x = 0; x < picture.Width(); ++x, p += 3) {
+        if ((p[0] & p[1] & p[2]) == 0xFF) continue;
+        const Colour c = PixelAt(p);
+        if (c == last) continue;
+        last = c;
+        if (!Add(c)) return;
+      }
+      rows_ = y + 1;
+    }
+  }
+  const std::vector<Colour>& Colours() const { return colours_; }
+  int Rows() const { return rows_; }
+
+ private:
+  static constexpr size_t kSlots = 2 * kMost;
+  static constexpr uint32_t kEmpty = 0xFFFFFFFF;  // never a colour: colours have 24 bits
+  // False when the colour is new and the list is full.
+  bool Add(Colour c) {
+    for (size_t i = (c * 2654435761u) >> 19;; i = (i + 1) & (kSlots - 1)) {
+      if (slots_[i] == c) return true;
+      if (slots_[i] == kEmpty) {
+        if (colours_.size() == kMost) return false;
+        slots_[i] = c;
+        colours_.push_back(c);
+        return true;
+      }
+    }
+  }
+  std::vector<uint32_t> slots_;
+  std::vector<Colour> colours_;
+  int rows_ = 0;
+};
+
+// The reduced colours a pass has met, by their cell in the coarsened colour cube. A pass
+// holds at most 255 and a small table serves; a pass over pixels tests one bit of the cube
+// instead (at most 128^3 cells from step 2 on), which is cheaper once a pixel. Only what a
+// pass set is cleared after it.
 class ColourSeen {
  public:
   ColourSeen() { std::fill(std::begin(slots_), std::end(slots_), kEmpty); }
-  bool TestAndSetExact(uint32_t colour) {
-    for (size_t i = (colour * 2654435761u) >> 23;; i = (i + 1) & kMask) {
-      if (slots_[i] == colour) return true;
+  bool TestAndSetInTable(uint32_t cell) {
+    for (size_t i = (cell * 2654435761u) >> 23;; i = (i + 1) & kMask) {
+      if (slots_[i] == cell) return true;
       if (slots_[i] == kEmpty) {
-        slots_[i] = colour;
+        slots_[i] = cell;
+        inTable_ = true;
         return false;
       }
     }
   }
-  bool TestAndSetCell(uint32_t cell) {
+  bool TestAndSetBit(uint32_t cell) {
     uint64_t& word = bits_[cell >> 6];
     const uint64_t bit = uint64_t(1) << (cell & 63);
     if (word & bit) return true;
@@ -69,13 +117,13 @@ class ColourSeen {
     set_.push_back(cell);
     return false;
   }
-  void Prepare(int s) {
-    if (s >= 2 && bits_.empty()) bits_.assign(size_t(1) << 15, 0);
+  void PrepareBits() {
+    if (bits_.empty()) bits_.assign(size_t(1) << 15, 0);
   }
-  void Clear(int s) {
-    if (s == 1) std::fill(std::begin(slots_), std::end(slots_), kEmpty);
-    else
-      for (uint32_t cell : set_) bits_[cell >> 6] = 0;
+  void Clear() {
+    if (inTable_) std::fill(std::begin(slots_), std::end(slots_), kEmpty);
+    inTable_ = false;
+    for (uint32_t cell : set_) bits_[cell >> 6] = 0;
     set_.clear();
   }
 
@@ -83,147 +131,169 @@ class ColourSeen {
   static constexpr size_t kMask = 511;
   static constexpr uint32_t kEmpty = 0xFFFFFFFF;
   uint32_t slots_[512];
+  bool inTable_ = false;
   std::vector<uint64_t> bits_;
   std::vector<uint32_t> set_;
 };
 
-// One row of a pass: each pixel's cell (cellOf gives it from the pixel's bytes) is looked up
-// in seen; a new one takes the next palette entry. False when the row brings a 255th colour
-// besides white. White pixels never count.
-template <class CellOf, class TestAndSet>
-bool CollectRow(const uint8_t* p, int width, GifPalette& palette, const uint8_t* reduced,
-                const CellOf& cellOf, const TestAndSet& testAndSet) {
+// The cell of a colour at step s in the coarsened cube, and its reduced colour.
+class StepCells {
+ public:
+  explicit StepCells(int s) {
+    const uint32_t side = uint32_t(255 / s + 1);
+    for (int c = 0; c < 256; ++c) {
+      reduced_[c] = static_cast<uint8_t>(s * (c / s));
+      blueShare_[c] = uint32_t(c / s);
+      greenShare_[c] = blueShare_[c] * side;
+      redShare_[c] = greenShare_[c] * side;
+    }
+  }
+  // Of the pixel bytes blue, green, red.
+  uint32_t CellAt(const uint8_t* p) const { return redShare_[p[2]] + greenShare_[p[1]] + blueShare_[p[0]]; }
+  uint32_t CellOf(Colour c) const {
+    return redShare_[platform::RedOf(c)] + greenShare_[platform::GreenOf(c)] + blueShare_[platform::BlueOf(c)];
+  }
+  void ReduceAt(uint8_t* p) const {
+    p[0] = reduced_[p[0]];
+    p[1] = reduced_[p[1]];
+    p[2] = reduced_[p[2]];
+  }
+  Colour ReducedAt(const uint8_t* p) const { return platform::MakeColour(reduced_[p[2]], reduced_[p[1]], reduced_[p[0]]); }
+  Colour ReducedOf(Colour c) const {
+    return platform::MakeColour(reduced_[platform::RedOf(c)], reduced_[platform::GreenOf(c)],
+                                reduced_[platform::BlueOf(c)]);
+  }
+
+ private:
+  uint8_t reduced_[256];
+  // A component's share of the cell number: the cell is the sum of the three shares.
+  uint32_t blueShare_[256], greenShare_[256], redShare_[256];
+};
+
+// One row of a pass: each pixel's cell is looked up in seen; a new one takes the next palette
+// entry. False when the row brings a 255th colour besides white. White pixels never count.
+bool CollectRow(const uint8_t* p, int width, GifPalette& palette, const StepCells& cells, ColourSeen& seen) {
   for (int x = 0; x < width; ++x, p += 3) {
     if ((p[0] & p[1] & p[2]) == 0xFF) continue;
-    if (testAndSet(cellOf(p))) continue;
+    if (seen.TestAndSetBit(cells.CellAt(p))) continue;
     if (palette.count == 255) return false;
-    palette.entries[palette.count++] = platform::MakeColour(reduced[p[2]], reduced[p[1]], reduced[p[0]]);
+    palette.entries[palette.count++] = cells.ReducedAt(p);
   }
   return true;
 }
 
-// One pass at step s; false when a 255th colour besides white is met. Whether a pass fails
+// One pass at step s; false when a 255th colour besides white is met. At step 1 the first
+// colours decide: the picture fits when they are all its colours and at most 254. Later steps
+// go over the first colours and then over the rows they do not cover. Whether a pass fails
 // does not depend on the order it visits the rows in, and a picture's colours spread faster
 // over rows far apart, so the search visits rows 16 apart while passes fail early; the step
 // that passes is walked in scan order, which gives the palette its order. rowsVisited tells
-// how far the pass got.
-bool CollectColours(const Bitmap24& picture, int s, GifPalette& palette, ColourSeen& seen,
-                    bool scanOrder, int& rowsVisited) {
+// how far the pass got, the rows of the first colours included once they are all met.
+bool CollectColours(const Bitmap24& picture, int s, const FirstColours& first, GifPalette& palette,
+                    ColourSeen& seen, bool scanOrder, int& rowsVisited) {
   palette = GifPalette{};
   palette.entries[0] = platform::kWhite;
   palette.count = 1;
-  uint8_t reduced[256];
-  // A component's share of the cell number: the cell is the sum of the three shares.
-  uint32_t blueShare[256], greenShare[256], redShare[256];
-  const uint32_t side = uint32_t(255 / s + 1);
-  for (int c = 0; c < 256; ++c) {
-    reduced[c] = static_cast<uint8_t>(s * (c / s));
-    blueShare[c] = uint32_t(c / s);
-    greenShare[c] = blueShare[c] * side;
-    redShare[c] = greenShare[c] * side;
-  }
-  seen.Prepare(s);
-  // At step 1 a run of one colour is common (flat areas) and a probe costs more than a bit:
-  // the colour before needs no second look.
-  uint32_t last = 0xFFFFFFFF;  // no colour: raw colours have 24 bits
-  const auto exact = [](const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; };
-  const auto coarse = [&](const uint8_t* p) { return redShare[p[2]] + greenShare[p[1]] + blueShare[p[0]]; };
-  const auto row = [&](int y) {
-    const uint8_t* p = picture.ScanLine(y);
-    if (s == 1) {
-      return CollectRow(p, picture.Width(), palette, reduced, exact, [&](uint32_t colour) {
-        if (colour == last) return true;
-        last = colour;
-        return seen.TestAndSetExact(colour);
-      });
-    }
-    return CollectRow(p, picture.Width(), palette, reduced, coarse,
-                      [&](uint32_t cell) { return seen.TestAndSetCell(cell); });
-  };
-  const int stride = scanOrder ? 1 : 16;
-  bool ok = true;
   rowsVisited = 0;
+  const std::vector<Colour>& colours = first.Colours();
+  const bool whole = first.Rows() == picture.Height();
+  if (s == 1) {
+    if (!whole || colours.size() > 254) return false;
+    std::copy(colours.begin(), colours.end(), palette.entries.begin() + 1);
+    palette.count += static_cast<int>(colours.size());
+    rowsVisited = picture.Height();
+    return true;
+  }
+  const StepCells cells(s);
+  bool ok = true;
+  // Where rows follow, the cells go in the bits the rows use.
+  if (!whole) seen.PrepareBits();
+  for (Colour c : colours) {
+    const uint32_t cell = cells.CellOf(c);
+    if (whole ? seen.TestAndSetInTable(cell) : seen.TestAndSetBit(cell)) continue;
+    if (palette.count == 255) {
+      ok = false;
+      break;
+    }
+    palette.entries[palette.count++] = cells.ReducedOf(c);
+  }
+  if (ok) rowsVisited = first.Rows();
+  const int stride = scanOrder ? 1 : 16;
   for (int start = 0; start < stride && ok; ++start) {
-    for (int y = start; y < picture.Height() && ok; y += stride) {
-      ok = row(y);
+    for (int y = first.Rows() + start; y < picture.Height() && ok; y += stride) {
+      ok = CollectRow(picture.ScanLine(y), picture.Width(), palette, cells, seen);
       ++rowsVisited;
     }
   }
-  seen.Clear(s);
+  seen.Clear();
   return ok;
 }
 
 // The smallest step whose coarsened colours fit the table, with the palette at that step.
 int SearchPalette(const Bitmap24& picture, GifPalette& palette) {
+  const FirstColours first(picture);
   ColourSeen seen;
   // Once a pass gets through half the rows before it fails, the next step will likely pass:
   // it is walked in scan order at once, which spares the second walk. The step found and the
-  // palette are the same either way.
+  // palette are the same either way. A pass over the first colours alone is in scan order.
   int s = 1, rows = 0;
   bool scanOrder = false;
-  while (!CollectColours(picture, s, palette, seen, scanOrder, rows)) {
+  while (!CollectColours(picture, s, first, palette, seen, scanOrder, rows)) {
     if (++s >= 200) break;
     scanOrder = scanOrder || 2 * rows >= picture.Height();
   }
-  if (s < 200 && !scanOrder) CollectColours(picture, s, palette, seen, true, rows);
+  if (s < 200 && !scanOrder && first.Rows() < picture.Height())
+    CollectColours(picture, s, first, palette, seen, true, rows);
   return s;
 }
 
-// Each component of a non-white pixel down to a multiple of the step.
-class Coarsening {
+// A row's palette indices, its non-white pixels coarsened in place to the step on the way
+// (each component down to a multiple of the step). From step 4 on the coarse colour cube is
+// small enough for a table by cell; finer steps hash the coarsened colour.
+class RowIndexer {
  public:
-  explicit Coarsening(int s) : step_(s) {
-    for (int c = 0; c < 256; ++c) reduced_[c] = static_cast<uint8_t>(s * (c / s));
-  }
-  int Step() const { return step_; }
-  void Apply(uint8_t* p, int pixels) const {
-    if (step_ < 2) return;
-    for (int x = 0; x < pixels; ++x, p += 3) {
-      if ((p[0] & p[1] & p[2]) == 0xFF) continue;
-      p[0] = reduced_[p[0]];
-      p[1] = reduced_[p[1]];
-      p[2] = reduced_[p[2]];
-    }
-  }
-
- private:
-  int step_;
-  uint8_t reduced_[256];
-};
-
-// A coarsened pixel's palette entry. From step 4 on the coarse colour cube is small enough
-// for a table by cell; finer steps hash the colour.
-class PaletteLookup {
- public:
-  PaletteLookup(const GifPalette& palette, int s) {
+  RowIndexer(const GifPalette& palette, int s) : cells_(s), step_(s) {
     colours_.Clear();
     for (int i = 0; i < palette.count; ++i) colours_.Add(palette.entries[i], i);
-    const uint32_t side = uint32_t(255 / s + 1);
     if (s < 4) return;
-    for (int c = 0; c < 256; ++c) {
-      blueShare_[c] = uint32_t(c / s);
-      greenShare_[c] = blueShare_[c] * side;
-      redShare_[c] = greenShare_[c] * side;
-    }
-    byCell_.assign(size_t(side) * side * side, kAbsent);
-    for (int i = 1; i < palette.count; ++i) {
-      const Colour e = palette.entries[i];
-      byCell_[redShare_[platform::RedOf(e)] + greenShare_[platform::GreenOf(e)] + blueShare_[platform::BlueOf(e)]] =
-          static_cast<uint8_t>(i);
-    }
+    const size_t side = size_t(255 / s + 1);
+    byCell_.assign(side * side * side, kAbsent);
+    for (int i = 1; i < palette.count; ++i) byCell_[cells_.CellOf(palette.entries[i])] = static_cast<uint8_t>(i);
   }
-  // -1 when the colour has no entry.
-  int Find(const uint8_t* p) const {
-    if (byCell_.empty() || (p[0] & p[1] & p[2]) == 0xFF) return colours_.Find(PixelAt(p));
-    const uint8_t i = byCell_[redShare_[p[2]] + greenShare_[p[1]] + blueShare_[p[0]]];
-    return i == kAbsent ? -1 : i;
+  int Step() const { return step_; }
+  void Coarsen(uint8_t* p, int pixels) const {
+    if (step_ < 2) return;
+    for (int x = 0; x < pixels; ++x, p += 3)
+      if ((p[0] & p[1] & p[2]) != 0xFF) cells_.ReduceAt(p);
+  }
+  // A pixel without an entry (none after the search) takes the first zero entry when it is
+  // black, else white's entry 0.
+  void Index(uint8_t* p, int pixels, char* out, int firstUnused) const {
+    if (!byCell_.empty()) {
+      for (int x = 0; x < pixels; ++x, p += 3) {
+        if ((p[0] & p[1] & p[2]) == 0xFF) {
+          *out++ = 0;
+          continue;
+        }
+        const uint8_t i = byCell_[cells_.CellAt(p)];
+        cells_.ReduceAt(p);
+        *out++ = static_cast<char>(i != kAbsent ? i : PixelAt(p) == 0 ? firstUnused : 0);
+      }
+      return;
+    }
+    for (int x = 0; x < pixels; ++x, p += 3) {
+      if (step_ >= 2 && (p[0] & p[1] & p[2]) != 0xFF) cells_.ReduceAt(p);
+      const int i = colours_.Find(PixelAt(p));
+      *out++ = static_cast<char>(i >= 0 ? i : PixelAt(p) == 0 ? firstUnused : 0);
+    }
   }
 
  private:
   static constexpr uint8_t kAbsent = 255;  // entries go up to 254
+  StepCells cells_;
+  int step_;
   ColourIndex colours_;
   std::vector<uint8_t> byCell_;
-  uint32_t blueShare_[256], greenShare_[256], redShare_[256];
 };
 
 void WriteWord(std::string& out, int v) {
@@ -255,8 +325,13 @@ void NormaliseKeyColours(Bitmap24& picture, int cellCount) {
 bool BuildGifPalette(Bitmap24& picture, GifPalette& palette, std::string& error) {
   error = "Out of memory";
   try {
-    const Coarsening coarsening(SearchPalette(picture, palette));
-    for (int y = 0; y < picture.Height(); ++y) coarsening.Apply(picture.ScanLine(y), picture.Width());
+    const int step = SearchPalette(picture, palette);
+    const StepCells cells(step);
+    for (int y = 0; y < picture.Height() && step >= 2; ++y) {
+      uint8_t* p = picture.ScanLine(y);
+      for (int x = 0; x < picture.Width(); ++x, p += 3)
+        if ((p[0] & p[1] & p[2]) != 0xFF) cells.ReduceAt(p);
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -283,8 +358,7 @@ bool EncodeGif(Bitmap24& picture, int cellCount, int delayMs, bool transparent,
     if (transparent) NormaliseKeyColours(picture, cells);
     // The palette's coarsening is applied as the cells are indexed, in the same walk.
     GifPalette palette;
-    const Coarsening coarsening(SearchPalette(picture, palette));
-    const PaletteLookup index(palette, coarsening.Step());
+    const RowIndexer index(palette, SearchPalette(picture, palette));
     int firstUnused = palette.count < 256 ? palette.count : 0;
 
     data.reserve(800 + size_t(picture.Width()) * height / 2);
@@ -313,18 +387,8 @@ bool EncodeGif(Bitmap24& picture, int cellCount, int delayMs, bool transparent,
       WriteWord(data, height);
       data.push_back('\x00');
       char* out = indices.data();
-      // Every pixel is looked up: a table probe costs less than guessing wrong whether a
-      // pixel repeats the one before.
-      for (int y = 0; y < height; ++y) {
-        uint8_t* p = picture.ScanLine(y) + size_t(cell) * cellWidth * 3;
-        coarsening.Apply(p, cellWidth);
-        for (int x = 0; x < cellWidth; ++x, p += 3) {
-          int i = index.Find(p);
-          // Not in the table: the first zero entry for black, else white's entry 0.
-          if (i < 0) i = PixelAt(p) == 0 ? firstUnused : 0;
-          *out++ = static_cast<char>(i);
-        }
-      }
+      for (int y = 0; y < height; ++y, out += cellWidth)
+        index.Index(picture.ScanLine(y) + size_t(cell) * cellWidth * 3, cellWidth, out, firstUnused);
       if (!LzwEncode(indices, coded, error)) {
         data.clear();
         return false;
@@ -333,7 +397,7 @@ bool EncodeGif(Bitmap24& picture, int cellCount, int delayMs, bool transparent,
     }
     // Columns beyond the last whole cell are no frame's, but the picture is coarsened whole.
     if (const int rest = picture.Width() - cells * cellWidth; rest > 0) {
-      for (int y = 0; y < height; ++y) coarsening.Apply(picture.ScanLine(y) + size_t(cells) * cellWidth * 3, rest);
+      for (int y = 0; y < height; ++y) index.Coarsen(picture.ScanLine(y) + size_t(cells) * cellWidth * 3, rest);
     }
     data.push_back('\x3B');
   } catch (const std::bad_alloc&) {

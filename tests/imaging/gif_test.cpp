@@ -232,6 +232,23 @@ TEST(GifHashTable, FindsWhatWasAddedAlongTheProbeSequence) {
   EXPECT_EQ(t.Find(a), -1);
   // A whole run's worth of keys all land.
   for (uint32_t k = 0; k < 3837; ++k) ASSERT_TRUE(t.Add(k * 977 % (1u << 20), 258 + k % 3837));
+
+  // The coder's own walk goes the same way as Find and Add, whoever stored the key (a
+  // prefix of 4095 is never stored: the dictionary is cleared when that code is reached).
+  thashtable u;
+  int code = 258;
+  for (uint32_t prefix = 0; prefix < 4095; prefix += 5)
+    for (uint32_t next : {0u, 15u, 16u, 255u}) {
+      const uint32_t key = prefix << 8 | next;
+      if (prefix % 2) {
+        ASSERT_EQ(u.FindOrAdd(prefix, next, code), -1) << prefix << " " << next;
+        ASSERT_EQ(u.Find(key), code);
+      } else {
+        ASSERT_TRUE(u.Add(key, code));
+      }
+      ASSERT_EQ(u.FindOrAdd(prefix, next, 4000), code) << prefix << " " << next;
+      code = code == 4095 ? 258 : code + 1;
+    }
 }
 
 TEST(GifLzw, DecodesWhatItCodesAcrossDictionaryResets) {
