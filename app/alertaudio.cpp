@@ -166,6 +166,15 @@ void tvirtualalertaudio::ListChanged() {
   if (Loading || Detached()) return;
   RequestPlay(0);  // stop, then play: a new choice is heard at once
   RequestPlay(1);
+  SayIfNoOutput();
+}
+
+void tvirtualalertaudio::SayIfNoOutput() {
+  // Without a sound output every sound falls silent, the fallback beep too: the user is told
+  // once, rather than left pressing Play to no effect.
+  if (noOutputSaid_ || EntryIndex() <= 0 || platform::SoundOutputPresent()) return;
+  noOutputSaid_ = true;
+  FoundationHooksSlots().ShowError(Translate("No sound output on this computer"));
 }
 
 void tvirtualalertaudio::Command(const void* sender) {
@@ -177,8 +186,10 @@ void tvirtualalertaudio::Command(const void* sender) {
       SoundList->SetItemIndex(next >= SoundList->ItemCount() ? 0 : next);
     }
     RequestPlay(1);
+    SayIfNoOutput();
   } else if (sender == PlayLink) {
     RequestPlay(1);
+    SayIfNoOutput();
   } else if (sender == StopLink) {
     RequestPlay(0);
   } else if (sender == &Player) {
