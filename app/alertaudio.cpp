@@ -181,10 +181,13 @@ void tvirtualalertaudio::Command(const void* sender) {
   if (!sender || Detached()) return;
   if (sender == NextLink) {
     RequestPlay(0);
+    // The new choice may say that nothing can be heard, and what runs meanwhile may free the page.
+    const std::shared_ptr<const bool> alive = AliveFlag();
     if (SoundList) {
       const int32_t next = SoundList->ItemIndex() + 1;
       SoundList->SetItemIndex(next >= SoundList->ItemCount() ? 0 : next);
     }
+    if (!*alive) return;
     RequestPlay(1);
     SayIfNoOutput();
   } else if (sender == PlayLink) {
