@@ -166,19 +166,33 @@ void tvirtualalertaudio::ListChanged() {
   if (Loading || Detached()) return;
   RequestPlay(0);  // stop, then play: a new choice is heard at once
   RequestPlay(1);
+  SayIfNoOutput();
+}
+
+void tvirtualalertaudio::SayIfNoOutput() {
+  // Without a sound output every sound falls silent, the fallback beep too: the user is told
+  // once, rather than left pressing Play to no effect.
+  if (noOutputSaid_ || EntryIndex() <= 0 || platform::SoundOutputPresent()) return;
+  noOutputSaid_ = true;
+  FoundationHooksSlots().ShowError(Translate("No sound output on this computer"));
 }
 
 void tvirtualalertaudio::Command(const void* sender) {
   if (!sender || Detached()) return;
   if (sender == NextLink) {
     RequestPlay(0);
+    // The new choice may say that nothing can be heard, and what runs meanwhile may free the page.
+    const std::shared_ptr<const bool> alive = AliveFlag();
     if (SoundList) {
       const int32_t next = SoundList->ItemIndex() + 1;
       SoundList->SetItemIndex(next >= SoundList->ItemCount() ? 0 : next);
     }
+    if (!*alive) return;
     RequestPlay(1);
+    SayIfNoOutput();
   } else if (sender == PlayLink) {
     RequestPlay(1);
+    SayIfNoOutput();
   } else if (sender == StopLink) {
     RequestPlay(0);
   } else if (sender == &Player) {

@@ -67,8 +67,12 @@ class tvirtualalertaudio : public tmanaged {
   bool PlayThroughTempFile(const std::string& path, const std::string& data);
   void RemoveTempFiles();
   void ChooseCustomFile();
+  // The user asked to hear the chosen sound: on a machine without sound output, says so the
+  // first time. What it shows may run the loop, so it comes last in a handler.
+  void SayIfNoOutput();
 
   bool playAnimating_ = false;
+  bool noOutputSaid_ = false;
 };
 
 // Registers the page's kind, "ALERTAUDIO2", with the control factory.

@@ -3,6 +3,7 @@
 #include "app/animationviewer.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/pageglyphs.h"
@@ -73,7 +74,9 @@ bool tvirtualanimationviewer::Create(tformlink* form) {
   FolderLabel = TranslateTitle("folder");
   BuildTitle();
   BuildPanes();
-  RefreshList();
+  // The browser opens on its first folder, listed, rather than on the process's working
+  // folder, which holds no pictures of the program's and offers none of its folder commands.
+  SetFolder(AnimationsSupportFolder());
   // The none row exists only now that the list has its rows.
   if (list_) list_->SetItemIndex(0);
   UpdateLinks();
@@ -84,6 +87,7 @@ bool tvirtualanimationviewer::Create(tformlink* form) {
 void tvirtualanimationviewer::BuildTitle() {
   tvirtualcontrol* grid =
       AddRowChild(this, "titlegrid", caption_.empty() ? TranslateTitle("images") : caption_, "");
+  heading_ = grid;
   if (grid) {
     auto link = [&](const char* caption, PageGlyph glyph, const char* hint) {
       return grid->AddLinkRight(TranslateTitle(caption), PageGlyphText(glyph),
@@ -208,6 +212,8 @@ std::string tvirtualanimationviewer::SelectedName() {
 }
 
 void tvirtualanimationviewer::SelectPath(const std::string& path) {
+  // No path chosen yet: the browser stays on the folder it shows.
+  if (path.empty()) return SelectName({}, false);
   SetFolder(ExtractFolder(path));
   SelectName(ExtractFileNamePart(path), false);
 }
@@ -294,6 +300,16 @@ void tvirtualanimationviewer::UpdateLabels() {
     nameLink_->SetCaption(caption);
   }
   if (folderLink_) folderLink_->SetCaption(FolderLabel + ": " + CurrentFolder());
+  if (heading_) heading_->SetCaption(HeadingCaption());
+}
+
+std::string tvirtualanimationviewer::HeadingCaption() const {
+  const std::pair<std::string, const char*> support[] = {{AnimationsSupportFolder(), "animations"},
+                                                         {PicturesSupportFolder(), "pictures"},
+                                                         {CursorsSupportFolder(), "cursors"}};
+  for (const auto& [folder, name] : support)
+    if (platform::AsciiSameText(folder, folder_)) return TranslateTitle(name);
+  return caption_.empty() ? TranslateTitle("images") : caption_;
 }
 
 void tvirtualanimationviewer::UpdateLinks() {

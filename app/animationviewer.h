@@ -1,7 +1,8 @@
 // tvirtualanimationviewer: the browser of a folder's pictures and animations. The list on
 // the right holds the picture files of the current folder (row 0 stands for none), the
 // preview on the left shows the selected file, and links move to the support folders for
-// animations, pictures and cursors. Bound to a setting, it keeps the selected file's path.
+// animations, pictures and cursors; it opens on the animations folder, and its heading names
+// the support folder it lists. Bound to a setting, it keeps the selected file's path.
 //
 //   auto* viewer = NewControl<tvirtualanimationviewer>(&form, "Animations");
 //   viewer->NameMask = "*.gif;*.ani";
@@ -49,6 +50,8 @@ class tvirtualanimationviewer : public tvirtualpage {
   tvirtuallist* PictureList() const { return list_; }
   tvirtuallink* NameLink() const { return nameLink_; }
   tvirtuallink* FolderLink() const { return folderLink_; }
+  // The title row, whose caption names what the list holds.
+  tvirtualcontrol* Heading() const { return heading_; }
   // The title links by their English caption ("animations", "refresh" ...); nullptr for others.
   tvirtualcontrol* TitleLink(const std::string& name) const;
 
@@ -66,6 +69,8 @@ class tvirtualanimationviewer : public tvirtualpage {
   void BuildTitle();
   void BuildPanes();
   bool Accepts(const std::string& name);
+  // The support folder's name while one is listed, else the browser's caption.
+  std::string HeadingCaption() const;
   // Runs a handler; whatever it throws ends there.
   template <class F>
   void Guarded(F&& f) {
@@ -77,6 +82,7 @@ class tvirtualanimationviewer : public tvirtualpage {
 
   std::string caption_;
   std::string folder_;
+  tvirtualcontrol* heading_ = nullptr;
   tvirtualbutton* preview_ = nullptr;
   tvirtuallink* nameLink_ = nullptr;
   tvirtuallist* list_ = nullptr;

@@ -94,6 +94,8 @@ void tvirtualschemes::Build() {
     for (const CommandSpec& entry : kLinks)
       controls_[static_cast<size_t>(entry.command)] =
           title->AddLinkRight(TranslateTitle(entry.caption), PageGlyphText(entry.glyph), command, RecordHelpText(entry.hint));
+    // Group stays down while only this program's schemes are listed, and looks it.
+    if (auto* group = dynamic_cast<tvirtualbutton*>(Control(SchemeCommand::Group))) group->toggle = true;
   }
 
   ControlRequest list;
@@ -149,7 +151,7 @@ std::string tvirtualschemes::DisplayName(const std::string& fileName) const {
 }
 
 std::string tvirtualschemes::SelectedFileName() {
-  if (!list_ || list_->ItemIndex() < 0 || list_->ItemIndex() >= list_->ItemCount()) return {};
+  if (!list_ || listsNone_ || list_->ItemIndex() < 0 || list_->ItemIndex() >= list_->ItemCount()) return {};
   std::string row;
   list_->GetItemText(list_->ItemIndex(), row);
   // The file as it stands on disk, so that a message names it as the folder shows it.
@@ -174,7 +176,10 @@ void tvirtualschemes::RefreshList() {
   platform::TStringList shown;
   for (int32_t i = 0; i < rows.Count(); ++i) shown.Add(DisplayName(rows[i]));
   shown.Sort();
-  list_->SetAllText(shown.Text());
+  // An empty list says so, as the other lists of files do: with the group down it is how the
+  // user learns that this program has no schemes of its own yet.
+  listsNone_ = shown.Count() == 0;
+  list_->SetAllText(listsNone_ ? "(" + TranslateTitle("none") + ")\r\n" : shown.Text());
 }
 
 // ---- State -------------------------------------------------------------------------------------
@@ -260,7 +265,7 @@ void tvirtualschemes::LoadFromDialog() {
 
 int32_t tvirtualschemes::RowOf(const std::string& fileName) {
   const std::string wanted = platform::ResolvePath(fileName);
-  for (int32_t i = 0; list_ && i < list_->ItemCount(); ++i) {
+  for (int32_t i = 0; list_ && !listsNone_ && i < list_->ItemCount(); ++i) {
     std::string row;
     list_->GetItemText(i, row);
     if (platform::ResolvePath(SchemeFileName(SchemePrefix + row)) == wanted) return i;
@@ -284,6 +289,8 @@ void tvirtualschemes::Command(tvirtualcontrol* sender) {
     std::string error;
     const auto is = [&](SchemeCommand c) { return sender == Control(c); };
     if (sender == list_) {
+      // A double click on no scheme (the none row, or below the rows) loads nothing.
+      if (SelectedFileName().empty()) return;
       // The pressed link shows what the double click does while the appearance loads.
       // Each pump may run a close that frees the page: nothing of it is touched after one.
       const std::shared_ptr<const bool> alive = AliveFlag();

@@ -38,7 +38,7 @@ class tvirtualschemes : public tvirtualpagevsplit {
 
   void RefreshList();
   std::string SchemeFileName(const std::string& name) const;
-  // The selected row's file; empty without a selected row.
+  // The selected row's file; empty without a selected row and for the none row of an empty list.
   std::string SelectedFileName();
   bool CanLoad();
   bool CanSave() { return CanLoad(); }
@@ -67,5 +67,6 @@ class tvirtualschemes : public tvirtualpagevsplit {
   void ShowFailure(bool ok, const std::string& error, const std::string& fileName = {});
 
   tvirtuallist* list_ = nullptr;
+  bool listsNone_ = false;  // the list's one row is the none row
   std::array<tvirtualcontrol*, kCommandCount> controls_{};
 };

@@ -102,6 +102,10 @@ class SoundPlayer {
 void SoundBeep();
 // How many beeps were asked for since start-up (the tone itself cannot be counted).
 uint64_t SoundBeepCount();
+// Whether sound can be heard at all: an output stream is open, or one opens now (and is closed
+// again). Found out once, so a machine without an audio device, or without the output library,
+// answers false at once from then on.
+bool SoundOutputPresent();
 
 // The system sounds the alert sounds offer, and the simple beep.
 enum class SystemSound { Information, Warning, Error, Question, Default, Beep };

@@ -1,6 +1,7 @@
 // The audio output and the file player. Each player and the beeper has an output stream of
 // its own (SDL mixes nothing, the sound server or the device does), fed from a queue, so no
 // decoding ever runs inside SDL's audio callback.
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -15,6 +16,10 @@ constexpr uint32_t kAheadFrames = kSoundRate / 4;
 constexpr auto kFeedPause = std::chrono::milliseconds(10);
 constexpr long kFeedChunk = 2048;
 constexpr uint32_t kFrameBytes = kSoundChannels * 2;
+
+// The output streams open now. Some drivers offer a single stream at a time, so while one is
+// open another may not open, and the output is known to be there all the same.
+std::atomic<int> openOutputs{0};
 
 }  // namespace
 
@@ -43,7 +48,10 @@ uint32_t OpenSoundOutput() {
   SDL_AudioSpec have{};
   const SdlLibrary* sdl = Sdl();  // there: the subsystem is ready
   const SDL_AudioDeviceID device = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device != 0) sdl->SDL_PauseAudioDevice(device, 0);
+  if (device != 0) {
+    sdl->SDL_PauseAudioDevice(device, 0);
+    ++openOutputs;
+  }
   return device;
 }
 
@@ -52,9 +60,26 @@ void CloseSoundOutput(uint32_t device) {
   const SdlLibrary* sdl = Sdl();  // there: a device was opened
   sdl->SDL_ClearQueuedAudio(device);
   sdl->SDL_CloseAudioDevice(device);
+  --openOutputs;
 }
 
 }  // namespace internal
+
+bool SoundOutputPresent() {
+  static std::mutex mutex;
+  static int known = -1;  // -1 not yet found out, else 0 or 1
+  std::lock_guard lock(mutex);
+  if (known < 0) {
+    if (openOutputs > 0) {
+      known = 1;
+    } else {
+      const uint32_t device = internal::OpenSoundOutput();
+      known = device != 0;
+      internal::CloseSoundOutput(device);
+    }
+  }
+  return known == 1;
+}
 
 SoundPlayer::SoundPlayer() = default;
 

@@ -6,6 +6,7 @@
 #include "foundation/general.h"
 #include "imaging/ccs.h"
 #include "imaging/virtualimage.h"
+#include "toolkit/colorsets.h"
 #include "toolkit/glyphpaint.h"
 #include "toolkit/fontmap.h"
 
@@ -124,9 +125,17 @@ void tvirtualbutton::PaintContent(platform::Canvas& canvas) {
     if (Look().stateBorder) canvas.pen.colour = colours.hover;
     if (Look().stateBackground) canvas.brush.colour = colours.hover;
   }
-  if (!Look().stateBorder && !Look().stateBackground && (IsFocused() || IsHovered() || down_)) {
+  if (down_ && toggle && (enabled || !Look().disabledColours)) canvas.brush.colour = colours.highlight;
+  // Where the window rings the focus, the ring is the mark and the colours stay.
+  const bool focusColours = IsFocused() && !Look().focusMark;
+  if (!Look().stateBorder && !Look().stateBackground && (focusColours || IsHovered() || down_)) {
     canvas.font.underline = true;
-    if (enabled) canvas.font.colour = (IsPressed() || down_ || IsFocused()) ? colours.fontHighlight : colours.hover;
+    // The font highlight is made for text on the highlight colour. A flat control's text stands
+    // on its own ground, where the default white came out as a grey that read as disabled: it
+    // takes the colour a link in use takes on that ground.
+    if (enabled)
+      canvas.font.colour =
+          (IsPressed() || down_ || focusColours) ? ActiveLinkColour(colours, canvas.brush.colour) : colours.hover;
   }
   if (enabled && !tccs::ColoursDiffer(canvas.font.colour, canvas.brush.colour, kContrast))
     canvas.font.colour = tgeneral::ShiftColour(canvas.font.colour, kContrast);

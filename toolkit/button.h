@@ -39,6 +39,9 @@ class tvirtualbutton : public tvirtualcontrol {
   uint8_t glyphLayout = Left;
   int32_t glyphGap = 0;
   bool glyphFrame = false;
+  // A switch that stays down until pressed again shows its down state as a pressed button
+  // does, on the highlight colour, also where it is flat.
+  bool toggle = false;
 
   int32_t WidthAuto() override;
   int32_t HeightAuto() override;

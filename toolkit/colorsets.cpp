@@ -68,16 +68,12 @@ std::string HtmlFontFamily(const std::string& fontName) {
   return family;
 }
 
-namespace {
-
 platform::Colour ActiveLinkColour(const ColorSet& set, platform::Colour shaded) {
   const platform::Colour first = set.fontHighlight != set.font ? set.fontHighlight : set.highlight;
   for (platform::Colour c : {first, set.highlight, set.hover})
     if (tccs::ColoursDiffer(c, set.background, 40) && tccs::ColoursDiffer(c, shaded, 40)) return c;
   return tccs::ContrastingColour(set.border, set.background, 40);
 }
-
-}  // namespace
 
 ColorSetHtml BuildColorSetHtml(const ColorSet& set) {
   auto html = [](platform::Colour c) { return tgeneral::ColourToHtml(c, true); };

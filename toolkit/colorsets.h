@@ -41,6 +41,11 @@ std::string& HtmlPageEnd();
 void LoadColorSet(ColorSet& set, int32_t first);
 // The HTML texts of a set.
 ColorSetHtml BuildColorSetHtml(const ColorSet& set);
+// The colour of a link in use, on the set's background and on `shaded`, a second ground it
+// may stand on: the font highlight (or the highlight, where the font highlight is the font)
+// when it stands out from both, else the highlight, else the hover colour, else the border
+// made to contrast.
+platform::Colour ActiveLinkColour(const ColorSet& set, platform::Colour shaded);
 // Only letters, digits, blanks, "-" and "_": the family goes into a style sheet, and a name
 // from an imported scheme must not be able to add rules to it.
 std::string HtmlFontFamily(const std::string& fontName);

@@ -9,6 +9,7 @@
 #include "foundation/programstate.h"
 #include "platform/display.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "toolkit/fontmap.h"
 #include "toolkit/scheme.h"
 #include "toolkit/scrollbar.h"
@@ -233,10 +234,33 @@ bool tvirtualmemo::SelectAll() {
   return true;
 }
 
+bool tvirtualmemo::UpperCase() {
+  if (!CanUpperCase()) return false;
+  TurnSelection(platform::Cp1252UpperCase);
+  return true;
+}
+
+bool tvirtualmemo::LowerCase() {
+  if (!CanLowerCase()) return false;
+  TurnSelection(platform::Cp1252LowerCase);
+  return true;
+}
+
+void tvirtualmemo::TurnSelection(std::string (*turn)(std::string_view)) {
+  const Place from = SelectionStart(), to = SelectionEnd();
+  for (int32_t line = from.line; line <= to.line; ++line) {
+    std::string& text = lines_[size_t(line)];
+    const size_t start = line == from.line ? size_t(from.column) : 0;
+    const size_t end = line == to.line ? size_t(to.column) : text.size();
+    if (end > start) text.replace(start, end - start, turn(std::string_view(text).substr(start, end - start)));
+  }
+  Edited();
+}
+
 uint16_t tvirtualmemo::ShortcutCommands() const {
   using C = EditMenuCommand;
   return EditMenuBit(C::Cut) | EditMenuBit(C::Copy) | EditMenuBit(C::CopyAll) | EditMenuBit(C::Paste) |
-         EditMenuBit(C::Delete) | EditMenuBit(C::SelectAll);
+         EditMenuBit(C::Delete) | EditMenuBit(C::SelectAll) | EditMenuBit(C::UpperCase) | EditMenuBit(C::LowerCase);
 }
 
 // ---- Moving the caret ---------------------------------------------------------------------

@@ -4,8 +4,8 @@
 // places it and a drag selects. With word wrap the lines break at the width (after a blank
 // where one is near) under a vertical scroll bar; otherwise a horizontal bar joins it and the
 // view scrolls sideways to keep the caret showing. What is typed or pasted replaces the
-// selection; the edit commands (cut, copy, copy all, paste, delete, select all) answer the
-// shared shortcuts and the edit menu.
+// selection; the edit commands (cut, copy, copy all, paste, delete, select all, upper and
+// lower case of the selection) answer the shared shortcuts and the edit menu.
 //
 //   memo->SetText("one\r\ntwo");
 //   memo->SetCaret(1, 3);  memo->Insert("!");   // "one\r\ntwo!"
@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/control.h"
@@ -80,6 +81,10 @@ class tvirtualmemo : public tvirtualcontrol, public tedittarget {
   bool DeleteSelection() override;
   bool CanSelectAll() override { return CanCopyAll(); }
   bool SelectAll() override;
+  bool CanUpperCase() override { return HasSelection() && !ReadOnly; }
+  bool UpperCase() override;
+  bool CanLowerCase() override { return CanUpperCase(); }
+  bool LowerCase() override;
 
   // The rows on the screen: the line each shows and the first column of it.
   struct Row {
@@ -120,6 +125,9 @@ class tvirtualmemo : public tvirtualcontrol, public tedittarget {
   int32_t ViewHeight() const;
   void MoveRows(int32_t delta, bool extend);
   void RemoveSelection();
+  // Replaces each selected run of every line by turn(run), which keeps its length, so the
+  // selection stays on the same characters.
+  void TurnSelection(std::string (*turn)(std::string_view));
   void ScrollToCaret();
   void SetTopRow(int32_t row);
   void UpdateBars();

@@ -189,6 +189,9 @@ class tvirtualform : public tformlink, public platform::WindowHandler, public pl
   tvirtualcontrol* HitTest(int x, int y, bool enabledOnly, bool focusableOnly) const;
   // The form's controls in tree order: the root page, then each child followed by its own.
   std::vector<tvirtualcontrol*> AllControls(bool visibleOnly, bool enabledOnly) const;
+  // The stop Tab (forward) or Shift+Tab reaches from the focus: the form's shown, enabled
+  // controls in reading order, each page's rows first, then its left flow, then its right flow
+  // left to right, wrapping round at the ends.
   tvirtualcontrol* NextFocusable(bool forward) const;
   // The focus moved by Tab or an arrow: the pages it lies in scroll it into view.
   void FocusByKey(tvirtualcontrol* control);

@@ -511,8 +511,36 @@ std::vector<tvirtualcontrol*> tvirtualform::AllControls(bool visibleOnly, bool e
   return out;
 }
 
+namespace {
+
+// A control and its shown, enabled descendants in the order a reader meets them: a page's rows
+// from its top, then what flows from its left (and what it places itself), then what flows
+// from its right, left to right. The right flow is placed from the right edge inward, its
+// first control rightmost, unless the page places it last first.
+void CollectInReadingOrder(tvirtualcontrol* c, std::vector<tvirtualcontrol*>& out) {
+  if (!c || c->Detached() || !c->Visible() || !c->Enabled()) return;
+  out.push_back(c);
+  std::vector<tvirtualcontrol*> rows, left, right;
+  const tvirtualcontrollist& list = c->Children();
+  for (int i = 0; i < list.Count(); ++i) {
+    tvirtualcontrol* child = list.Item(i);
+    if (!child || child == c) continue;
+    switch (child->Placement().alignment) {
+      case ControlAlignment::Row: rows.push_back(child); break;
+      case ControlAlignment::Right: right.push_back(child); break;
+      default: left.push_back(child); break;
+    }
+  }
+  if (!c->Placement().reverseRightFlow) std::reverse(right.begin(), right.end());
+  for (const auto* group : {&rows, &left, &right})
+    for (tvirtualcontrol* child : *group) CollectInReadingOrder(child, out);
+}
+
+}  // namespace
+
 tvirtualcontrol* tvirtualform::NextFocusable(bool forward) const {
-  const std::vector<tvirtualcontrol*> all = AllControls(true, true);
+  std::vector<tvirtualcontrol*> all;
+  CollectInReadingOrder(root_, all);
   const auto candidate = [](const tvirtualcontrol* c) {
     return c->Behaviour().tabStop && (c->InteractionFlags() & tvirtualcontrol::kFocusBit) && c->CanFocus();
   };

@@ -144,7 +144,10 @@ bool tvirtualpagescroll::BringIntoView(const platform::Rect& r) {
   if (r.bottom > view.bottom) shift = r.bottom - view.bottom;
   if (r.top - shift < view.top) shift = r.top - view.top;
   const int32_t position = scroller->ScrollPosition();
-  const int32_t wanted = std::clamp(position + shift, 0, maximum_);
+  int32_t wanted = std::clamp(position + shift, 0, maximum_);
+  // Scrolled up to a control that fits the view together with everything above it (the
+  // page's heading and the label of its first group), the page shows its top.
+  if (shift < 0 && r.bottom - (view.top - position) <= view.Height()) wanted = 0;
   if (wanted == position) return false;
   scroller->SetScrollRange(0, maximum_, wanted);
   if (tvirtualcontrol* bar = ScrollBar()) bar->Invalidate();

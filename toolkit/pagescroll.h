@@ -25,7 +25,8 @@ class tvirtualpagescroll : public tvirtualpage {
   // The wheel and the page keys over the content scroll it, when it is taller than the view.
   void MouseWheel() override;
   bool ScrollByPageKey(platform::Key key) override;
-  // The control the keyboard reached stands wholly in the view (its top, when it is taller).
+  // The control the keyboard reached stands wholly in the view (its top, when it is taller);
+  // scrolled up to, a control that fits the view with all the content above it shows the top.
   bool BringIntoView(const platform::Rect& formRect) override;
   // The scroll bar moved: the content follows.
   void ScrollChanged();

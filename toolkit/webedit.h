@@ -1,6 +1,6 @@
 // tvirtualwebedit: a query box with a search button at its right. Enter in the box or a click
 // on the button opens the address template with every "<text>" replaced by the URL-encoded
-// query, through the desktop's handler.
+// query, through the desktop's handler, and tells the user when no program opens web addresses.
 #pragma once
 
 #include <string>

@@ -18,6 +18,7 @@
 #include "foundation/storage.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/hook.h"
 #include "platform/loop.h"
 #include "platform/sound.h"
 #include "support/testenv.h"
@@ -275,9 +276,42 @@ TEST_F(AlertAudioPage, NextStepsThroughTheEntriesAndWrapsToNone) {
   EXPECT_FALSE(page->Player.IsActive());
 }
 
+// On a machine without sound output, asking for a sound says so, once, in words; Play stays
+// offered and nothing plays. Run in a fresh process, since the audio subsystem starts once.
+class AlertAudioWithoutOutput : public AlertAudioPage {
+ protected:
+  bool SaysSoOnce() {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::vector<std::string> said;
+    platform::ScopedHook<decltype(FoundationHooks::ShowError)> errors{
+        FoundationHooksSlots().ShowError, [&](const std::string& text) { said.push_back(text); }};
+    Build();
+    Choose("sound7");
+    for (tvirtualcontrol* link : {page->PlayLink, page->PlayLink, page->NextLink}) {
+      page->Command(link);
+      page->TimerTick();
+    }
+    const bool ok = said == std::vector<std::string>{"No sound output on this computer"} &&
+                    page->PlayLink->Enabled() && !page->Player.IsActive();
+    delete page;
+    page = nullptr;
+    return ok;
+  }
+};
+
+TEST_F(AlertAudioWithoutOutput, TheFirstRequestSaysSo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(SaysSoOnce() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(AlertAudioPage, ATunePlaysThroughATemporaryFileThatStopAndThePagesEndRemove) {
+  std::vector<std::string> said;
+  platform::ScopedHook<decltype(FoundationHooks::ShowError)> errors{
+      FoundationHooksSlots().ShowError, [&](const std::string& text) { said.push_back(text); }};
   Build();
   Choose("sound7");
+  page->Command(page->PlayLink);
+  EXPECT_TRUE(said.empty()) << "with a sound output there is nothing to say";
   page->RequestPlay(1);
   page->TimerTick();
   ASSERT_TRUE(page->Player.IsActive()) << "no audio output or sound font";

@@ -214,10 +214,39 @@ TEST_F(AnimationViewerTest, TheBoundSettingKeepsTheSelectedPathAndBringsItBack) 
   EXPECT_EQ(PreviewSize(other), (platform::Size{6, 4}));
 }
 
+// The browser opens on the first of its folders, listed, with its folder commands offered,
+// and its heading names the support folder it lists; any other folder goes by the browser's
+// own caption. A stored empty choice leaves it where it opened.
+TEST_F(AnimationViewerTest, OpensOnItsFirstFolderAndItsHeadingNamesWhatItLists) {
+  std::filesystem::create_directories(AnimationsSupportFolder());
+  WriteFile(AnimationsSupportFolder() + "spin.gif", "x");
+  auto* v = Build<tvirtualanimationviewer>("animationviewer", "Gallery", "", 520);
+  ASSERT_NE(v, nullptr);
+  v->StorageEvent(2);
+  EXPECT_EQ(v->Folder(), AnimationsSupportFolder());
+  EXPECT_EQ(Rows(v), (std::vector<std::string>{"(" + TranslateTitle("none") + ")", "spin.gif"}));
+  EXPECT_TRUE(v->TitleLink("refresh")->Enabled());
+  EXPECT_TRUE(v->TitleLink("folder")->Enabled());
+  EXPECT_EQ(v->Heading()->GetCaption(), TranslateTitle("animations"));
+  const struct {
+    const char* link;
+    std::string folder;
+  } steps[] = {{"cursors", CursorsSupportFolder()}, {"pictures", PicturesSupportFolder()},
+               {"animations", AnimationsSupportFolder()}};
+  for (const auto& s : steps) {
+    v->TitleLink(s.link)->Click();
+    EXPECT_EQ(v->Folder(), s.folder);
+    EXPECT_EQ(v->Heading()->GetCaption(), TranslateTitle(s.link));
+  }
+  v->SetFolder(folder);
+  EXPECT_EQ(v->Heading()->GetCaption(), "Gallery");
+  auto* untitled = Build<tvirtualanimationviewer>("animationviewer");
+  untitled->SetFolder(folder);
+  EXPECT_EQ(untitled->Heading()->GetCaption(), TranslateTitle("images"));
+}
+
 TEST_F(AnimationViewerTest, LabelsLinksAndTheFolderPicker) {
   tvirtualanimationviewer* v = Viewer();
-  EXPECT_FALSE(v->TitleLink("refresh")->Enabled()) << "no folder yet";
-  EXPECT_FALSE(v->TitleLink("folder")->Enabled());
   EXPECT_FALSE(v->FolderLink()->Visible());
   v->ShowIndex = true;
   v->SetFolder(folder);

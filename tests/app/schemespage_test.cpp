@@ -96,6 +96,36 @@ TEST_F(SchemesPage, NamesFollowTheGroupPrefixBothWays) {
   }
 }
 
+// Group on with none of this program's schemes: the list says "(None)" rather than standing
+// empty, its row stands for no scheme, and the Group link keeps a pressed look while it is
+// down, away from the pointer and the focus, so the user sees why the list holds no scheme.
+TEST_F(SchemesPage, AnEmptyGroupSaysNoneAndItsLinkLooksPressed) {
+  WriteScheme("blue.scheme", 8, 1024000);
+  page->Press(SchemeCommand::Refresh);
+  auto* group = dynamic_cast<tvirtualbutton*>(page->Control(SchemeCommand::Group));
+  ASSERT_NE(group, nullptr);
+  window->SetFocusControl(nullptr);
+  const auto highlighted = [&] {
+    window->RefreshAll();
+    const platform::Rect r = group->FormRect();
+    const platform::Bitmap24& shown = Shown(*window);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += shown.Pixel(x, y) == group->Colors().highlight;
+    return n;
+  };
+  EXPECT_EQ(highlighted(), 0);
+  page->Press(SchemeCommand::Group);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"(None)"}));
+  page->SchemeList()->SetItemIndex(0);
+  EXPECT_EQ(page->SelectedFileName(), "");
+  EXPECT_FALSE(page->CanLoad());
+  EXPECT_GT(highlighted(), group->Width() * group->Height() / 2) << "the down link looks pressed";
+  page->Press(SchemeCommand::Group);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"blue"}));
+  EXPECT_EQ(highlighted(), 0);
+}
+
 TEST_F(SchemesPage, SaveAlwaysAsksAndADeclinedReplaceIsNoFailure) {
   WriteScheme("Ocean.SCHEME", 8, 1024000);
   page->Press(SchemeCommand::Refresh);

@@ -160,6 +160,17 @@ TEST_F(PlayerTest, ADecoderFailingOnTheWayGivesAFailureNotice) {
   EXPECT_EQ(recorder.codes, std::vector<uintptr_t>{platform::kSoundNoticeFailed});
 }
 
+// The output is there while a play holds the one stream the dummy driver offers, and the
+// question leaves no stream behind: the play that follows opens its own.
+TEST_F(PlayerTest, TheOutputIsPresentAlsoWhileAPlayHoldsIt) {
+  std::string error;
+  ASSERT_TRUE(player.Open(Write("long.mid", soundfiles::Midi(60)), error)) << error;
+  ASSERT_TRUE(player.Play(error)) << error;
+  EXPECT_TRUE(platform::SoundOutputPresent());
+  player.Close();
+  EXPECT_TRUE(player.Open(Write("short.wav", soundfiles::Wav(0.2)), error)) << error;
+}
+
 TEST_F(PlayerTest, PlayWithoutAnOpenFileFails) {
   std::string error;
   EXPECT_FALSE(player.Play(error));
@@ -182,7 +193,7 @@ TEST(SoundWithoutDevice, FailsAtOnceAndNeverBlocks) {
         const bool opened = player.Open(dir / "a.wav", error);
         platform::SoundBeep();
         platform::PlaySystemSoundOf(platform::SystemSound::Warning);
-        std::exit(!opened && error == "Task failed" ? 0 : 1);
+        std::exit(!opened && error == "Task failed" && !platform::SoundOutputPresent() ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

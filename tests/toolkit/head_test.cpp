@@ -111,6 +111,35 @@ TEST_F(Head, KeysMoveMaximiseAndRestoreTheWindow) {
   EXPECT_EQ(form->Bounds(), (platform::Rect{101, 150, 501, 450}));
 }
 
+// Tab goes through the title bar's tools left to right, as they read: from the bar itself to
+// the default appearance button, the grip and the category glyph, to the close button.
+TEST_F(Head, TabVisitsTheToolsLeftToRight) {
+  auto form = MakeForm(100, 100, 400, 300);
+  tvirtualhead* head = HeadOf(*form);
+  ASSERT_NE(head, nullptr);
+  head->RefreshButtons();
+  form->RefreshAll();
+  const auto inHead = [&](const tvirtualcontrol* c) {
+    for (c = c ? c->Parent() : nullptr; c; c = c->Parent())
+      if (c == head) return true;
+    return false;
+  };
+  form->SetFocusControl(head);
+  platform::KeyStroke tab{platform::CodeOf(platform::Key::Tab), "\t"};
+  std::vector<tvirtualcontrol*> visited;
+  for (int i = 0; i < 12; ++i) {
+    display.Key(tab);
+    tvirtualcontrol* focus = form->FocusControl();
+    if (focus == head) break;
+    if (inHead(focus)) visited.push_back(focus);
+  }
+  ASSERT_GE(visited.size(), 5u);
+  // The grip and the category glyph share a column, the grip above.
+  const auto place = [](const tvirtualcontrol* c) { return std::pair{c->FormRect().left, c->FormRect().top}; };
+  for (size_t i = 1; i < visited.size(); ++i) EXPECT_LT(place(visited[i - 1]), place(visited[i])) << "stop " << i + 1;
+  EXPECT_EQ(visited.back(), head->ToolButton(tvirtualhead::Close));
+}
+
 TEST_F(Head, WheelMovesUpTenPixelsANotch) {
   auto form = MakeForm(100, 100, 400, 300);
   tvirtualhead* head = HeadOf(*form);

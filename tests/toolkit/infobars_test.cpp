@@ -274,6 +274,66 @@ TEST_F(InfoBars, WebEditOpensTheTemplateWithTheEncodedQuery) {
   platform::SetSpawner(nullptr);
 }
 
+// With no program to open web addresses the query says so, as every other link to a web page
+// does, whether it went by Return in the box or by the button.
+TEST_F(InfoBars, WebEditSaysWhenNoProgramOpensTheAddress) {
+  platform::SetSpawner([](const std::string&, const std::vector<std::string>&) { return false; });
+  std::vector<std::string> said;
+  platform::ScopedHook<decltype(FoundationHooks::ShowError)> errors{
+      FoundationHooksSlots().ShowError, [&](const std::string& text) { said.push_back(text); }};
+  tvirtualform form;
+  auto* web = NewControl<tvirtualwebedit>(&form);
+  web->Attach(form.RootPage(), ControlAlignment::Row);
+  web->AddressTemplate = "https://example.org/?q=<text>";
+  web->Edit()->SetText("rain");
+  web->Submit(web->Edit());
+  web->Button()->Click();
+  platform::SetSpawner(nullptr);
+  const std::string message = "No program on this computer opens web addresses\r\nhttps://example.org/?q=rain";
+  EXPECT_EQ(said, (std::vector<std::string>{message, message}));
+}
+
+// The search button is a picture alone: the keyboard's focus on it is the dotted ring the
+// other picture stops show, and its picture keeps its colours (a greyed picture reads as a
+// button that cannot be used). Tab reaches the box before the button, as they read.
+TEST_F(InfoBars, WebEditsButtonShowsTheFocusAsARingAndFollowsItsBox) {
+  auto form = MakeForm(0, 20, 400, 200);
+  auto* web = NewControl<tvirtualwebedit>(form.get());
+  web->Attach(form->RootPage(), ControlAlignment::Row);
+  form->RefreshAll();
+  tvirtualcontrol* button = web->Button();
+  ASSERT_TRUE(button && button->CanFocus());
+  const platform::Rect r = button->FormRect();
+  const auto picture = [&] {
+    const platform::Bitmap24& shown = Shown(*form);
+    std::vector<platform::Colour> pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) pixels.push_back(shown.Pixel(x, y));
+    return pixels;
+  };
+  const std::vector<platform::Colour> plain = picture();
+  form->SetFocusControl(button);
+  form->RefreshAll();
+  const std::vector<platform::Colour> focused = picture();
+  int ring = 0, inside = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const size_t i = size_t((y - r.top) * r.Width() + (x - r.left));
+      if (plain[i] == focused[i]) continue;
+      const bool onRing = x == r.left + 1 || x == r.right - 2 || y == r.top + 1 || y == r.bottom - 2;
+      (onRing ? ring : inside) += 1;
+    }
+  EXPECT_GT(ring, 4) << "the focus shows as a ring";
+  EXPECT_EQ(inside, 0) << "the picture keeps its colours";
+
+  form->SetFocusControl(nullptr);
+  platform::KeyStroke tab{platform::CodeOf(platform::Key::Tab), "\t"};
+  display.Key(tab);
+  EXPECT_EQ(form->FocusControl(), web->Edit());
+  display.Key(tab);
+  EXPECT_EQ(form->FocusControl(), button);
+}
+
 TEST_F(InfoBars, TheWebEditKindsExtraIsTheButtonsPictureOrTheStartingQuery) {
   tvirtualform form;
   const std::string dot = PixelArtPicture({{"...", ".#.", "..."}});

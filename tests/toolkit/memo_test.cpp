@@ -105,7 +105,6 @@ TEST_F(Memo, EditCommandsAnswerTheSharedShortcuts) {
   memo->SetCaret(1, 2, true);
   ASSERT_TRUE(memo->HandleShortcut("CTRL+D"));
   EXPECT_EQ(memo->GetText(), "pha\r\n");
-  EXPECT_FALSE(memo->HandleShortcut("CTRL+U")) << "no case commands in the editor";
   EXPECT_FALSE(memo->HandleShortcut("CTRL+E")) << "it is the editor";
 
   memo->ReadOnly = true;
@@ -115,6 +114,29 @@ TEST_F(Memo, EditCommandsAnswerTheSharedShortcuts) {
   EXPECT_FALSE(memo->HandleShortcut("CTRL+T"));
   EXPECT_TRUE(memo->HandleShortcut("CTRL+C")) << "a read-only text can still be copied";
   EXPECT_EQ(memo->GetText(), "pha\r\n");
+}
+
+// Upper and lower case turn the selected text, as in a one-line field they turn its text: the
+// rest stays as it is, and the selection stays on what was turned.
+TEST_F(Memo, TheCaseCommandsTurnTheSelectionOnly) {
+  auto* memo = Make("caf\xE9 one\r\nTwo Three");
+  EXPECT_FALSE(memo->CanUpperCase()) << "nothing selected";
+  EXPECT_FALSE(memo->HandleShortcut("CTRL+U"));
+  memo->SetCaret(0, 2);
+  memo->SetCaret(1, 3, true);
+  ASSERT_TRUE(memo->CanUpperCase());
+  ASSERT_TRUE(memo->HandleShortcut("CTRL+U"));
+  EXPECT_EQ(memo->GetText(), "caF\xC9 ONE\r\nTWO Three");
+  EXPECT_EQ(memo->SelectedText(), "F\xC9 ONE\r\nTWO");
+  ASSERT_TRUE(memo->RunEditCommand(int32_t(EditMenuCommand::LowerCase)));
+  EXPECT_EQ(memo->GetText(), "caf\xE9 one\r\ntwo Three");
+  EXPECT_EQ(memo->CaretLine(), 1);
+  EXPECT_EQ(memo->CaretColumn(), 3);
+  memo->ReadOnly = true;
+  EXPECT_FALSE(memo->CanUpperCase());
+  EXPECT_FALSE(memo->CanLowerCase());
+  EXPECT_FALSE(memo->HandleShortcut("CTRL+U"));
+  EXPECT_EQ(memo->GetText(), "caf\xE9 one\r\ntwo Three");
 }
 
 TEST_F(Memo, TheEditMenuOffersWhatTheSelectionAllowsAndRunsTheChoice) {
@@ -135,7 +157,8 @@ TEST_F(Memo, TheEditMenuOffersWhatTheSelectionAllowsAndRunsTheChoice) {
   Mouse(memo, FormInput::Release, 100, y, 2);
   using C = EditMenuCommand;
   EXPECT_EQ(offered, EditMenuBit(C::Cut) | EditMenuBit(C::Copy) | EditMenuBit(C::CopyAll) | EditMenuBit(C::Paste) |
-                         EditMenuBit(C::Delete) | EditMenuBit(C::SelectAll));
+                         EditMenuBit(C::Delete) | EditMenuBit(C::SelectAll) | EditMenuBit(C::UpperCase) |
+                         EditMenuBit(C::LowerCase));
   EXPECT_EQ(memo->GetText(), "") << "the chosen cut ran";
   EXPECT_EQ(Clip(), "one two");
 }

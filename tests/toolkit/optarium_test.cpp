@@ -197,7 +197,8 @@ TEST_F(OptariumPicture, SettingsPageSnapshot) {
 }
 
 // Tab and Shift+Tab through the whole page: every control that takes the focus inside the
-// scrolling content stands wholly in view, the far ones by a scroll of the page.
+// scrolling content stands wholly in view, the far ones by a scroll of the page; coming back
+// up to the first stop shows the page's top with it, the heading and group label above it.
 TEST_F(OptariumPicture, TabBringsEveryStopOfThePageIntoView) {
   tvirtualpages* tabs = nullptr;
   auto form = ShowPage(tabs);
@@ -209,6 +210,7 @@ TEST_F(OptariumPicture, TabBringsEveryStopOfThePageIntoView) {
       if (c == scroll->InnerPage()) return true;
     return false;
   };
+  const tvirtualcontrol* firstStop = nullptr;
   for (const bool forward : {true, false}) {
     platform::KeyStroke tab;
     tab.key = platform::CodeOf(platform::Key::Tab);
@@ -221,6 +223,8 @@ TEST_F(OptariumPicture, TabBringsEveryStopOfThePageIntoView) {
       ASSERT_NE(focus, nullptr);
       if (!inContent(focus)) continue;
       ++inside;
+      if (!firstStop) firstStop = focus;
+      if (!forward && focus == firstStop) EXPECT_EQ(scroll->InnerPage()->OriginY(), 0) << "Shift+Tab " << i + 1;
       if (scroll->InnerPage()->OriginY() != 0) ++scrolled;
       EXPECT_EQ(focus->VisibleRect(), focus->FormRect())
           << (forward ? "Tab " : "Shift+Tab ") << i + 1 << ": " << focus->ClassName() << " " << focus->GetCaption();
