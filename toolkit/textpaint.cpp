@@ -33,6 +33,25 @@ int32_t StopAt(const tvirtualcontrol& control, int i, int32_t missing, uint8_t* 
   return stop.position;
 }
 
+ShortenedTextListener& Listener() {
+  static ShortenedTextListener listener;
+  return listener;
+}
+
+// The text as it fits the room, told to the listener when it had to be shortened. measure
+// gives the width the text draws in; fit shortens it.
+template <class Measure, class Fit>
+std::string_view Fitted(const tvirtualcontrol& control, std::string_view text, int32_t room, std::string& kept,
+                        Measure measure, Fit fit) {
+  // A text of several lines is the painter's caller's to lay out.
+  if (text.empty() || text.find_first_of("\r\n") != std::string_view::npos) return text;
+  const int32_t need = measure(text);
+  if (need <= room) return text;
+  if (Listener()) Listener()(control, text, need, room);
+  kept = fit(text, std::max(room, 0));
+  return kept;
+}
+
 platform::TextAlign AlignOf(uint8_t alignment) {
   return alignment == 1 ? platform::TextAlign::Right : alignment == 2 ? platform::TextAlign::Centre
                                                                       : platform::TextAlign::Left;
@@ -44,8 +63,14 @@ void DrawCaptionTabbed(const tvirtualcontrol& control, platform::Canvas& canvas,
                        int32_t inset) {
   const int32_t w = control.ClientWidth(), h = control.ClientHeight();
   const int32_t y = (h - canvas.TextHeight("#")) / 2;
+  std::string kept;
+  const auto fitted = [&](std::string_view column, int32_t room) {
+    return Fitted(
+        control, column, room, kept, [&](std::string_view t) { return canvas.TextWidth(platform::StripPrefix(t)); },
+        [&](std::string_view t, int32_t width) { return FitCaption(canvas, t, width); });
+  };
   if (control.TabCount() == 0) {
-    canvas.DrawText({inset, y, inset + w, h}, text);
+    canvas.DrawText({inset, y, inset + w, h}, fitted(text, w - inset));
     return;
   }
   const std::vector<std::string_view> columns = SplitTabs(text);
@@ -56,24 +81,40 @@ void DrawCaptionTabbed(const tvirtualcontrol& control, platform::Canvas& canvas,
     if (left >= right) continue;
     platform::TextFormat format;
     format.align = AlignOf(alignment);
-    canvas.DrawText({inset + left, y, inset + right, h}, columns[i], format);
+    // The last column ends at the client's edge, not at the inset past it.
+    const int32_t room = std::min(inset + right, w) - (inset + left);
+    canvas.DrawText({inset + left, y, inset + right, h}, fitted(columns[i], room), format);
   }
 }
 
-std::string FitCaption(platform::Canvas& canvas, std::string_view text, int32_t width) {
-  const auto drawn = [&](std::string_view t) { return canvas.TextWidth(platform::StripPrefix(t)); };
+namespace {
+
+std::string FitWith(platform::Canvas& canvas, std::string_view text, int32_t width, bool marks) {
+  const auto drawn = [&](std::string_view t) { return canvas.TextWidth(marks ? platform::StripPrefix(t) : std::string(t)); };
   if (drawn(text) <= width) return std::string(text);
   constexpr char kEllipsis[] = "\x85";  // Windows-1252
   std::string cut(text);
   while (!cut.empty()) {
     cut.pop_back();
     // A cut right after a mark would underline the ellipsis.
-    if (!cut.empty() && cut.back() == '&') continue;
+    if (marks && !cut.empty() && cut.back() == '&') continue;
     if (drawn(cut + kEllipsis) <= width) break;
   }
   while (!cut.empty() && cut.back() == ' ') cut.pop_back();
   return cut + kEllipsis;
 }
+
+}  // namespace
+
+std::string FitCaption(platform::Canvas& canvas, std::string_view text, int32_t width) {
+  return FitWith(canvas, text, width, true);
+}
+
+std::string FitPlainText(platform::Canvas& canvas, std::string_view text, int32_t width) {
+  return FitWith(canvas, text, width, false);
+}
+
+void SetShortenedTextListener(ShortenedTextListener listener) { Listener() = std::move(listener); }
 
 void DrawListRow(const tvirtualcontrol& control, const ListRowSource* source, platform::Canvas& canvas,
                  const RowPictureFor& picture, const RowTextFor& textFor, uint8_t flags, const platform::Rect& r,
@@ -123,8 +164,14 @@ void DrawListRow(const tvirtualcontrol& control, const ListRowSource* source, pl
     x += number;
     leading += number;
   }
+  std::string kept;
+  const auto fitted = [&](std::string_view column, int32_t room) {
+    return Fitted(
+        control, column, room, kept, [&](std::string_view t) { return canvas.TextWidth(t); },
+        [&](std::string_view t, int32_t width) { return FitPlainText(canvas, t, width); });
+  };
   if (control.TabCount() == 0) {
-    canvas.TextOut(x, y, text);
+    canvas.TextOut(x, y, fitted(text, columnWidth - x));
     return;
   }
   const std::vector<std::string_view> columns = SplitTabs(text);
@@ -134,9 +181,10 @@ void DrawListRow(const tvirtualcontrol& control, const ListRowSource* source, pl
     int32_t right = StopAt(control, int(i) + 1, columnWidth) - control.TabSpacing();
     if (i == 0) right -= leading;
     if (left < right) {
-      const int32_t width = canvas.TextWidth(columns[i]);
+      const std::string_view column = fitted(columns[i], right - left);
+      const int32_t width = canvas.TextWidth(column);
       const int32_t at = tmisc::AlignOffset(alignment, left, right, width);
-      canvas.TextRect({x + left, y, x + right, r.bottom}, x + at, y, columns[i]);
+      canvas.TextRect({x + left, y, x + right, r.bottom}, x + at, y, column);
     }
     if (i == 0) x = home;
   }

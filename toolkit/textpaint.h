@@ -46,6 +46,15 @@ using RowTextFor = std::function<std::string(int32_t index)>;
 // an ellipsis after it (the ellipsis alone when nothing more fits). "&" marks count as they
 // draw: the marked letter is underlined, the mark takes no room.
 std::string FitCaption(platform::Canvas& canvas, std::string_view text, int32_t width);
+// The same for text drawn as it stands, where "&" is a letter like any other (list rows).
+std::string FitPlainText(platform::Canvas& canvas, std::string_view text, int32_t width);
+
+// Told of every text the two painters had to shorten to the room they give it (the text as
+// given, the width it needs and the room): a caption column or a list row that ends with an
+// ellipsis. The layout checks listen while they paint a window; nothing listens otherwise.
+using ShortenedTextListener =
+    std::function<void(const tvirtualcontrol& control, std::string_view text, int32_t need, int32_t room)>;
+void SetShortenedTextListener(ShortenedTextListener listener);
 
 // Draws row n of the source in r on the canvas, whose brush and font colour are the
 // control's; nothing without a source.

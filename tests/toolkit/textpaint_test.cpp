@@ -164,3 +164,55 @@ TEST_F(TextPaint, RowPlacesPictureNumberAndColumns) {
   EXPECT_EQ(picture.filter, tvirtualcontrol::GlyphFilterKind::Lighten);
   EXPECT_TRUE(picture.keptColours);
 }
+
+// A caption column or a list row wider than its room ends with an ellipsis and is told to the
+// listener with the width it needs; one that fits is drawn as it stands and told to nobody.
+TEST_F(TextPaint, ATextTooWideForItsRoomEndsWithAnEllipsisAndIsTold) {
+  const std::string wide(40, 'W');
+  struct Case {
+    const char* what;
+    const char* tabs;
+    bool row;
+    std::string text;
+    bool shortened;
+  };
+  const Case cases[] = {
+      {"caption", "", false, wide, true},
+      {"caption column", "TABS:S4,L0,L100,", false, "Name\t" + wide, true},
+      {"row", "", true, wide, true},
+      {"row column", "TABS:S4,L0,L100,", true, wide + "\tkind", true},
+      {"caption that fits", "", false, "Name", false},
+      {"row that fits", "TABS:S4,L0,L100,", true, "Name\tkind", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    control->SetTabs(c.tabs);
+    std::vector<std::pair<std::string, int32_t>> told;  // the text and its room
+    SetShortenedTextListener([&](const tvirtualcontrol& who, std::string_view text, int32_t need, int32_t room) {
+      EXPECT_EQ(&who, control);
+      EXPECT_GT(need, room);
+      told.push_back({std::string(text), room});
+    });
+    platform::Bitmap24 got(200, 20), want(200, 20);
+    platform::Canvas g(got), w(want);
+    Prepare(g);
+    Prepare(w);
+    ListRowSource source;
+    source.itemCount = 1;
+    source.itemText = [&](int32_t) { return c.text; };
+    if (c.row) DrawListRow(*control, &source, g, nullptr, nullptr, 0, {0, 0, 200, 20}, 0);
+    else DrawCaptionTabbed(*control, g, c.text, 2);
+    SetShortenedTextListener(nullptr);
+    ASSERT_EQ(told.size(), c.shortened ? 1u : 0u);
+    if (!c.shortened) continue;
+    EXPECT_EQ(told[0].first, wide);
+    // Drawn as the shortened text with its ellipsis would be.
+    const std::string fitted = c.row ? FitPlainText(w, wide, told[0].second) : FitCaption(w, wide, told[0].second);
+    EXPECT_EQ(fitted.back(), '\x85');
+    std::string text = c.text;
+    text.replace(text.find(wide), wide.size(), fitted);
+    if (c.row) DrawListRow(*control, &source, w, nullptr, [&](int32_t) { return text; }, 0, {0, 0, 200, 20}, 0);
+    else DrawCaptionTabbed(*control, w, text, 2);
+    ExpectSame(got, want, c.what);
+  }
+}
