@@ -20,6 +20,7 @@
 #include "toolkit/commondialogs.h"
 #include "toolkit/dropliststatic.h"
 #include "toolkit/factory.h"
+#include "toolkit/fontmap.h"
 #include "translation/multilingual.h"
 
 namespace {
@@ -138,8 +139,8 @@ void tvirtualalertaudio::BuildControls(int32_t defaultEntry) {
   if (SoundList) {
     SoundList->Placement().fillWidth = true;
     SoundList->Placement().fill = 1;
-    SoundList->SetTabs("TABS:S5,L0,L280");
     SoundList->SetBorderWidth(0);
+    PlaceKindColumn();
     if (tvirtualstorage* store = GetStorage(); store && SettingsIndex() >= 0)
       SoundList->SetItemIndex(store->GetInteger(SettingsIndex()));
     SoundList->Events().OnChange = [this](tvirtualcontrol*) { ListChanged(); };
@@ -155,6 +156,49 @@ void tvirtualalertaudio::BuildControls(int32_t defaultEntry) {
   UpdateLinks();
 }
 
+// Each sound's kind (a sound file, the PC speaker) stands in a column just after the longest
+// name, so it moves with the names as the language or the font size makes them longer. Where
+// the list is too narrow for both, the kinds keep their room at its right while the chosen
+// name still shows whole beside them (a longer one in the list ends with an ellipsis), and
+// are left out where even that name needs the room.
+void tvirtualalertaudio::PlaceKindColumn() {
+  if (!SoundList) return;
+  // The last column ends a spacing short of the list's edge.
+  constexpr int32_t kSpacing = 5;
+  const tfontmap* map = SoundList->Colors().fontMap;
+  if (!map) return;
+  const auto width = [map](const std::string& text) { return tfontmap::CaptionWidth(*map, text, '&', 1, 1 << 30); };
+  const auto name = [this](int32_t i) {
+    const std::string& item = SoundList->Items()[i];
+    std::string shown = SoundList->Prefix();
+    if (SoundList->Look().numbered) shown += tgeneral::IntToStrGrouped(int64_t(i) + 1) + ". ";
+    return shown + item.substr(0, item.find('\t'));
+  };
+  int32_t names = 0, kinds = 0;
+  for (int32_t i = 0; i < SoundList->ItemCount(); ++i) {
+    names = std::max(names, width(name(i)));
+    const std::string& item = SoundList->Items()[i];
+    if (const size_t tab = item.find('\t'); tab != std::string::npos) kinds = std::max(kinds, width(item.substr(tab + 1)));
+  }
+  int32_t stop = names + 3 * kSpacing;
+  if (const int32_t w = SoundList->ClientWidth(); w > 0 && stop + kinds + kSpacing > w) {
+    const int32_t chosen = SoundList->ItemCount() > 0 ? width(name(SoundList->ItemIndex())) : 0;
+    stop = w - kSpacing - kinds;
+    if (stop < chosen + 2 * kSpacing) stop = w;  // a column from the control's edge is not drawn
+  }
+  // In pixels of the font as it is now: placed again when the font, the list's width or the
+  // choice changes.
+  const std::string tabs = "TABS:S" + std::to_string(kSpacing) + ",L0,L" + std::to_string(stop);
+  if (SoundList->GetTabs() == tabs + ",") return;
+  SoundList->SetTabs(tabs, false);
+  SoundList->Invalidate();
+}
+
+void tvirtualalertaudio::Realign() {
+  tmanaged::Realign();
+  PlaceKindColumn();
+}
+
 void tvirtualalertaudio::RequestPlay(int64_t count) {
   if (Detached()) return;
   Requested = static_cast<int32_t>(std::clamp<int64_t>(count, kPlayForever, std::numeric_limits<int32_t>::max()));
@@ -163,6 +207,7 @@ void tvirtualalertaudio::RequestPlay(int64_t count) {
 }
 
 void tvirtualalertaudio::ListChanged() {
+  PlaceKindColumn();
   if (Loading || Detached()) return;
   RequestPlay(0);  // stop, then play: a new choice is heard at once
   RequestPlay(1);
@@ -299,6 +344,7 @@ void tvirtualalertaudio::StorageEvent(uint8_t code) {
   }
   if (code != StorageEventAppearance) return;
   Loading = false;
+  PlaceKindColumn();
   if (tvirtualstorage* store = StorageSlot.Get(); store && SettingsIndex() >= 0)
     CustomFile = store->GetText(SettingsIndex() + 1);
   if (Player.IsActive()) RequestPlay(Remaining == 0 ? 1 : Remaining);

@@ -41,6 +41,7 @@ class tvirtualalertaudio : public tmanaged {
   void UpdateLinks();
 
   void StorageEvent(uint8_t code) override;
+  void Realign() override;
   void TimerTick() override;
 
   std::vector<std::string> Captions, Keys, Sounds;
@@ -60,6 +61,7 @@ class tvirtualalertaudio : public tmanaged {
  private:
   void AddEntries();
   void BuildControls(int32_t defaultEntry);
+  void PlaceKindColumn();
   int32_t EntryIndex() const;
   // Starts the entry's sound; whether a file went to the player (set) and whether anything
   // sounded at all.

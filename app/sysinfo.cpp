@@ -2,6 +2,7 @@
 #include "app/sysinfo.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/catalogue.h"
 #include "app/hooks.h"
@@ -31,6 +32,7 @@
 #include "toolkit/grid.h"
 #include "toolkit/hooks.h"
 #include "toolkit/pages.h"
+#include "toolkit/widgets.h"
 #include "toolkit/pagevsplit.h"
 #include "toolkit/pixelart.h"
 #include "toolkit/webedit.h"
@@ -449,6 +451,26 @@ void tvirtualsysinfo::BuildFolders(tvirtualcontrol* page) {
   content_[Folders] = split;
   split->SetSideBySide(true);
   split->CreatePanes(true, true);
+  // The program's folders beside the host's while every link of both shows whole in its half,
+  // the program's above the host's where the window is narrower.
+  split->SideBySideFrom = [split] {
+    int32_t widest = 0, beside = 0;
+    for (int i = 0; i < 2; ++i) {
+      tvirtualcontrol* pane = split->Pane(i);
+      const std::function<void(tvirtualcontrol*)> visit = [&](tvirtualcontrol* c) {
+        for (int k = 0; k < c->Children().Count(); ++k) {
+          tvirtualcontrol* child = c->Children().Item(k);
+          if (auto* link = dynamic_cast<tvirtuallink*>(child); link && link->Visible()) {
+            widest = std::max(widest, link->WidthAuto());
+            beside = std::max(beside, pane->Width() - link->Width());
+          }
+          visit(child);
+        }
+      };
+      if (pane) visit(pane);
+    }
+    return 2 * (widest + beside) + split->Gap();
+  };
   tvirtualcontrol* left = split->Pane(0);
   tvirtualcontrol* right = split->Pane(1);
   AddFolderGroup(left, TranslateTitle("program system folders"), RecordHelpText("Common Program Folders"), false);

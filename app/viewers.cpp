@@ -139,6 +139,12 @@ bool tvirtualviewertext::Create(tformlink* form) {
   CreatePanes(false, false);
   SetSideBySide(true);
   SetSplitPercent(33);
+  // The topics take the room their longest title needs, up to half the width.
+  FirstPaneLeast = [this] {
+    tvirtualcontrol* pane = Pane(0);
+    if (!topicList_ || !pane) return 0;
+    return topicList_->WidthForWidestRow() + std::max(pane->Width() - topicList_->Width(), 0);
+  };
   tvirtualcontrol* left = Pane(0);
   tvirtualcontrol* right = Pane(1);
   if (!left || !right) return true;
@@ -195,6 +201,7 @@ void tvirtualviewertext::SplitTopics(const std::string& text) {
     std::string titles;
     for (const std::string& title : split.titles) titles += title + "\r\n";
     if (topicList_) topicList_->SetAllText(titles);
+    RequestLayout(true);  // the topics' pane takes the width of the longest title
     ShowTopic(0);
   } catch (...) {
   }

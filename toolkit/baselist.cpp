@@ -468,6 +468,22 @@ void tvirtualbaselist::SetItemGlyph(const std::string& pictureText) {
   Invalidate();
 }
 
+int32_t tvirtualbaselist::WidthForWidestRow() {
+  const tfontmap* map = Colors().fontMap;
+  if (!map) return 0;
+  int32_t widest = 0;
+  for (int32_t i = 0; i < count_; ++i) {
+    std::string text;
+    GetItemText(i, text);
+    widest = std::max(widest, map->TextWidth(TitleCase ? tgeneral::TitleCase(text) : text));
+  }
+  // As the row painter places them: two pixels in, the picture and a gap, the number column.
+  int32_t leading = 2;
+  if (itemGlyphPicture_) leading += itemGlyphPicture_->PictureSize().width + 5;
+  if (Look().numbered) leading += tfontmap::NumberColumnWidth(UsesStandardColors(), count_);
+  return leading + widest + 2 + std::max(Width() - ClientWidth(), 0);
+}
+
 // ---- Painting -----------------------------------------------------------------------------
 
 void tvirtualbaselist::PaintContent(platform::Canvas& canvas) {

@@ -93,6 +93,9 @@ class tvirtualbaselist : public tvirtualcontrol, public tedittarget {
   int32_t FindNext(const std::string& text) { return FindPrefix(cursor_ + 1, text, true); }
   int32_t ItemAtPoint(int32_t x, int32_t y, bool clamp) const;
   void SetItemGlyph(const std::string& pictureText);
+  // The width of the list whose widest row shows whole: its picture, number and text, the
+  // borders and the scroll bar (lists without tab stops).
+  int32_t WidthForWidestRow();
 
   // ---- Edit commands ----------------------------------------------------------------------
   bool CanSelectAll() override;

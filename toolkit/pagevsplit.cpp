@@ -53,12 +53,16 @@ bool tvirtualpagevsplit::CanRealign() const {
   return tvirtualpage::CanRealign() && Pane(0) && Pane(1);
 }
 
-void tvirtualpagevsplit::PaneSizes(int32_t total, int32_t gap, int32_t& first, int32_t& second) {
+bool tvirtualpagevsplit::ShowsSideBySide() {
+  return sideBySide_ && (!SideBySideFrom || ClientWidth() >= SideBySideFrom());
+}
+
+void tvirtualpagevsplit::PaneSizes(int32_t total, int32_t gap, bool sideBySide, int32_t& first, int32_t& second) {
   const auto fit = [total](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, total)); };
   tvirtualpage* p1 = Pane(0);
   tvirtualpage* p2 = Pane(1);
-  const bool byRule = sideBySide_ || (p1->GetHeightMode() == HeightMode::Line &&
-                                      p2->GetHeightMode() == HeightMode::Line);
+  const bool byRule = sideBySide || (p1->GetHeightMode() == HeightMode::Line &&
+                                     p2->GetHeightMode() == HeightMode::Line);
   if (byRule) {
     if (splitSize_ < 0) {
       first = fit(-static_cast<int64_t>(splitSize_));
@@ -68,6 +72,7 @@ void tvirtualpagevsplit::PaneSizes(int32_t total, int32_t gap, int32_t& first, i
       first = fit(int64_t{total} - second - gap);
     } else {
       first = fit(RoundHalfEven(total * percent_ / 100));
+      if (sideBySide && FirstPaneLeast) first = std::max(first, std::min(FirstPaneLeast(), (total - gap) / 2));
       second = fit(int64_t{total} - first - gap);
     }
   } else if (p1->GetHeightMode() == HeightMode::Line) {
@@ -84,10 +89,11 @@ void tvirtualpagevsplit::Realign() {
   if (!CanRealign()) return;
   const int32_t w = ClientWidth();
   const int32_t h = ClientHeight();
-  const int32_t gap = sideBySide_ ? std::max(gap_, 0) : 0;
+  const bool side = ShowsSideBySide();
+  const int32_t gap = side ? std::max(gap_, 0) : 0;
   int32_t first = 0, second = 0;
-  PaneSizes(sideBySide_ ? w : h, gap, first, second);
-  if (sideBySide_) {
+  PaneSizes(side ? w : h, gap, side, first, second);
+  if (side) {
     Pane(0)->UpdateBounds(0, 0, first, h, true);
     if (tvirtualpage* p2 = Pane(1)) p2->UpdateBounds(gap + first, 0, second, h, true);
   } else {

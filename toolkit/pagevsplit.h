@@ -2,6 +2,8 @@
 // fixed size of the first (negative) or the second (positive) pane.
 #pragma once
 
+#include <functional>
+
 #include "toolkit/page.h"
 
 class tvirtualpagevsplit : public tvirtualpage {
@@ -24,11 +26,19 @@ class tvirtualpagevsplit : public tvirtualpage {
   void SetGap(int32_t gap) { gap_ = gap; }
   int32_t Gap() const { return gap_; }
 
+  // Set, the panes stand side by side only where the split is at least as wide as it says, one
+  // above the other where it is narrower: each pane's rows keep room to show whole.
+  std::function<int32_t()> SideBySideFrom;
+  // Set, the first pane side by side is at least as wide as it says, up to half the split.
+  std::function<int32_t()> FirstPaneLeast;
+  // Whether the panes stand side by side as laid out now.
+  bool ShowsSideBySide();
+
   bool CanRealign() const override;
   void Realign() override;
 
  private:
-  void PaneSizes(int32_t total, int32_t gap, int32_t& first, int32_t& second);
+  void PaneSizes(int32_t total, int32_t gap, bool sideBySide, int32_t& first, int32_t& second);
 
   tvirtualpage* pane1_ = nullptr;
   tvirtualpage* pane2_ = nullptr;

@@ -144,4 +144,24 @@ TEST_F(ViewerPage, TheHelpViewerShowsCapitalTitlesAndOffersTheHelpFiles) {
   EXPECT_EQ(help->Content()->GetText(), "GETTING STARTED\r\n\r\nRead this.\r\n");
 }
 
+// The topics take the width their longest title needs, a third of the page's at least and
+// half at most: a title longer than that ends with an ellipsis.
+TEST_F(ViewerPage, TheTopicsTakeTheWidthOfTheirLongestTitleUpToHalfThePage) {
+  auto* viewer = Build<tvirtualviewertext>("viewertext");
+  ASSERT_NE(viewer, nullptr);
+  const auto topicsWidth = [&](const std::string& title) {
+    viewer->SplitTopics("h\r\n\r\n" + title + "\r\nbody\r\n\r\n\r\nA\r\nx\r\n");
+    viewer->Realign();
+    return viewer->Pane(0)->Width();
+  };
+  const int32_t page = viewer->ClientWidth();
+  const int32_t third = topicsWidth("A");
+  EXPECT_NEAR(third, page / 3, 1) << "a short title keeps the third";
+  const int32_t longer = topicsWidth("Removing the program from a portable drive");
+  EXPECT_GT(longer, third);
+  EXPECT_LE(longer, page / 2);
+  EXPECT_GE(viewer->TopicList()->Width(), viewer->TopicList()->WidthForWidestRow()) << "the title shows whole";
+  EXPECT_LE(topicsWidth(std::string(200, 'W')), (page - viewer->Gap()) / 2);
+}
+
 }  // namespace
