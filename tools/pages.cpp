@@ -5,11 +5,12 @@
 // file list and the contacts page, whose connect shows the addresses it hands over) for
 // looking at and trying out by hand. A harness, not part of the program: it is never installed.
 //
-//   vorantis-pages [--caption TEXT] [--extra TEXT] [--index N] [--size WxH] KIND
+//   vorantis-pages [--caption TEXT] [--extra TEXT] [--index N] [--size WxH] [--font-size N] KIND
 //   vorantis-pages --list
 //
 // KIND is a factory keyword ("alertaudio2", "managedserver22", ...), letter case ignored.
-// --index binds the page to the settings from N on (each kind brings sensible defaults). The
+// --index binds the page to the settings from N on (each kind brings sensible defaults);
+// --font-size shows it in that interface font size instead of the stored one. The
 // settings are read as the program reads them but never saved, so trying a page leaves the
 // program's settings file as it was. The window's title is "Vorantis pages: KIND"; closing it
 // ends the harness with status 0, like the program. A kind nobody builds ends it with 1.
@@ -25,6 +26,7 @@
 #include "foundation/hooks.h"
 #include "foundation/mt.h"
 #include "foundation/program.h"
+#include "foundation/settingids.h"
 #include "foundation/storage.h"
 #include "platform/display.h"
 #include "platform/process.h"
@@ -43,6 +45,7 @@ struct Request {
   int32_t index = -1;
   uint8_t settingType = 0;
   int32_t width = 560, height = 440;
+  int32_t fontSize = 0;  // the stored one
 };
 
 Request& Wanted() {
@@ -59,7 +62,10 @@ bool built = false;
 
 void CreatePageWindow() {
   const Request& wanted = Wanted();
-  if (tvirtualstorage* store = GetStorage()) store->SavingAllowed = false;
+  if (tvirtualstorage* store = GetStorage()) {
+    store->SavingAllowed = false;
+    if (wanted.fontSize > 0) store->SetInteger(kSettingFontSize, wanted.fontSize);
+  }
   Window() = std::make_unique<tvirtualform>();
   tvirtualform& form = *Window();
   // The pages live in the main window's settings area; the small ones need no more height
@@ -95,7 +101,7 @@ void FreePageWindow() { std::unique_ptr<tvirtualform> form = std::move(Window())
 
 int Usage(const char* program) {
   std::fprintf(stderr,
-               "usage: %s [--caption TEXT] [--extra TEXT] [--index N] [--size WxH] KIND\n"
+               "usage: %s [--caption TEXT] [--extra TEXT] [--index N] [--size WxH] [--font-size N] KIND\n"
                "       %s --list\n",
                program, program);
   return 2;
@@ -125,6 +131,9 @@ int main(int argc, char** argv) {
     } else if (a == "--size" && hasValue) {
       if (std::sscanf(args[++i].c_str(), "%dx%d", &wanted.width, &wanted.height) != 2) return Usage(argv[0]);
       sizeGiven = true;
+    } else if (a == "--font-size" && hasValue) {
+      wanted.fontSize = std::atoi(args[++i].c_str());
+      if (wanted.fontSize <= 0) return Usage(argv[0]);
     } else if (!a.empty() && a[0] != '-' && wanted.kind.empty()) {
       wanted.kind = platform::AsciiUpperCase(a);
     } else {

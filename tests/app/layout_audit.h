@@ -4,11 +4,14 @@
 //   std::vector<std::string> problems;
 //   AuditWindow(*form, "schemes", "Deutsch", problems);   // "schemes / <control> / Deutsch: ..."
 //
-// A control is reported when its caption is wider than the room its painter gives it, when
-// it lies outside its parent's client area (a scrolling page's content only sideways), when
-// it stands under a scroll bar that is not its own, when it overlaps a sibling, and when it
-// shows without a size. Texts that scroll or wrap by design (lists, text boxes, the realtime
-// help strip, the help viewer) are not captions.
+// A control is reported when its caption is wider than the room its painter gives it, when a
+// painter had to shorten a text of it as it painted the window (a list row, a caption column),
+// when it lies outside its parent's client area (a scrolling page's content only sideways) or
+// is cut by an edge further up, when it stands under a scroll bar that is not its own, when it
+// overlaps a sibling, when it is the last row of a scrolling page and still shows cut with the
+// page scrolled to its end, and when it shows without a size. Texts that scroll or wrap by design
+// (lists, text boxes, the realtime help strip, the help viewer) are not captions; a list's
+// rows still show whole, unless the list scrolls sideways.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include "toolkit/button.h"
 #include "toolkit/colorswatch.h"
 #include "toolkit/control.h"
+#include "toolkit/controlscheme.h"
 #include "toolkit/fontmap.h"
 #include "toolkit/form.h"
 #include "toolkit/grid.h"
@@ -30,6 +34,7 @@
 #include "toolkit/page.h"
 #include "toolkit/pagescroll.h"
 #include "toolkit/scrollbar.h"
+#include "toolkit/textpaint.h"
 #include "toolkit/widgets.h"
 
 namespace layoutaudit {
@@ -160,6 +165,40 @@ inline bool InScrollingContent(tvirtualcontrol* c) {
   return scroll && scroll->ContentPage() == parent;
 }
 
+// Whether c stands in the content of a scrolling page, at any depth: its rows there may be
+// scrolled partly out of the view.
+inline bool UnderScrollingContent(tvirtualcontrol* c) {
+  for (tvirtualcontrol* p = c; p; p = p->Parent())
+    if (InScrollingContent(p)) return true;
+  return false;
+}
+
+// Texts that scroll sideways or run as a marquee: a text box keeps what it does not show in
+// reach, the help strip moves its text through.
+inline bool ScrollsItsText(const tvirtualcontrol* c) {
+  for (const tvirtualcontrol* p = c; p; p = p->Parent())
+    if (dynamic_cast<const tvirtualbasetext*>(p) || dynamic_cast<const tvirtualhelp*>(p)) return true;
+  return false;
+}
+
+// The window painted whole once, with every text its painters shortened (to an ellipsis) kept
+// by control: the first such text of each.
+struct Shortened {
+  std::string text;
+  int32_t need = 0, room = 0;
+};
+inline std::vector<std::pair<const tvirtualcontrol*, Shortened>> PaintAndCollectShortened(tvirtualform& form) {
+  std::vector<std::pair<const tvirtualcontrol*, Shortened>> found;
+  SetShortenedTextListener([&](const tvirtualcontrol& c, std::string_view text, int32_t need, int32_t room) {
+    for (const auto& f : found)
+      if (f.first == &c) return;
+    found.push_back({&c, {std::string(text), need, room}});
+  });
+  form.PaintControl(form.RootPage(), true);
+  SetShortenedTextListener(nullptr);
+  return found;
+}
+
 inline void Collect(tvirtualcontrol* c, std::vector<tvirtualcontrol*>& showing) {
   if (!Shows(c)) return;
   showing.push_back(c);
@@ -180,6 +219,8 @@ inline void AuditWindow(tvirtualform& form, const std::string& page, const std::
   std::vector<tvirtualcontrol*> bars;
   for (tvirtualcontrol* c : showing)
     if (dynamic_cast<tvirtualscrollbar*>(c)) bars.push_back(c);
+  const auto shortened = PaintAndCollectShortened(form);
+  std::vector<const tvirtualcontrol*> captionsCut;
   for (tvirtualcontrol* c : showing) {
     if (c == form.RootPage()) continue;
     if (c->Width() <= 0 || c->Height() <= 0) {
@@ -191,19 +232,50 @@ inline void AuditWindow(tvirtualform& form, const std::string& page, const std::
       continue;
     }
     std::string why;
-    if (!CaptionFits(c, why)) report(c, why);
+    if (!CaptionFits(c, why)) {
+      report(c, why);
+      captionsCut.push_back(c);
+    }
     const tvirtualcontrol* p = c->Parent();
     const platform::Rect r{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
     const bool sideways = r.left < 0 || r.right > p->ClientWidth();
     const bool upDown = !InScrollingContent(c) && (r.top < 0 || r.bottom > p->ClientHeight());
-    if (sideways || upDown)
+    if (sideways || upDown) {
       report(c, "lies outside its parent's client area (" + std::to_string(r.left) + ", " + std::to_string(r.top) +
                     ", " + std::to_string(r.right) + ", " + std::to_string(r.bottom) + " in " +
                     std::to_string(p->ClientWidth()) + " x " + std::to_string(p->ClientHeight()) + ")");
+    } else if (!ShortensOnPurpose(p) && !UnderScrollingContent(c)) {
+      // Within its parent, but an edge further up cuts it: the window shows only part of it.
+      const platform::Rect& f = c->FormRect();
+      const platform::Rect& v = c->VisibleRect();
+      if (v.Width() < f.Width() || v.Height() < f.Height())
+        report(c, "is cut by an edge above its parent: " + std::to_string(v.Width()) + " x " +
+                      std::to_string(v.Height()) + " of " + std::to_string(f.Width()) + " x " +
+                      std::to_string(f.Height()) + " show");
+    }
     for (const tvirtualcontrol* bar : bars) {
       if (bar == c || IsAncestor(c, bar) || IsAncestor(bar, c)) continue;
       if (Overlap(c->FormRect(), bar->FormRect())) report(c, "lies under the scroll bar of " + Name(bar->Parent()));
     }
+  }
+  for (const auto& [c, cut] : shortened) {
+    if (ScrollsItsText(c) || std::find(captionsCut.begin(), captionsCut.end(), c) != captionsCut.end()) continue;
+    problems.push_back(page + " / " + Name(c) + " / " + language + ": \"" + Readable(cut.text) + "\" needs " +
+                       std::to_string(cut.need) + " px, it is shortened to " + std::to_string(cut.room));
+  }
+  // A scrolling page scrolled to its end shows its last row whole; it goes back to its top.
+  for (tvirtualcontrol* c : showing) {
+    auto* scroll = dynamic_cast<tvirtualpagescroll*>(c);
+    tvirtualcontrol* inner = scroll ? scroll->InnerPage() : nullptr;
+    tvirtualcontrol* last = inner ? inner->BottomChild() : nullptr;
+    if (!last || !Shows(last) || last->Height() <= 0) continue;
+    scroll->BringIntoView(last->FormRect());
+    const platform::Rect& f = last->FormRect();
+    const platform::Rect& v = last->VisibleRect();
+    if (v.Height() < f.Height())
+      report(last, "shows " + std::to_string(v.Height()) + " of its " + std::to_string(f.Height()) +
+                       " px height with its page scrolled to the end");
+    if (inner->Children().Count() > 0) scroll->BringIntoView(inner->Children().Item(0)->FormRect());
   }
   for (tvirtualcontrol* parent : showing) {
     std::vector<tvirtualcontrol*> kids;

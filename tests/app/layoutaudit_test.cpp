@@ -1,7 +1,9 @@
 // The layout audit of every window the program and the page harness show, in every language
-// the program carries: each tab of the main window and of the harness pages at the window's
-// size and at its minimum, and every dialog the toolkit and the pages' commands open. Each
-// fault is named as page / control / language (see layout_audit.h).
+// the program carries, at the smallest and the largest font size the walk uses: each tab of
+// the main window and of the harness pages at the window's size and, at the default font size,
+// at its minimum too (the smallest window is sized for that font), and every dialog the
+// toolkit and the pages' commands open. Each fault is named as page / control / language (see
+// layout_audit.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,11 @@
 #include <vector>
 
 #include "app/catalogue.h"
+#include "foundation/settingids.h"
+#include "foundation/storage.h"
 #include "layout_audit.h"
+#include "toolkit/controlscheme.h"
+#include "toolkit/scheme.h"
 #include "tools/harnesspages.h"
 #include "whole_program_fixture.h"
 
@@ -18,29 +24,35 @@ namespace {
 struct Language {
   int index;
   std::string name;
+  int32_t fontSize;
 };
 
-// The carried languages, read from the catalogue as the language page reads it.
+// The carried languages, read from the catalogue as the language page reads it, each at font
+// size 8 (the default) and 12.
 std::vector<Language> CarriedLanguages() {
   std::vector<Language> found;
   {
     testenv::ScopedHome home;
     tvorlanguages languages;
     languages.LoadLanguages(DecodedCatalogue());
-    for (int i = 0; i < languages.Count(); ++i) found.push_back({i, languages.ItemCaption(i)});
+    for (const int32_t size : {8, 12})
+      for (int i = 0; i < languages.Count(); ++i) found.push_back({i, languages.ItemCaption(i), size});
   }
   FreeRegisteredServices();
   ResetRegistry();
   return found;
 }
 
-void PrintTo(const Language& language, std::ostream* out) { *out << layoutaudit::Readable(language.name); }
+void PrintTo(const Language& language, std::ostream* out) {
+  *out << layoutaudit::Readable(language.name) << " at font size " << language.fontSize;
+}
 
 std::string TestName(const ::testing::TestParamInfo<Language>& info) {
   std::string name;
   for (const char c : info.param.name)
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) name += c;
-  return name.empty() ? "Language" + std::to_string(info.param.index) : name;
+  return (name.empty() ? "Language" + std::to_string(info.param.index) : name) + "At" +
+         std::to_string(info.param.fontSize);
 }
 
 class LayoutAudit : public WholeProgramTest, public ::testing::WithParamInterface<Language> {
@@ -53,13 +65,27 @@ class LayoutAudit : public WholeProgramTest, public ::testing::WithParamInterfac
     tvorlanguages languages;
     languages.LoadLanguages(DecodedCatalogue());
     ASSERT_LT(GetParam().index, languages.Count());
-    language = layoutaudit::Readable(languages.ItemCaption(GetParam().index));
+    language = layoutaudit::Readable(languages.ItemCaption(GetParam().index)) + " at font size " +
+               std::to_string(GetParam().fontSize);
     tmultilingual* table = GetMultilingual();
     ASSERT_NE(table, nullptr);
     const std::string& ll2 = languages.Item(GetParam().index).Ll2;
     std::string error;
     if (ll2.empty()) table->Reset();
     else ASSERT_TRUE(table->LoadFromText(ll2, error)) << error;
+    tvirtualstorage* store = GetStorage();
+    ASSERT_NE(store, nullptr);
+    store->SetInteger(kSettingFontSize, GetParam().fontSize);
+    // The fonts of that size; the other options as every test of the whole program has them
+    // (dialogs that close softly would run where nothing announces them).
+    const AppearanceOptions kept = Appearance();
+    ApplyScheme();
+    const AppearanceOptions fonts = Appearance();
+    Appearance() = kept;
+    Appearance().lineFontHeight = fonts.lineFontHeight;
+    Appearance().rawFontScale = fonts.rawFontScale;
+    Appearance().fontScale = fonts.fontScale;
+    ASSERT_EQ(ControlFontScale() > 1.2, GetParam().fontSize > 8) << "the font size took no effect";
   }
 
   // The captions of the tabs shown down to this one: "Optarium", "Help / Information > Tools".
@@ -82,8 +108,11 @@ class LayoutAudit : public WholeProgramTest, public ::testing::WithParamInterfac
     });
   }
 
+  // At the window's size, and at the default font size also at its minimum: the smallest
+  // window is sized for the default font.
   void AtSizes(tvirtualform& form, int32_t width, int32_t height, const std::string& name) {
     for (const bool minimum : {false, true}) {
+      if (minimum && GetParam().fontSize != 8) continue;
       const platform::Rect b = form.Bounds();
       form.SetBounds(b.left, b.top, minimum ? form.MinimumWidth() : width, minimum ? form.MinimumHeight() : height);
       const std::string size = std::to_string(form.Bounds().Width()) + "x" + std::to_string(form.Bounds().Height());

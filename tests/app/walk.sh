@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole program walked on the X server of DISPLAY (with-xvfb.sh gives a private one), in a
 # home of its own: first every language highlighted in turn and back to English, ending on
-# German; then every page the harness vorantis-pages opens, in German, each closed again;
+# German; then every page the harness vorantis-pages opens, in German, each closed again, and
+# once more at font size 12;
 # then, started again in German, every tab and page of the main window, the settings page and
 # the information page with the dialogs they offer, and every page and list that scrolls
 # moved by the wheel, Page Down and its arrow. A picture of each page and dialog is kept in the
@@ -85,19 +86,22 @@ window=
 find_window() { window=$(xdotool search --onlyvisible --name "^Vorantis pages: $1\$" 2>/dev/null | head -n 1); [ -n "$window" ]; }
 # The harness speaks the language the walk left installed: it runs before the program's
 # own walk, which ends on English.
+# Each page at the stored font size, then at font size 12 (pages-<kind>-12.png).
 for kind in $("$pages" --list); do
   upper=${kind^^}
-  "$pages" "$kind" &
-  pid=$!
-  await find_window "$upper" || fail "no window of the page $kind"
-  # The picture is kept once two shots in a row agree: the page has finished painting.
-  await still "$window" "$folder/pages-$kind.png" || fail "no picture of the page $kind"
-  "$xprobe" close "$window" || fail "the close request to the page $kind"
-  wait "$pid"
-  code=$?
-  pid=
-  [ "$code" -eq 0 ] || fail "the page $kind ended with $code"
-  echo "page $kind shown and closed"
+  for size in "" 12; do
+    "$pages" ${size:+--font-size "$size"} "$kind" &
+    pid=$!
+    await find_window "$upper" || fail "no window of the page $kind"
+    # The picture is kept once two shots in a row agree: the page has finished painting.
+    await still "$window" "$folder/pages-$kind${size:+-$size}.png" || fail "no picture of the page $kind"
+    "$xprobe" close "$window" || fail "the close request to the page $kind"
+    wait "$pid"
+    code=$?
+    pid=
+    [ "$code" -eq 0 ] || fail "the page $kind ended with $code"
+    echo "page $kind${size:+ at font size $size} shown and closed"
+  done
 done
 
 # The walk's lines show as they come, so a walk that hangs shows where.

@@ -167,12 +167,28 @@ class WholeProgramTest : public FormTest {
       });
       if (found.empty()) return;
       for (tvirtualpages* pages : found) {
+        // A tabbed control on a tab of another shows only while that tab is the active one.
+        std::vector<std::pair<tvirtualpages*, int32_t>> outer;
+        const auto holds = [pages](tvirtualcontrol* page) {
+          for (tvirtualcontrol* c = pages; c; c = c->Parent())
+            if (c == page) return true;
+          return false;
+        };
+        for (tvirtualcontrol* c = pages->Parent(); c; c = c->Parent()) {
+          auto* up = dynamic_cast<tvirtualpages*>(c);
+          for (int32_t i = 0; up && i < up->PageCount(); ++i)
+            if (holds(up->PageAt(i)) && up->ActivePageIndex() != i) {
+              outer.push_back({up, up->ActivePageIndex()});
+              up->SetActivePage(i);
+            }
+        }
         const int32_t was = pages->ActivePageIndex();
         for (int32_t i = 0; i < pages->PageCount(); ++i) {
           pages->SetActivePage(i);
           shown(*pages, i);
         }
         pages->SetActivePage(was);
+        for (auto it = outer.rbegin(); it != outer.rend(); ++it) it->first->SetActivePage(it->second);
       }
     }
   }

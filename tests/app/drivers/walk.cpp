@@ -11,8 +11,11 @@
 //                                    and of the information page, opens and closes the dialogs
 //                                    the pages offer, leaves a picture of each as
 //                                    <folder>/walk-<name>.png, audits each tab's layout (also
-//                                    once the X server has sized the window below its minimum),
-//                                    and highlights English at last; between them the
+//                                    once the X server has sized the window below its minimum,
+//                                    and every tab of the main window and of the information
+//                                    page once more at font size 12: walk-tab-<n>-12.png,
+//                                    walk-information-<n>-12.png), and highlights English at
+//                                    last; between them the
 //                                    picture browser and the tile in a window of their own,
 //                                    an animated cursor shown and a clipboard picture pasted
 //                                    (walk-cursors.png, walk-tile.png)
@@ -43,7 +46,7 @@
 // (walk-mime.png). At font size 12 it opens the edit menu, those questions, the name
 // prompt of Save As and the delete confirmation again (walk-*-12.png). Every message, question
 // and prompt it opens must show whole: its captions within their controls, its lines within
-// its box, the window on the screen.
+// its box, the window on the screen, and it passes the layout audit every tab passes.
 //
 // Either ends with the close request a window manager sends, but for the scrolling walk. Exit code 0 only when every
 // step was taken and the program ended with 0.
@@ -303,14 +306,15 @@ class Walker : public platform::MessageTarget {
           return true;
         });
   }
-  void ShowTab(const std::string& name, std::function<tvirtualpages*()> tabs, int32_t index, bool picture = true) {
+  void ShowTab(const std::string& name, std::function<tvirtualpages*()> tabs, int32_t index, bool picture = true,
+               bool scroll = true) {
     Add(
         "tab " + name, [tabs, index] { return tabs() && ClickAt(tabs()->TabButton(index)); },
         [tabs, index] { return tabs() && tabs()->ActivePageIndex() == index && tabs()->PageAt(index)->IsShowing(); },
         kRetryTicks);
     if (pages_ && picture) Picture(name);
     if (pages_) Audit(name);
-    if (scroll_) ScrollChecks(name, [tabs, index] { return tabs() ? tabs()->PageAt(index) : nullptr; });
+    if (scroll_ && scroll) ScrollChecks(name, [tabs, index] { return tabs() ? tabs()->PageAt(index) : nullptr; });
   }
   // The main window's layout as it stands (see layout_audit.h); faults are told at the end.
   void Audit(const std::string& name) {
@@ -318,7 +322,7 @@ class Walker : public platform::MessageTarget {
         "audit " + name, [] { return true; },
         [this, name] {
           tmultilingual* table = GetMultilingual();
-          if (MainWindow()) AuditWindow(*MainWindow(), name, table ? table->Name : "?", problems_);
+          if (MainWindow()) AuditWindow(*MainWindow(), name, table ? layoutaudit::Readable(table->Name) : "?", problems_);
           return true;
         });
   }
@@ -547,6 +551,9 @@ class Walker : public platform::MessageTarget {
           for (tvirtualcontrol* c : Every(d->ButtonBar()))
             if (auto* button = dynamic_cast<tvirtualbutton*>(c); button && c->IsShowing() && c->Left() < 0)
               fault("the button \"" + c->GetCaption() + "\" starts left of the window");
+          // Its labels, links and list rows as every page's (see layout_audit.h).
+          tmultilingual* table = GetMultilingual();
+          AuditWindow(*d, name, table ? layoutaudit::Readable(table->Name) : "?", problems_);
           return true;
         });
   }
@@ -1063,6 +1070,34 @@ class Walker : public platform::MessageTarget {
         [] { return Appearance().fontScale < 1.2; });
   }
 
+  // Every tab of the main window and of the information page at font size 12, each pictured
+  // (walk-<name>-12.png) and audited as at the default size.
+  void LargeFontPageSteps() {
+    tvirtualpages* tabs = MainTabs();
+    for (int32_t i = 0; tabs && i < tabs->PageCount(); ++i) {
+      const bool information = Find<tvirtualsysinfo>(tabs->PageAt(i)) != nullptr;
+      ShowTab("tab-" + std::to_string(i) + "-12", [] { return MainTabs(); }, i, true, false);
+      if (!information) continue;
+      auto subTabs = [] {
+        tvirtualsysinfo* page = Find<tvirtualsysinfo>(Root());
+        return page ? page->Pages() : nullptr;
+      };
+      tvirtualpages* info = subTabs();
+      for (int32_t k = 0; info && k < tvirtualsysinfo::kTabCount; ++k) {
+        tvirtualcontrol* button = info->TabButton(k);
+        if (!button || !button->Visible()) continue;
+        ShowTab("information-" + std::to_string(k) + "-12", subTabs, k, true, false);
+        if (k != tvirtualsysinfo::Folders) continue;
+        // The folders' options stand last: scrolled to, they show whole too.
+        Reveal("folder options at font size 12", [] {
+          tvirtualsysinfo* page = Find<tvirtualsysinfo>(Root());
+          return page ? page->CommandControl(SysInfoCommand::SynchroniseSupport) : nullptr;
+        });
+        Picture("information-" + std::to_string(k) + "-12-options");
+      }
+    }
+  }
+
   // The edit menu at font size 12: every row's shortcut column ends inside the menu.
   void LargeFontMenuSteps() {
     auto notes = [] {
@@ -1333,6 +1368,7 @@ class Walker : public platform::MessageTarget {
     if (windowsOnly_) WindowSteps();
     if (pages_) {
       PageSteps();
+      AtFontSize12([this] { LargeFontPageSteps(); });
       PictureSteps();
       MimeSteps();
       MinimumSteps();
