@@ -262,7 +262,10 @@ bool tmultilingual::Translate(const std::string& text, std::string& result, int 
   // nothing from a NUL on.
   std::string_view rest(text);
   rest = rest.substr(0, rest.find('\0'));
-  std::string out;
+  // Built in the room of the answer cached before the last, which the end hands back; taken
+  // out meanwhile, so that a translation met inside this one builds in a room of its own.
+  std::string out = std::move(work_);
+  out.clear();
   try {
     out.reserve(rest.size() + 16);
     while (!rest.empty()) {
@@ -283,7 +286,8 @@ bool tmultilingual::Translate(const std::string& text, std::string& result, int 
   }
   result = out;
   cacheIn_ = text;
-  cacheOut_ = std::move(out);
+  cacheOut_.swap(out);
+  work_ = std::move(out);
   cacheValid_ = true;
   cacheSuccess_ = success;
   return success;
