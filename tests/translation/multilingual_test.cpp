@@ -57,7 +57,7 @@ TEST_F(Multilingual, TranslateCases) {
       {"long text with a hot letter", {{longText, longTranslation}}, {}, {}, "&" + longText,
        "&" + longTranslation, true},
       {"long text with its hot letter inside", {{longText, longTranslation}}, {}, {},
-       "Long" + std::string(100, 'x') + "&" + std::string(100, 'x'), "Lang" + std::string(200, 'y'), true},
+       "Long" + std::string(100, 'x') + "&" + std::string(100, 'x'), longTranslation, true},
       {"cache does not mix case", {}, {}, {"FILE"}, "File", "File", false},
       {"cache with case difference", {{"FILE", "DATEI"}, {"File", "Datei"}}, {}, {"FILE"}, "File",
        "Datei", true},
