@@ -1,7 +1,7 @@
-// Translating interface texts against a 4000-entry language: a cache hit, a found text, an
-// unknown text and a three-line text, beside a std::unordered_map lookup with an ASCII
-// case-insensitive hash and the C library's message catalogues (dgettext on a .mo file with
-// the same pairs).
+// Translating interface texts against a 4000-entry language: a cache hit, a found text, one
+// with a hot letter, an unknown text and a three-line text, beside a std::unordered_map lookup
+// with an ASCII case-insensitive hash and the C library's message catalogues (dgettext on a
+// .mo file with the same pairs).
 #include <benchmark/benchmark.h>
 
 #include <libintl.h>
@@ -67,6 +67,13 @@ std::vector<std::string> Texts(std::string (*make)(int)) {
   return texts;
 }
 
+// A found text with a hot letter, as menu items and buttons carry.
+std::vector<std::string> MarkedTexts() {
+  std::vector<std::string> texts = Texts(Original);
+  for (std::string& text : texts) text = "&" + text;
+  return texts;
+}
+
 std::vector<std::string> ThreeLineTexts() {
   std::vector<std::string> texts;
   for (int i = 0; i < kRotation; ++i)
@@ -87,10 +94,12 @@ void Run(benchmark::State& state, const std::vector<std::string>& texts) {
 
 void TranslateCacheHit(benchmark::State& state) { Run(state, {Original(1234)}); }
 void TranslateFound(benchmark::State& state) { Run(state, Texts(Original)); }
+void TranslateMarked(benchmark::State& state) { Run(state, MarkedTexts()); }
 void TranslateUnknown(benchmark::State& state) { Run(state, Texts(Unknown)); }
 void TranslateThreeLines(benchmark::State& state) { Run(state, ThreeLineTexts()); }
 BENCHMARK(TranslateCacheHit);
 BENCHMARK(TranslateFound);
+BENCHMARK(TranslateMarked);
 BENCHMARK(TranslateUnknown);
 BENCHMARK(TranslateThreeLines);
 

@@ -1,23 +1,10 @@
-// The hash position index: probing, the one-pass rebuild and the in-place upkeep for single
-// writes and a growing range.
+// The hash position index: the one-pass rebuild and the in-place upkeep for single writes and
+// a growing range.
 #include "foundation/dynamicindex.h"
 
 #include <algorithm>
 
-std::size_t HashPositionIndex::Probe(int64_t key) const {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t s = Home(key);
-  while (slots_[s] >= 0 && Key(slots_[s]) != key) s = (s + 1) & mask;
-  return s;
-}
-
-int HashPositionIndex::ChainTail(Fixed4 h) const {
-  if (slots_.empty()) return -1;
-  return slots_[Probe(h.Raw())];
-}
-
-void HashPositionIndex::Ensure(int range) const {
-  if (ready_.load(std::memory_order_acquire) == range) return;
+void HashPositionIndex::RebuildLocked(int range) const {
   std::lock_guard<std::mutex> lock(rebuild_);
   if (ready_.load(std::memory_order_relaxed) == range) return;
   Rebuild(range);

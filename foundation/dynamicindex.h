@@ -36,6 +36,9 @@ class HashPositionIndex {
     const int tail = ChainTail(h);
     if (tail < start) return -1;
     int p = next_[static_cast<std::size_t>(tail)];
+    // Most chains hold one position. Testing the tail first when it is the head lets the
+    // name be read while the link is still on its way from memory, not after it.
+    if (p == tail) return match(tail) ? tail : -1;
     while (p < start) p = next_[static_cast<std::size_t>(p)];
     for (;;) {
       if (match(p)) return p;
@@ -63,9 +66,17 @@ class HashPositionIndex {
   }
   // The slot of the chain for `key`, or the free slot where it would go; the table is never
   // more than half full.
-  std::size_t Probe(int64_t key) const;
-  int ChainTail(Fixed4 h) const;
-  void Ensure(int range) const;
+  std::size_t Probe(int64_t key) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t s = Home(key);
+    while (slots_[s] >= 0 && Key(slots_[s]) != key) s = (s + 1) & mask;
+    return s;
+  }
+  int ChainTail(Fixed4 h) const { return slots_.empty() ? -1 : slots_[Probe(h.Raw())]; }
+  void Ensure(int range) const {
+    if (ready_.load(std::memory_order_acquire) != range) RebuildLocked(range);
+  }
+  void RebuildLocked(int range) const;
   void Rebuild(int range) const;
   void Append(int pos) const;
   bool Unlink(int pos);

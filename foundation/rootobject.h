@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "foundation/fixed4.h"
 #include "foundation/hooks.h"
@@ -73,6 +74,17 @@ std::unique_ptr<T> CreatePlain(Args&&... args) {
   return object;
 }
 
+namespace rootobject_detail {
+// The object as a T, or nullptr. A slot holds an object of exactly its service's class, so the
+// class's identity answers that case without the general cast's walk of the hierarchy, which
+// a getter called for every translated text would pay each time.
+template <class T>
+T* As(trootobject* object) {
+  if (object && typeid(*object) == typeid(T)) return static_cast<T*>(object);
+  return dynamic_cast<T*>(object);
+}
+}  // namespace rootobject_detail
+
 // One service's slot: nil until the first getter call, nil again once its object is destroyed.
 template <class T>
 class ServiceSlot {
@@ -82,7 +94,7 @@ class ServiceSlot {
   ServiceSlot& operator=(const ServiceSlot&) = delete;
 
   // The object in the slot, nullptr when there is none; never creates.
-  T* Get() const { return dynamic_cast<T*>(object_); }
+  T* Get() const { return rootobject_detail::As<T>(object_); }
   explicit operator bool() const { return object_ != nullptr; }
   trootobject** Address() { return &object_; }
 
@@ -100,7 +112,7 @@ T* GetSingleton(ServiceSlot<T>* slot) {
   static_assert(std::is_base_of_v<trootobject, T>);
   if (!slot) return nullptr;
   trootobject* object = GetSingleton(slot->Address(), []() -> trootobject* { return new T(); });
-  return dynamic_cast<T*>(object);
+  return rootobject_detail::As<T>(object);
 }
 
 template <class T>

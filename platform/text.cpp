@@ -96,9 +96,6 @@ std::string Utf8ToCp1252(std::string_view text) {
   return out;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 char Cp1252Lower(char c) {
   const auto u = static_cast<unsigned char>(c);
   if ((u >= 0xC0 && u <= 0xDE && u != 0xD7) || (u >= 'A' && u <= 'Z')) return static_cast<char>(u + 32);

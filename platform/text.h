@@ -20,9 +20,10 @@ std::string Utf8ToCp1252(std::string_view text);
 // The Unicode code point of a Windows-1252 byte.
 char32_t Cp1252ToCodePoint(unsigned char byte);
 
-// ASCII case folding: only "a".."z" and "A".."Z" change.
-char AsciiLower(char c);
-char AsciiUpper(char c);
+// ASCII case folding: only "a".."z" and "A".."Z" change. Inline, as the hashed name lookups
+// fold every character of every text they look up.
+constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+constexpr char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 std::string AsciiLowerCase(std::string_view text);
 std::string AsciiUpperCase(std::string_view text);
 

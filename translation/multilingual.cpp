@@ -1,6 +1,7 @@
 #include "translation/multilingual.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 #include "foundation/datafolders.h"
@@ -45,6 +46,16 @@ size_t OwnMark(std::string_view text) {
     if (amp + 1 >= text.size()) return std::string_view::npos;
     const char next = text[amp + 1];
     if (next != '&' && next != ' ' && next != '\t') return amp;
+  }
+  return std::string_view::npos;
+}
+
+// The first character of text equal to letter in either ASCII case; npos when there is none.
+size_t LetterAt(std::string_view text, char letter) {
+  const char upper = platform::AsciiUpper(letter);
+  const char lower = platform::AsciiLower(letter);
+  for (size_t p = 0; p < text.size(); ++p) {
+    if (text[p] == upper || text[p] == lower) return p;
   }
   return std::string_view::npos;
 }
@@ -176,11 +187,8 @@ void tmultilingual::ClearCache() {
 void tmultilingual::Accelerator(std::string& line, std::string& mark, int mode,
                                 std::string_view insert) {
   if (line.empty() || mark.empty()) return;
-  const char upper = platform::AsciiUpper(mark[0]);
-  const char lower = platform::AsciiLower(mark[0]);
-  size_t p = 0;
-  while (p < line.size() && line[p] != upper && line[p] != lower) ++p;
-  if (p >= line.size()) return;
+  const size_t p = LetterAt(line, mark[0]);
+  if (p == std::string_view::npos) return;
   mark = p + 1 < line.size() ? line.substr(p + 1, 1) : std::string();
   if (mode == 1) line.replace(p, 1, insert);
   else if (mode == 0) line.insert(p, insert);
@@ -196,15 +204,20 @@ void tmultilingual::TranslateLine(std::string_view line, tsuptrans* custom, int 
     line = line.substr(0, keep);
   }
   // The first "&" marks the hot letter after it and stays out of the lookup; "&&" stands for
-  // one literal ampersand.
-  std::string unmarked;
+  // one literal ampersand. The key without it is put together on the stack when it is as
+  // short as labels are.
+  std::array<char, 128> shortKey;
+  std::string longKey;
   std::string_view key = line;
   const size_t mark = line.find('&');
   const bool hadMark = mark != std::string_view::npos;
   if (hadMark) {
-    unmarked.reserve(line.size() - 1);
-    unmarked.append(line.substr(0, mark)).append(line.substr(mark + 1));
-    key = unmarked;
+    const size_t size = line.size() - 1;
+    if (size > shortKey.size()) longKey.resize(size);
+    char* at = size > shortKey.size() ? longKey.data() : shortKey.data();
+    line.copy(at, mark);
+    line.copy(at + mark, size - mark, mark + 1);
+    key = std::string_view(at, size);
   }
   // Both tables record every text met; the language is asked only when the custom
   // translation has nothing.
@@ -234,16 +247,18 @@ void tmultilingual::TranslateLine(std::string_view line, tsuptrans* custom, int 
       out.append(translated.substr(0, own)).append(translated.substr(own + 1));
     }
   } else {
-    std::string marked(translated);
-    std::string hot = mark + 1 < line.size() ? std::string(1, line[mark + 1]) : std::string();
-    if (hot == "&") {
+    // The translation goes out as it is and takes the mark where it stands there.
+    const bool hasHot = mark + 1 < line.size();
+    size_t at = std::string_view::npos;
+    if (hasHot && line[mark + 1] == '&') {
       // Give the ampersand its partner back.
-      const size_t amp = marked.find('&');
-      if (amp != std::string::npos) marked.insert(amp, "&");
-    } else if (!hot.empty() && own == std::string_view::npos) {
-      Accelerator(marked, hot, 0, "&");
+      at = translated.find('&');
+    } else if (hasHot && own == std::string_view::npos) {
+      at = LetterAt(translated, line[mark + 1]);
     }
-    out.append(marked);
+    const size_t from = out.size();
+    out.append(translated);
+    if (at != std::string_view::npos) out.insert(from + at, 1, '&');
   }
   out.append(suffix);
 }
@@ -262,7 +277,10 @@ bool tmultilingual::Translate(const std::string& text, std::string& result, int 
   // nothing from a NUL on.
   std::string_view rest(text);
   rest = rest.substr(0, rest.find('\0'));
-  std::string out;
+  // Built in the room of the answer cached before the last, which the end hands back; taken
+  // out meanwhile, so that a translation met inside this one builds in a room of its own.
+  std::string out = std::move(work_);
+  out.clear();
   try {
     out.reserve(rest.size() + 16);
     while (!rest.empty()) {
@@ -283,7 +301,8 @@ bool tmultilingual::Translate(const std::string& text, std::string& result, int 
   }
   result = out;
   cacheIn_ = text;
-  cacheOut_ = std::move(out);
+  cacheOut_.swap(out);
+  work_ = std::move(out);
   cacheValid_ = true;
   cacheSuccess_ = success;
   return success;

@@ -114,6 +114,7 @@ class tmultilingual : public trootobject {
   tdynamicboolean used_;
   std::string cacheIn_;
   std::string cacheOut_;
+  std::string work_;  // the room the next answer is built in
   bool cacheValid_ = false;
   bool cacheSuccess_ = false;
   int32_t timer_ = 0;

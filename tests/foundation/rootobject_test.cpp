@@ -115,6 +115,19 @@ TEST_F(Registry, GetterCreatesOnceAndRunsTheSetUp) {
   EXPECT_EQ(LiveCount, 1);
 }
 
+TEST_F(Registry, SlotGivesItsObjectOnlyAsItsClassOrABaseOfIt) {
+  tplain plain;
+  tselfish selfish;
+  ServiceSlot<tcounted> counted;
+  ServiceSlot<tplain> plainOnly;
+  *counted.Address() = &plain;
+  *plainOnly.Address() = &selfish;
+  EXPECT_EQ(counted.Get(), &plain);
+  EXPECT_EQ(plainOnly.Get(), nullptr);
+  *plainOnly.Address() = &plain;
+  EXPECT_EQ(plainOnly.Get(), &plain);
+}
+
 TEST_F(Registry, NullSlotGivesNull) {
   EXPECT_EQ(GetSingleton(static_cast<ServiceSlot<tplain>*>(nullptr)), nullptr);
   EXPECT_EQ(constructed, 0);

@@ -28,6 +28,9 @@ struct TranslateCase {
 };
 
 TEST_F(Multilingual, TranslateCases) {
+  // Longer than any label, so that its key without the mark is put together on the heap.
+  const std::string longText = "Long" + std::string(200, 'x');
+  const std::string longTranslation = "Lang" + std::string(200, 'y');
   const std::vector<TranslateCase> cases = {
       {"accelerator moves", {{"File", "Fichier"}}, {}, {}, "&File", "&Fichier", true},
       {"accelerator without letter", {{"File", "Datei"}}, {}, {}, "&File", "Datei", true},
@@ -51,6 +54,10 @@ TEST_F(Multilingual, TranslateCases) {
        "Werkzeug && Ex&tras", true},
       {"doubled ampersand without an English one", {{"Tools", "Werkzeug && Extras"}}, {}, {}, "Tools",
        "Werkzeug && Extras", true},
+      {"long text with a hot letter", {{longText, longTranslation}}, {}, {}, "&" + longText,
+       "&" + longTranslation, true},
+      {"long text with its hot letter inside", {{longText, longTranslation}}, {}, {},
+       "Long" + std::string(100, 'x') + "&" + std::string(100, 'x'), longTranslation, true},
       {"cache does not mix case", {}, {}, {"FILE"}, "File", "File", false},
       {"cache with case difference", {{"FILE", "DATEI"}, {"File", "Datei"}}, {}, {"FILE"}, "File",
        "Datei", true},
