@@ -166,6 +166,12 @@ std::vector<std::string> UnmarkedTexts(const std::set<std::string>& painted, con
   std::set<std::string> named;
   auto passes = [&](const std::string& piece) {
     if (!NeedsTranslation(piece) || names.count(piece)) return true;
+    // A name shortened to its room ends with an ellipsis: it passes as the name it was cut from.
+    if (piece.size() > 1 && piece.back() == '\x85') {
+      const std::string cut = piece.substr(0, piece.find_last_not_of(' ', piece.size() - 2) + 1);
+      for (const std::string& name : names)
+        if (name.compare(0, cut.size(), cut) == 0) return true;
+    }
     const size_t equals = piece.find('=');
     if (piece.find(' ') == std::string::npos && equals != std::string::npos && piece.find('/', equals) != std::string::npos)
       return true;
@@ -570,10 +576,13 @@ TEST(CatalogueCoverageRule, NamesAShownTextNoLookupGave) {
       "\x01" "\x01" "Vorantis" "\x02" " Homepage" "\x02",
       "the middle line of",                                         // a text wrapped over three lines
       "A long question",                                            // its start, which carries a mark
+      "Dan" "\x85",                                                 // a name shortened to its room
+      "Shortened nowhere " "\x85",                                  // a shortened text never looked up
   };
   EXPECT_EQ(UnmarkedTexts(painted, {"Dansk"}, {"A long question wrapped into the middle line of three *?"}),
             (std::vector<std::string>{"A long question", "Kestrum control toolkit",
-                                      "Services, settings and run-time translation", "file"}));
+                                      "Services, settings and run-time translation", "Shortened nowhere \x85",
+                                      "file"}));
 }
 
 // The rule of what needs no translation keeps interface words and leaves out names, numbers,
