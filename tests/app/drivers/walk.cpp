@@ -927,11 +927,14 @@ class Walker : public platform::MessageTarget {
     }
   }
 
+  // The information page's own tabs.
+  static tvirtualpages* InformationTabs() {
+    tvirtualsysinfo* page = Find<tvirtualsysinfo>(Root());
+    return page ? page->Pages() : nullptr;
+  }
+
   void InformationSteps() {
-    auto tabs = [] {
-      tvirtualsysinfo* page = Find<tvirtualsysinfo>(Root());
-      return page ? page->Pages() : nullptr;
-    };
+    auto tabs = InformationTabs;
     tvirtualpages* info = tabs();
     for (int32_t i = 0; info && i < tvirtualsysinfo::kTabCount; ++i) {
       tvirtualcontrol* button = info->TabButton(i);
@@ -1078,15 +1081,11 @@ class Walker : public platform::MessageTarget {
       const bool information = Find<tvirtualsysinfo>(tabs->PageAt(i)) != nullptr;
       ShowTab("tab-" + std::to_string(i) + "-12", [] { return MainTabs(); }, i, true, false);
       if (!information) continue;
-      auto subTabs = [] {
-        tvirtualsysinfo* page = Find<tvirtualsysinfo>(Root());
-        return page ? page->Pages() : nullptr;
-      };
-      tvirtualpages* info = subTabs();
+      tvirtualpages* info = InformationTabs();
       for (int32_t k = 0; info && k < tvirtualsysinfo::kTabCount; ++k) {
         tvirtualcontrol* button = info->TabButton(k);
         if (!button || !button->Visible()) continue;
-        ShowTab("information-" + std::to_string(k) + "-12", subTabs, k, true, false);
+        ShowTab("information-" + std::to_string(k) + "-12", InformationTabs, k, true, false);
         if (k != tvirtualsysinfo::Folders) continue;
         // The folders' options stand last: scrolled to, they show whole too.
         Reveal("folder options at font size 12", [] {
