@@ -39,16 +39,22 @@ ShortenedTextListener& Listener() {
 }
 
 // The text as it fits the room, told to the listener when it had to be shortened. measure
-// gives the width the text draws in; fit shortens it.
+// gives the width the text draws in; fit shortens it. drawn, when given, takes the width of
+// the text returned, so that a caller aligning it measures it once.
 template <class Measure, class Fit>
 std::string_view Fitted(const tvirtualcontrol& control, std::string_view text, int32_t room, std::string& kept,
-                        Measure measure, Fit fit) {
+                        Measure measure, Fit fit, int32_t* drawn = nullptr) {
   // A text of several lines is the painter's caller's to lay out.
-  if (text.empty() || text.find_first_of("\r\n") != std::string_view::npos) return text;
+  if (text.empty() || text.find_first_of("\r\n") != std::string_view::npos) {
+    if (drawn) *drawn = text.empty() ? 0 : measure(text);
+    return text;
+  }
   const int32_t need = measure(text);
+  if (drawn) *drawn = need;
   if (need <= room) return text;
   if (Listener()) Listener()(control, text, need, room);
   kept = fit(text, std::max(room, 0));
+  if (drawn) *drawn = measure(kept);
   return kept;
 }
 
@@ -165,10 +171,10 @@ void DrawListRow(const tvirtualcontrol& control, const ListRowSource* source, pl
     leading += number;
   }
   std::string kept;
-  const auto fitted = [&](std::string_view column, int32_t room) {
+  const auto fitted = [&](std::string_view column, int32_t room, int32_t* drawn = nullptr) {
     return Fitted(
         control, column, room, kept, [&](std::string_view t) { return canvas.TextWidth(t); },
-        [&](std::string_view t, int32_t width) { return FitPlainText(canvas, t, width); });
+        [&](std::string_view t, int32_t width) { return FitPlainText(canvas, t, width); }, drawn);
   };
   if (control.TabCount() == 0) {
     canvas.TextOut(x, y, fitted(text, columnWidth - x));
@@ -181,8 +187,8 @@ void DrawListRow(const tvirtualcontrol& control, const ListRowSource* source, pl
     int32_t right = StopAt(control, int(i) + 1, columnWidth) - control.TabSpacing();
     if (i == 0) right -= leading;
     if (left < right) {
-      const std::string_view column = fitted(columns[i], right - left);
-      const int32_t width = canvas.TextWidth(column);
+      int32_t width = 0;
+      const std::string_view column = fitted(columns[i], right - left, &width);
       const int32_t at = tmisc::AlignOffset(alignment, left, right, width);
       canvas.TextRect({x + left, y, x + right, r.bottom}, x + at, y, column);
     }
