@@ -1,4 +1,4 @@
-// Bitmap24 storage, the BMP codec and the PNG writer.
+// Bitmap24 storage, the BMP codec and the PNG reader and writer.
 #include "platform/bitmap24.h"
 
 #include <png.h>
@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -25,7 +26,12 @@ Bitmap24::Bitmap24(int width, int height, Colour fill) {
 
 namespace {
 std::atomic<int64_t> pixelBudget{Bitmap24::kMaxPixels};
+
+// Never null for a size of 0, as the bitmap's storage tells an allocated size from none.
+uint8_t* Allocate(size_t bytes) { return static_cast<uint8_t*>(std::malloc(std::max<size_t>(bytes, 1))); }
 }  // namespace
+
+void Bitmap24::Free::operator()(uint8_t* bytes) const noexcept { std::free(bytes); }
 
 void Bitmap24::SetPixelBudget(int64_t pixels) { pixelBudget = std::clamp<int64_t>(pixels, 1, kMaxPixels); }
 
@@ -40,7 +46,8 @@ Bitmap24::Bitmap24(const Bitmap24& other)
     : width_(other.width_), height_(other.height_), stride_(other.stride_) {
   if (!other.data_) return;
   const size_t bytes = stride_ * size_t(height_);
-  data_ = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+  data_.reset(Allocate(bytes));
+  if (!data_) throw std::bad_alloc();
   std::memcpy(data_.get(), other.data_.get(), bytes);
 }
 
@@ -89,14 +96,25 @@ bool Bitmap24::SetSizeForOverwrite(int width, int height) {
   if (!SizeAllowed(width, height)) return false;
   if (width == width_ && height == height_) return true;
   size_t stride = StrideFor(width);
-  try {
-    data_ = std::make_unique_for_overwrite<uint8_t[]>(stride * size_t(height));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  uint8_t* bytes = Allocate(stride * size_t(height));
+  if (!bytes) return false;
+  data_.reset(bytes);
   width_ = width;
   height_ = height;
   stride_ = stride;
+  return true;
+}
+
+bool Bitmap24::SetHeightForOverwrite(int height) {
+  height = std::max(height, 0);
+  if (!data_) return SetSizeForOverwrite(width_, height);
+  if (!SizeAllowed(width_, height)) return false;
+  if (height == height_) return true;
+  void* grown = std::realloc(data_.get(), std::max<size_t>(stride_ * size_t(height), 1));
+  if (!grown) return false;
+  (void)data_.release();  // realloc has freed or kept it
+  data_.reset(static_cast<uint8_t*>(grown));
+  height_ = height;
   return true;
 }
 
@@ -487,47 +505,27 @@ bool WritePng(const Bitmap24& bitmap, const std::string& path) {
 
 namespace {
 
-// Opens the PNG and checks the size its header gives against the budget, before anything
-// is allocated for it.
-bool BeginPng(std::string_view data, png_image& image, std::string* error) {
-  image = png_image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (data.size() < 8 || !png_image_begin_read_from_memory(&image, data.data(), data.size()))
-    return Fail(error, "Data corrupt");
-  if (image.width > uint32_t(Bitmap24::kMaxSide) || image.height > uint32_t(Bitmap24::kMaxSide) ||
-      !Bitmap24::SizeAllowed(int(image.width), int(image.height))) {
-    png_image_free(&image);
-    return Fail(error, "PNG size out of range");
-  }
-  return true;
-}
+constexpr char kPngCorrupt[] = "Data corrupt";
+constexpr char kPngTooLarge[] = "PNG size out of range";
+constexpr char kPngNoMemory[] = "Out of memory";
 
-// Reads the pixels in the format and frees the image. Sixteen-bit samples without a gAMA,
-// cHRM or sRGB chunk are taken as sRGB, as other programs read them and as 8-bit samples
-// always are: left to itself the library takes them as linear light, and a 30 % grey came out
-// at 147 instead of 77.
-bool FinishPng(png_image& image, uint32_t format, void* buffer, png_int_32 stride, std::string* error) {
-  image.format = format;
-  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
-  if (!png_image_finish_read(&image, nullptr, buffer, stride, nullptr)) {
-    png_image_free(&image);
-    return Fail(error, "Data corrupt");
-  }
-  return true;
-}
+// The memory a reading takes first: some rows, a few kilobytes of them.
+constexpr size_t kFirstBytes = size_t(64) << 10;
 
-// The pixels of a PNG begun with BeginPng as blue, green, red and alpha, rows from the top
-// without padding, into a picture of its size.
-bool ReadBgra(png_image& image, Bitmap24& picture, std::vector<uint8_t>& bgra, std::string* error) {
-  try {
-    if (!picture.SetSize(int(image.width), int(image.height))) throw std::bad_alloc();
-    bgra.resize(size_t(image.width) * size_t(image.height) * 4);
-  } catch (const std::bad_alloc&) {
-    png_image_free(&image);
-    return Fail(error, "Out of memory");
-  }
-  return FinishPng(image, PNG_FORMAT_BGRA, bgra.data(), 0, error);
+struct PngSource {
+  std::string_view data;
+  size_t at = 0;
+};
+
+void PngRead(png_structp png, png_bytep out, png_size_t length) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (source->data.size() - source->at < length) png_error(png, "cut short");
+  std::memcpy(out, source->data.data() + source->at, length);
+  source->at += length;
 }
+// The library's faults end the reading through its jump; its warnings are not errors.
+void PngFault(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
 
 // A pixel put onto white by its alpha, in linear light as the library blends; an opaque one
 // keeps its colour exactly, which the library's blending of 16-bit samples did not.
@@ -553,54 +551,193 @@ void OntoWhite(const uint8_t* bgra, uint8_t* bgr) {
   }
 }
 
+// A reading's memory grows with the rows the data gives, never ahead of them: a header may
+// claim the whole pixel budget over a few bytes of data. It doubles up to the picture's size.
+size_t Grown(size_t have, size_t need, size_t whole) {
+  return std::min(whole, std::max({need, have * 2, kFirstBytes}));
+}
+
+// What a PNG's reading keeps. Everything with a destructor lives here, outside the function
+// the library may jump out of.
+struct PngRows {
+  bool keepAlpha = false;  // else transparency is put onto white
+  int width = 0;
+  int height = 0;
+  int channels = 0;  // 3 (blue, green, red) or 4 (and alpha), as the library hands rows over
+  std::vector<uint8_t> row;
+  // An interlaced picture's passes as they arrive, each a smaller picture of packed rows.
+  std::vector<uint8_t> passes;
+  Bitmap24 picture;  // its first `rows` rows are read
+  int rows = 0;
+  std::vector<uint8_t> alpha;  // with keepAlpha: a byte a pixel, rows from the top
+  const char* fault = kPngCorrupt;
+
+  // Room for one more row of the picture, or for `bytes` more of the passes; false when
+  // memory runs out. The caller is the function the library jumps from, so nothing throws.
+  bool RoomForRow() noexcept {
+    if (rows < picture.Height()) return true;
+    const size_t stride = Bitmap24::StrideFor(width);
+    const int grown = int(Grown(stride * size_t(rows), stride * size_t(rows + 1), stride * size_t(height)) / stride);
+    if (!(picture.Empty() ? picture.SetSizeForOverwrite(width, grown) : picture.SetHeightForOverwrite(grown)))
+      return false;
+    return !keepAlpha || Reserve(alpha, size_t(picture.Height()) * size_t(width));
+  }
+  bool RoomForPasses(size_t bytes) noexcept {
+    const size_t need = passes.size() + bytes;
+    return need <= passes.capacity() ||
+           Reserve(passes, Grown(passes.capacity(), need, size_t(width) * size_t(height) * size_t(channels)));
+  }
+  static bool Reserve(std::vector<uint8_t>& v, size_t bytes) noexcept {
+    try {
+      v.reserve(bytes);
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+
+  // `count` pixels of a row as the library gave them, to row y of the picture from column x
+  // on, every step-th column.
+  void Put(const uint8_t* src, int count, int y, int x, int step) {
+    uint8_t* dst = picture.ScanLine(y) + size_t(x) * 3;
+    uint8_t* clear = keepAlpha ? alpha.data() + size_t(y) * size_t(width) + size_t(x) : nullptr;
+    for (int i = 0; i < count; ++i, src += channels, dst += 3 * step) {
+      if (channels == 3 || keepAlpha) std::memcpy(dst, src, 3);
+      else OntoWhite(src, dst);
+      if (clear) clear[size_t(i) * size_t(step)] = channels == 4 ? src[3] : 255;
+    }
+  }
+};
+
+// Reads the rows of the PNG into `r`; the library's faults jump back here. Nothing in this
+// function has a destructor, and what it changes lives in `r`.
+bool ReadPngRows(PngSource& source, PngRows& r) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFault, PngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    r.fault = kPngNoMemory;
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &source, PngRead);
+  // The pixel budget names a picture too large; the library's own limit on a side would not.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  if (width > uint32_t(Bitmap24::kMaxSide) || height > uint32_t(Bitmap24::kMaxSide) ||
+      !Bitmap24::SizeAllowed(int(width), int(height))) {
+    r.fault = kPngTooLarge;
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  r.width = int(width);
+  r.height = int(height);
+  // Samples are sRGB unless a gAMA chunk says otherwise, sixteen-bit ones too, as other
+  // programs read them and as 8-bit ones always are: taken as linear light, a 30 % grey read
+  // 147 instead of 77. Sixteen bits become the nearest 8-bit value.
+  png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+  png_set_expand(png);
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  png_read_update_info(png, info);
+  r.channels = png_get_channels(png, info);
+  const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  if ((r.channels != 3 && r.channels != 4) || png_get_bit_depth(png, info) != 8 ||
+      png_get_rowbytes(png, info) != size_t(width) * size_t(r.channels) ||
+      !PngRows::Reserve(r.row, png_get_rowbytes(png, info))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  r.row.resize(png_get_rowbytes(png, info));
+  if (!interlaced) {
+    for (int y = 0; y < r.height; ++y) {
+      png_read_row(png, r.row.data(), nullptr);
+      if (!r.RoomForRow()) {
+        r.fault = kPngNoMemory;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+      }
+      if (r.keepAlpha) r.alpha.resize(size_t(y + 1) * size_t(r.width));
+      r.Put(r.row.data(), r.width, y, 0, 1);
+      // The rows' padding is white, as a picture SetSize makes has it.
+      std::memset(r.picture.ScanLine(y) + size_t(r.width) * 3, 0xFF, r.picture.Stride() - size_t(r.width) * 3);
+      ++r.rows;
+    }
+  } else {
+    // Without the library's interlace handling each pass comes as its own smaller picture,
+    // which is kept as it arrives; the picture is put together once every pass is read.
+    for (int pass = 0; pass < 7; ++pass) {
+      const size_t columns = PNG_PASS_COLS(width, pass), rows = PNG_PASS_ROWS(height, pass);
+      if (columns == 0) continue;
+      const size_t bytes = columns * size_t(r.channels);
+      for (size_t y = 0; y < rows; ++y) {
+        png_read_row(png, r.row.data(), nullptr);
+        if (!r.RoomForPasses(bytes)) {
+          r.fault = kPngNoMemory;
+          png_destroy_read_struct(&png, &info, nullptr);
+          return false;
+        }
+        r.passes.insert(r.passes.end(), r.row.begin(), r.row.begin() + std::ptrdiff_t(bytes));
+      }
+    }
+  }
+  // What follows the pixels (text, the end mark) is not read: damage there costs no picture.
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+// Scatters an interlaced picture's passes into the picture, all memory for it taken now that
+// every pass has arrived.
+bool PutPasses(PngRows& r) {
+  if (!r.picture.SetSize(r.width, r.height)) return false;
+  if (r.keepAlpha) r.alpha.assign(size_t(r.width) * size_t(r.height), 255);
+  const uint8_t* src = r.passes.data();
+  for (int pass = 0; pass < 7; ++pass) {
+    const int columns = int(PNG_PASS_COLS(uint32_t(r.width), pass));
+    const int rows = int(PNG_PASS_ROWS(uint32_t(r.height), pass));
+    if (columns == 0) continue;
+    for (int i = 0; i < rows; ++i, src += size_t(columns) * size_t(r.channels))
+      r.Put(src, columns, int(PNG_PASS_START_ROW(pass)) + (i << PNG_PASS_ROW_SHIFT(pass)),
+            int(PNG_PASS_START_COL(pass)), 1 << PNG_PASS_COL_SHIFT(pass));
+  }
+  r.passes = {};
+  return true;
+}
+
+bool ReadPng(std::string_view data, bool keepAlpha, PngRows& r, std::string* error) {
+  r.keepAlpha = keepAlpha;
+  if (data.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(data.data()), 0, 8) != 0)
+    return Fail(error, kPngCorrupt);
+  PngSource source{data};
+  try {
+    if (!ReadPngRows(source, r)) return Fail(error, r.fault);
+    if (!r.passes.empty() && !PutPasses(r)) return Fail(error, kPngNoMemory);
+  } catch (const std::bad_alloc&) {
+    return Fail(error, kPngNoMemory);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool DecodePng(std::string_view data, Bitmap24& out) {
-  png_image image;
-  if (!BeginPng(data, image, nullptr)) return false;
-  Bitmap24 result;
-  if (image.format & PNG_FORMAT_FLAG_ALPHA) {
-    std::vector<uint8_t> bgra;
-    if (!ReadBgra(image, result, bgra, nullptr)) return false;
-    for (int y = 0; y < result.Height(); ++y) {
-      const uint8_t* src = bgra.data() + size_t(y) * size_t(result.Width()) * 4;
-      uint8_t* row = result.ScanLine(y);
-      for (int x = 0; x < result.Width(); ++x) OntoWhite(src + x * 4, row + x * 3);
-    }
-  } else {
-    if (!result.SetSize(int(image.width), int(image.height))) {
-      png_image_free(&image);
-      return false;
-    }
-    // Our rows are the library's BGR rows with the same padding, top row first.
-    if (!FinishPng(image, PNG_FORMAT_BGR, result.ScanLine(0), png_int_32(result.Stride()), nullptr)) return false;
-  }
-  out = std::move(result);
+  PngRows r;
+  if (!ReadPng(data, false, r, nullptr)) return false;
+  out = std::move(r.picture);
   return true;
 }
 
 bool DecodePngWithAlpha(std::string_view data, Bitmap24& out, std::vector<uint8_t>& alpha,
                         std::string* error) {
-  png_image image;
-  Bitmap24 picture;
-  std::vector<uint8_t> bgra;
-  if (!BeginPng(data, image, error) || !ReadBgra(image, picture, bgra, error)) return false;
-  std::vector<uint8_t> opacity;
-  try {
-    opacity.resize(bgra.size() / 4);
-  } catch (const std::bad_alloc&) {
-    return Fail(error, "Out of memory");
-  }
-  for (int y = 0; y < picture.Height(); ++y) {
-    const uint8_t* src = bgra.data() + size_t(y) * size_t(picture.Width()) * 4;
-    uint8_t* row = picture.ScanLine(y);
-    for (int x = 0; x < picture.Width(); ++x) {
-      std::memcpy(row + x * 3, src + x * 4, 3);
-      opacity[size_t(y) * size_t(picture.Width()) + size_t(x)] = src[x * 4 + 3];
-    }
-  }
-  out = std::move(picture);
-  alpha = std::move(opacity);
+  PngRows r;
+  if (!ReadPng(data, true, r, error)) return false;
+  out = std::move(r.picture);
+  alpha = std::move(r.alpha);
   return true;
 }
 

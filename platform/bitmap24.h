@@ -54,6 +54,11 @@ class Bitmap24 {
   // padding too, holds whatever it held. For a writer that puts each byte itself (the GIF
   // reader's strip), where clearing first would write a large picture twice.
   bool SetSizeForOverwrite(int width, int height);
+  // Changes the height keeping the rows there are; rows added are not cleared, their padding
+  // neither. For a reader that takes memory as its rows arrive (the PNG reader): the storage
+  // grows in place where it can, a large block by remapping its pages, not by copying them,
+  // so that growing takes no second picture. False (and the bitmap unchanged) as SetSize.
+  bool SetHeightForOverwrite(int height);
 
   // Row y counted from the top: Width() pixels of blue, green, red.
   uint8_t* ScanLine(int y) { return data_.get() + size_t(y) * stride_; }
@@ -74,8 +79,12 @@ class Bitmap24 {
   int width_ = 0;
   int height_ = 0;
   size_t stride_ = 0;
-  // Stride() x Height() bytes, held apart from a vector, which would clear them all.
-  std::unique_ptr<uint8_t[]> data_;
+  // Stride() x Height() bytes, held apart from a vector, which would clear them all, and
+  // taken from malloc, so that SetHeightForOverwrite can have them grown by realloc.
+  struct Free {
+    void operator()(uint8_t* bytes) const noexcept;
+  };
+  std::unique_ptr<uint8_t[], Free> data_;
 };
 
 // The BMP file this program writes, byte for byte (picture containers embed it, so it never
@@ -105,12 +114,13 @@ bool ReadBmpInfo(std::string_view data, BmpInfo& info, std::string* error = null
 // PNG for snapshots and debugging: 8-bit RGB, no interlace.
 std::string EncodePng(const Bitmap24& bitmap);
 bool WritePng(const Bitmap24& bitmap, const std::string& path);
-// Reads a PNG of any colour type into 24 bits, transparency blended onto white. The size is
-// checked against the pixel budget before any pixel is read; false and `out` untouched on any
-// fault.
+// Reads a PNG of any colour type, interlaced or not, into 24 bits, transparency blended onto
+// white. The size is checked against the pixel budget before any pixel is read, and memory is
+// taken as the rows arrive, so a header that claims more than the data holds costs nothing;
+// false and `out` untouched on any fault.
 bool DecodePng(std::string_view data, Bitmap24& out);
-// Reads a PNG of any colour type into 24 bits with its alpha apart: one byte a pixel, rows
-// from the top, 255 opaque. False with an error text and both outputs untouched on any fault:
+// Reads a PNG as DecodePng does but with its alpha apart: one byte a pixel, rows from the
+// top, 255 opaque. False with an error text and both outputs untouched on any fault:
 // "Data corrupt" for data the library refuses, "PNG size out of range" for a size past the
 // pixel budget, "Out of memory".
 bool DecodePngWithAlpha(std::string_view data, Bitmap24& out, std::vector<uint8_t>& alpha,
