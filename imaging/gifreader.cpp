@@ -19,6 +19,10 @@ constexpr int kStripLimit = 21000;
 
 // A screen or strip past the pixel budget is too large to read, which is no lack of memory.
 constexpr char kTooLarge[] = "GIF size out of range";
+// Data that ends inside the signature, the screen descriptor or the global colour table; or
+// inside an image, or before the first one.
+constexpr char kHeaderCut[] = "GIF header cut short";
+constexpr char kImageCut[] = "GIF image cut short";
 
 // 256 entries of blue, green, red; indices past the table's end read black.
 struct Palette {
@@ -53,13 +57,17 @@ class Cursor {
       pos_ += n;
     }
   }
-  // Steps over sub-blocks as SubBlocks reads them.
-  void SkipSubBlocks() {
+  // Steps over sub-blocks as SubBlocks reads them; false when the data ends before the
+  // empty one.
+  bool SkipSubBlocks() {
     while (!AtEnd()) {
       size_t n = Byte();
-      if (n == 0) return;
-      pos_ += std::min(n, data_.size() - pos_);
+      if (n == 0) return true;
+      if (n > data_.size() - pos_) break;
+      pos_ += n;
     }
+    pos_ = data_.size();
+    return false;
   }
 
  private:
@@ -94,7 +102,9 @@ struct Frame {
 
 // The frames the decoding loop will take from the blocks after the screen descriptor and its
 // colour table, at most limit: the loop's own walk, stepping over the image data. False where
-// the loop fails: a descriptor or colour table cut short before the limit is reached.
+// the data ends inside an image the loop would draw (its descriptor, colour table or data),
+// or before the first image: a file cut short. Data that ends inside a block after a whole
+// image ends the file there, as the loop reads it.
 bool CountFrames(Cursor in, int limit, int& frames) {
   frames = 0;
   while (!in.AtEnd() && frames < limit) {
@@ -103,21 +113,22 @@ bool CountFrames(Cursor in, int limit, int& frames) {
     if (introducer == '!') {
       if (in.AtEnd()) break;
       in.Byte();
-      in.SkipSubBlocks();
+      if (!in.SkipSubBlocks()) break;
       continue;
     }
-    if (introducer != ',') break;
+    if (introducer != ',') return true;
     if (!in.Has(9)) return false;
     in.Take(8);
     const int packed = in.Byte();
     const size_t table = (packed & 0x80) ? size_t(2 << (packed & 7)) * 3 : 0;
     if (!in.Has(table)) return false;
     in.Take(table);
-    if (!in.AtEnd()) in.Byte();
-    in.SkipSubBlocks();
+    if (in.AtEnd()) return false;
+    in.Byte();
+    if (!in.SkipSubBlocks()) return false;
     ++frames;
   }
-  return true;
+  return frames > 0 || !in.AtEnd();
 }
 
 // The strip is sized once, for the frames the data holds up to the cap (grown on the way, it
@@ -270,7 +281,7 @@ bool Decode(std::string_view data, Bitmap24& picture, GifStripInfo& info, std::s
     // Bytes that begin as a GIF's signature does are a file cut inside its header.
     bool begins = !data.empty();
     for (size_t i = 0; i < std::min<size_t>(data.size(), 3); ++i) begins = begins && upper(data[i]) == "GIF"[i];
-    if (begins) error = "GIF header cut short";
+    if (begins) error = kHeaderCut;
     return false;
   }
   if (upper(data[0]) != 'G' || upper(data[1]) != 'I' || upper(data[2]) != 'F') {
@@ -280,7 +291,10 @@ bool Decode(std::string_view data, Bitmap24& picture, GifStripInfo& info, std::s
   error = "Data corrupt";
   if (!VersionKnown(data.substr(3, 3))) return false;
   Cursor in(data.substr(6));
-  if (!in.Has(7)) return false;
+  if (!in.Has(7)) {
+    error = kHeaderCut;
+    return false;
+  }
   int sw = std::max(in.Word(), 1);
   int sh = std::max(in.Word(), 1);
   int packed = in.Byte();
@@ -290,12 +304,19 @@ bool Decode(std::string_view data, Bitmap24& picture, GifStripInfo& info, std::s
     return false;
   }
   Palette global;
-  if ((packed & 0x80) && !ReadPalette(in, packed, global)) return false;
+  if ((packed & 0x80) && !ReadPalette(in, packed, global)) {
+    error = kHeaderCut;
+    return false;
+  }
 
   StripBuilder strip(picture, sw, sh);
-  // A file without a single frame holds no picture.
   int frames = 0;
-  if (!CountFrames(in, strip.Limit(), frames) || frames == 0) return false;
+  if (!CountFrames(in, strip.Limit(), frames)) {
+    error = kImageCut;
+    return false;
+  }
+  // A file without a single frame holds no picture.
+  if (frames == 0) return false;
   if (!strip.Reserve(frames)) {
     error = strip.Fits(frames) ? "Out of memory" : kTooLarge;
     return false;

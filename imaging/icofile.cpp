@@ -27,6 +27,19 @@ bool SizeFor(IconImage& out, int w, int h, std::string* error) {
   return true;
 }
 
+// Whether a PNG image's header claims more than its directory entry can hold: an entry gives
+// each side in a byte, 0 standing for 256. The PNG reader takes memory only as the data fills
+// it, but a picture larger than its icon is refused before it is read at all.
+bool PngLargerThanEntry(std::string_view png, uint8_t entryWidth, uint8_t entryHeight) {
+  if (png.size() < 24 || png.substr(12, 4) != "IHDR") return false;  // the PNG reader names that
+  auto side = [&](size_t at) {
+    return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+           uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+  };
+  const uint32_t w = entryWidth ? entryWidth : 256, h = entryHeight ? entryHeight : 256;
+  return side(16) > w || side(20) > h;
+}
+
 bool DecodePng(std::string_view data, IconImage& out, std::string* error) {
   std::vector<uint8_t> alpha;
   if (!platform::DecodePngWithAlpha(data, out.pixels, alpha, error)) return false;
@@ -134,8 +147,11 @@ bool DecodeIcoFile(std::string_view data, IconImage& out, std::string* error) {
                                 : "Icon image past the end of the file");
     std::string_view image = data.substr(offset, size);
     IconImage decoded;
-    bool ok = image.substr(0, 8) == "\x89PNG\r\n\x1A\n" ? DecodePng(image, decoded, error)
-                                                         : DecodeDib(image, cursor, decoded, error);
+    const bool png = image.substr(0, 8) == "\x89PNG\r\n\x1A\n";
+    if (png && PngLargerThanEntry(image, uint8_t(data[6]), uint8_t(data[7])))
+      return Fail(error, cursor ? "Cursor image larger than its directory entry"
+                                : "Icon image larger than its directory entry");
+    bool ok = png ? DecodePng(image, decoded, error) : DecodeDib(image, cursor, decoded, error);
     if (!ok) return false;
     decoded.anyTransparent =
         std::find(decoded.transparent.begin(), decoded.transparent.end(), 1) !=

@@ -20,5 +20,7 @@ struct IconImage {
 // set, or where its alpha is below 255 in an image that carries alpha (32 bits with any alpha
 // byte set, or a PNG). False for anything that is not a readable icon, with the reason:
 // "Unknown format" for data that is no icon directory, else the directory's own fault, the
-// bitmap's in the words of the BMP reader, or the PNG reader's.
+// bitmap's in the words of the BMP reader, or the PNG reader's. A PNG image whose header
+// claims more than the directory entry gives (each side a byte, 0 for 256) is "Icon image
+// larger than its directory entry" ("Cursor ..." in a cursor), before it is read.
 bool DecodeIcoFile(std::string_view data, IconImage& out, std::string* error = nullptr);

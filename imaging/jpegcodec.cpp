@@ -20,20 +20,29 @@ using platform::Bitmap24;
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
+  bool cut = false;       // the data ended before libjpeg had read what it needed
+  bool tooManyScans = false;
 };
 
 void ErrorExit(j_common_ptr info) {
   std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
-void Silent(j_common_ptr, int) {}
+// Warnings are no faults; the end of the data is remembered, as the fault it may lead to
+// (libjpeg reads on past it as if the file ended there) is then a file cut short.
+void Notice(j_common_ptr info, int level) {
+  auto* err = reinterpret_cast<ErrorManager*>(info->err);
+  if (level < 0 && err->base.msg_code == JWRN_JPEG_EOF) err->cut = true;
+}
 void SilentMessage(j_common_ptr) {}
 
 // Progressive files can be made of endless scans; no real file needs this many.
 constexpr long kMaxScans = 500;
 void LimitScans(j_common_ptr info) {
   if (info->is_decompressor &&
-      reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
+      reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) {
+    reinterpret_cast<ErrorManager*>(info->err)->tooManyScans = true;
     ErrorExit(info);
+  }
 }
 
 // Coefficient buffers of progressive files are bounded by this, beyond the pixel budget.
@@ -42,7 +51,7 @@ constexpr long kMaxDecoderMemory = 768L << 20;
 void SetUpErrors(ErrorManager& err) {
   jpeg_std_error(&err.base);
   err.base.error_exit = ErrorExit;
-  err.base.emit_message = Silent;
+  err.base.emit_message = Notice;
   err.base.output_message = SilentMessage;
 }
 
@@ -63,17 +72,61 @@ void CmykRowToBgr(const uint8_t* src, uint8_t* dst, int width, bool inverted) {
   }
 }
 
-enum class DecodeResult { kDecoded, kRefused, kTooLarge, kNoMemory };
+enum class DecodeResult { kDecoded, kRefused, kNotJpeg, kCut, kBadMarker, kTooLarge, kNoMemory };
 
 // What a fault libjpeg raised means to the user: a frame past its own size limit is too
-// large, its pools running dry a lack of memory, anything else damage.
-DecodeResult FaultOf(const ErrorManager& err) {
+// large, its pools running dry a lack of memory; data that does not start with the start of
+// image is no JPEG, unless it stops inside that marker; data that ends before the picture
+// could be begun is cut short (libjpeg reads a made-up end of image there, and faults on what
+// follows from it); a marker libjpeg does not know or whose contents it cannot take (a bad
+// length, markers out of order, a table or frame header it refuses) is named as such;
+// anything else is damage.
+DecodeResult FaultOf(const ErrorManager& err, std::string_view data) {
   switch (err.base.msg_code) {
     case JERR_IMAGE_TOO_BIG:
     case JERR_WIDTH_OVERFLOW:
       return DecodeResult::kTooLarge;
     case JERR_OUT_OF_MEMORY:
       return DecodeResult::kNoMemory;
+    case JERR_INPUT_EMPTY:
+      return DecodeResult::kNotJpeg;
+    case JERR_NO_SOI:
+      return data.size() == 1 && static_cast<uint8_t>(data[0]) == 0xFF ? DecodeResult::kCut
+                                                                       : DecodeResult::kNotJpeg;
+    default:
+      break;
+  }
+  if (err.tooManyScans) return DecodeResult::kRefused;
+  if (err.cut || err.base.msg_code == JERR_INPUT_EOF) return DecodeResult::kCut;
+  switch (err.base.msg_code) {
+    case JERR_UNKNOWN_MARKER:
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_BAD_LENGTH:
+    case JERR_SOI_DUPLICATE:
+    case JERR_SOF_DUPLICATE:
+    case JERR_SOF_NO_SOS:
+    case JERR_SOS_NO_SOF:
+    case JERR_EOI_EXPECTED:
+    case JERR_BAD_COMPONENT_ID:
+    case JERR_BAD_PRECISION:
+    case JERR_BAD_SAMPLING:
+    case JERR_BAD_MCU_SIZE:
+    case JERR_COMPONENT_COUNT:
+    case JERR_EMPTY_IMAGE:
+    case JERR_CCIR601_NOTIMPL:
+    case JERR_FRACT_SAMPLE_NOTIMPL:
+    case JERR_BAD_J_COLORSPACE:
+    case JERR_DQT_INDEX:
+    case JERR_DHT_INDEX:
+    case JERR_DAC_INDEX:
+    case JERR_DAC_VALUE:
+    case JERR_BAD_HUFF_TABLE:
+    case JERR_HUFF_CLEN_OVERFLOW:
+    case JERR_NO_HUFF_TABLE:
+    case JERR_NO_QUANT_TABLE:
+    case JERR_NO_ARITH_TABLE:
+    case JERR_BAD_PROGRESSION:
+      return DecodeResult::kBadMarker;
     default:
       return DecodeResult::kRefused;
   }
@@ -91,7 +144,7 @@ DecodeResult Decode(std::string_view data, Bitmap24& picture) {
   volatile bool created = false;
   if (setjmp(err.jump)) {
     if (created) jpeg_destroy_decompress(&info);
-    return FaultOf(err);
+    return FaultOf(err, data);
   }
   jpeg_create_decompress(&info);
   created = true;
@@ -188,10 +241,27 @@ bool DecodeJpegBytes(std::string_view data, Bitmap24& out, std::string& error) {
   error = "Data corrupt";
   try {
     Bitmap24 picture;
-    const DecodeResult result = Decode(data, picture);
-    if (result == DecodeResult::kTooLarge) error = "JPEG size out of range";
-    if (result == DecodeResult::kNoMemory) error = "Out of memory";
-    if (result != DecodeResult::kDecoded) return false;
+    switch (Decode(data, picture)) {
+      case DecodeResult::kDecoded:
+        break;
+      case DecodeResult::kNotJpeg:
+        error = "Not a JPEG file";
+        return false;
+      case DecodeResult::kCut:
+        error = "JPEG header cut short";
+        return false;
+      case DecodeResult::kBadMarker:
+        error = "Unreadable JPEG marker";
+        return false;
+      case DecodeResult::kTooLarge:
+        error = "JPEG size out of range";
+        return false;
+      case DecodeResult::kNoMemory:
+        error = "Out of memory";
+        return false;
+      case DecodeResult::kRefused:
+        return false;
+    }
     out = std::move(picture);
   } catch (const std::bad_alloc&) {
     error = "Out of memory";

@@ -16,8 +16,12 @@ inline constexpr int kJpegDefaultQuality = 90;
 bool EncodeJpegBytes(const platform::Bitmap24& picture, int quality, std::string& out,
                      std::string& error);
 
-// False with "Data corrupt" for data libjpeg cannot read, "JPEG size out of range" for a frame
-// past the pixel budget (or libjpeg's own size limit), "Out of memory" for one within it that
-// memory cannot hold; `out` is untouched then. Data cut short reads as far as it goes,
-// the rest grey, as libjpeg fills it.
+// False with libjpeg's reason in our words: "Not a JPEG file" for data that does not start
+// with the start-of-image marker, "JPEG header cut short" for data that ends before the
+// picture begins, "Unreadable JPEG marker" for a marker libjpeg does not know or cannot take
+// (a bad length, markers out of order, a table or frame header it refuses); "Data corrupt" for
+// other data it cannot read, "JPEG size out of range" for a frame past the pixel budget (or
+// libjpeg's own size limit), "Out of memory" for one within it that memory cannot hold; `out`
+// is untouched then. Data cut short inside the picture reads as far as it goes, the rest grey,
+// as libjpeg fills it.
 bool DecodeJpegBytes(std::string_view data, platform::Bitmap24& out, std::string& error);

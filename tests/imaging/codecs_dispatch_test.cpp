@@ -109,7 +109,7 @@ TEST(CodecDispatch, BrokenOmiLoadsAsTheClassesEmptyPicture) {
   EXPECT_EQ(l->picture.Image().Pixel(150, 150), platform::kWhite);
   auto bad = Load("\xFF\xD8\xFF\xE0 not a jpeg");
   EXPECT_FALSE(bad->ok);
-  EXPECT_EQ(bad->error, "Data corrupt");  // the decoder's text, not a lack of memory
+  EXPECT_EQ(bad->error, "JPEG header cut short");  // the decoder's text, not a lack of memory
 }
 
 TEST(CodecDispatch, EanStoresTheStrictlyShorterOfItsJpgtAndZipBodies) {

@@ -148,3 +148,32 @@ TEST(GifPeers, WeReadImageMagicksFilesToItsPixels) {
         }
   }
 }
+
+// ImageMagick's GIF of one frame (a global colour table, a control block before the image)
+// cut at every length: inside the signature, the screen descriptor or the colour table the
+// header is cut short; after it, up to the image's last sub-block and its end, the image is;
+// without only the trailer the file reads. The design's "Data corrupt" named none of them.
+TEST(GifPeers, EveryCutOfImageMagicksGifIsNamed) {
+  if (!peers::HaveMagick()) GTEST_SKIP() << "ImageMagick is not installed";
+  testenv::TempDir dir;
+  const std::string path = dir / "still.gif";
+  ASSERT_TRUE(peers::Run("convert -size 20x10 gradient:red-blue -colors 64 '" + path + "'"));
+  const std::string gif = peers::ReadFile(path);
+  ASSERT_GT(gif.size(), 13u);
+  const int packed = static_cast<unsigned char>(gif[10]);
+  ASSERT_TRUE(packed & 0x80) << "no global colour table";
+  const size_t header = 13 + size_t(3 * (2 << (packed & 7)));
+  ASSERT_EQ(gif.back(), ';');
+  for (size_t cut = 1; cut < gif.size(); ++cut) {
+    Bitmap24 picture;
+    GifStripInfo info;
+    std::string error;
+    const bool ok = DecodeGif(std::string_view(gif).substr(0, cut), picture, info, error);
+    if (cut == gif.size() - 1) {
+      EXPECT_TRUE(ok) << error;
+      continue;
+    }
+    EXPECT_FALSE(ok) << cut;
+    EXPECT_EQ(error, cut < header ? "GIF header cut short" : "GIF image cut short") << cut << " of " << gif.size();
+  }
+}

@@ -411,7 +411,7 @@ TEST(GifReader, TheStripIsSizedForTheFramesItHolds) {
   EXPECT_EQ(d.picture.Pixel(10, 10), kRed);
   Decoded cut = Read(b.Open() + Bytes({0x2C, 0, 0, 0}));
   EXPECT_FALSE(cut.ok);
-  EXPECT_EQ(cut.error, "Data corrupt");
+  EXPECT_EQ(cut.error, "GIF image cut short");
   b.Control(1, 10).Image(0, 0, 2, 2, std::string(4, '\x02'));
   EXPECT_EQ(Read(b.Done()).error, "GIF size out of range");  // three cells are past the budget
 }
@@ -468,6 +468,10 @@ TEST(GifReader, EveryByteOfTheStripIsWrittenByTheReader) {
 }
 
 TEST(GifReader, BadInputFailsOrIsBoundedAsSpecified) {
+  // The screen and its table (25 bytes), an image's descriptor (10), its code size, one
+  // sub-block of codes and the empty one.
+  const std::string one = GifBuilder(2, 2).Image(0, 0, 2, 2, Bytes({1, 2, 3, 1})).Open();
+  ASSERT_EQ(one[25], 0x2C);
   struct Case {
     const char* what;
     std::string data;
@@ -481,9 +485,24 @@ TEST(GifReader, BadInputFailsOrIsBoundedAsSpecified) {
       {"short", "PNG", false, "Unexpected error"},
       {"signature", "GIT89a" + std::string(20, '\0'), false, "Unknown format"},
       {"version", "GIF90a" + std::string(20, '\0'), false, "Data corrupt"},
-      {"screen cut", "GIF89a" + Bytes({1, 0, 1}), false, "Data corrupt"},
-      {"table cut", "GIF89a" + Bytes({1, 0, 1, 0, 0x87, 0, 0, 1, 2, 3}), false, "Data corrupt"},
-      {"descriptor cut", GifBuilder(2, 2).Open() + Bytes({0x2C, 0, 0, 0}), false, "Data corrupt"},
+      // Cut inside the screen descriptor or the global colour table, the header is cut short;
+      // cut inside an image (its descriptor, its colour table, its data sub-blocks) or before
+      // the first, the image is.
+      {"screen cut", "GIF89a" + Bytes({1, 0, 1}), false, "GIF header cut short"},
+      {"table cut", "GIF89a" + Bytes({1, 0, 1, 0, 0x87, 0, 0, 1, 2, 3}), false, "GIF header cut short"},
+      {"cut after the header", GifBuilder(2, 2).Open(), false, "GIF image cut short"},
+      {"cut inside a control block", GifBuilder(2, 2).Open() + Bytes({0x21, 0xF9, 4, 0}), false, "GIF image cut short"},
+      {"descriptor cut", GifBuilder(2, 2).Open() + Bytes({0x2C, 0, 0, 0}), false, "GIF image cut short"},
+      {"local table cut", GifBuilder(2, 2).Open() + Bytes({0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0x81, 1, 2}), false, "GIF image cut short"},
+      {"cut before the code size", GifBuilder(2, 2).Open() + Bytes({0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0}), false, "GIF image cut short"},
+      {"cut inside the data", one.substr(0, 25 + 10 + 3), false, "GIF image cut short"},
+      {"cut before the empty sub-block", one.substr(0, one.size() - 1), false, "GIF image cut short"},
+      {"second image cut", one + Bytes({0x2C, 0, 0}), false, "GIF image cut short"},
+      {"second image's data cut", one + one.substr(25, 13), false, "GIF image cut short"},
+      // Data that ends after a whole image, between blocks or in a later extension, ends the
+      // file there; one that has no image before its trailer holds no picture.
+      {"no trailer", one, true, ""},
+      {"cut in a later extension", one + Bytes({0x21, 0xFE, 9, 'a'}), true, ""},
       {"no frame", GifBuilder(2, 2).Done(), false, "Data corrupt"},
       // A screen past the pixel budget is too large, not a lack of memory.
       {"huge screen", "GIF89a" + Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0}) + ";", false, "GIF size out of range"},
@@ -495,11 +514,10 @@ TEST(GifReader, BadInputFailsOrIsBoundedAsSpecified) {
     EXPECT_EQ(d.error, c.error) << c.what;
   }
 
-  // Truncated image data keeps the prepared pixels; a descriptor outside the screen is
-  // clamped into it.
-  std::string full = GifBuilder(4, 4).Control(0, 0).Image(0, 0, 4, 4, std::string(16, '\x01')).Done();
-  Decoded cut = Read(full.substr(0, full.size() - 6));
-  ASSERT_TRUE(cut.ok);
+  // Image data that gives fewer pixels than the frame in whole sub-blocks keeps the prepared
+  // pixels; a descriptor outside the screen is clamped into it.
+  Decoded cut = Read(GifBuilder(4, 4).Control(0, 0).Image(0, 0, 4, 4, std::string(10, '\x01')).Done());
+  ASSERT_TRUE(cut.ok) << cut.error;
   EXPECT_EQ(cut.picture.Pixel(0, 0), kRed);
   EXPECT_EQ(cut.picture.Pixel(3, 3), platform::kBlack);  // the background, index 0
 

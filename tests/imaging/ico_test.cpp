@@ -32,11 +32,13 @@ std::string Ico(const Bitmap24& p, bool transparent) {
   return data;
 }
 
-// A PNG image in a one-image icon (type 1) or cursor (type 2) directory.
-std::string IconOfPng(const std::string& png, uint16_t type = 1) {
+// A PNG image in a one-image icon (type 1) or cursor (type 2) directory, whose entry gives
+// the size (a byte a side, 0 for 256).
+std::string IconOfPng(const std::string& png, uint16_t type = 1, uint8_t width = 0, uint8_t height = 0) {
   std::string d("\0\0", 2);
   d += char(type), d += '\0', d += '\x01', d += '\0';
-  d += std::string("\0\0\0\0\x01\0\x20\0", 8);
+  d += char(width), d += char(height);
+  d += std::string("\0\0\x01\0\x20\0", 6);
   for (uint32_t v : {uint32_t(png.size()), 22u})
     for (int i = 0; i < 4; ++i) d += char(v >> (8 * i));
   return d + png;
@@ -148,8 +150,10 @@ TEST(ReadIco, DamagedFilesNameTheirFault) {
     for (const auto& [at, value] : bytes) d[at] = value;
     return d;
   };
-  const std::string png = testenv::SeedFile("png", "rgb16-30");
+  const std::string png = testenv::SeedFile("png", "rgb16-30");  // 2 x 2
   ASSERT_FALSE(png.empty());
+  std::string tall = png;  // 2 x 257, one row more than an entry holds
+  tall[20] = '\0', tall[21] = '\0', tall[22] = '\x01', tall[23] = '\x01';
   const struct {
     const char* what;
     std::string data;
@@ -172,7 +176,12 @@ TEST(ReadIco, DamagedFilesNameTheirFault) {
       {"cursor mask cut", patched({{2, '\x02'}, {14, char(100 + 48)}}, 62 + 8 + 100), "Cursor mask cut short"},
       {"colour rows cut", patched({{14, char(80)}}, 22 + 80), "BMP pixels cut short"},
       {"png damaged", IconOfPng(png.substr(0, png.size() - 20)), "Data corrupt"},
-      {"png past the budget", IconOfPng(testenv::SeedFile("png", "huge-header"), 2), "PNG size out of range"},
+      // A PNG image larger than its entry, which holds at most 256 a side.
+      {"png wider than its entry", IconOfPng(png, 1, 1, 2), "Icon image larger than its directory entry"},
+      {"png taller than its entry", IconOfPng(png, 1, 2, 1), "Icon image larger than its directory entry"},
+      {"png taller than 256", IconOfPng(tall), "Icon image larger than its directory entry"},
+      {"cursor png larger than its entry", IconOfPng(png, 2, 1, 1), "Cursor image larger than its directory entry"},
+      {"png past the budget", IconOfPng(testenv::SeedFile("png", "huge-header"), 2), "Cursor image larger than its directory entry"},
   };
   for (const auto& c : cases) {
     tbitmapenhanced out;
@@ -186,6 +195,22 @@ TEST(ReadIco, DamagedFilesNameTheirFault) {
 // holds none of them: it is refused for its missing pixels before anything is allocated for
 // them (which took 266 MB, and under a tight memory limit said "Out of memory").
 TEST(ReadIco, AnImageThatClaimsMoreThanItHoldsIsRefusedBeforeItsPixelsTakeMemory) {
+  // A PNG image of 67 bytes claiming 8192 x 8192 pixels over a 10-byte IDAT, under an entry
+  // of 256 x 256: it is larger than its entry and refused by name before it is read (it took
+  // 448 MB before the PNG reader found its data short).
+  for (const auto& [name, error] : {std::pair{"png-claims-8192x8192", "Icon image larger than its directory entry"},
+                                    {"cur-png-claims-8192x8192", "Cursor image larger than its directory entry"}}) {
+    const std::string data = testenv::SeedFile("ico", name);
+    ASSERT_EQ(data.size(), 89u) << name;
+    tbitmapenhanced out;
+    std::string said;
+    allocations::Watch watch;
+    EXPECT_FALSE(ReadIco(&out, data, said)) << name;
+    EXPECT_EQ(said, error) << name;
+    if (allocations::Watch::Available()) {
+      EXPECT_LT(watch.Largest(), size_t(1) << 20) << name;
+    }
+  }
   for (const uint16_t type : {uint16_t(1), uint16_t(2)}) {
     std::string d("\0\0", 2);
     d += char(type), d += '\0', d += '\x01', d += '\0';
@@ -302,7 +327,7 @@ TEST(IcoPeers, WeReadSixteenBitPngIconsAsImageMagickDoes) {
   } forms[] = {{"", "PNG48"}, {"-colorspace Gray", "PNG"}};
   for (const auto& form : forms) {
     const std::string png = dir / "wide.png", ico = dir / "wide.ico", bmp = dir / "wide.bmp";
-    ASSERT_TRUE(peers::Run("convert -size 5x300 gradient:'#0a1b2c-#f5e4d3' " + std::string(form.options) +
+    ASSERT_TRUE(peers::Run("convert -size 5x256 gradient:'#0a1b2c-#f5e4d3' " + std::string(form.options) +
                            " -depth 16 -define png:exclude-chunks=all " + form.file + ":'" + png + "'"))
         << form.file;
     const std::string data = peers::ReadFile(png);

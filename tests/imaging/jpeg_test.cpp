@@ -106,13 +106,59 @@ TEST(Jpeg, RealEncodeAndDecodeThroughLibjpeg) {
   int quality = 0;
   ASSERT_TRUE(WriteJpegSearch(p, searched, error, RealJpegEncoder(), &quality));
   EXPECT_LE(int64_t(searched.size()), JpegSizeTarget(64, 40) + 500);
+}
 
-  for (std::string bad : {std::string(), std::string("\xFF\xD8\xFF\xE0garbage"), data.substr(0, 20)}) {
+// A damaged JPEG says what libjpeg found, in our words: data that is no JPEG, data that ends
+// before the picture begins (at any length up to the scan's header), a marker libjpeg does not
+// know or cannot take. Data that ends inside the scan reads, the rest grey. All of these said
+// "Data corrupt".
+TEST(Jpeg, DamagedFilesNameWhatLibjpegFound) {
+  std::string good, error;
+  ASSERT_TRUE(EncodeJpegBytes(Pattern(64, 40), kJpegDefaultQuality, good, error)) << error;
+  ASSERT_EQ(good.substr(0, 4), "\xFF\xD8\xFF\xE0");  // JFIF
+  const size_t dqt = good.find("\xFF\xDB"), sof = good.find("\xFF\xC0"), sos = good.find("\xFF\xDA");
+  ASSERT_TRUE(dqt != std::string::npos && sof != std::string::npos && sos != std::string::npos);
+  const size_t scan = sos + 2 + (size_t(uint8_t(good[sos + 2])) << 8 | uint8_t(good[sos + 3]));
+  auto patched = [&](size_t at, char value) {
+    std::string d = good;
+    d[at] = value;
+    return d;
+  };
+  const struct {
+    const char* what;
+    std::string data;
+    const char* error;
+  } cases[] = {
+      {"empty", "", "Not a JPEG file"},
+      {"another format", "BM" + good.substr(2), "Not a JPEG file"},
+      {"cut inside the start marker", "\xFF", "JPEG header cut short"},
+      {"a segment past the end", "\xFF\xD8\xFF\xE0garbage", "JPEG header cut short"},
+      {"an unknown marker", patched(3, '\x02'), "Unreadable JPEG marker"},
+      {"a process not read", patched(sof + 1, '\xC5'), "Unreadable JPEG marker"},
+      {"a frame header of the wrong length", patched(sof + 3, char(good[sof + 3] + 1)), "Unreadable JPEG marker"},
+      {"a table index past the tables", patched(dqt + 4, '\x05'), "Unreadable JPEG marker"},
+      {"two start markers", "\xFF\xD8" + good, "Unreadable JPEG marker"},
+  };
+  for (const auto& c : cases) {
     Bitmap24 untouched(2, 2);
-    EXPECT_FALSE(DecodeJpegBytes(bad, untouched, error));
-    EXPECT_EQ(error, "Data corrupt");
-    EXPECT_EQ(untouched.Width(), 2);
+    EXPECT_FALSE(DecodeJpegBytes(c.data, untouched, error)) << c.what;
+    EXPECT_EQ(error, c.error) << c.what;
+    EXPECT_EQ(untouched.Width(), 2) << c.what;
   }
+  // Every cut up to the scan's header, its marker, length and first component included.
+  for (size_t cut = 2; cut <= sos + 5; ++cut) {
+    Bitmap24 untouched;
+    EXPECT_FALSE(DecodeJpegBytes(good.substr(0, cut), untouched, error)) << cut;
+    EXPECT_EQ(error, "JPEG header cut short") << cut << " of " << scan;
+  }
+  Bitmap24 partly;
+  ASSERT_TRUE(DecodeJpegBytes(good.substr(0, scan + 40), partly, error)) << error;
+  EXPECT_EQ(partly.Width(), 64);
+  // Through the dispatcher the reason stands as the decoder gave it.
+  tbitmapenhanced loaded;
+  std::string data = good.substr(0, sos);
+  EXPECT_FALSE(imaging::LoadFromData(&loaded, data, error));
+  EXPECT_EQ(error, "JPEG header cut short");
 }
 
 // A JPEG whose frame claims a picture past the pixel budget is too large, whichever limit it

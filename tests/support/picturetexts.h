@@ -29,6 +29,7 @@ inline constexpr const char* kReasons[] = {
     "Icon directory cut short",
     "Icon image past the end of the file",
     "Icon mask cut short",
+    "Icon image larger than its directory entry",
     // Cursor files, static and animated.
     "Cursor file cut short",
     "Not a cursor file",
@@ -44,6 +45,7 @@ inline constexpr const char* kReasons[] = {
     "Cursor palette too large",
     "Cursor pixels cut short",
     "Cursor mask cut short",
+    "Cursor image larger than its directory entry",
     "Cursor palette index out of range",
     "Animated cursor chunk past the end of the file",
     "Animated cursor has too many chunks",
@@ -57,8 +59,13 @@ inline constexpr const char* kReasons[] = {
     "Animated cursor rates cut short",
     "Animated cursor step count does not match",
     "Animated cursor sequence names a missing frame",
-    // A GIF cut inside its signature and version.
+    // A GIF cut inside its header, or inside an image.
     "GIF header cut short",
+    "GIF image cut short",
+    // What libjpeg finds wrong, in our words.
+    "Not a JPEG file",
+    "JPEG header cut short",
+    "Unreadable JPEG marker",
     // Pictures past the pixel budget, and the one XBM form not read.
     "PNG size out of range",
     "GIF size out of range",
