@@ -19,9 +19,9 @@ constexpr int kStripLimit = 21000;
 
 // A screen or strip past the pixel budget is too large to read, which is no lack of memory.
 constexpr char kTooLarge[] = "GIF size out of range";
-// Data that ends inside the signature, the screen descriptor or the global colour table; or
-// inside an image, or before the first one.
+// Data that ends inside the signature, the screen descriptor or the global colour table.
 constexpr char kHeaderCut[] = "GIF header cut short";
+// Data that ends inside an image the strip would hold, or before the first image.
 constexpr char kImageCut[] = "GIF image cut short";
 
 // 256 entries of blue, green, red; indices past the table's end read black.
