@@ -82,6 +82,7 @@ enum class DecodeResult { kDecoded, kRefused, kNotJpeg, kCut, kBadMarker, kTooLa
 // length, markers out of order, a table or frame header it refuses) is named as such;
 // anything else is damage.
 DecodeResult FaultOf(const ErrorManager& err, std::string_view data) {
+  if (err.tooManyScans) return DecodeResult::kRefused;  // its message code is a stale one
   switch (err.base.msg_code) {
     case JERR_IMAGE_TOO_BIG:
     case JERR_WIDTH_OVERFLOW:
@@ -96,7 +97,6 @@ DecodeResult FaultOf(const ErrorManager& err, std::string_view data) {
     default:
       break;
   }
-  if (err.tooManyScans) return DecodeResult::kRefused;
   if (err.cut || err.base.msg_code == JERR_INPUT_EOF) return DecodeResult::kCut;
   switch (err.base.msg_code) {
     case JERR_UNKNOWN_MARKER:
