@@ -328,6 +328,7 @@ class tvirtualcontrol {
   struct FlowState;
   void PlaceRows(FlowState& s);
   void PlaceFlow(FlowState& s, bool fromRight);
+  void PlaceRightFlow(FlowState& s);
   void Stretch(FlowState& s);
 
   // Cleared as the control goes: code that fires an event holds a copy to notice that the

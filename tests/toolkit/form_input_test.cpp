@@ -2,6 +2,7 @@
 // shortcuts and hot letters, the wheel, double clicks and the window resize from the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -119,6 +120,34 @@ TEST_F(FormInputTest, TabAndShiftTabWrapAround) {
     form->OnKeyUp(9, s.shift ? platform::kShift : 0);
     EXPECT_EQ(form->FocusControl(), s.focus);
   }
+}
+
+// A right flow that wraps reads line by line, each from the left: Tab goes so too.
+TEST_F(FormInputTest, TabReadsAWrappedRightFlowLineByLine) {
+  auto* row = AddChild(*form, nullptr, {0, 0, 190, 80}, 0);
+  row->Placement().alignment = ControlAlignment::Row;
+  std::vector<tvirtualcontrol*> links;
+  for (int i = 0; i < 5; ++i) {
+    auto* link = AddChild(*form, row, {0, 0, 55, 20}, 0);
+    link->Placement().alignment = ControlAlignment::Right;
+    link->Placement().widthMode = WidthMode::Fixed;
+    links.push_back(link);
+  }
+  form->RefreshAll();
+  ASSERT_NE(links.front()->Top(), links.back()->Top()) << "the flow wraps";
+  std::vector<tvirtualcontrol*> visited;
+  for (size_t i = 0; i < links.size() + 1; ++i) {
+    form->OnKeyDown(9, 0);
+    form->OnKeyPress('\t');
+    form->OnKeyUp(9, 0);
+    if (std::find(links.begin(), links.end(), form->FocusControl()) != links.end() &&
+        std::find(visited.begin(), visited.end(), form->FocusControl()) == visited.end())
+      visited.push_back(form->FocusControl());
+  }
+  ASSERT_EQ(visited.size(), links.size());
+  EXPECT_EQ(visited.front(), links.back()) << "read first: the leftmost of the first line";
+  const auto place = [](const tvirtualcontrol* c) { return std::pair{c->Top(), c->Left()}; };
+  for (size_t i = 1; i < visited.size(); ++i) EXPECT_LT(place(visited[i - 1]), place(visited[i])) << "stop " << i + 1;
 }
 
 TEST_F(FormInputTest, ArrowsMoveFocusOnlyAsKeysNotAsTypedCharacters) {
