@@ -3,7 +3,13 @@
 // contrast repair, the flash phases on the test clock, the separator and the cursor chooser.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "../platform/cursorfile_fixtures.h"
 #include "appearance_keeper.h"
@@ -320,6 +326,66 @@ TEST_F(Buttons, ATitleTooNarrowForItsCaptionKeepsItsFontAndEndsItWithAnEllipsis)
     SetShortenedTextListener(nullptr);
     EXPECT_EQ(shortened, std::set<std::string>{tooLong});
     delete title;
+  }
+}
+
+// The contrast of two colours as a reader sees it: the ratio of their relative luminances
+// (each plus 0.05), 1 (alike) to 21 (black on white).
+double LuminanceContrast(platform::Colour a, platform::Colour b) {
+  const auto luminance = [](platform::Colour c) {
+    const auto linear = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(platform::RedOf(c)) + 0.7152 * linear(platform::GreenOf(c)) + 0.0722 * linear(platform::BlueOf(c));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A switch link shown down (the schemes' Group) stands on the highlight colour: its caption
+// and picture read there as text does, in the defaults and in every scheme the program
+// carries, on either colour set.
+TEST_F(Buttons, ASwitchLinkShownDownReadsOnTheHighlightInEveryBuiltInScheme) {
+  std::vector<std::pair<std::string, std::string>> schemes{{"the defaults", ""}};
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(VORANTIS_TEST_DATA) + "/../../content/support/schemes")) {
+    std::ifstream file(entry.path());
+    schemes.push_back({entry.path().stem().string(), std::string(std::istreambuf_iterator<char>(file), {})});
+  }
+  ASSERT_GE(schemes.size(), 7u);
+  tvirtualstorage* store = GetStorage();
+  for (const auto& [name, text] : schemes) {
+    store->RestoreDefaults(false, true);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      int index = 0;
+      unsigned rgb = 0;
+      if (std::sscanf(line.c_str(), "%d I #%x", &index, &rgb) == 2)
+        store->SetInteger(index, int32_t(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16)));
+    }
+    ApplyScheme();
+    Appearance().rounded = false;  // the window's ground would show in the link's corners
+    for (const bool standard : {true, false}) {
+      auto* link = Make<tvirtuallink>("Group", {10, 100, 100, 24});
+      link->SetStandardColors(standard);
+      link->SetGlyph(Square(8));
+      link->toggle = true;
+      link->SetDown(true);
+      form->RefreshAll();
+      const platform::Rect client = ClientInWindow(link);
+      // The ground is the colour most of the link shows.
+      std::map<platform::Colour, int> seen;
+      for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x) ++seen[Shown(*form).Pixel(x, y)];
+      const platform::Colour ground =
+          std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+      double best = 1;
+      for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x) best = std::max(best, LuminanceContrast(Shown(*form).Pixel(x, y), ground));
+      EXPECT_GE(best, 4.5) << name << ", " << (standard ? "standard" : "title") << " colours, on " << std::hex << ground;
+      delete link;
+    }
   }
 }
 
