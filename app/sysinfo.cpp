@@ -451,8 +451,8 @@ void tvirtualsysinfo::BuildFolders(tvirtualcontrol* page) {
   content_[Folders] = split;
   split->SetSideBySide(true);
   split->CreatePanes(true, true);
-  // The program's folders beside the host's while every link of both shows whole in its half,
-  // the program's above the host's where the window is narrower.
+  // The program's folders beside the host's while every link and heading of both shows whole
+  // in its half, the program's above the host's where the window is narrower.
   split->SideBySideFrom = [split] {
     int32_t widest = 0, beside = 0;
     for (int i = 0; i < 2; ++i) {
@@ -460,9 +460,12 @@ void tvirtualsysinfo::BuildFolders(tvirtualcontrol* page) {
       const std::function<void(tvirtualcontrol*)> visit = [&](tvirtualcontrol* c) {
         for (int k = 0; k < c->Children().Count(); ++k) {
           tvirtualcontrol* child = c->Children().Item(k);
-          if (auto* link = dynamic_cast<tvirtuallink*>(child); link && link->Visible()) {
-            widest = std::max(widest, link->WidthAuto());
-            beside = std::max(beside, pane->Width() - link->Width());
+          int32_t needs = -1;
+          if (auto* link = dynamic_cast<tvirtuallink*>(child)) needs = link->WidthAuto();
+          else if (auto* title = dynamic_cast<tvirtualtitle*>(child)) needs = title->WholeCaptionWidth();
+          if (needs >= 0 && child->Visible()) {
+            widest = std::max(widest, needs);
+            beside = std::max(beside, pane->Width() - child->Width());
           }
           visit(child);
         }

@@ -125,19 +125,26 @@ void tvirtualbutton::PaintContent(platform::Canvas& canvas) {
     if (Look().stateBorder) canvas.pen.colour = colours.hover;
     if (Look().stateBackground) canvas.brush.colour = colours.hover;
   }
-  if (down_ && toggle && (enabled || !Look().disabledColours)) canvas.brush.colour = colours.highlight;
+  const bool onHighlight = down_ && toggle && (enabled || !Look().disabledColours);
+  if (onHighlight) canvas.brush.colour = colours.highlight;
   // Where the window rings the focus, the ring is the mark and the colours stay.
   const bool focusColours = IsFocused() && !Look().focusMark;
+  bool readable = false;  // the font colour was chosen for its contrast with the ground
   if (!Look().stateBorder && !Look().stateBackground && (focusColours || IsHovered() || down_)) {
     canvas.font.underline = true;
     // The font highlight is made for text on the highlight colour. A flat control's text stands
     // on its own ground, where the default white came out as a grey that read as disabled: it
-    // takes the colour a link in use takes on that ground.
-    if (enabled)
+    // takes the colour a link in use takes on that ground. A switch shown down stands on the
+    // highlight itself, where the colour for a link on the ground came out grey again.
+    if (enabled && onHighlight) {
+      canvas.font.colour = TextColourOnHighlight(colours);
+      readable = true;
+    } else if (enabled) {
       canvas.font.colour =
           (IsPressed() || down_ || focusColours) ? ActiveLinkColour(colours, canvas.brush.colour) : colours.hover;
+    }
   }
-  if (enabled && !tccs::ColoursDiffer(canvas.font.colour, canvas.brush.colour, kContrast))
+  if (enabled && !readable && !tccs::ColoursDiffer(canvas.font.colour, canvas.brush.colour, kContrast))
     canvas.font.colour = tgeneral::ShiftColour(canvas.font.colour, kContrast);
   const platform::Rect client = GetClientRect();
   canvas.FillRect(client);

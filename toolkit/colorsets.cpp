@@ -1,6 +1,9 @@
 // Colour sets from the settings, their contrast rules and their HTML texts.
 #include "toolkit/colorsets.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/general.h"
 #include "foundation/storage.h"
 #include "imaging/ccs.h"
@@ -73,6 +76,28 @@ platform::Colour ActiveLinkColour(const ColorSet& set, platform::Colour shaded) 
   for (platform::Colour c : {first, set.highlight, set.hover})
     if (tccs::ColoursDiffer(c, set.background, 40) && tccs::ColoursDiffer(c, shaded, 40)) return c;
   return tccs::ContrastingColour(set.border, set.background, 40);
+}
+
+double ContrastRatio(platform::Colour a, platform::Colour b) {
+  const auto luminance = [](platform::Colour c) {
+    const auto linear = [](uint8_t channel) {
+      const double v = channel / 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(platform::RedOf(c)) + 0.7152 * linear(platform::GreenOf(c)) +
+           0.0722 * linear(platform::BlueOf(c));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+platform::Colour TextColourOnHighlight(const ColorSet& set) {
+  constexpr double kReadable = 4.5;
+  if (ContrastRatio(set.fontHighlight, set.highlight) >= kReadable) return set.fontHighlight;
+  platform::Colour best = set.fontHighlight;
+  for (platform::Colour c : {set.font, platform::kBlack, platform::kWhite})
+    if (ContrastRatio(c, set.highlight) > ContrastRatio(best, set.highlight)) best = c;
+  return best;
 }
 
 ColorSetHtml BuildColorSetHtml(const ColorSet& set) {

@@ -46,6 +46,14 @@ ColorSetHtml BuildColorSetHtml(const ColorSet& set);
 // when it stands out from both, else the highlight, else the hover colour, else the border
 // made to contrast.
 platform::Colour ActiveLinkColour(const ColorSet& set, platform::Colour shaded);
+// How far apart two colours are in lightness as a reader sees them: the ratio of their
+// relative luminances (each plus 0.05), from 1 (alike) to 21 (black and white).
+double ContrastRatio(platform::Colour a, platform::Colour b);
+// The colour for text on the set's highlight: its font highlight where that reads there as
+// text must (a ratio of 4.5), else whichever of the font highlight, the font, black and white
+// reads best. Schemes pair the font highlight with a pale highlight where it stood out enough
+// from the highlight by hue, but not by lightness.
+platform::Colour TextColourOnHighlight(const ColorSet& set);
 // Only letters, digits, blanks, "-" and "_": the family goes into a style sheet, and a name
 // from an imported scheme must not be able to add rules to it.
 std::string HtmlFontFamily(const std::string& fontName);

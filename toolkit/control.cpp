@@ -253,7 +253,7 @@ bool tvirtualcontrol::IsShowing() const {
 }
 
 bool tvirtualcontrol::CanFocus() const {
-  return !detached_ && (interaction_ & kFocusBit) && visible_ && IsEnabled() && !held_;
+  return !detached_ && (interaction_ & kFocusBit) && visible_ && IsEnabled() && !held_ && OffersInput();
 }
 
 bool tvirtualcontrol::CanHover() const {

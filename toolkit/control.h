@@ -164,6 +164,9 @@ class tvirtualcontrol {
   // Whether plain letters and digits typed while the control has the focus are its own input
   // (text, lists with type-ahead) rather than the hot letters of the window's other controls.
   virtual bool WantsTypedLetters() const { return false; }
+  // Whether the control has anything to act on now: one that has not (a scroll bar with
+  // nothing to scroll) takes no focus, by click or by Tab, however it is set up.
+  virtual bool OffersInput() const { return true; }
   virtual void Changed() { Fire(events_.OnChange); }
 
   // ---- Lifecycle and the tree -----------------------------------------------------------
@@ -328,6 +331,7 @@ class tvirtualcontrol {
   struct FlowState;
   void PlaceRows(FlowState& s);
   void PlaceFlow(FlowState& s, bool fromRight);
+  void PlaceRightFlow(FlowState& s);
   void Stretch(FlowState& s);
 
   // Cleared as the control goes: code that fires an event holds a copy to notice that the

@@ -3,6 +3,8 @@
 // stretch of the lowest child.
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "toolkit/control.h"
 #include "toolkit/controlscheme.h"
@@ -195,57 +197,105 @@ void tvirtualcontrol::PlaceRows(FlowState& s) {
 }
 
 void tvirtualcontrol::PlaceFlow(FlowState& s, bool fromRight) {
-  const ControlAlignment pass = fromRight ? ControlAlignment::Right : ControlAlignment::Left;
+  if (fromRight) {
+    PlaceRightFlow(s);
+    return;
+  }
   const int n = children_.Count();
   bool hasFiller = false;
   for (int i = 0; i < n; ++i) {
     const tvirtualcontrol* c = children_.Item(i);
-    if (TakesPart(c, pass) && c->Placement().fillWidth) hasFiller = true;
+    if (TakesPart(c, ControlAlignment::Left) && c->Placement().fillWidth) hasFiller = true;
   }
-  const bool reverse = fromRight && placement_.reverseRightFlow;
-  int32_t x = fromRight ? originX_ + s.avail : originX_;  // the running left (or right) edge
+  int32_t x = originX_;  // the running left edge
   int32_t lineHeight = 0;
   int onLine = 0;
   for (int k = 0; k < n; ++k) {
-    tvirtualcontrol* c = children_.Item(reverse ? n - 1 - k : k);
-    if (!TakesPart(c, pass)) continue;
+    tvirtualcontrol* c = children_.Item(k);
+    if (!TakesPart(c, ControlAlignment::Left)) continue;
     const ControlPlacement& p = c->Placement();
     const int32_t m = p.margin;
     int32_t w = 0, h = 0;
-    const int32_t rest = fromRight ? std::max(x - 2 * m, 0) : s.avail - 2 * m - x;
-    FlowSize(c, rest, s.avail, s.heightCap, w, h);
-    int32_t placeX = 0;
-    if (!fromRight) {
-      x += m;
-      if (onLine > 0 && !hasFiller && s.avail - 2 * m < x + w) {
-        s.stretchTop = s.lineTop;
-        x = originX_ + m;
-        s.lineTop += lineHeight;
-        lineHeight = 0;
-        onLine = 0;
-      }
-      placeX = x;
-    } else {
-      int32_t e = x - m;
-      if (onLine > 0 && !hasFiller && e - w < m) {
-        e = s.avail + originX_ - m;
-        s.stretchTop = s.lineTop;
-        s.lineTop += lineHeight;
-        lineHeight = 0;
-        onLine = 0;
-      }
-      placeX = e - w;
-      x = e - (w + m + p.afterGap);
+    FlowSize(c, s.avail - 2 * m - x, s.avail, s.heightCap, w, h);
+    x += m;
+    if (onLine > 0 && !hasFiller && s.avail - 2 * m < x + w) {
+      s.stretchTop = s.lineTop;
+      x = originX_ + m;
+      s.lineTop += lineHeight;
+      lineHeight = 0;
+      onLine = 0;
     }
     const std::shared_ptr<bool> alive = alive_;
-    c->UpdateBounds(s.leftOffset + placeX, s.lineTop + m + p.topGap, w, h, true);
+    c->UpdateBounds(s.leftOffset + x, s.lineTop + m + p.topGap, w, h, true);
     if (!*alive) return;
     lineHeight = std::max(lineHeight, h);
-    if (!fromRight) x += w + m + p.afterGap;
+    x += w + m + p.afterGap;
     ++onLine;
     if (Lower(c, bottomChild_)) bottomChild_ = c;
   }
-  if (!fromRight) s.lineTop += lineHeight;
+  s.lineTop += lineHeight;
+}
+
+// The right flow is placed from the right edge inward, so its last control placed stands
+// leftmost and is read first. Where it does not fit one line, the lines are filled in that
+// reading order, each from the right edge: the controls read first stay on the first line,
+// and reading (and Tab) goes on left to right, line by line.
+void tvirtualcontrol::PlaceRightFlow(FlowState& s) {
+  struct Placed {
+    tvirtualcontrol* c;
+    int32_t w = 0, h = 0;
+  };
+  std::vector<Placed> order;  // in placement order: the first stands rightmost
+  bool hasFiller = false;
+  const int n = children_.Count();
+  for (int k = 0; k < n; ++k) {
+    tvirtualcontrol* c = children_.Item(placement_.reverseRightFlow ? n - 1 - k : k);
+    if (!TakesPart(c, ControlAlignment::Right)) continue;
+    order.push_back({c});
+    hasFiller = hasFiller || c->Placement().fillWidth;
+  }
+  if (order.empty()) return;
+  const int32_t right = originX_ + s.avail;
+  // A filler takes the rest of one line, measured as the line is placed; otherwise every
+  // control is measured first to break the lines.
+  std::vector<std::pair<size_t, size_t>> lines;  // first and last index in placement order
+  if (hasFiller) {
+    lines.push_back({0, order.size() - 1});
+  } else {
+    for (Placed& e : order) FlowSize(e.c, 0, s.avail, s.heightCap, e.w, e.h);
+    const auto room = [&](size_t i) { return 2 * order[i].c->Placement().margin + order[i].w; };
+    for (size_t last = order.size(); last-- > 0;) {
+      size_t first = last;
+      int32_t used = room(last);
+      while (first > 0 && used + room(first - 1) + order[first - 1].c->Placement().afterGap <= right) {
+        --first;
+        used += room(first) + order[first].c->Placement().afterGap;
+      }
+      lines.push_back({first, last});
+      last = first;
+    }
+  }
+  const std::shared_ptr<bool> alive = alive_;
+  for (size_t line = 0; line < lines.size(); ++line) {
+    int32_t r = right;  // the running right edge
+    int32_t lineHeight = 0;
+    for (size_t i = lines[line].first; i <= lines[line].second; ++i) {
+      Placed& e = order[i];
+      const ControlPlacement& p = e.c->Placement();
+      const int32_t m = p.margin;
+      if (hasFiller) FlowSize(e.c, std::max(r - 2 * m, 0), s.avail, s.heightCap, e.w, e.h);
+      const int32_t edge = r - m;
+      e.c->UpdateBounds(s.leftOffset + edge - e.w, s.lineTop + m + p.topGap, e.w, e.h, true);
+      if (!*alive) return;
+      r = edge - (e.w + m + p.afterGap);
+      lineHeight = std::max(lineHeight, e.h);
+      if (Lower(e.c, bottomChild_)) bottomChild_ = e.c;
+    }
+    if (line + 1 < lines.size()) {
+      s.stretchTop = s.lineTop;
+      s.lineTop += lineHeight;
+    }
+  }
 }
 
 void tvirtualcontrol::Stretch(FlowState& s) {

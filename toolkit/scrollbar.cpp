@@ -34,6 +34,9 @@ tvirtualscrollbar::tvirtualscrollbar() {
   Look().stateBackground = false;
   Look().doubleBuffered = true;
   SetCursorKind(1);
+  // The thumb takes the same colour under the pointer as with the focus: the ring tells the
+  // focus apart.
+  Look().focusMark = true;
 }
 
 void tvirtualscrollbar::LoadPictures() {
@@ -49,6 +52,7 @@ bool tvirtualscrollbar::SetParams(int32_t minimum, int32_t position, int32_t max
   position_ = position;
   max_ = maximum;
   range_ = Clamp64(int64_t(max_) - min_);
+  SetCursorKind(range_ > 0 ? 1 : 0);  // the hand only where there is something to scroll
   UpdateGeometry();
   if (notify) {
     Invalidate();
@@ -252,7 +256,7 @@ void tvirtualscrollbar::PaintContent(platform::Canvas& canvas) {
     const int32_t acrossSize = vertical_ ? pw : ph;
     const int32_t a = squareStart + (arrowSize_ - alongSize) / 2;
     const int32_t c = (across - acrossSize) / 2;
-    platform::Colour colour = pressed ? colours.highlight : colours.font;
+    platform::Colour colour = pressed ? colours.highlight : OffersInput() ? colours.font : colours.fontDisable;
     GlyphFilterKind f = filter;
     if (f == GlyphFilterKind::Grey) colour = canvas.font.colour;
     if (f == GlyphFilterKind::Lighten && !pressed) f = GlyphFilterKind::None;
@@ -266,7 +270,7 @@ void tvirtualscrollbar::PaintContent(platform::Canvas& canvas) {
     if (vertical_) return {-grow, from, client.Width() + grow, to + 1};
     return {from, -grow, to + 1, client.Height() + grow};
   };
-  if (track_ > 0) {
+  if (track_ > 0 && OffersInput()) {
     tccs::DrawBox(&canvas, alongRect(arrowSize_, arrowSize_ + track_ - 1, 1), IsRounded(), platform::kNoColour,
                   canvas.pen.colour);
   }

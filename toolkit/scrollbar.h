@@ -62,6 +62,8 @@ class tvirtualscrollbar : public tvirtualcontrol, public tscrolllink {
   void HandleInput(tformlink* form) override;
   void MouseWheel() override;
   bool TakesPageKeys() const override { return true; }
+  // A bar with nothing to scroll is no control to use: it takes no focus and shows no track.
+  bool OffersInput() const override { return range_ > 0; }
   void HeldRepeat() override;
   bool CanRealign() const override;
   void Realign() override;

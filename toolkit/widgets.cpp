@@ -165,14 +165,15 @@ platform::Font tvirtualtitle::CaptionFont() {
   platform::Font font = map ? map->Font() : platform::Font{};
   font.height = std::max(LineClientHeight() - 2, 1);
   font.bold = bold;
-  const std::string caption = platform::StripPrefix(DisplayCaption());
-  // Links flow beside the caption and into further lines; a caption with columns keeps them.
-  if (caption.empty() || HasFlowingChildren(*this) || caption.find('\t') != std::string::npos) return font;
-  const int32_t picture = ShowsGlyph() ? 2 + GlyphSize().width : 0;
-  const int32_t room = ClientWidth() - picture - textInset - 2;
-  const int32_t smallest = std::max(font.height * 2 / 3, 1);
-  while (font.height > smallest && tmisc::TextWidthFont(&font, caption) > room) --font.height;
   return font;
+}
+
+int32_t tvirtualtitle::WholeCaptionWidth() {
+  const std::string caption = platform::StripPrefix(DisplayCaption());
+  if (caption.empty()) return 0;
+  platform::Font font = CaptionFont();
+  const int32_t picture = ShowsGlyph() ? 2 + GlyphSize().width : 0;
+  return 2 * BorderWidth() + picture + textInset + 2 + tmisc::TextWidthFont(&font, caption);
 }
 
 void tvirtualtitle::ApplyTitleFont(platform::Canvas& canvas) {
@@ -222,9 +223,7 @@ void tvirtualtitle::PaintTitle(platform::Canvas& canvas) {
     x = 2 + picture.width;
   }
   canvas.brush.style = platform::BrushStyle::Clear;
-  platform::TextFormat format;
-  format.verticalCentre = true;
-  canvas.DrawText({x + 2, 0, ClientWidth(), ClientHeight()}, DisplayCaption(), format);
+  DrawCaptionTabbed(*this, canvas, DisplayCaption(), x + 2);
 }
 
 void tvirtualtitleb::PaintTitle(platform::Canvas& canvas) {

@@ -67,9 +67,11 @@ class tvirtualtitle : public tvirtuallabel {
   void Realign() override;
   // The client height of the title's one line, whatever its children add.
   int32_t LineClientHeight();
-  // The font the caption is drawn in: the line's, made smaller (to two thirds at most) when a
-  // title without links would otherwise cut its caption at its right edge.
+  // The font the caption is drawn in: the line's, whatever the room. A caption longer than
+  // its room ends with "..." as every text does; a smaller font would make it a lesser heading.
   platform::Font CaptionFont();
+  // The width the title needs to show its caption whole, borders included.
+  int32_t WholeCaptionWidth();
   bool bold = true;
 
  protected:

@@ -5,9 +5,10 @@
 //   AuditWindow(*form, "schemes", "Deutsch", problems);   // "schemes / <control> / Deutsch: ..."
 //
 // A control is reported when its caption is wider than the room its painter gives it, when a
-// painter had to shorten a text of it as it painted the window (a list row, a caption column),
-// when it lies outside its parent's client area (a scrolling page's content only sideways) or
-// is cut by an edge further up, when it stands under a scroll bar that is not its own, when it
+// heading's caption is drawn in a smaller font than its line's (shrunk to fit), when a painter
+// had to shorten a text of it as it painted the window (a list row, a caption column), when it
+// lies outside its parent's client area (a scrolling page's content only sideways) or is cut
+// by an edge further up, when it stands under a scroll bar that is not its own, when it
 // overlaps a sibling, when it is the last row of a scrolling page and still shows cut with the
 // page scrolled to its end, and when it shows without a size. Texts that scroll or wrap by design
 // (lists, text boxes, the realtime help strip, the help viewer) are not captions; a list's
@@ -149,7 +150,17 @@ inline bool CaptionFits(tvirtualcontrol* c, std::string& why) {
   };
   if (auto* grid = dynamic_cast<tvirtualgrid*>(c)) return tooNarrow(2 + FontWidth(grid->CaptionFont(), caption), RoomBesideChildren(c));
   if (auto* title = dynamic_cast<tvirtualtitle*>(c)) {
-    const platform::Font font = title->CaptionFont();
+    // A heading keeps the font of its line, as its siblings do: one drawn smaller to fit
+    // reads as a lesser heading.
+    const tfontmap* map = c->Colors().fontMap;
+    platform::Font font = map ? map->Font() : platform::Font{};
+    font.height = std::max(title->LineClientHeight() - 2, 1);
+    font.bold = title->bold;
+    if (const int32_t drawn = title->CaptionFont().height; drawn != font.height) {
+      why = "the caption is drawn " + std::to_string(drawn) + " px high, its line's font is " +
+            std::to_string(font.height);
+      return false;
+    }
     const int32_t picture = title->ShowsGlyph() ? 2 + title->GlyphSize().width : 0;
     return tooNarrow(picture + title->textInset + 2 + FontWidth(font, caption), RoomBesideChildren(c));
   }

@@ -3,10 +3,17 @@
 // contrast repair, the flash phases on the test clock, the separator and the cursor chooser.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
 #include "../platform/cursorfile_fixtures.h"
 #include "appearance_keeper.h"
 #include "foundation/general.h"
-#include "foundation/misc.h"
 #include "foundation/storage.h"
 #include "form_fixture.h"
 #include "imaging/tep.h"
@@ -15,6 +22,7 @@
 #include "toolkit/fontmap.h"
 #include "toolkit/hooks.h"
 #include "toolkit/scheme.h"
+#include "toolkit/textpaint.h"
 #include "toolkit/widgets.h"
 
 namespace {
@@ -296,42 +304,89 @@ TEST_F(Buttons, ATitleCaptionEndsBeforeTheLinksOnItsRow) {
   EXPECT_EQ(beside, 0) << "and not beside or between the links";
 }
 
-// A title with no links shows its whole caption where it can: a caption a little too long for
-// its width is drawn smaller, down to two thirds of the line's font; a far longer one stays cut.
-TEST_F(Buttons, ATitleWithoutLinksShrinksItsCaptionToShowItWhole) {
-  auto* title = Make<tvirtualtitleb>("W", {10, 10, 200, 22});
-  const int32_t full = title->CaptionFont().height;
-  const auto width = [title](const std::string& text) {
-    platform::Font font = title->CaptionFont();
-    return tmisc::TextWidthFont(&font, text);
-  };
-  const int32_t room = title->ClientWidth() - title->textInset - 2;
-  std::string fits = "W", over = "W";
-  for (title->SetCaption(fits); width(fits + "W") <= room; title->SetCaption(fits)) fits += "W";
-  over = fits + "WW";
-  struct Case {
-    std::string caption;
-    bool smaller, whole;
-  };
-  for (const Case& c : {Case{fits, false, true}, Case{over, true, true}, Case{std::string(60, 'W'), true, false}}) {
-    SCOPED_TRACE(c.caption.size());
-    title->SetCaption(c.caption);
-    const platform::Font font = title->CaptionFont();
-    EXPECT_EQ(font.height < full, c.smaller);
-    EXPECT_GE(font.height, full * 2 / 3);
-    EXPECT_EQ(width(c.caption) <= room, c.whole);
+// A title too narrow for its caption keeps the font of its line, as the headings beside it do,
+// and ends the caption with "..." inside its edge; a caption that fits is drawn whole.
+TEST_F(Buttons, ATitleTooNarrowForItsCaptionKeepsItsFontAndEndsItWithAnEllipsis) {
+  for (const bool picture : {false, true}) {
+    SCOPED_TRACE(picture ? "with a picture" : "without a picture");
+    tvirtualtitle* title = picture ? static_cast<tvirtualtitle*>(Make<tvirtualtitle>("W", {10, 10, 200, 22}))
+                                   : Make<tvirtualtitleb>("W", {10, 10, 200, 22});
+    if (picture) title->SetGlyph(Square(8));
+    const int32_t line = title->LineClientHeight() - 2;
+    const std::string tooLong(60, 'W');
+    std::set<std::string> shortened;
+    SetShortenedTextListener([&](const tvirtualcontrol& c, std::string_view text, int32_t, int32_t) {
+      if (&c == title) shortened.emplace(text);
+    });
+    for (const std::string& caption : {std::string("Wide"), tooLong}) {
+      title->SetCaption(caption);
+      EXPECT_EQ(title->CaptionFont().height, line) << caption;
+      form->RefreshAll();
+    }
+    SetShortenedTextListener(nullptr);
+    EXPECT_EQ(shortened, std::set<std::string>{tooLong});
+    delete title;
   }
-  // Drawn so: the smaller caption's ink ends inside the title, clear of its right edge.
-  title->SetCaption(over);
-  form->RefreshAll();
-  const platform::Rect client = ClientInWindow(title);
-  const platform::Colour background = Shown(*form).Pixel(client.left, client.top);
-  int right = client.left;
-  for (int y = client.top; y < client.bottom; ++y)
-    for (int x = client.left; x < client.right; ++x)
-      if (Shown(*form).Pixel(x, y) != background) right = std::max(right, x);
-  EXPECT_GT(right, client.left + client.Width() / 2);
-  EXPECT_LT(right, client.right - 1);
+}
+
+// The contrast of two colours as a reader sees it: the ratio of their relative luminances
+// (each plus 0.05), 1 (alike) to 21 (black on white).
+double LuminanceContrast(platform::Colour a, platform::Colour b) {
+  const auto luminance = [](platform::Colour c) {
+    const auto linear = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(platform::RedOf(c)) + 0.7152 * linear(platform::GreenOf(c)) + 0.0722 * linear(platform::BlueOf(c));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A switch link shown down (the schemes' Group) stands on the highlight colour: its caption
+// and picture read there as text does, in the defaults and in every scheme the program
+// carries, on either colour set.
+TEST_F(Buttons, ASwitchLinkShownDownReadsOnTheHighlightInEveryBuiltInScheme) {
+  std::vector<std::pair<std::string, std::string>> schemes{{"the defaults", ""}};
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(VORANTIS_TEST_DATA) + "/../../content/support/schemes")) {
+    std::ifstream file(entry.path());
+    schemes.push_back({entry.path().stem().string(), std::string(std::istreambuf_iterator<char>(file), {})});
+  }
+  ASSERT_GE(schemes.size(), 7u);
+  tvirtualstorage* store = GetStorage();
+  for (const auto& [name, text] : schemes) {
+    store->RestoreDefaults(false, true);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      int index = 0;
+      unsigned rgb = 0;
+      if (std::sscanf(line.c_str(), "%d I #%x", &index, &rgb) == 2)
+        store->SetInteger(index, int32_t(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16)));
+    }
+    ApplyScheme();
+    Appearance().rounded = false;  // the window's ground would show in the link's corners
+    for (const bool standard : {true, false}) {
+      auto* link = Make<tvirtuallink>("Group", {10, 100, 100, 24});
+      link->SetStandardColors(standard);
+      link->SetGlyph(Square(8));
+      link->toggle = true;
+      link->SetDown(true);
+      form->RefreshAll();
+      const platform::Rect client = ClientInWindow(link);
+      // The ground is the colour most of the link shows.
+      std::map<platform::Colour, int> seen;
+      for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x) ++seen[Shown(*form).Pixel(x, y)];
+      const platform::Colour ground =
+          std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+      double best = 1;
+      for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x) best = std::max(best, LuminanceContrast(Shown(*form).Pixel(x, y), ground));
+      EXPECT_GE(best, 4.5) << name << ", " << (standard ? "standard" : "title") << " colours, on " << std::hex << ground;
+      delete link;
+    }
+  }
 }
 
 TEST_F(Buttons, SeparatorIsOneLineOfTheShiftedBorderColour) {

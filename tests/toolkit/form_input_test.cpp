@@ -2,6 +2,7 @@
 // shortcuts and hot letters, the wheel, double clicks and the window resize from the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -119,6 +120,73 @@ TEST_F(FormInputTest, TabAndShiftTabWrapAround) {
     form->OnKeyUp(9, s.shift ? platform::kShift : 0);
     EXPECT_EQ(form->FocusControl(), s.focus);
   }
+}
+
+// A right flow that wraps reads line by line, each from the left: Tab goes so too.
+TEST_F(FormInputTest, TabReadsAWrappedRightFlowLineByLine) {
+  auto* row = AddChild(*form, nullptr, {0, 0, 190, 80}, 0);
+  row->Placement().alignment = ControlAlignment::Row;
+  std::vector<tvirtualcontrol*> links;
+  for (int i = 0; i < 5; ++i) {
+    auto* link = AddChild(*form, row, {0, 0, 55, 20}, 0);
+    link->Placement().alignment = ControlAlignment::Right;
+    link->Placement().widthMode = WidthMode::Fixed;
+    links.push_back(link);
+  }
+  form->RefreshAll();
+  ASSERT_NE(links.front()->Top(), links.back()->Top()) << "the flow wraps";
+  std::vector<tvirtualcontrol*> visited;
+  for (size_t i = 0; i < links.size() + 1; ++i) {
+    form->OnKeyDown(9, 0);
+    form->OnKeyPress('\t');
+    form->OnKeyUp(9, 0);
+    if (std::find(links.begin(), links.end(), form->FocusControl()) != links.end() &&
+        std::find(visited.begin(), visited.end(), form->FocusControl()) == visited.end())
+      visited.push_back(form->FocusControl());
+  }
+  ASSERT_EQ(visited.size(), links.size());
+  EXPECT_EQ(visited.front(), links.back()) << "read first: the leftmost of the first line";
+  const auto place = [](const tvirtualcontrol* c) { return std::pair{c->Top(), c->Left()}; };
+  for (size_t i = 1; i < visited.size(); ++i) EXPECT_LT(place(visited[i - 1]), place(visited[i])) << "stop " << i + 1;
+}
+
+// A scroll bar with nothing to scroll offers nothing: Tab passes it, and it shows neither a
+// track nor arrows in the colour of a control to use. With a range it is a stop, and focused
+// it is ringed as the controls whose colours do not show the focus are.
+TEST_F(FormInputTest, AScrollBarIsAStopOnlyWithSomethingToScrollAndShowsItsFocus) {
+  Appearance().borders = true;  // the track is framed in the border colour
+  auto* bar = AddChild<tvirtualscrollbar>(*form, nullptr, {150, 30, 16, 100}, 0);
+  bar->SetVertical(true);
+  bar->SetParams(0, 0, 0, true);
+  auto* button = Button({10, 30, 40, 20});
+  form->RefreshAll();
+  const auto tab = [this] {
+    form->OnKeyDown(9, 0);
+    form->OnKeyPress('\t');
+    form->OnKeyUp(9, 0);
+    return form->FocusControl();
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(tab(), button) << "Tab " << i + 1;
+  const platform::Rect shown{5 + 150, 5 + 30, 5 + 166, 5 + 130};
+  const auto count = [&](platform::Rect r, auto&& counts) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += counts(Shown(*form).Pixel(x, y));
+    return n;
+  };
+  const platform::Colour ground = Shown(*form).Pixel(shown.left + 1, shown.top + bar->ArrowSize() + 5);
+  const platform::Rect track{shown.left, shown.top + bar->ArrowSize(), shown.right, shown.bottom - bar->ArrowSize()};
+  EXPECT_EQ(count(track, [&](platform::Colour c) { return c != ground; }), 0) << "no track";
+  EXPECT_EQ(count(shown, [&](platform::Colour c) { return c == StandardColorSet().font; }), 0) << "no usable arrows";
+
+  bar->SetParams(0, 0, 100, true);
+  EXPECT_EQ(tab(), bar);
+  form->RefreshAll();
+  // The ring: every other pixel of the row just inside the bar's top edge.
+  const int ring = count({shown.left + 1, shown.top + 1, shown.right - 1, shown.top + 2},
+                         [&](platform::Colour c) { return c == bar->Colors().font; });
+  EXPECT_GE(ring, (shown.Width() - 2) / 2 - 1);
+  EXPECT_EQ(tab(), button);
 }
 
 TEST_F(FormInputTest, ArrowsMoveFocusOnlyAsKeysNotAsTypedCharacters) {
