@@ -17,6 +17,7 @@
 #include "toolkit/page.h"
 #include "toolkit/pagescroll.h"
 #include "toolkit/pagevsplit.h"
+#include "toolkit/scheme.h"
 #include "toolkit/scrolllink.h"
 
 // A control whose automatic size is set by the test.
@@ -117,9 +118,12 @@ class ToolkitTest : public ::testing::Test {
   testenv::ScopedHome home;
   std::unique_ptr<TestForm> form;
 
+  // The appearance outlives a test: a scheme applied by an earlier one (its page scroll bar of
+  // 20) would move every bar of the next, so each starts from the options a new process has.
   void SetUp() override {
     ResetProgramState();
     ResetRegistry();
+    Appearance() = AppearanceOptions{};
     form = std::make_unique<TestForm>();
   }
   void TearDown() override {
@@ -127,6 +131,7 @@ class ToolkitTest : public ::testing::Test {
     FreeRegisteredServices();
     ResetRegistry();
     ResetProgramState();
+    Appearance() = AppearanceOptions{};
   }
   tvirtualcontrol* Root() { return form->RootPage(); }
 
