@@ -74,9 +74,11 @@ bool tvirtualanimationviewer::Create(tformlink* form) {
   FolderLabel = TranslateTitle("folder");
   BuildTitle();
   BuildPanes();
-  // The browser opens on its first folder, listed, rather than on the process's working
-  // folder, which holds no pictures of the program's and offers none of its folder commands.
-  SetFolder(AnimationsSupportFolder());
+  // The browser opens on a folder of its own, listed, rather than on the process's working
+  // folder, which holds no pictures of the program's and offers none of its folder commands:
+  // the first of them that lists something (a fresh home's animations folder is empty while
+  // its pictures and cursors are not), else the first.
+  SetFolder(FirstListingFolder());
   // The none row exists only now that the list has its rows.
   if (list_) list_->SetItemIndex(0);
   UpdateLinks();
@@ -216,6 +218,17 @@ void tvirtualanimationviewer::SelectPath(const std::string& path) {
   if (path.empty()) return SelectName({}, false);
   SetFolder(ExtractFolder(path));
   SelectName(ExtractFileNamePart(path), false);
+}
+
+std::string tvirtualanimationviewer::FirstListingFolder() {
+  const std::string folders[] = {AnimationsSupportFolder(), PicturesSupportFolder(), CursorsSupportFolder()};
+  // Looked into, never made: only the folder the browser opens on is created.
+  for (const std::string& folder : folders) {
+    if (!IsDirectory(folder)) continue;
+    const std::vector<std::string> names = platform::ListFolder(folder, "*", platform::ListKind::Files);
+    if (std::any_of(names.begin(), names.end(), [&](const std::string& name) { return Accepts(name); })) return folder;
+  }
+  return folders[0];
 }
 
 bool tvirtualanimationviewer::Accepts(const std::string& name) {

@@ -1,8 +1,8 @@
 // tvirtualanimationviewer: the browser of a folder's pictures and animations. The list on
 // the right holds the picture files of the current folder (row 0 stands for none), the
 // preview on the left shows the selected file, and links move to the support folders for
-// animations, pictures and cursors; it opens on the animations folder, and its heading names
-// the support folder it lists. Bound to a setting, it keeps the selected file's path.
+// animations, pictures and cursors; it opens on the first of these that lists a file (the
+// animations folder when none does), and its heading names the support folder it lists. Bound to a setting, it keeps the selected file's path.
 //
 //   auto* viewer = NewControl<tvirtualanimationviewer>(&form, "Animations");
 //   viewer->NameMask = "*.gif;*.ani";
@@ -69,6 +69,8 @@ class tvirtualanimationviewer : public tvirtualpage {
   void BuildTitle();
   void BuildPanes();
   bool Accepts(const std::string& name);
+  // The first support folder that lists a file, else the animations folder.
+  std::string FirstListingFolder();
   // The support folder's name while one is listed, else the browser's caption.
   std::string HeadingCaption() const;
   // Runs a handler; whatever it throws ends there.

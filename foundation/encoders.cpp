@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/hostinfo.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ std::string HexByte(uint8_t value) { return {kHex[value >> 4], kHex[value & 15]}
 void UrlEscapeUnsafe(std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);
-  for (unsigned char c : text) {
+  for (unsigned char c : platform::Cp1252ToUtf8(text)) {
     if (c <= 32 || c >= 127 || c == '#' || c == '+') AppendPercent(out, c);
     else out += static_cast<char>(c);
   }
@@ -102,7 +103,7 @@ void UrlEscapeUnsafe(std::string& text) {
 void UrlEncodeInPlace(std::string& text, bool keepSlash) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);
-  for (unsigned char c : text) {
+  for (unsigned char c : platform::Cp1252ToUtf8(text)) {
     if (c == ' ') out += '+';
     else if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '*' ||
              c == '-' || c == '.' || c == '@' || c == '_' || (keepSlash && c == '/'))

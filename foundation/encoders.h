@@ -31,6 +31,9 @@ int32_t CopyStrToBuffer(std::string_view text, void* buffer, int32_t size);
 char HexDigit(uint32_t value);
 std::string HexByte(uint8_t value);
 
+// The two escapes below take program text (Windows-1252) and write each character that is
+// not ASCII as the %XX of its UTF-8 bytes, the code every web address carries: "m\xE9t\xE9o"
+// becomes m%C3%A9t%C3%A9o.
 // Bytes of 32 or less, 127 or more, "#" and "+" become %XX.
 void UrlEscapeUnsafe(std::string& text);
 // Form encoding: blank -> "+", letters, digits and "*-.@_" kept (and "/" when asked),

@@ -140,7 +140,11 @@ std::string tvirtualpanelserver::RowsText() {
   const Totals t = TotalsOf(server_);
   const std::string state = TranslateTitle(t.online ? "online" : "offline");
   std::string address = state;
-  if (t.present) address = ListeningAddress() + ":" + (t.online ? std::to_string(t.port) : "?") + " / " + state;
+  // Offline, the port it tried is known once a try failed; before any try it is not.
+  std::string port = "?";
+  if (t.online) port = std::to_string(t.port);
+  else if (t.failure.error != 0 && t.failure.port > 0) port = std::to_string(t.failure.port);
+  if (t.present) address = ListeningAddress() + ":" + port + " / " + state;
   if (!t.online && t.failure.error != 0) address += " (" + ListenFailureText(t.failure) + ")";
   std::string text = Row("address", address) + "\r\n" + Row("hits", Grouped(t.hits)) + "\r\n" +
                      Row("bandwidth", Grouped(t.bytes) + " " + Translate("bytes"));

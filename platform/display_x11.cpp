@@ -179,6 +179,9 @@ struct KindStyle {
   bool decorated;   // the window manager's frame, caption and close box
   bool takesFocus;  // the input hint
   const char* type; // the freedesktop window type
+  // Painted whole before it shows and unchanged while it shows: its picture goes to the
+  // server as the window's background at every map.
+  bool pictureWithMap = false;
 };
 
 KindStyle StyleOf(WindowKind kind) {
@@ -186,7 +189,7 @@ KindStyle StyleOf(WindowKind kind) {
     case WindowKind::Popup: return {true, false, true, "_NET_WM_WINDOW_TYPE_POPUP_MENU"};
     case WindowKind::Splash: return {false, false, true, "_NET_WM_WINDOW_TYPE_SPLASH"};
     case WindowKind::Dialog: return {false, true, true, "_NET_WM_WINDOW_TYPE_DIALOG"};
-    case WindowKind::Tooltip: return {true, false, false, "_NET_WM_WINDOW_TYPE_TOOLTIP"};
+    case WindowKind::Tooltip: return {true, false, false, "_NET_WM_WINDOW_TYPE_TOOLTIP", true};
     case WindowKind::Normal: break;
   }
   return {false, false, true, "_NET_WM_WINDOW_TYPE_NORMAL"};
@@ -302,6 +305,9 @@ class X11Window final : public Window {
 
  private:
   void SetState(Atom state, bool on);
+  // The back buffer as the window's background: the server paints it itself, at the map and
+  // at every exposure, before (and without) a Present.
+  void HoldPictureAsBackground();
   void WriteStates();
   void SetInitialState(int state);
   void Grab();
@@ -1280,6 +1286,10 @@ void X11Window::Show(bool visible) {
   ::Display* dpy = d_.Dpy();
   if (visible) {
     WriteStates();
+    // A window whose picture comes with its map never shows unpainted: its first pixels on the
+    // screen are its own, whatever another client (a screenshot) sees between the map and the
+    // put that follows it.
+    if (StyleOf(Kind()).pictureWithMap) HoldPictureAsBackground();
     if (minimised_ && Kind() == WindowKind::Normal) {
       // Shown minimised: mapped as an icon where a window manager keeps icons, else not at all.
       SetInitialState(IconicState);
@@ -1303,6 +1313,17 @@ void X11Window::Show(bool visible) {
     if (wasActive && Handler()) Handler()->OnActivate(false);
   }
   d_.PumpLater();
+}
+
+void X11Window::HoldPictureAsBackground() {
+  ::Display* dpy = d_.Dpy();
+  if (back_.Empty() || !put_.Ensure(dpy, d_.VisualOf(), d_.Depth(), back_.Width(), back_.Height(), d_.HasShm())) return;
+  const ::Pixmap picture = XCreatePixmap(dpy, win_, unsigned(back_.Width()), unsigned(back_.Height()), unsigned(d_.Depth()));
+  d_.Convert(back_, back_.Bounds(), put_.Image(), 0, 0);
+  XPutImage(dpy, picture, gc_, put_.Image(), 0, 0, 0, 0, unsigned(back_.Width()), unsigned(back_.Height()));
+  XSetWindowBackgroundPixmap(dpy, win_, picture);
+  // The window keeps the background it was given; the name of the pixmap is not needed.
+  XFreePixmap(dpy, picture);
 }
 
 bool X11Window::HasFocus() const {

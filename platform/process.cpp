@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -144,6 +146,21 @@ std::string QuoteArgument(std::string_view arg) {
   return out + "\"";
 }
 
+// An address starts with its scheme, two letters at least before the ":" ("C:" is a drive).
+bool IsAddress(std::string_view target) {
+  const size_t colon = target.find(':');
+  if (colon == std::string_view::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(target[0]))) return false;
+  return std::all_of(target.begin(), target.begin() + std::ptrdiff_t(colon), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+  });
+}
+
+// The opener reads the system's bytes: an address in UTF-8 (its escapes are ASCII and stay as
+// they are), a file or folder as the system spells its path.
+std::string ShellTarget(const std::string& target) {
+  return IsAddress(target) ? Cp1252ToUtf8(target) : NativePath(target);
+}
+
 }  // namespace
 
 std::string DesktopExecLine(const std::string& program, const std::vector<std::string>& args) {
@@ -187,7 +204,7 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
 
 bool OpenInShell(const std::string& target, std::function<void()> failed) {
   if (target.empty()) return false;
-  const std::vector<std::string> args{target};
+  const std::vector<std::string> args{ShellTarget(target)};
   if (const std::optional<bool> done = SpawnedByOverride("xdg-open", args)) return *done;
   const pid_t pid = SpawnProcess("xdg-open", args);
   if (pid == 0) return false;

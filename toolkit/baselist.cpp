@@ -358,8 +358,15 @@ bool tvirtualbaselist::SetState(int32_t anchor, int32_t cursor, bool notify, int
   return true;
 }
 
-void tvirtualbaselist::SetCount(int32_t n) {
-  SetState(extend_ ? anchor_ : cursor_, cursor_, true, rowHeight_, n, TopIndex());
+void tvirtualbaselist::SetCount(int32_t n) { RowsChanged(extend_ ? anchor_ : cursor_, n); }
+
+void tvirtualbaselist::RowsChanged(int32_t anchor, int32_t count) {
+  // The state may be as it was (as many rows, the same cursor), the texts are not: new rows
+  // in place of as many old ones are measured and painted all the same. A new count is
+  // measured by SetState itself.
+  if (fitColumns_ && std::max(count, 0) == count_) MeasureColumns(count_);
+  forceLayout_ = true;
+  SetState(anchor, cursor_, true, rowHeight_, count, TopIndex());
 }
 
 void tvirtualbaselist::SetTopIndex(int32_t t) {

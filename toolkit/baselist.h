@@ -64,6 +64,8 @@ class tvirtualbaselist : public tvirtualcontrol, public tedittarget {
 
   // ---- State ------------------------------------------------------------------------------
   bool SetState(int32_t anchor, int32_t cursor, bool notify, int32_t rowHeight, int32_t count, int32_t top);
+  // The rows are n rows, new or not: they are measured and repainted even where n is the
+  // count the list had.
   void SetCount(int32_t n);
   void SetTopIndex(int32_t t);
   void SetRowHeight(int32_t h);
@@ -162,6 +164,9 @@ class tvirtualbaselist : public tvirtualcontrol, public tedittarget {
  protected:
   void ScrollBarChanged();
   void FireList(const ListEvent& event);
+  // The rows' texts changed, and perhaps their count: SetState with the anchor given, the
+  // cursor kept, and the rows measured and repainted whatever the state.
+  void RowsChanged(int32_t anchor, int32_t count);
   // Removes rows first..first+count-1; the base asks DeleteItem for each, the last first.
   virtual void DeleteRows(int32_t first, int32_t count);
   // Appends the texts of rows first..end-1, each followed by CR LF.

@@ -15,9 +15,7 @@ tvirtuallist::~tvirtuallist() {
   items_.OnChange = nullptr;
 }
 
-void tvirtuallist::ItemsChanged() {
-  SetState(AnchorIndex(), ItemIndex(), true, RowHeight(), items_.Count(), TopIndex());
-}
+void tvirtuallist::ItemsChanged() { RowsChanged(AnchorIndex(), items_.Count()); }
 
 void tvirtuallist::GetItemText(int32_t index, std::string& text) {
   if (index >= 0 && index < items_.Count()) text = items_[index];

@@ -6,6 +6,7 @@
 #include "foundation/mt.h"
 #include "platform/canvas.h"
 #include "platform/strings.h"
+#include "toolkit/textpaint.h"
 
 namespace {
 
@@ -83,14 +84,19 @@ void ttooltip::Show() {
   if (lines.Count() == 0) return;
   platform::Bitmap24 probe(1, 1);
   platform::Canvas measure(probe);
+  const platform::Size screen = display->ScreenSize();
+  // A line wider than the screen ends with an ellipsis: the tooltip stays on the screen whole.
+  const int32_t room = std::max(screen.width - 2 * kPadX - 2, 1);
   int32_t width = 0;
   const int32_t lineHeight = measure.TextHeight("W#");
-  for (int i = 0; i < lines.Count(); ++i) width = std::max(width, measure.TextWidth(lines[i]));
+  for (int i = 0; i < lines.Count(); ++i) {
+    if (measure.TextWidth(lines[i]) > room) lines.Put(i, FitPlainText(measure, lines[i], room));
+    width = std::max(width, measure.TextWidth(lines[i]));
+  }
   const platform::Size size{width + 2 * kPadX + 2, lineHeight * lines.Count() + 2 * kPadY + 2};
   // Below the pointer, kept on the screen.
   const platform::Point at = display->PointerPosition();
   if (!(owner_ ? owner_->Bounds() : area_).Contains(at.x, at.y)) return;  // the pointer has left meanwhile
-  const platform::Size screen = display->ScreenSize();
   int32_t left = std::clamp(at.x, 0, std::max(screen.width - size.width, 0));
   int32_t top = at.y + kPointerGap;
   if (top + size.height > screen.height) top = std::max(at.y - size.height - 2, 0);

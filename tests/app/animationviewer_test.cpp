@@ -245,6 +245,39 @@ TEST_F(AnimationViewerTest, OpensOnItsFirstFolderAndItsHeadingNamesWhatItLists) 
   EXPECT_EQ(untitled->Heading()->GetCaption(), TranslateTitle("images"));
 }
 
+// A fresh home leaves the animations folder empty while the pictures and cursors folders hold
+// files: the browser opens on the first of its folders that lists something, and on the
+// animations folder when none does.
+TEST_F(AnimationViewerTest, OpensOnTheFirstOfItsFoldersThatListsSomething) {
+  const std::string animations = AnimationsSupportFolder(), pictures = PicturesSupportFolder(),
+                    cursors = CursorsSupportFolder();
+  const struct {
+    const char* what;
+    std::vector<std::string> files;
+    std::string opens;
+    const char* heading;
+  } cases[] = {
+      {"every folder holds pictures", {animations + "spin.gif", pictures + "cat.bmp"}, animations, "animations"},
+      {"a fresh home", {pictures + "cat.bmp", cursors + "Arrow.cur"}, pictures, "pictures"},
+      {"only cursors, the animations a text", {animations + "readme.txt", cursors + "Arrow.cur"}, cursors, "cursors"},
+      {"nothing anywhere", {}, animations, "animations"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& f : {animations, pictures, cursors}) std::filesystem::remove_all(f);
+    for (const std::string& file : c.files) {
+      std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+      WriteFile(file, "x");
+    }
+    tvirtualanimationviewer* v = Viewer();
+    ASSERT_NE(v, nullptr) << c.what;
+    EXPECT_EQ(v->Folder(), c.opens) << c.what;
+    EXPECT_EQ(v->Heading()->GetCaption(), TranslateTitle(c.heading)) << c.what;
+    EXPECT_EQ(v->PictureList()->ItemCount(), c.files.empty() ? 1 : 2) << c.what;
+    EXPECT_TRUE(std::filesystem::is_directory(c.opens)) << c.what;
+    delete v;
+  }
+}
+
 TEST_F(AnimationViewerTest, LabelsLinksAndTheFolderPicker) {
   tvirtualanimationviewer* v = Viewer();
   EXPECT_FALSE(v->FolderLink()->Visible());
@@ -269,15 +302,17 @@ TEST_F(AnimationViewerTest, LabelsLinksAndTheFolderPicker) {
   EXPECT_EQ(v->Folder(), other + "/");
 }
 
-// From a folder of many pictures, with one of them shown, to the animations folder of a few:
-// what the window shows is what a whole repaint of it shows, with no scroll bar or picture
-// left behind.
+// Every switch of folder shows the new folder's rows: from many pictures, one of them shown,
+// to a few animations, and between two folders of as many files (the pictures and cursors of
+// a fresh home hold seven each). What the window shows is what a whole repaint of it shows,
+// with no row, scroll bar or picture left behind.
 TEST_F(AnimationViewerTest, SwitchingFoldersLeavesNoOldPaintBehind) {
-  const std::string pictures = PicturesSupportFolder(), animations = AnimationsSupportFolder();
-  std::filesystem::create_directories(pictures);
-  std::filesystem::create_directories(animations);
+  const std::string pictures = PicturesSupportFolder(), animations = AnimationsSupportFolder(),
+                    cursors = CursorsSupportFolder();
+  for (const std::string& f : {pictures, animations, cursors}) std::filesystem::create_directories(f);
   for (int i = 0; i < 40; ++i) WriteFile(pictures + "p" + std::to_string(10 + i) + ".bmp", platform::EncodeBmp(TwoColours(30, 20)));
   for (int i = 0; i < 3; ++i) WriteFile(animations + "a" + std::to_string(i) + ".bmp", platform::EncodeBmp(TwoColours(8, 8)));
+  for (int i = 0; i < 40; ++i) WriteFile(cursors + "c" + std::to_string(10 + i) + ".cur", "x");
   tvirtualanimationviewer* v = Viewer();
   ASSERT_NE(v, nullptr);
   v->Placement().fill = 1;
@@ -286,22 +321,30 @@ TEST_F(AnimationViewerTest, SwitchingFoldersLeavesNoOldPaintBehind) {
     const platform::Rect& r = c->VisibleRect();
     display.Click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   };
-  click(v->TitleLink("pictures"));
-  ASSERT_EQ(v->Folder(), pictures);
-  ASSERT_TRUE(v->PictureList()->ScrollBar()->Visible());
-  v->PictureList()->SetItemIndex(5);
-  ASSERT_TRUE(v->Preview()->HasGlyph());
-  click(v->TitleLink("animations"));
-  ASSERT_EQ(v->Folder(), animations);
-  display.MouseMove({form->Bounds().right + 50, 10});
-  const platform::Bitmap24 shown = Shown(*form);
-  form->RefreshAll();
-  const platform::Bitmap24& whole = Shown(*form);
-  int differ = 0;
-  for (int y = 0; y < shown.Height(); ++y)
-    for (int x = 0; x < shown.Width(); ++x) differ += shown.Pixel(x, y) != whole.Pixel(x, y);
-  EXPECT_EQ(differ, 0) << "pixels the switch left as they were";
-  if (differ) platform::WritePng(shown, "switch-shown.png"), platform::WritePng(whole, "switch-whole.png");
+  const struct {
+    const char* link;
+    std::string folder;
+    int32_t select;  // the row shown before the next switch; -1 none
+  } steps[] = {{"pictures", pictures, 5}, {"animations", animations, -1}, {"cursors", cursors, -1},
+               {"pictures", pictures, -1}, {"cursors", cursors, -1}};
+  for (const auto& s : steps) {
+    click(v->TitleLink(s.link));
+    ASSERT_EQ(v->Folder(), s.folder) << s.link;
+    display.MouseMove({form->Bounds().right + 50, 10});
+    const platform::Bitmap24 shown = Shown(*form);
+    form->RefreshAll();
+    const platform::Bitmap24& whole = Shown(*form);
+    int differ = 0;
+    for (int y = 0; y < shown.Height(); ++y)
+      for (int x = 0; x < shown.Width(); ++x) differ += shown.Pixel(x, y) != whole.Pixel(x, y);
+    EXPECT_EQ(differ, 0) << "pixels the switch to " << s.link << " left as they were";
+    if (differ) platform::WritePng(shown, "switch-shown.png"), platform::WritePng(whole, "switch-whole.png");
+    if (s.select >= 0) {
+      ASSERT_TRUE(v->PictureList()->ScrollBar()->Visible());
+      v->PictureList()->SetItemIndex(s.select);
+      ASSERT_TRUE(v->Preview()->HasGlyph());
+    }
+  }
 }
 
 }  // namespace

@@ -78,10 +78,26 @@ TEST(Encoders, UrlEncoding) {
   std::string s = "a b/c";
   UrlEncodeInPlace(s, true);
   EXPECT_EQ(s, "a+b/c");
-  EXPECT_EQ(UrlEncode("*-.@_Az09~%\xE9"), "*-.@_Az09%7E%25%E9");
-  std::string u = "a b#c+d\x7F\xFF/";
+  EXPECT_EQ(UrlEncode("*-.@_Az09~%"), "*-.@_Az09%7E%25");
+  std::string u = "a b#c+d\x7F/";
   UrlEscapeUnsafe(u);
-  EXPECT_EQ(u, "a%20b%23c%2Bd%7F%FF/");
+  EXPECT_EQ(u, "a%20b%23c%2Bd%7F/");
+  // A site reads the characters of an address in UTF-8, whatever code the program keeps.
+  const struct {
+    const char* text;
+    const char* encoded;
+    const char* escaped;
+  } accented[] = {
+      {"m\xE9t\xE9o", "m%C3%A9t%C3%A9o", "m%C3%A9t%C3%A9o"},
+      {"Stra\xDF" "e \x80", "Stra%C3%9Fe+%E2%82%AC", "Stra%C3%9Fe%20%E2%82%AC"},
+      {"\xFF", "%C3%BF", "%C3%BF"},
+  };
+  for (const auto& a : accented) {
+    EXPECT_EQ(UrlEncode(a.text), a.encoded) << a.encoded;
+    std::string escaped = a.text;
+    UrlEscapeUnsafe(escaped);
+    EXPECT_EQ(escaped, a.escaped) << a.escaped;
+  }
 }
 
 TEST(Encoders, HtmlEscaping) {

@@ -338,8 +338,8 @@ TEST_F(ServerPage, ApplyReachesTheRunningServerAndThePanelFollowsIt) {
   LocalIpText = hostAddress;
 }
 
-// A port another program holds leaves the server offline, and the panel says why: the port
-// is in use. Once it is free again the next check listens and the reason goes.
+// A port another program holds leaves the server offline, and the panel says which port it
+// tried and why: it is in use. Once it is free again the next check listens and the reason goes.
 TEST_F(ServerPage, APortInUseIsNamedAsTheReasonTheServerIsOffline) {
   const uint16_t port = FreePort();
   const int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -355,7 +355,8 @@ TEST_F(ServerPage, APortInUseIsNamedAsTheReasonTheServerIsOffline) {
   server->Tick();
   EXPECT_FALSE(server->IsListening());
   page->Panel()->Refresh();
-  EXPECT_EQ(Row(0), "Address\t127.0.0.1:? / Offline (port " + std::to_string(port) + " is in use)");
+  EXPECT_EQ(Row(0), "Address\t127.0.0.1:" + std::to_string(port) + " / Offline (port " + std::to_string(port) +
+                        " is in use)") << "the port it tried";
 
   close(holder);
   clock.Advance(5001);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/files.h"
 #include "support/testenv.h"
 
@@ -34,4 +37,31 @@ TEST(DesktopEntry, WrittenFileNamesProgramAndFolder) {
                   "Exec=\"" + dir.path() + "/tool~\"\n"
                   "Path=" + dir.path() + "\nTerminal=false\n");
   EXPECT_FALSE(WriteDesktopEntry(dir / "missing/x.desktop", {"x", "/bin/true", {}, ""}));
+}
+
+// The desktop's opener reads the system's bytes, not the program's code page: an address
+// with accents goes in UTF-8, a folder as the system spells its path.
+TEST(OpenInShell, HandsTheOpenerTheSystemsSpelling) {
+  testenv::TempDir dir;
+  ASSERT_TRUE(CreateFolders(dir / "Vid\xE9os"));
+  std::vector<std::string> opened;
+  SetSpawner([&](const std::string& program, const std::vector<std::string>& args) {
+    EXPECT_EQ(program, "xdg-open");
+    opened.push_back(args.empty() ? std::string() : args[0]);
+    return true;
+  });
+  const struct {
+    std::string target, given;
+  } cases[] = {
+      {"https://example.org/wiki/M\xFCller?q=m%C3%A9t%C3%A9o", "https://example.org/wiki/M\xC3\xBCller?q=m%C3%A9t%C3%A9o"},
+      {"mailto:J\xFCrgen@example.org", "mailto:J\xC3\xBCrgen@example.org"},
+      {dir / "Vid\xE9os", dir.path() + "/Vid\xC3\xA9os"},
+      {dir.path(), dir.path()},
+  };
+  for (const auto& c : cases) {
+    opened.clear();
+    EXPECT_TRUE(OpenInShell(c.target));
+    EXPECT_EQ(opened, std::vector<std::string>{c.given}) << c.given;
+  }
+  SetSpawner(nullptr);
 }

@@ -24,5 +24,9 @@ unsigned long FocusWindow(const std::string& display);
 // Grabs the pointer and the keyboard and lets them go again: false when another client holds
 // either.
 bool PointerAndKeyboardFree(const std::string& display);
+// Maps a window of its own over a rectangle of the screen, filled with colour (0xRRGGBB), and
+// takes it away again: what it covered is exposed, and shows whatever the server repaints
+// there by itself until its owner paints it.
+bool CoverAndUncover(const std::string& display, int x, int y, int width, int height, unsigned long colour);
 
 }  // namespace x11peer

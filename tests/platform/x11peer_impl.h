@@ -79,4 +79,20 @@ bool PointerAndKeyboardFree(const std::string& display) {
   return p == GrabSuccess && k == GrabSuccess;
 }
 
+bool CoverAndUncover(const std::string& display, int x, int y, int width, int height, unsigned long colour) {
+  Connection c(display.c_str());
+  if (!c.get() || width <= 0 || height <= 0) return false;
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  a.background_pixel = colour;
+  const ::Window cover = XCreateWindow(c.get(), DefaultRootWindow(c.get()), x, y, unsigned(width), unsigned(height), 0,
+                                       CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  XMapRaised(c.get(), cover);
+  XSync(c.get(), False);
+  XUnmapWindow(c.get(), cover);
+  XDestroyWindow(c.get(), cover);
+  XSync(c.get(), False);
+  return true;
+}
+
 }  // namespace x11peer

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,44 @@ TEST_F(BaseList, CursorMoveRepaintsOnlyTheRowsWhoseSelectionChanged) {
   EXPECT_EQ(list->RowsPainted(), 1) << "extending adds one row";
   list->SetItemIndex(40);
   EXPECT_EQ(list->RowsPainted(), 5) << "a scroll repaints the view";
+}
+
+// New rows in place of as many old ones: the list shows them at once, whole, and rows that
+// fit their columns are measured again.
+TEST_F(BaseList, RowsThatChangeRepaintEvenWhenTheirCountStays) {
+  auto* list = MakeList({"Arrow.cur", "Beam.cur", "Busy.ani"});
+  list->SetFitColumns(true);
+  const int32_t narrow = list->ContentWidth();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"the whole text", [&] { list->Items().SetText("Document.tep\r\nFolder.tep\r\nPrinter.tep\r\n"); }},
+      {"one row", [&] { list->Items().Put(1, "A much longer name than any before.tep"); }},
+      {"another list's rows", [&] {
+         platform::TStringList other;
+         for (const char* s : {"x", "y", "z"}) other.Add(s);
+         list->Items().Assign(other);
+       }},
+  };
+  for (const auto& c : changes) {
+    pform->painted.clear();
+    c.change();
+    EXPECT_EQ(list->ItemCount(), 3) << c.what;
+    EXPECT_NE(std::find(pform->painted.begin(), pform->painted.end(), list), pform->painted.end()) << c.what;
+    EXPECT_EQ(list->RowsPainted(), 3) << c.what << ": every row, not only those whose selection changed";
+    if (std::string(c.what) == "one row") {
+      EXPECT_GT(list->ContentWidth(), narrow) << "the longer row is measured";
+    }
+  }
+
+  // A list over rows it does not own hears of new ones through their count.
+  auto* base = Add<tvirtualbaselist>(Root(), ControlAlignment::None);
+  base->SetBounds(0, 100, 200, 182);
+  base->SetCount(4);
+  pform->painted.clear();
+  base->SetCount(4);
+  EXPECT_NE(std::find(pform->painted.begin(), pform->painted.end(), base), pform->painted.end());
 }
 
 TEST_F(BaseList, ResizeRecomputesTheScrollRange) {

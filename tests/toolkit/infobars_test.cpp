@@ -271,6 +271,11 @@ TEST_F(InfoBars, WebEditOpensTheTemplateWithTheEncodedQuery) {
   web->Submit(web->Edit());
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], (std::vector<std::string>{"xdg-open", "https://example.org/?q=a+b&again=a+b"}));
+  // The word goes in the code the site reads: UTF-8.
+  web->Edit()->SetText("m\xE9t\xE9o");
+  web->Button()->Click();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1].back(), "https://example.org/?q=m%C3%A9t%C3%A9o&again=m%C3%A9t%C3%A9o");
   platform::SetSpawner(nullptr);
 }
 

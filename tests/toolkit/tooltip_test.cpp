@@ -108,4 +108,44 @@ TEST_F(TooltipTest, GoesOnAPressAMoveAwayItsTimeOrItsWindow) {
   }
 }
 
+// Wherever the pointer rests and however long the text, the tooltip stands within the
+// screen: at its right edge it moves left, at its bottom it shows above the pointer, and a
+// text wider than the screen is as wide as the screen.
+TEST_F(TooltipTest, StaysOnTheScreen) {
+  const platform::Size screen = display.ScreenSize();
+  const struct {
+    const char* what;
+    std::string hint;
+    platform::Point from;  // the pointer, back from the window's bottom right corner
+  } cases[] = {
+      {"a short hint", "Close", {3, 3}},
+      {"two lines", "Close\r\nAlt+F4", {10, 30}},
+      {"a hint wider than the screen", std::string(400, 'W'), {20, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto corner = MakeForm(screen.width - 200, screen.height - 150, 200, 150);
+    auto* under = AddChild(*corner, nullptr, {0, 0, 200, 150});
+    under->Behaviour().hint = c.hint;
+    under->Behaviour().hintPause = 100;
+    corner->RefreshAll();
+    const platform::Rect window = corner->Bounds();
+    ASSERT_GE(window.right, screen.width - 5) << "the window stands at the screen's right edge";
+    const platform::Point at{window.right - c.from.x, window.bottom - c.from.y};
+    display.MouseMove(at);
+    RunFor(200);
+    ASSERT_TRUE(GetTooltip()->Showing());
+    const platform::Rect b = GetTooltip()->TipWindow()->Bounds();
+    EXPECT_GE(b.left, 0);
+    EXPECT_GE(b.top, 0);
+    EXPECT_LE(b.right, screen.width);
+    EXPECT_LE(b.bottom, screen.height);
+    EXPECT_FALSE(b.Contains(at.x, at.y)) << "the tooltip leaves the pointer's place free";
+    // Its frame is whole: the right edge is the frame's colour, not text cut off.
+    const platform::Bitmap24& shown = static_cast<platform::HeadlessWindow*>(GetTooltip()->TipWindow())->Screen();
+    EXPECT_EQ(shown.Pixel(shown.Width() - 1, shown.Height() / 2), ttooltip::kText);
+    corner->CloseDown();
+  }
+}
+
 }  // namespace

@@ -48,4 +48,32 @@ TEST_F(TooltipX11, MapsWithoutTakingTheFocusOrAGrab) {
   tip->Forget(owner.get());
 }
 
+// The tooltip carries its picture to the X server with its map: whatever comes before the
+// program's own pixels (the moment between the map and the put, a window that covered it and
+// went while the program was busy), the screen shows the tooltip's text on its colour, never
+// an unpainted box.
+TEST_F(TooltipX11, ShowsItsPictureFromItsMapOnWithoutTheProgramsHelp) {
+  auto owner = display->CreateWindow(platform::WindowKind::Normal, nullptr);
+  owner->SetTitle("tooltip owner");
+  owner->SetBounds({50, 50, 750, 550});  // under the pointer, which starts mid-screen
+  owner->Show(true);
+  display->Sync();
+  ttooltip* tip = GetTooltip();
+  tip->SetHint(owner.get(), "Saves the scheme", 0);
+  tip->Step();
+  display->Sync();
+  ASSERT_TRUE(tip->Showing());
+  const platform::Rect b = tip->TipWindow()->Bounds();
+  const auto background = [&] {
+    platform::Bitmap24 shot;
+    if (!display->GrabScreen({b.left + 1, b.top + 1, b.left + 2, b.top + 2}, shot)) return platform::kNoColour;
+    return shot.Pixel(0, 0);
+  };
+  ASSERT_TRUE(Serve(2000, [&] { return background() == ttooltip::kBackground; })) << "the tooltip never showed";
+  // No event of the display is served from here on: only the server paints.
+  ASSERT_TRUE(x11peer::CoverAndUncover(server.Name(), b.left - 5, b.top - 5, b.Width() + 10, b.Height() + 10, 0xFF0000));
+  EXPECT_EQ(background(), ttooltip::kBackground);
+  tip->Forget(owner.get());
+}
+
 }  // namespace
