@@ -50,9 +50,9 @@ class SoundMix {
     changed_.notify_all();
   }
 
-  SoundOutputState Now() {
+  bool Open() {
     std::lock_guard lock(mutex_);
-    return {device_ != 0, static_cast<int>(voices_.size())};
+    return device_ != 0;
   }
 
   int SetLinger(int ms) {
@@ -137,9 +137,10 @@ class SoundMix {
     want.channels = kSoundChannels;
     want.samples = 1024;
     want.callback = [](void*, Uint8* stream, int bytes) { Get().Mix(stream, bytes); };
+    SDL_AudioSpec have{};
     const SdlLibrary* sdl = Sdl();  // there: the subsystem is ready
     // Nothing may change: SDL converts to the device's format, so the mix is in the sound format.
-    const SDL_AudioDeviceID device = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    const SDL_AudioDeviceID device = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device != 0) sdl->SDL_PauseAudioDevice(device, 0);
     return device;
   }
@@ -234,7 +235,7 @@ bool SoundVoice::WaitUntilPlayed() { return SoundMix::Get().WaitUntilPlayed(*thi
 std::shared_ptr<SoundVoice> StartSoundVoice(bool retry) { return SoundMix::Get().Start(retry); }
 bool HoldSoundOutput() { return SoundMix::Get().Hold(); }
 void ReleaseSoundOutput() { SoundMix::Get().Release(); }
-SoundOutputState SoundOutputNow() { return SoundMix::Get().Now(); }
+bool SoundOutputOpen() { return SoundMix::Get().Open(); }
 int SetSoundOutputLinger(int ms) { return SoundMix::Get().SetLinger(ms); }
 void SetSoundOutputTap(std::function<void(const int16_t*, size_t)> tap) { SoundMix::Get().SetTap(std::move(tap)); }
 

@@ -62,14 +62,10 @@ std::shared_ptr<SoundVoice> StartSoundVoice(bool retry = true);
 bool HoldSoundOutput();
 void ReleaseSoundOutput();
 
-// For tests: the output as it is now; how long it stays open once silent (milliseconds, the
-// old value returned); and a look at each mixed buffer as it goes out, on the audio thread
-// (nullptr: none).
-struct SoundOutputState {
-  bool open = false;
-  int voices = 0;
-};
-SoundOutputState SoundOutputNow();
+// For tests: whether the output stream is open now; how long it stays open once silent
+// (milliseconds, the old value returned); and a look at each mixed buffer as it goes out, on
+// the audio thread (nullptr: none).
+bool SoundOutputOpen();
 int SetSoundOutputLinger(int ms);
 void SetSoundOutputTap(std::function<void(const int16_t* pcm, size_t frames)> tap);
 

@@ -255,16 +255,16 @@ TEST_F(PlayerTest, TheOutputClosesOnceSilentAndOpensAgainForTheNextSound) {
   } linger;
   const auto closes = [] {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (platform::internal::SoundOutputNow().open && std::chrono::steady_clock::now() < until)
+    while (platform::internal::SoundOutputOpen() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return !platform::internal::SoundOutputNow().open;
+    return !platform::internal::SoundOutputOpen();
   };
   platform::SoundBeep();
   EXPECT_TRUE(closes());
   std::string error;
   ASSERT_TRUE(player.Open(std::make_unique<LevelDecoder>(100), error)) << error;
   ASSERT_TRUE(player.Play(error)) << error;
-  EXPECT_TRUE(platform::internal::SoundOutputNow().open);
+  EXPECT_TRUE(platform::internal::SoundOutputOpen());
   player.Close();
   EXPECT_TRUE(closes());
 }
