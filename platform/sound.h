@@ -3,8 +3,10 @@
 //
 // Everything is interleaved signed 16-bit stereo at kSoundRate. Sampled files (WAV, AU,
 // AIFF, Ogg, MP3 and the rest libsndfile reads) are resampled to it; MIDI files (and MIDI
-// inside RIFF "RMID") are rendered by FluidSynth with a General MIDI sound font. Output goes
-// through SDL's audio subsystem, so SDL_AUDIODRIVER=dummy or disk runs it headless.
+// inside RIFF "RMID") are rendered by FluidSynth with a General MIDI sound font. Every sound
+// of the program is mixed into one output stream through SDL's audio subsystem, so an output
+// that offers a single stream plays a beep over a tune, and SDL_AUDIODRIVER=dummy or disk
+// runs it headless.
 //
 //   platform::SoundPlayer player;
 //   player.SetNotifyTarget(window.Id(), kMyNotice);   // wparam: 1 done, 4 closed, 8 failed
@@ -27,6 +29,9 @@
 #include "platform/loop.h"
 
 namespace platform {
+namespace internal {
+class SoundVoice;
+}
 
 inline constexpr int kSoundRate = 44100;
 inline constexpr int kSoundChannels = 2;
@@ -60,9 +65,10 @@ bool RenderSoundFile(const std::string& path, std::vector<int16_t>& pcm, std::st
 // when there is none.
 std::string SoundFontPath();
 
-// Plays one sound file on its own output stream. Open decodes the start of the file so that
-// a file nothing can play fails before Play; Play returns at once, and the end of the play
-// is posted to the notify target, exactly one notice per play. Main thread only.
+// Plays one sound file, mixed with the program's other sounds. Open decodes the start of the
+// file so that a file nothing can play fails before Play, and keeps the output open until
+// Close; Play returns at once, and the end of the play is posted to the notify target,
+// exactly one notice per play. Main thread only.
 class SoundPlayer {
  public:
   SoundPlayer();
@@ -89,22 +95,22 @@ class SoundPlayer {
 
   TargetId target_ = 0;
   uint32_t message_ = 0;
-  uint32_t device_ = 0;  // the output stream, 0 while none is open
+  bool holdsOutput_ = false;
   std::unique_ptr<SoundDecoder> decoder_;
-  std::atomic<bool> stop_{false};
+  std::shared_ptr<internal::SoundVoice> voice_;  // while playing
   std::atomic<bool> notified_{false};
   std::thread thread_;
 };
 
-// The default beep: a short soft tone. A beep asked for while one still sounds starts it
-// again, so a burst of beeps sounds as one longer beep. Returns at once; silent without a
-// device.
+// The default beep: a short soft tone, heard over a tune that plays. A beep asked for while
+// one still sounds starts it again, so a burst of beeps sounds as one longer beep. Returns at
+// once; silent without a device.
 void SoundBeep();
 // How many beeps were asked for since start-up (the tone itself cannot be counted).
 uint64_t SoundBeepCount();
-// Whether sound can be heard at all: an output stream is open, or one opens now (and is closed
-// again). Found out once, so a machine without an audio device, or without the output library,
-// answers false at once from then on.
+// Whether sound can be heard at all: the output stream is open, or it opens now (and closes
+// again unless a sound follows). Found out once, so a machine without an audio device, or
+// without the output library, answers false at once from then on.
 bool SoundOutputPresent();
 
 // The system sounds the alert sounds offer, and the simple beep.

@@ -1,5 +1,5 @@
-// The beep and the system sounds: short tones on one output stream of their own, opened on
-// the first sound. A new sound replaces the one still sounding.
+// The beep and the system sounds: short tones, each a voice in the output's mix over whatever
+// else plays. A new one replaces the one of them still sounding.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -10,7 +10,6 @@
 #include <mutex>
 
 #include "platform/internal/sound.h"
-#include "platform/internal/sound_libs.h"
 
 namespace platform {
 namespace {
@@ -46,14 +45,11 @@ class Beeper {
  public:
   void Sound(const std::vector<int16_t>& pcm) {
     std::lock_guard lock(mutex_);
-    if (device_ == 0 && !tried_) {
-      tried_ = true;
-      device_ = internal::OpenSoundOutput();
-    }
-    if (device_ == 0) return;
-    const internal::SdlLibrary* sdl = internal::Sdl();  // there: the device is open
-    sdl->SDL_ClearQueuedAudio(device_);
-    sdl->SDL_QueueAudio(device_, pcm.data(), static_cast<uint32_t>(pcm.size() * sizeof(int16_t)));
+    if (sounding_) sounding_->Stop();
+    sounding_ = internal::StartSoundVoice(false);
+    if (!sounding_) return;
+    sounding_->Queue(pcm.data(), pcm.size() / kSoundChannels);
+    sounding_->End();
   }
 
   const std::vector<int16_t>& System(SystemSound sound) {
@@ -72,8 +68,7 @@ class Beeper {
 
  private:
   std::mutex mutex_;
-  uint32_t device_ = 0;
-  bool tried_ = false;
+  std::shared_ptr<internal::SoundVoice> sounding_;  // the last one, maybe played out
   std::map<SystemSound, std::vector<int16_t>> cache_;
 };
 

@@ -25,8 +25,7 @@ bool Find(void* library, const char* name, Function& slot) {
 
 bool Fill(void* library, SdlLibrary& table) {
   return VORANTIS_FIND(SDL_SetHint) && VORANTIS_FIND(SDL_InitSubSystem) && VORANTIS_FIND(SDL_OpenAudioDevice) &&
-         VORANTIS_FIND(SDL_PauseAudioDevice) && VORANTIS_FIND(SDL_QueueAudio) &&
-         VORANTIS_FIND(SDL_GetQueuedAudioSize) && VORANTIS_FIND(SDL_ClearQueuedAudio) &&
+         VORANTIS_FIND(SDL_PauseAudioDevice) && VORANTIS_FIND(SDL_MixAudioFormat) &&
          VORANTIS_FIND(SDL_CloseAudioDevice);
 }
 

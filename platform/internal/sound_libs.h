@@ -7,7 +7,7 @@
 //
 //   const internal::SdlLibrary* sdl = internal::Sdl();
 //   if (!sdl) return 0;                                // no output, as without a device
-//   sdl->SDL_QueueAudio(device, data, bytes);
+//   sdl->SDL_MixAudioFormat(out, in, AUDIO_S16SYS, bytes, SDL_MIX_MAXVOLUME);
 //
 // A table is filled once, by whichever thread asks first; it is never unloaded, since sounds
 // may be asked for while the process ends.
@@ -25,9 +25,7 @@ struct SdlLibrary {
   decltype(&::SDL_InitSubSystem) SDL_InitSubSystem;
   decltype(&::SDL_OpenAudioDevice) SDL_OpenAudioDevice;
   decltype(&::SDL_PauseAudioDevice) SDL_PauseAudioDevice;
-  decltype(&::SDL_QueueAudio) SDL_QueueAudio;
-  decltype(&::SDL_GetQueuedAudioSize) SDL_GetQueuedAudioSize;
-  decltype(&::SDL_ClearQueuedAudio) SDL_ClearQueuedAudio;
+  decltype(&::SDL_MixAudioFormat) SDL_MixAudioFormat;
   decltype(&::SDL_CloseAudioDevice) SDL_CloseAudioDevice;
 };
 

@@ -140,6 +140,9 @@ class AlertAudioPage : public ToolkitTest {
     page = new tvirtualalertaudio;
     ASSERT_TRUE(page->Create(form.get(), descriptor, kIndex));
     page->Attach(Root(), ControlAlignment::Row);
+    // The tests tick by hand: the page's own timer would tick inside theirs whenever a second
+    // has passed, from any pump (a file's save, a stop), and start or end a play unasked.
+    page->SetTimer(0);
     ASSERT_NE(page->SoundList, nullptr);
   }
   void Choose(const std::string& key) {
@@ -332,6 +335,20 @@ TEST_F(AlertAudioPage, ATunePlaysThroughATemporaryFileThatStopAndThePagesEndRemo
   delete page;
   page = nullptr;
   EXPECT_FALSE(platform::FileExists(temp));
+}
+
+// A system sound goes to the output the tunes play through, so a tune after it still plays.
+TEST_F(AlertAudioPage, ATuneAfterASystemSoundPlays) {
+  Build();
+  Choose("system2");
+  page->RequestPlay(1);
+  page->TimerTick();
+  EXPECT_EQ(page->Remaining, 0);
+  Choose("sound7");
+  page->RequestPlay(1);
+  page->TimerTick();
+  EXPECT_TRUE(page->Player.IsActive()) << "no audio output or sound font";
+  EXPECT_EQ(beeps, 0);
 }
 
 // Runs a function for each message posted to it.

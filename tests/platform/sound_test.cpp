@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/internal/sound.h"
 #include "platform/loop.h"
 #include "platform/sound.h"
 #include "support/testenv.h"
@@ -112,6 +117,51 @@ class FailingDecoder : public platform::SoundDecoder {
   int reads_ = 0;
 };
 
+// One level on every sample, without end.
+class LevelDecoder : public platform::SoundDecoder {
+ public:
+  explicit LevelDecoder(int16_t level) : level_(level) {}
+  long Read(int16_t* out, long frames) override {
+    std::fill(out, out + frames * platform::kSoundChannels, level_);
+    return frames;
+  }
+
+ private:
+  int16_t level_;
+};
+
+// The buffers the output sends, as they go.
+class OutputTap {
+ public:
+  using Buffer = std::span<const int16_t>;
+  OutputTap() {
+    platform::internal::SetSoundOutputTap([this](const int16_t* pcm, size_t frames) {
+      std::lock_guard lock(mutex_);
+      if (wanted_ && wanted_(Buffer(pcm, frames * platform::kSoundChannels))) {
+        wanted_ = nullptr;
+        seen_.notify_all();
+      }
+    });
+  }
+  ~OutputTap() { platform::internal::SetSoundOutputTap(nullptr); }
+
+  // Waits for a buffer that shows what `wanted` asks, from the next one on.
+  bool WaitFor(std::function<bool(Buffer)> wanted) {
+    std::unique_lock lock(mutex_);
+    wanted_ = std::move(wanted);
+    return seen_.wait_for(lock, std::chrono::seconds(10), [&] { return !wanted_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable seen_;
+  std::function<bool(Buffer)> wanted_;
+};
+
+bool AllAt(OutputTap::Buffer pcm, int16_t level) {
+  return std::all_of(pcm.begin(), pcm.end(), [&](int16_t s) { return s == level; });
+}
+
 class PlayerTest : public SoundTest {
  protected:
   platform::Loop loop;
@@ -136,14 +186,14 @@ TEST_F(PlayerTest, APlayEndsWithOneDoneNotice) {
 }
 
 TEST_F(PlayerTest, ClosingWhilePlayingStopsAtOnceWithOneAbortedNotice) {
+  OutputTap tap;
   std::string error;
-  ASSERT_TRUE(player.Open(Write("long.mid", soundfiles::Midi(60)), error)) << error;
+  ASSERT_TRUE(player.Open(std::make_unique<LevelDecoder>(8000), error)) << error;
   ASSERT_TRUE(player.Play(error));
-  platform::SleepMs(100);
-  const auto start = std::chrono::steady_clock::now();
-  player.Close();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_TRUE(tap.WaitFor([](auto pcm) { return AllAt(pcm, 8000); })) << "the sound never played";
+  player.Close();  // the sound has no end: a close that waited for it would not return
   EXPECT_FALSE(player.Playing());
+  EXPECT_TRUE(tap.WaitFor([](auto pcm) { return AllAt(pcm, 0); })) << "it sounds on after its close";
   loop.Pump();
   player.Close();  // a second close reports nothing more
   loop.Pump();
@@ -169,6 +219,54 @@ TEST_F(PlayerTest, TheOutputIsPresentAlsoWhileAPlayHoldsIt) {
   EXPECT_TRUE(platform::SoundOutputPresent());
   player.Close();
   EXPECT_TRUE(player.Open(Write("short.wav", soundfiles::Wav(0.2)), error)) << error;
+}
+
+// Some outputs offer a single stream, as the dummy driver does: the beep and the tune share it.
+TEST_F(PlayerTest, ATuneAfterABeepPlaysThroughTheOneOutput) {
+  platform::SoundBeep();
+  std::string error;
+  ASSERT_TRUE(player.Open(Write("long.mid", soundfiles::Midi(60)), error)) << error;
+  ASSERT_TRUE(player.Play(error)) << error;
+  platform::SoundBeep();
+  EXPECT_TRUE(player.Playing());
+}
+
+TEST_F(PlayerTest, ABeepOverATuneIsMixedWithItAndNeitherStopsTheOther) {
+  OutputTap tap;
+  std::string error;
+  ASSERT_TRUE(player.Open(std::make_unique<LevelDecoder>(8000), error)) << error;
+  ASSERT_TRUE(player.Play(error)) << error;
+  ASSERT_TRUE(tap.WaitFor([](auto pcm) { return AllAt(pcm, 8000); })) << "the tune never played";
+  platform::SoundBeep();
+  // The beep alone stays under 10000 and the tune holds 8000: above 12000 both sound at once.
+  EXPECT_TRUE(tap.WaitFor([](auto pcm) { return *std::max_element(pcm.begin(), pcm.end()) > 12000; }));
+  EXPECT_TRUE(tap.WaitFor([](auto pcm) { return AllAt(pcm, 8000); })) << "the tune did not play on";
+  EXPECT_TRUE(player.Playing());
+  loop.Pump();
+  EXPECT_TRUE(recorder.codes.empty());
+}
+
+// The output is let go once nothing has sounded for a while, so that another program can
+// have a device of one stream, and it opens again for the next sound.
+TEST_F(PlayerTest, TheOutputClosesOnceSilentAndOpensAgainForTheNextSound) {
+  struct ShortLinger {
+    int before = platform::internal::SetSoundOutputLinger(20);
+    ~ShortLinger() { platform::internal::SetSoundOutputLinger(before); }
+  } linger;
+  const auto closes = [] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (platform::internal::SoundOutputOpen() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return !platform::internal::SoundOutputOpen();
+  };
+  platform::SoundBeep();
+  EXPECT_TRUE(closes());
+  std::string error;
+  ASSERT_TRUE(player.Open(std::make_unique<LevelDecoder>(100), error)) << error;
+  ASSERT_TRUE(player.Play(error)) << error;
+  EXPECT_TRUE(platform::internal::SoundOutputOpen());
+  player.Close();
+  EXPECT_TRUE(closes());
 }
 
 TEST_F(PlayerTest, PlayWithoutAnOpenFileFails) {
