@@ -12,6 +12,7 @@
 #include "foundation/io.h"
 #include "foundation/storage.h"
 #include "foundation/pathtext.h"
+#include "foundation/programstate.h"
 #include "foundation/shell.h"
 #include "imaging/dispatch.h"
 #include "imaging/formats.h"
@@ -312,7 +313,7 @@ void tvirtualanimationviewer::UpdateLabels() {
       caption += " - " + tgeneral::IntToStrGrouped(list_->ItemIndex()) + ". " + name;
     nameLink_->SetCaption(caption);
   }
-  if (folderLink_) folderLink_->SetCaption(FolderLabel + ": " + CurrentFolder());
+  if (folderLink_) folderLink_->SetCaption(FolderLabel + PunctuationMark(':') + " " + CurrentFolder());
   if (heading_) heading_->SetCaption(HeadingCaption());
 }
 

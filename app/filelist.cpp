@@ -188,8 +188,10 @@ bool tvirtualfilelist::MayReplace(const std::string& file) {
   // A kind the owner names stands in no catalogued phrase: its question joins the words.
   const std::string question =
       KindName.empty()
-          ? PutOnItsOwnLine(TranslatePhrase("Replace the file: *?", TranslateTitle("replace") + ":*?"), name)
-          : TranslateTitle("replace") + " " + KindName + ":\r\n" + name + "?";
+          ? PutOnItsOwnLine(TranslatePhrase("Replace the file: *?",
+                                            TranslateTitle("replace") + PunctuationMark(':') + "*" + PunctuationMark('?')),
+                            name)
+          : TranslateTitle("replace") + " " + KindName + PunctuationMark(':') + "\r\n" + name + PunctuationMark('?');
   return AppHooksSlots().QueryDialog("", question, kQuestionSeconds);
 }
 

@@ -220,8 +220,8 @@ void DeleteProgram() {
       "(scheme, settings and core files).");
   tgeneral::ReplaceAll(warning, "*", ProductName);
   const std::string proceed = "Are you sure you wish to proceed with deletion";
-  const std::string text = platform::Cp1252UpperCase(TranslateText("warning")) + ": " + warning + "\r\n\r\n" +
-                           TranslatePhraseText(proceed + "?", TranslateText(proceed) + "?");
+  const std::string text = platform::Cp1252UpperCase(TranslateText("warning")) + PunctuationMark(':') + " " + warning +
+                           "\r\n\r\n" + TranslatePhraseText(proceed + "?", TranslateText(proceed) + "?");
   if (!h.QueryDialog(TranslateTitleText("delete program"), text, -60)) return;
   std::random_device seed;
   std::mt19937 random(seed());

@@ -220,8 +220,11 @@ bool tvirtualschemes::SaveToFile(const std::string& fileName, std::string& error
   if (fileName.empty() || !store) return false;
   const bool existed = FileExistsDos(fileName);
   if (existed) {
-    const std::string question =
-        Translate("Replace Scheme") + ":\r\n" + DisplayName(fileName) + "?";
+    // The name stands on a line of its own, wherever the language puts it in its question.
+    const std::string question = PutOnItsOwnLine(
+        TranslatePhrase("Replace the scheme: *?",
+                        Translate("Replace Scheme") + PunctuationMark(':') + "*" + PunctuationMark('?')),
+        DisplayName(fileName));
     if (!AppHooksSlots().QueryDialog("", question, kQuestionSeconds)) return true;
   }
   const bool ok = store->SaveToFile(fileName, error);

@@ -185,9 +185,10 @@ std::vector<std::string> tsplash::InfoLines() const {
   std::vector<std::string> lines;
   if (showName_) lines.push_back(Restored(heldName_));
   // The labels and lines are interface texts: they show in the current language.
-  lines.push_back(TranslateTitleText(BuiltIn(kVersionLabel)) + ": " + Restored(heldVersion_));
+  const std::string colon = PunctuationMark(':') + " ";
+  lines.push_back(TranslateTitleText(BuiltIn(kVersionLabel)) + colon + Restored(heldVersion_));
   lines.push_back(TranslateText(BuiltIn(kFurtherLine)));
-  lines.push_back(TranslateTitleText(BuiltIn(kLastLabel)) + ": " + TranslateText(BuiltIn(kLastText)));
+  lines.push_back(TranslateTitleText(BuiltIn(kLastLabel)) + colon + TranslateText(BuiltIn(kLastText)));
   return lines;
 }
 

@@ -54,7 +54,7 @@ std::string SynchronisationSummary(int64_t files, int32_t folders, int32_t failu
                      tgeneral::IntToStrGrouped(folders) + " " + Translate("folders synchronised");
   if (failures >= 1)
     text += " " + Translate("with") + " " + tgeneral::IntToStrGrouped(failures) + " " + Translate("error/s of") +
-            ":\r\n\"" + Translate(firstError) + "\"";
+            PunctuationMark(':') + "\r\n\"" + Translate(firstError) + "\"";
   return text;
 }
 

@@ -71,6 +71,18 @@ std::string TranslateSentenceText(const std::string& text) {
   return sentence;
 }
 
+std::string PunctuationMark(char mark) {
+  constexpr char kNoBreakSpace = '\xA0';
+  const std::string single(1, mark);
+  if (single.find_first_of(":?!;") == std::string::npos) return single;
+  // Looked up as every text is, so that a custom translation can say it too and translators
+  // find the sample among the texts met.
+  const std::string sample = TranslateText(kPunctuationSample);
+  const size_t at = sample.find(mark);
+  const bool spaced = at != std::string::npos && at > 0 && (sample[at - 1] == ' ' || sample[at - 1] == kNoBreakSpace);
+  return spaced ? kNoBreakSpace + single : single;
+}
+
 std::string PutOnItsOwnLine(std::string question, const std::string& line) {
   const size_t star = question.find('*');
   if (star == std::string::npos) return question;

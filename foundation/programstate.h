@@ -108,3 +108,13 @@ std::string TranslateSentenceText(const std::string& text);
 // that the name or place the question asks about stands on a line of its own, wherever the
 // language puts it in its sentence ("Replace the file: *?", "Datei ersetzen: *?").
 std::string PutOnItsOwnLine(std::string question, const std::string& line);
+
+// A mark of punctuation the program puts after translated words, as the language those words
+// come from sets it. French sets a space before ":", "?", "!" and ";", English and most others
+// none; a whole translated sentence carries its own, but where the program joins ("Version" +
+// ": " + "2.00") the language says it with one entry of its own, the sample below: where the
+// sample's translation has a blank (plain or no-break) right before a mark, the mark follows
+// a no-break space, so that a wrapped line never starts with it. Any other mark stands alone.
+//   TranslateText("Version") + PunctuationMark(':') + " " + version   // "Version\xA0: 2.00"
+inline constexpr char kPunctuationSample[] = "Punctuation: colon, semicolon; question? exclamation!";
+std::string PunctuationMark(char mark);

@@ -431,7 +431,8 @@ int32_t QueryYesNoCancel(const std::string& text, int32_t seconds) {
 bool ConfirmTwice(const std::string& text) {
   const std::string of = platform::Cp1252LowerCase(Translate("of"));
   if (!QueryWithCaption(TranslateTitle("Confirm") + " - 1 " + of + " 2", text, -60)) return false;
-  return QueryWithCaption(TranslateTitle("Confirm") + " - 2 " + of + " 2", Translate("Confirm") + ": " + text, -60);
+  return QueryWithCaption(TranslateTitle("Confirm") + " - 2 " + of + " 2",
+                          Translate("Confirm") + PunctuationMark(':') + " " + text, -60);
 }
 
 bool QueryReplace(const std::string& fileName, const std::string& kindWord, bool fullPath) {
@@ -446,7 +447,7 @@ bool QueryReplace(const std::string& fileName, const std::string& kindWord, bool
       HasVisibleCharacter(kindWord)
           ? Translate("Replace existing") + " " + kindWord
           : TranslatePhrase("Replace existing file", Translate("Replace existing") + " " + Translate("file"));
-  return QueryTimed(question + ":\r\n" + name + "?", -60);
+  return QueryTimed(question + PunctuationMark(':') + "\r\n" + name + PunctuationMark('?'), -60);
 }
 
 bool QueryReplaceFile(const std::string& fileName, bool fullPath) { return QueryReplace(fileName, "", fullPath); }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "foundation/programstate.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -122,7 +123,7 @@ tfilebrowser::Outcome tfilebrowser::Accept(const std::string& typed, const FileW
     if (e->folder) return SetFolder(folder_ + e->native) ? Outcome::Navigated : Outcome::Refused;
     path = folder_ + e->native;
     if (rules.save || !rules.fileMustExist || platform::FileExists(path)) return Outcome::Chosen;
-    reason = Translate("File not found") + ": " + name;
+    reason = Translate("File not found") + PunctuationMark(':') + " " + name;
     return Outcome::Refused;
   }
   const std::string full = name.front() == '/' ? name : folder_ + name;
@@ -133,11 +134,11 @@ tfilebrowser::Outcome tfilebrowser::Accept(const std::string& typed, const FileW
     chosen += "." + rules.defaultExtension;
   const std::string folder = platform::FolderPart(chosen);
   if (rules.pathMustExist && !folder.empty() && !platform::FolderExists(folder)) {
-    reason = Translate("Folder not found") + ": " + folder;
+    reason = Translate("Folder not found") + PunctuationMark(':') + " " + folder;
     return Outcome::Refused;
   }
   if (rules.fileMustExist && !platform::FileExists(chosen)) {
-    reason = Translate("File not found") + ": " + platform::FileNamePart(chosen);
+    reason = Translate("File not found") + PunctuationMark(':') + " " + platform::FileNamePart(chosen);
     return Outcome::Refused;
   }
   path = chosen;

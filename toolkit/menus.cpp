@@ -3,6 +3,7 @@
 
 #include "imaging/formats.h"
 #include "platform/byteorder.h"
+#include "translation/multilingual.h"
 
 namespace {
 
@@ -113,10 +114,21 @@ std::string tmenus::Shortcut(int32_t slot) const { return IsValidSlot(slot) ? sh
 uint8_t tmenus::Flag(int32_t slot) const { return IsValidSlot(slot) ? enabled_[slot] : 0; }
 
 std::string ShortcutDisplayText(std::string_view shortcut) {
-  std::string s(shortcut);
-  if (s.empty()) return s;
-  for (size_t i = 1; i + 1 < s.size(); ++i) s[i] = Lower(s[i]);
-  s.front() = Upper(s.front());
-  s.back() = Upper(s.back());
-  return s;
+  std::string shown;
+  // The key is what follows the last "+" ("CTRL++" is the plus key); the names before it are
+  // the modifiers.
+  size_t start = 0;
+  while (start < shortcut.size()) {
+    size_t plus = shortcut.find('+', start + 1);
+    if (plus == std::string_view::npos || plus + 1 == shortcut.size()) plus = shortcut.size();
+    std::string part(shortcut.substr(start, plus - start));
+    for (char& c : part) c = Lower(c);
+    part.front() = Upper(part.front());
+    // A key name is as the language's keyboards print it ("Strg" in German); a single key
+    // stands as it is.
+    shown += part.size() > 1 ? Translate(part) : part;
+    if (plus < shortcut.size()) shown += '+';
+    start = plus + 1;
+  }
+  return shown;
 }

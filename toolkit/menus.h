@@ -87,6 +87,7 @@ class tmenus : public trootobject {
 inline ServiceSlot<tmenus> MenusSlot;
 inline tmenus* GetMenus() { return GetSingleton(MenusSlot); }
 
-// A shortcut as the menu shows it: first and last characters upper case, the rest lower
-// ("CTRL+T" shows as "Ctrl+T").
+// A shortcut as the menu shows it: each key's name with its first letter upper case and the
+// rest lower, through the lookup, and a single key upper case ("CTRL+T" shows as "Ctrl+T",
+// "Strg+T" in German). The stored shortcut, which the keys are matched against, stays as it is.
 std::string ShortcutDisplayText(std::string_view shortcut);

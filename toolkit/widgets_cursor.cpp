@@ -1,6 +1,7 @@
 // The cursor chooser: one cursor kind's custom cursor, chosen from a file or reverted to the
 // default, kept in the kind's cursor setting.
 #include "foundation/io.h"
+#include "foundation/programstate.h"
 #include "foundation/storage.h"
 #include "toolkit/commondialogs.h"
 #include "toolkit/hooks.h"
@@ -59,7 +60,7 @@ void tvirtualmousecursor::Click() {
   if (Customised()) {
     const std::string question =
         TranslatePhrase("Revert to default cursor", Translate("Revert to default") + " " + Translate("cursor"));
-    if (ToolkitHooksSlots().QueryTimed(question + "?", -60))
+    if (ToolkitHooksSlots().QueryTimed(question + PunctuationMark('?'), -60))
       data_ = defaultData;
   } else if (std::string file; CursorFileDialog(file)) {
     std::string content, error;

@@ -538,7 +538,8 @@ TEST_F(CatalogueCoverage, TheDeadEntryRuleNamesShadowedAndUnreachableOriginals) 
                                                           "\"Open, \" is looked up as \"Open\""}));
 }
 
-// The splash's lines are interface texts too: they show in the language the program runs in.
+// The splash's lines are interface texts too: they show in the language the program runs in,
+// their colons joined as the language sets them (French after a no-break space).
 TEST_F(CatalogueCoverage, TheSplashLinesShowInTheCurrentLanguage) {
   CreateMainWindow();
   auto* tabs = dynamic_cast<tvirtualpages*>(MainWindow()->MainTabs());
@@ -546,16 +547,31 @@ TEST_F(CatalogueCoverage, TheSplashLinesShowInTheCurrentLanguage) {
   auto* page = dynamic_cast<tvor*>(tabs->PageAt(0));
   ASSERT_NE(page, nullptr);
   const tvorlanguages& languages = page->Languages();
-  ASSERT_EQ(languages.ItemCaption(3), "Espa\xf1ol");
-  std::string error;
-  ASSERT_TRUE(GetMultilingual()->LoadFromText(languages.Item(3).Ll2, error)) << error;
-  tsplash* splash = GetSplash();
-  ASSERT_NE(splash, nullptr);
-  std::vector<std::string> lines = splash->InfoLines();
-  ASSERT_GE(lines.size(), 3u);
-  lines.erase(lines.begin(), lines.end() - 3);
-  EXPECT_EQ(lines, (std::vector<std::string>{"Versi\xf3n: 2.00.655", "Software gratuito de Kestrum",
-                                             "Licencia: Gratuito para uso privado y profesional"}));
+  const struct {
+    const char* language;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"Espa\xf1ol",
+       {"Versi\xf3n: 2.00.655", "Software gratuito de Kestrum", "Licencia: Gratuito para uso privado y profesional"}},
+      {"Fran\xe7" "ais",
+       {"Version\xa0: 2.00.655", "Logiciel gratuit de Kestrum", "Licence\xa0: Gratuit pour un usage priv\xe9 et professionnel"}},
+      {"Deutsch",
+       {"Version: 2.00.655", "Freeware von Kestrum", "Lizenz: Kostenlos f\xfcr private und gesch\xe4" "ftliche Nutzung"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    int index = 1;
+    while (index < languages.Count() && languages.ItemCaption(index) != c.language) ++index;
+    ASSERT_LT(index, languages.Count());
+    std::string error;
+    ASSERT_TRUE(GetMultilingual()->LoadFromText(languages.Item(index).Ll2, error)) << error;
+    tsplash* splash = GetSplash();
+    ASSERT_NE(splash, nullptr);
+    std::vector<std::string> lines = splash->InfoLines();
+    ASSERT_GE(lines.size(), 3u);
+    lines.erase(lines.begin(), lines.end() - 3);
+    EXPECT_EQ(lines, c.lines);
+  }
 }
 
 // The shown-but-never-looked-up rule names what stands outside the marks and needs translation.

@@ -8,11 +8,13 @@
 #include <filesystem>
 
 #include "foundation/datafolders.h"
+#include "foundation/programstate.h"
 #include "foundation/storage.h"
 #include "page_fixture.h"
 #include "toolkit/factory_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "support/testlanguage.h"
 #include "toolkit/button.h"
 #include "toolkit/list.h"
 #include "toolkit/pages.h"
@@ -156,6 +158,40 @@ TEST_F(SchemesPage, SaveAlwaysAsksAndADeclinedReplaceIsNoFailure) {
   ASSERT_EQ(questions.size(), 3u);
   EXPECT_EQ(questions[2], "Replace Scheme:\r\nocean?");
   EXPECT_TRUE(errors.empty());
+}
+
+// The replace question is one whole question where the language has it, the name on a line of
+// its own; a language file made before it joins the words with the marks as the language sets
+// them, and English asks as before.
+TEST_F(SchemesPage, TheReplaceQuestionIsOneWholeQuestionAndFallsBackToTheJoinedWords) {
+  WriteScheme("Graphite.scheme", 8, 1024000);
+  page->Press(SchemeCommand::Refresh);
+  page->SchemeList()->SetItemIndex(0);
+  InstallTranslationHooks();
+  const std::pair<std::string, std::string> frenchMarks = {
+      kPunctuationSample, "Ponctuation : deux-points, point-virgule ; question ? exclamation !"};
+  const struct {
+    const char* name;
+    testlanguage::Pairs table;
+    std::string asked;
+  } cases[] = {
+      {"French, with the question", {{"Replace the scheme: *?", "Remplacer le sch\xe9ma : * ?"}, frenchMarks},
+       "Remplacer le sch\xe9ma :\r\nGraphite ?"},
+      {"French, made before the question", {{"Replace Scheme", "Remplacer le sch\xe9ma"}, frenchMarks},
+       "Remplacer le sch\xe9ma\xa0:\r\nGraphite\xa0?"},
+      {"German, made before the question",
+       {{"Replace Scheme", "Schema ersetzen"}, {frenchMarks.first, "Satzzeichen: Doppelpunkt, Semikolon; Frage? Ausruf!"}},
+       "Schema ersetzen:\r\nGraphite?"},
+      {"English", {}, "Replace Scheme:\r\nGraphite?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(testlanguage::Speak(c.table));
+    questions.clear();
+    answers = {false};
+    page->Press(SchemeCommand::Save);
+    EXPECT_EQ(questions, std::vector<std::string>{c.asked});
+  }
 }
 
 TEST_F(SchemesPage, SaveAsKeepsTypedNamesInsideTheSchemesFolder) {

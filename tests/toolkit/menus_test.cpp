@@ -85,7 +85,9 @@ TEST_F(Menus, MenuTextsAndLookups) {
   EXPECT_EQ(m().Glyph(3), "");
 }
 
-TEST(MenuText, AcceleratorsAndShortcutDisplay) {
+// The shortcut display text goes through the lookup, so it is shown in a fixture of its own
+// (Menus.AShortcutShowsTheKeyNamesOfTheLanguagesKeyboards).
+TEST(MenuText, Accelerators) {
   EXPECT_EQ(tmenus::AccelChar("Cu&t"), 'T');
   EXPECT_EQ(tmenus::AccelChar("Copy &All"), 'A');
   EXPECT_EQ(tmenus::AccelChar("Copy"), 0);
@@ -94,9 +96,6 @@ TEST(MenuText, AcceleratorsAndShortcutDisplay) {
   EXPECT_EQ(tmenus::AccelChar("R&&D &tools"), 'T');
   EXPECT_EQ(tmenus::AccelChar("&&&x"), 'X');
   EXPECT_EQ(tmenus::AccelChar("end&"), 0);
-  EXPECT_EQ(ShortcutDisplayText("CTRL+T"), "Ctrl+T");
-  EXPECT_EQ(ShortcutDisplayText("x"), "X");
-  EXPECT_EQ(ShortcutDisplayText(""), "");
 }
 
 TEST(PopupPlacement, KeptOnA1024By768Screen) {
@@ -171,6 +170,43 @@ TEST_F(Menus, RowsShareOneCaptionAndShortcutColumn) {
   items[0]->Click();
   EXPECT_EQ(chosen, 1);
   EXPECT_EQ(rows.width, 2 * f.RootPage()->BorderWidth() + 5 + rows.widestCaption + 10 + rows.widestShortcut + 9);
+}
+
+// A shortcut shows its key names as the language's keyboards print them ("Strg" on a German
+// one), measured as shown; the row keeps the stored shortcut its keys are matched against.
+TEST_F(Menus, AShortcutShowsTheKeyNamesOfTheLanguagesKeyboards) {
+  tmultilingual* table = GetMultilingual();
+  ASSERT_NE(table, nullptr);
+  const struct {
+    const char* stored;
+    const char* english;
+    const char* german;
+  } cases[] = {
+      {"CTRL+T", "Ctrl+T", "Strg+T"},
+      {"CTRL+SHIFT+F10", "Ctrl+Shift+F10", "Strg+Umschalt+F10"},
+      {"ALT+0", "Alt+0", "Alt+0"},
+      {"CTRL++", "Ctrl++", "Strg++"},
+      {"DEL", "Del", "Entf"},
+      {"x", "X", "X"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShortcutDisplayText(c.stored), c.english) << c.stored;
+  for (const auto& [key, german] : {std::pair{"Ctrl", "Strg"}, {"Shift", "Umschalt"}, {"Del", "Entf"}})
+    table->SetText(key, german);
+  table->ClearCache();
+  for (const auto& c : cases) EXPECT_EQ(ShortcutDisplayText(c.stored), c.german) << c.stored;
+
+  MenuForm f;
+  std::string menu;
+  m().AddItem(&menu, "&Copy", 1, EditCopy, "CTRL+C", "");
+  const MenuRows rows = BuildMenuRows(*f.RootPage(), menu, nullptr);
+  ASSERT_EQ(f.RootPage()->Children().Count(), 1);
+  auto* item = dynamic_cast<tvirtualmenuitem*>(f.RootPage()->Children().Item(0));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetCaption(), "&Copy\tStrg+C");
+  EXPECT_EQ(item->Behaviour().shortcutText, "CTRL+C");
+  EXPECT_EQ(rows.widestShortcut, StandardFontMap().TextWidth("Strg+C"));
+  table->Reset();
 }
 
 // The leftmost column at or right of from holding a dark pixel; -1 when none.
