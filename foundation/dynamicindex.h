@@ -7,9 +7,10 @@
 // shrinking) just marks it stale, and the next lookup rebuilds it from the hashes in one pass.
 //
 // Each hash value is a chain through `next_`, circular and ascending: its slot holds the
-// chain's highest position (the tail) and next_[tail] is the lowest (the head), so appending
-// at either end and taking the head away are constant time. The table keys are read from the
-// hash array itself, which keeps the index at about 12 bytes per position.
+// hash with the chain's highest position (the tail) and its lowest (the head, next_[tail]), so
+// appending at either end and taking the head away are constant time, and a lookup of a name
+// whose hash no other name shares reads the slot and the name alone. The table is at most half
+// full: 36 to 68 bytes per position.
 #pragma once
 
 #include <atomic>
