@@ -66,11 +66,10 @@ constexpr unsigned char kTailMask[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 
                                          255, 255, 255, 255, 255, 255, 255, 255,
                                          255, 255, 255, 255, 255, 255, 255, 255};
 
-int64_t LaneSum(__m128i v) {
+// The four 32-bit lanes (none negative) summed pairwise into two 64-bit ones.
+__m128i Widened(__m128i v) {
   const __m128i zero = _mm_setzero_si128();
-  __m128i s = _mm_add_epi64(_mm_unpacklo_epi32(v, zero), _mm_unpackhi_epi32(v, zero));
-  s = _mm_add_epi64(s, _mm_unpackhi_epi64(s, s));
-  return _mm_cvtsi128_si64(s);
+  return _mm_add_epi64(_mm_unpacklo_epi32(v, zero), _mm_unpackhi_epi32(v, zero));
 }
 
 // The plain weighted sum of a text of 16 to 256 characters, sixteen at a time; the last block
@@ -102,7 +101,10 @@ int64_t WeightedSum(const unsigned char* p, size_t n) {
     const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTailMask + (16 - (at - back))));
     add(_mm_and_si128(bytes, keep), back);
   }
-  return LaneSum(acc[0]) + (LaneSum(acc[1]) << 15) + (LaneSum(acc[2]) << 30);
+  __m128i sum = _mm_add_epi64(_mm_add_epi64(Widened(acc[0]), _mm_slli_epi64(Widened(acc[1]), 15)),
+                              _mm_slli_epi64(Widened(acc[2]), 30));
+  sum = _mm_add_epi64(sum, _mm_unpackhi_epi64(sum, sum));
+  return _mm_cvtsi128_si64(sum);
 }
 #endif
 

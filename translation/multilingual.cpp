@@ -188,10 +188,7 @@ bool tmultilingual::LookupAt(int found, int& index) {
       dirty_ = 1;
     }
   }
-  const Fixed4 one = Fixed4::Count(1);
-  counters_[2] = counters_[2] + one;
-  if (index >= 0) counters_[0] = counters_[0] + one;
-  else counters_[1] = counters_[1] + one;
+  CountLookup(counters_, index >= 0);
   return index >= 0;
 }
 
@@ -292,7 +289,7 @@ void tmultilingual::TranslateLine(std::string_view line, tsuptrans* custom, int 
     out.append(translated);
     if (at != std::string_view::npos) out.insert(from + at, 1, '&');
   }
-  out.append(suffix);
+  if (!suffix.empty()) out.append(suffix);
 }
 
 bool tmultilingual::Translate(const std::string& text, std::string& result, int mode) {
@@ -313,7 +310,7 @@ bool tmultilingual::Translate(const std::string& text, std::string& result, int 
   std::string out = std::move(work_);
   out.clear();
   try {
-    out.reserve(all.size() + 16);
+    if (out.capacity() < all.size() + 16) out.reserve(all.size() + 16);
     size_t pos = 0;
     while (pos < all.size() && all[pos] != '\0') {
       const size_t end = pos + LineBreakAt(all.substr(pos));
