@@ -301,7 +301,9 @@ bool tmultilingual::Translate(const std::string& text, std::string& result, int 
     return cacheSuccess_;
   }
   bool success = false;
-  tsuptrans* custom = GetSuptrans();
+  // The custom translation is there after the first text; its getter runs only to make it.
+  tsuptrans* custom = SuptransSlot.Get();
+  if (!custom) custom = GetSuptrans();
   // Lines as a string list splits them: at CR LF, CR or LF, none after a last line break, and
   // nothing from a NUL on.
   const std::string_view all(text);
