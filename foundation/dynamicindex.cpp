@@ -19,9 +19,9 @@ void HashPositionIndex::Rebuild(int range) const {
     ++bits;
   }
   // A list that shrank a lot gives its memory back rather than keeping the old table.
-  if (slots_.capacity() > 4 * capacity) std::vector<int32_t>().swap(slots_);
+  if (slots_.capacity() > 4 * capacity) std::vector<Slot>().swap(slots_);
   if (next_.capacity() > 4 * static_cast<std::size_t>(range) + 64) std::vector<int32_t>().swap(next_);
-  slots_.assign(capacity, -1);
+  slots_.assign(capacity, Slot{});
   next_.resize(static_cast<std::size_t>(range));
   shift_ = 64 - bits;
   for (int p = 0; p < range; ++p) Append(p);
@@ -29,15 +29,16 @@ void HashPositionIndex::Rebuild(int range) const {
 
 // Adds a position above every indexed one: it becomes the tail of its chain.
 void HashPositionIndex::Append(int pos) const {
-  const std::size_t s = Probe(Key(pos));
-  const int tail = slots_[s];
-  if (tail < 0) {
+  const int64_t key = Key(pos);
+  Slot& slot = slots_[Probe(key)];
+  if (slot.tail < 0) {
     next_[static_cast<std::size_t>(pos)] = pos;
+    slot = Slot{key, pos, pos};
   } else {
-    next_[static_cast<std::size_t>(pos)] = next_[static_cast<std::size_t>(tail)];
-    next_[static_cast<std::size_t>(tail)] = pos;
+    next_[static_cast<std::size_t>(pos)] = slot.head;
+    next_[static_cast<std::size_t>(slot.tail)] = pos;
+    slot.tail = pos;
   }
-  slots_[s] = pos;
 }
 
 void HashPositionIndex::RangeChanged(int range) {
@@ -45,7 +46,7 @@ void HashPositionIndex::RangeChanged(int range) {
   if (covered == kStale || range == covered) return;
   if (range == 0) {
     // Emptied: nothing to index, and the memory goes back at once.
-    std::vector<int32_t>().swap(slots_);
+    std::vector<Slot>().swap(slots_);
     std::vector<int32_t>().swap(next_);
     shift_ = 64;
     ready_.store(0, std::memory_order_relaxed);
@@ -84,42 +85,43 @@ void HashPositionIndex::AfterWrite(int pos, int range) {
 // Takes a position out of its chain while the hash array still holds its old hash.
 bool HashPositionIndex::Unlink(int pos) {
   const std::size_t s = Probe(Key(pos));
-  const int tail = slots_[s];
-  if (tail < 0) return false;
+  Slot& slot = slots_[s];
+  if (slot.tail < 0) return false;
   auto next = [this](int p) -> int32_t& { return next_[static_cast<std::size_t>(p)]; };
-  if (next(tail) == tail) {
-    if (tail != pos) return false;
+  if (slot.head == slot.tail) {
+    if (slot.tail != pos) return false;
     EraseSlot(s);
     return true;
   }
-  int before = tail;  // the head's predecessor is the tail
+  int before = slot.tail;  // the head's predecessor is the tail
   for (int steps = 0; next(before) != pos; ++steps) {
     if (steps >= kWalkLimit) return false;
     before = next(before);
   }
   next(before) = next(pos);
-  if (tail == pos) slots_[s] = before;
+  if (slot.head == pos) slot.head = next(pos);
+  if (slot.tail == pos) slot.tail = before;
   return true;
 }
 
 // Puts a position back, at its place in the chain of its new hash.
 bool HashPositionIndex::Link(int pos) {
-  const std::size_t s = Probe(Key(pos));
-  const int tail = slots_[s];
+  const int64_t key = Key(pos);
+  Slot& slot = slots_[Probe(key)];
   auto next = [this](int p) -> int32_t& { return next_[static_cast<std::size_t>(p)]; };
-  if (tail < 0) {
+  if (slot.tail < 0) {
     next(pos) = pos;
-    slots_[s] = pos;
+    slot = Slot{key, pos, pos};
     return true;
   }
-  const int head = next(tail);
-  if (pos > tail || pos < head) {
-    next(pos) = head;
-    next(tail) = pos;
-    if (pos > tail) slots_[s] = pos;
+  if (pos > slot.tail || pos < slot.head) {
+    next(pos) = slot.head;
+    next(slot.tail) = pos;
+    if (pos > slot.tail) slot.tail = pos;
+    else slot.head = pos;
     return true;
   }
-  int before = head;
+  int before = slot.head;
   for (int steps = 0; next(before) < pos; ++steps) {
     if (steps >= kWalkLimit) return false;
     before = next(before);
@@ -134,13 +136,13 @@ bool HashPositionIndex::Link(int pos) {
 void HashPositionIndex::EraseSlot(std::size_t slot) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t hole = slot;
-  for (std::size_t j = (slot + 1) & mask; slots_[j] >= 0; j = (j + 1) & mask) {
-    const std::size_t home = Home(Key(slots_[j]));
+  for (std::size_t j = (slot + 1) & mask; slots_[j].tail >= 0; j = (j + 1) & mask) {
+    const std::size_t home = Home(slots_[j].key);
     // The entry at j may fill the hole only if its home does not lie between the two.
     if (((j - home) & mask) >= ((j - hole) & mask)) {
       slots_[hole] = slots_[j];
       hole = j;
     }
   }
-  slots_[hole] = -1;
+  slots_[hole] = Slot{};
 }

@@ -7,9 +7,10 @@
 // shrinking) just marks it stale, and the next lookup rebuilds it from the hashes in one pass.
 //
 // Each hash value is a chain through `next_`, circular and ascending: its slot holds the
-// chain's highest position (the tail) and next_[tail] is the lowest (the head), so appending
-// at either end and taking the head away are constant time. The table keys are read from the
-// hash array itself, which keeps the index at about 12 bytes per position.
+// hash with the chain's highest position (the tail) and its lowest (the head, next_[tail]), so
+// appending at either end and taking the head away are constant time, and a lookup of a name
+// whose hash no other name shares reads the slot and the name alone. The table is at most half
+// full: 36 to 68 bytes per position.
 #pragma once
 
 #include <atomic>
@@ -33,12 +34,14 @@ class HashPositionIndex {
   int Find(int range, int start, Fixed4 h, const Match& match) const {
     if (start < 0 || start >= range) return -1;
     Ensure(range);
-    const int tail = ChainTail(h);
+    if (slots_.empty()) return -1;
+    // The slot carries its chain's hash and both ends, so a lookup reads the hash array and
+    // the links only to walk a chain of more than one position.
+    const Slot& slot = slots_[Probe(h.Raw())];
+    const int tail = slot.tail;
     if (tail < start) return -1;
-    int p = next_[static_cast<std::size_t>(tail)];
-    // Most chains hold one position. Testing the tail first when it is the head lets the
-    // name be read while the link is still on its way from memory, not after it.
-    if (p == tail) return match(tail) ? tail : -1;
+    if (slot.head == tail) return match(tail) ? tail : -1;
+    int p = slot.head;
     while (p < start) p = next_[static_cast<std::size_t>(p)];
     for (;;) {
       if (match(p)) return p;
@@ -60,6 +63,14 @@ class HashPositionIndex {
   // Longest chain walk a write may take before it leaves the work to a rebuild.
   static constexpr int kWalkLimit = 32;
 
+  // One chain: its hash, its highest position (the tail) and its lowest (the head); a free
+  // slot has no tail.
+  struct Slot {
+    int64_t key = 0;
+    int32_t tail = -1;
+    int32_t head = -1;
+  };
+
   int64_t Key(int pos) const { return hashes_.Items()[pos].Raw(); }
   std::size_t Home(int64_t key) const {
     return static_cast<std::size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_);
@@ -69,10 +80,9 @@ class HashPositionIndex {
   std::size_t Probe(int64_t key) const {
     const std::size_t mask = slots_.size() - 1;
     std::size_t s = Home(key);
-    while (slots_[s] >= 0 && Key(slots_[s]) != key) s = (s + 1) & mask;
+    while (slots_[s].tail >= 0 && slots_[s].key != key) s = (s + 1) & mask;
     return s;
   }
-  int ChainTail(Fixed4 h) const { return slots_.empty() ? -1 : slots_[Probe(h.Raw())]; }
   void Ensure(int range) const {
     if (ready_.load(std::memory_order_acquire) != range) RebuildLocked(range);
   }
@@ -88,8 +98,8 @@ class HashPositionIndex {
   // equals their range; a rebuild publishes the covered range last.
   mutable std::atomic<int> ready_{0};
   mutable std::mutex rebuild_;
-  mutable std::vector<int32_t> slots_;  // chain tails; -1 for a free slot
-  mutable std::vector<int32_t> next_;   // per position: next position of its chain
+  mutable std::vector<Slot> slots_;
+  mutable std::vector<int32_t> next_;  // per position: next position of its chain
   mutable int shift_ = 64;
   int unlinked_ = -1;  // position taken out by BeforeWrite, put back by AfterWrite
 };

@@ -2,6 +2,7 @@
 // lookup and the unique name list.
 #include "foundation/dynamicstring.h"
 
+#include <cstring>
 #include <new>
 
 #include "foundation/general.h"
@@ -91,8 +92,13 @@ int tdynamicname::Find(int start, std::string_view name) const { return Find(sta
 
 int tdynamicname::Find(int start, const tnamekey& key) const {
   if (start < 0 || start >= Count()) return -1;
-  return index_.Find(SearchRange(), start, key.Hash,
-                     [&](int i) { return platform::AsciiSameText((*this)[i], key.Name); });
+  // Names found are nearly always spelt alike: the fold is asked only where the bytes differ.
+  return index_.Find(SearchRange(), start, key.Hash, [&](int i) {
+    const std::string& name = (*this)[i];
+    return name.size() == key.Name.size() &&
+           (std::memcmp(name.data(), key.Name.data(), name.size()) == 0 ||
+            platform::AsciiSameText(name, key.Name));
+  });
 }
 
 // ---- tdynamicnamelist ---------------------------------------------------------------------

@@ -6,6 +6,10 @@
 #include <climits>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/hashweights.h"
 #include "foundation/strbuf.h"
 #include "platform/text.h"
@@ -35,12 +39,89 @@ bool IsTitleSeparator(char c) {
   }
 }
 
+#if defined(__SSE2__)
+// k^4 for the character at index i (position k = i + 1) in three 15-bit limbs, so that
+// _mm_madd_epi16 multiplies eight characters by their weights at once. A 32-bit lane then adds
+// at most 64 products below 255 x 2^15 over the 256 hashed characters, so it never overflows.
+struct FourthPowerLimbs {
+  int16_t limb[3][256];
+};
+
+constexpr FourthPowerLimbs MakeFourthPowerLimbs() {
+  FourthPowerLimbs t{};
+  for (int i = 0; i < 256; ++i) {
+    const int64_t k = i + 1;
+    const int64_t w = k * k * k * k;
+    t.limb[0][i] = static_cast<int16_t>(w & 0x7FFF);
+    t.limb[1][i] = static_cast<int16_t>((w >> 15) & 0x7FFF);
+    t.limb[2][i] = static_cast<int16_t>(w >> 30);
+  }
+  return t;
+}
+
+constexpr FourthPowerLimbs kFourthPowerLimbs = MakeFourthPowerLimbs();
+
+// Lanes from 16 - d on are set when loaded at kTailMask + d.
+constexpr unsigned char kTailMask[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         255, 255, 255, 255, 255, 255, 255, 255,
+                                         255, 255, 255, 255, 255, 255, 255, 255};
+
+// The four 32-bit lanes (none negative) summed pairwise into two 64-bit ones.
+__m128i Widened(__m128i v) {
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_add_epi64(_mm_unpacklo_epi32(v, zero), _mm_unpackhi_epi32(v, zero));
+}
+
+// The plain weighted sum of a text of 16 to 256 characters, sixteen at a time; the last block
+// is the text's last 16 characters with those already summed masked out, so nothing is read
+// past the text.
+template <bool NoCase>
+int64_t WeightedSum(const unsigned char* p, size_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i acc[3] = {zero, zero, zero};
+  auto add = [&](__m128i bytes, size_t at) {
+    if constexpr (NoCase) {
+      const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('a' - 1)),
+                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8('z' + 1)));
+      bytes = _mm_sub_epi8(bytes, _mm_and_si128(lower, _mm_set1_epi8(32)));
+    }
+    const __m128i lo = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i hi = _mm_unpackhi_epi8(bytes, zero);
+    for (int l = 0; l < 3; ++l) {
+      const int16_t* w = kFourthPowerLimbs.limb[l] + at;
+      acc[l] = _mm_add_epi32(acc[l], _mm_madd_epi16(lo, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w))));
+      acc[l] = _mm_add_epi32(acc[l], _mm_madd_epi16(hi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8))));
+    }
+  };
+  size_t at = 0;
+  for (; at + 16 <= n; at += 16) add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), at);
+  if (at < n) {
+    const size_t back = n - 16;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + back));
+    const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTailMask + (16 - (at - back))));
+    add(_mm_and_si128(bytes, keep), back);
+  }
+  __m128i sum = _mm_add_epi64(_mm_add_epi64(Widened(acc[0]), _mm_slli_epi64(Widened(acc[1]), 15)),
+                              _mm_slli_epi64(Widened(acc[2]), 30));
+  sum = _mm_add_epi64(sum, _mm_unpackhi_epi64(sum, sum));
+  return _mm_cvtsi128_si64(sum);
+}
+#endif
+
 // Summing the raw Fixed4 weights gives the same value as scaling the plain sum: the largest
 // sum, 255 x (1^4 + ... + 256^4) x 10,000, stays well inside 64 bits.
 template <bool NoCase>
 Fixed4 HashOf(std::string_view text) {
-  int64_t sum = 0;
   const size_t n = std::min<size_t>(text.size(), 256);
+#if defined(__SSE2__)
+  // Interface texts are mostly longer than a few letters: the sum then goes sixteen
+  // characters at a time, the same value the loop below gives.
+  if (n >= 16) {
+    return Fixed4::FromRaw(WeightedSum<NoCase>(reinterpret_cast<const unsigned char*>(text.data()), n) *
+                           Fixed4::kScale);
+  }
+#endif
+  int64_t sum = 0;
   for (size_t k = 1; k <= n; ++k) {
     char c = text[k - 1];
     if constexpr (NoCase) c = platform::AsciiUpper(c);

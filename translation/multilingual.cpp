@@ -4,6 +4,10 @@
 #include <array>
 #include <exception>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/datafolders.h"
 #include "foundation/general.h"
 #include "foundation/io.h"
@@ -58,6 +62,34 @@ size_t LetterAt(std::string_view text, char letter) {
     if (text[p] == upper || text[p] == lower) return p;
   }
   return std::string_view::npos;
+}
+
+// The first CR, LF or NUL of text, or its length: where its first line ends. Sixteen bytes at a
+// time where the text is as long, the last sixteen overlapping those before, so that nothing
+// past the text is read.
+size_t LineBreakAt(std::string_view text) {
+  const size_t n = text.size();
+  const char* p = text.data();
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+    auto breaks = [&](size_t at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                       _mm_cmpeq_epi8(v, nul));
+      return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    };
+    for (size_t at = 0;; at += 16) {
+      if (at + 16 > n) at = n - 16;
+      if (const unsigned bits = breaks(at)) return at + static_cast<size_t>(__builtin_ctz(bits));
+      if (at + 16 == n) return n;
+    }
+  }
+#endif
+  for (size_t i = 0; i < n; ++i) {
+    if (p[i] == '\r' || p[i] == '\n' || p[i] == '\0') return i;
+  }
+  return n;
 }
 
 }  // namespace
@@ -156,10 +188,7 @@ bool tmultilingual::LookupAt(int found, int& index) {
       dirty_ = 1;
     }
   }
-  const Fixed4 one = Fixed4::Count(1);
-  counters_[2] = counters_[2] + one;
-  if (index >= 0) counters_[0] = counters_[0] + one;
-  else counters_[1] = counters_[1] + one;
+  CountLookup(counters_, index >= 0);
   return index >= 0;
 }
 
@@ -260,7 +289,7 @@ void tmultilingual::TranslateLine(std::string_view line, tsuptrans* custom, int 
     out.append(translated);
     if (at != std::string_view::npos) out.insert(from + at, 1, '&');
   }
-  out.append(suffix);
+  if (!suffix.empty()) out.append(suffix);
 }
 
 bool tmultilingual::Translate(const std::string& text, std::string& result, int mode) {
@@ -272,27 +301,27 @@ bool tmultilingual::Translate(const std::string& text, std::string& result, int 
     return cacheSuccess_;
   }
   bool success = false;
-  tsuptrans* custom = GetSuptrans();
+  // The custom translation is there after the first text; its getter runs only to make it.
+  tsuptrans* custom = SuptransSlot.Get();
+  if (!custom) custom = GetSuptrans();
   // Lines as a string list splits them: at CR LF, CR or LF, none after a last line break, and
   // nothing from a NUL on.
-  std::string_view rest(text);
-  rest = rest.substr(0, rest.find('\0'));
+  const std::string_view all(text);
   // Built in the room of the answer cached before the last, which the end hands back; taken
   // out meanwhile, so that a translation met inside this one builds in a room of its own.
   std::string out = std::move(work_);
   out.clear();
   try {
-    out.reserve(rest.size() + 16);
-    while (!rest.empty()) {
-      const size_t end = static_cast<size_t>(
-          std::find_if(rest.begin(), rest.end(), [](char c) { return c == '\r' || c == '\n'; }) -
-          rest.begin());
-      TranslateLine(rest.substr(0, end), custom, mode, success, out);
-      size_t next = end;
-      if (next < rest.size() && rest[next] == '\r') ++next;
-      if (next < rest.size() && rest[next] == '\n') ++next;
-      rest.remove_prefix(next);
-      if (!rest.empty()) out.append("\r\n");
+    if (out.capacity() < all.size() + 16) out.reserve(all.size() + 16);
+    size_t pos = 0;
+    while (pos < all.size() && all[pos] != '\0') {
+      const size_t end = pos + LineBreakAt(all.substr(pos));
+      TranslateLine(all.substr(pos, end - pos), custom, mode, success, out);
+      pos = end;
+      if (pos < all.size() && all[pos] == '\r') ++pos;
+      if (pos < all.size() && all[pos] == '\n') ++pos;
+      if (pos < all.size() && all[pos] != '\0') out.append("\r\n");
+      else break;
     }
   } catch (...) {
     // What was produced so far is the answer; it is not cached.

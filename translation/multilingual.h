@@ -154,5 +154,17 @@ std::string FormatStatisticsReport(std::string_view separator, std::string_view 
 // last tick, and the change flag is cleared first, so a failed recount waits for the next
 // change.
 void TickStatistics(uint8_t& dirty, const std::function<void()>& recount);
+// Adds one lookup to the counters (found, not found, all) as Fixed4 sums do; the sum is
+// worked out here, and only a sum past the 64-bit range goes to Fixed4's own rounding.
+inline void CountLookup(std::array<Fixed4, 3>& counters, bool found) {
+  auto addOne = [](Fixed4& counter) {
+    int64_t raw = 0;
+    if (__builtin_add_overflow(counter.Raw(), Fixed4::kScale, &raw)) counter = counter + Fixed4::Count(1);
+    else counter = Fixed4::FromRaw(raw);
+  };
+  addOne(counters[2]);
+  addOne(counters[found ? 0 : 1]);
+}
+
 // "translated/entries" with grouped digits.
 std::string CoverageRatio(int32_t translated, int32_t entries);

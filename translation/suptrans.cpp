@@ -101,10 +101,7 @@ bool tsuptrans::Meet(const tnamekey& text, uint8_t category, int& index) {
 bool tsuptrans::Counted(int found, int& index) {
   index = found;
   if (index >= 0 && newTexts_.GetItem(index).empty()) index = -1;
-  const Fixed4 one = Fixed4::Count(1);
-  counters_[2] = counters_[2] + one;
-  if (index >= 0) counters_[0] = counters_[0] + one;
-  else counters_[1] = counters_[1] + one;
+  CountLookup(counters_, index >= 0);
   return index >= 0;
 }
 

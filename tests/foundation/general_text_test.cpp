@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/general.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -262,6 +263,35 @@ TEST(GeneralText, StringHashes) {
   for (int64_t k = 1; k <= 256; ++k) fourthPowers += k * k * k * k;
   EXPECT_EQ(G::StringHash(a), Fixed4::Count(255 * fourthPowers));
   EXPECT_EQ(G::StringHashNoCase(a), G::StringHash(a));
+}
+
+// The hashes against the plain sum of byte x position^4, for every length the hash treats in
+// a different way (short, whole blocks of sixteen, a block and a tail, cut at 256) and every
+// byte, the letters' neighbours ('@', '[', '`', '{') and the high bytes included.
+TEST(GeneralText, StringHashesAreThePlainWeightedSum) {
+  auto plain = [](std::string_view text, bool noCase) {
+    int64_t sum = 0;
+    for (size_t k = 1; k <= std::min<size_t>(text.size(), 256); ++k) {
+      const char c = noCase ? platform::AsciiUpper(text[k - 1]) : text[k - 1];
+      const auto pos = static_cast<int64_t>(k);
+      sum += static_cast<unsigned char>(c) * pos * pos * pos * pos;
+    }
+    return Fixed4::Count(sum);
+  };
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += static_cast<char>((i * 37 + 11) % 256);
+  for (size_t from : {size_t{0}, size_t{1}, size_t{7}}) {
+    for (size_t n = 0; n + from <= bytes.size(); ++n) {
+      const std::string_view text = std::string_view(bytes).substr(from, n);
+      ASSERT_EQ(G::StringHash(text), plain(text, false)) << from << " " << n;
+      ASSERT_EQ(G::StringHashNoCase(text), plain(text, true)) << from << " " << n;
+    }
+  }
+  const std::string letters = "@AZ[`az{ Mixed Case 0123 \x80\xE9\xFF";
+  for (size_t n = 0; n <= letters.size(); ++n) {
+    const std::string_view text = std::string_view(letters).substr(0, n);
+    EXPECT_EQ(G::StringHashNoCase(text), plain(text, true)) << n;
+  }
 }
 
 }  // namespace

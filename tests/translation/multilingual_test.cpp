@@ -80,6 +80,30 @@ TEST_F(Multilingual, TranslateCases) {
   }
 }
 
+// A line ends at its first CR, LF or CR LF and the text at a NUL, wherever in the text they
+// fall; the lines are asked one by one (none is known here) and joined with CR LF.
+TEST_F(Multilingual, LinesEndAtEveryBreakWhereverItFalls) {
+  tmultilingual* table = GetMultilingual();
+  const std::pair<std::string, const char*> breaks[] = {
+      {"\r", "\r\n"}, {"\n", "\r\n"}, {"\r\n", "\r\n"}, {std::string(1, '\0'), nullptr}};
+  for (size_t length = 0; length <= 40; ++length) {
+    for (const auto& [mark, joint] : breaks) {
+      const std::string line(length, static_cast<char>('a' + length % 26));
+      const std::string text = line + mark + "Tail end" + (length % 2 ? "\r\n" : "");
+      const std::string expected = joint ? line + joint + "Tail end" : line;
+      std::string out;
+      table->Translate(text, out, kTranslateInterface);
+      EXPECT_EQ(out, expected) << length << " " << static_cast<int>(mark[0]);
+    }
+  }
+  // Empty lines and a lone CR before a CR LF, in and after the first sixteen characters.
+  for (const std::string& head : {std::string("abc"), std::string(19, 'h')}) {
+    std::string out;
+    table->Translate(head + "\r\r\n\nxyz\r", out, kTranslateInterface);
+    EXPECT_EQ(out, head + "\r\n\r\n\r\nxyz");
+  }
+}
+
 TEST_F(Multilingual, RecordsEveryLineMetAndCountsLookups) {
   tmultilingual* table = GetMultilingual();
   table->SetText("Save", "Sichern");
