@@ -16,6 +16,7 @@
 
 #include "app/animationviewer.h"
 #include "bench/factoryform.h"
+#include "bench/memorystatus.h"
 #include "platform/bitmap24.h"
 #include "platform/canvas.h"
 #include "platform/process.h"
@@ -27,17 +28,8 @@
 namespace {
 
 
-// VmRSS or VmHWM of this process, in MB.
-double StatusMb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024.0;
-  return 0;
-}
-
-// Starts the peak afresh (writing 5 to clear_refs resets VmHWM to the present size).
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using benchmemory::ResetPeak;
+using benchmemory::StatusMb;
 
 void Word(std::ofstream& out, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.put(char((v >> (8 * i)) & 0xFF));

@@ -16,22 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/memorystatus.h"
 #include "imaging/bitmapenhanced.h"
 #include "imaging/dispatch.h"
 #include "platform/bitmap24.h"
 
 namespace {
 
-double StatusMb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024.0;
-  return 0;
-}
-
-// Writing 5 to clear_refs starts the peak afresh from the present size.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using benchmemory::ResetPeak;
+using benchmemory::StatusMb;
 
 void Big32(std::string& s, uint32_t v) {
   for (int i = 3; i >= 0; --i) s += char(v >> (8 * i));
