@@ -10,6 +10,7 @@
 #include "foundation/datafolders.h"
 #include "foundation/program.h"
 #include "support/testenv.h"
+#include "support/services.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ class StorageTest : public ::testing::Test {
  protected:
   testenv::ScopedHome home;
   void SetUp() override {
+    testenv::FreeServices();
     ResetProgramState();
-    ResetRegistry();
     FoundationHooksSlots() = FoundationHooks();
   }
   void TearDown() override {

@@ -26,6 +26,7 @@
 #include "platform/loop.h"
 #include "platform/net.h"
 #include "support/testenv.h"
+#include "support/services.h"
 #include "foundation/clockdriver.h"
 
 class NetWorld : public ::testing::Test {
@@ -39,8 +40,8 @@ class NetWorld : public ::testing::Test {
   ClockDriver driver{clock, loop};
 
   void SetUp() override {
+    testenv::FreeServices();
     ResetProgramState();
-    ResetRegistry();
     ResetSchedulerState();
     ResetTickTime();
     ProgramTitle = "Vorantis";

@@ -18,6 +18,7 @@
 #include "platform/headless.h"
 #include "platform/loop.h"
 #include "support/testenv.h"
+#include "support/services.h"
 #include "toolkit/colorsets.h"
 #include "toolkit/control.h"
 #include "toolkit/displayhooks.h"
@@ -61,10 +62,10 @@ class FormTest : public ::testing::Test {
   ColorSet savedStandard, savedTitle;
 
   void SetUp() override {
+    testenv::FreeServices();
     ResetTickTime();
     ResetSchedulerState();
     ResetProgramState();
-    ResetRegistry();
     InstallDisplayHooks(&display);
     driver = std::make_unique<ClockDriver>(clock, loop);
     ApplyScheme();
