@@ -14,8 +14,8 @@
 #include "platform/clipboard.h"
 #include "platform/files.h"
 #include "clockdriver.h"
-#include "support/testenv.h"
 #include "support/services.h"
+#include "support/testenv.h"
 
 namespace {
 

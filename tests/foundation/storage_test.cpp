@@ -9,8 +9,8 @@
 
 #include "foundation/datafolders.h"
 #include "foundation/program.h"
-#include "support/testenv.h"
 #include "support/services.h"
+#include "support/testenv.h"
 
 namespace {
 

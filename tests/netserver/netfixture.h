@@ -25,8 +25,8 @@
 #include "platform/clock.h"
 #include "platform/loop.h"
 #include "platform/net.h"
-#include "support/testenv.h"
 #include "support/services.h"
+#include "support/testenv.h"
 #include "foundation/clockdriver.h"
 
 class NetWorld : public ::testing::Test {

@@ -15,8 +15,8 @@
 #include "platform/loop.h"
 #include "platform/xserver.h"
 #include "popup_fixture.h"
-#include "support/testenv.h"
 #include "support/services.h"
+#include "support/testenv.h"
 #include "toolkit/popmenu.h"
 #include "toolkit/scheme.h"
 

@@ -11,8 +11,8 @@
 
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
-#include "support/testenv.h"
 #include "support/services.h"
+#include "support/testenv.h"
 #include "toolkit/control.h"
 #include "toolkit/grid.h"
 #include "toolkit/page.h"

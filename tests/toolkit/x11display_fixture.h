@@ -18,8 +18,8 @@
 #include "platform/display.h"
 #include "platform/loop.h"
 #include "platform/xserver.h"
-#include "support/testenv.h"
 #include "support/services.h"
+#include "support/testenv.h"
 #include "toolkit/displayhooks.h"
 
 class X11DisplayTest : public ::testing::Test {

@@ -6,8 +6,8 @@
 
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
+#include "tests/support/services.h"
 #include "tests/support/testenv.h"
-#include "support/services.h"
 
 class TranslationTest : public ::testing::Test {
  protected:
