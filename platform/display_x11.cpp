@@ -328,6 +328,9 @@ class X11Window final : public Window {
   bool grabbed_ = false;
   bool gone_ = false;  // destroyed by another client
   ::Window owner_ = 0;  // the window this one stays above (SetOwner)
+  // The request number of the window's latest move or resize of its own. A notice the server
+  // sent before it handled that request tells of a place the request has overtaken.
+  unsigned long placedAt_ = 0;
   std::map<unsigned, KeyStroke> keysDown_;
 };
 
@@ -1260,6 +1263,7 @@ void X11Window::SetBounds(const Rect& b) {
     hints.min_height = hints.max_height = nb.Height();
   }
   XSetWMNormalHints(d_.Dpy(), win_, &hints);
+  placedAt_ = NextRequest(d_.Dpy());
   XMoveResizeWindow(d_.Dpy(), win_, nb.left, nb.top, unsigned(nb.Width()), unsigned(nb.Height()));
   if (resized) ResizeBackBuffer();
   d_.PumpLater();
@@ -1640,6 +1644,10 @@ void X11Window::Handle(XEvent& ev) {
       }
       break;
     case ConfigureNotify: {
+      // Sent before the server had our latest placement: that placement stands and its own
+      // notice follows. Read with the position the window has by now, this one's size would
+      // describe neither.
+      if (ev.xconfigure.serial < placedAt_) break;
       int x = ev.xconfigure.x, y = ev.xconfigure.y;
       // A window placed in one of ours is told its place in the parent.
       if (!ev.xconfigure.send_event && !parent_) {

@@ -92,9 +92,13 @@ std::string UserDirNative(const char* key, const char* fallback) {
 }
 
 std::string privateFolder;
+pid_t privateOwner = 0;
 std::once_flag privateOnce;
 
+// Only by the process that made it: a forked child that ends through its exit handlers would
+// take the folder from its parent, which still writes there.
 void RemovePrivateFolder() {
+  if (getpid() != privateOwner) return;
   std::error_code ec;
   std::filesystem::remove_all(privateFolder, ec);
 }
@@ -150,6 +154,7 @@ std::string PrivateWorkFolder() {
     std::string tmpl = Cp1252ToUtf8(TempFolder()) + "vorantis-XXXXXX";
     if (char* made = mkdtemp(tmpl.data())) {
       privateFolder = made;
+      privateOwner = getpid();
       atexit(RemovePrivateFolder);
     }
   });

@@ -105,7 +105,12 @@ pid_t SpawnProcess(const std::string& program, const std::vector<std::string>& a
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   // The child gets its own process group so a terminal's Ctrl+C aimed at us does not reach it.
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  // It starts with no signal blocked: the loop blocks the termination signals in the thread
+  // that starts programs, and a mask outlives the exec.
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
   posix_spawnattr_setpgroup(&attr, 0);
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);

@@ -218,10 +218,13 @@ void tvirtualbasetext::StorageEvent(uint8_t code) {
     FilterText(store->GetText(SettingsIndex()), text);
     if (text != GetText()) SetText(text);
   } else if (code == StorageEventAppearance) {
-    const int32_t fontHeight = FontMap().MaxHeight();
+    // Another font, even one as high as the last, gives the characters other widths; a map
+    // measures anew only when its font changed.
+    const tfontmap& map = FontMap();
     const int32_t barSize = Appearance().controlScrollBarSize;
-    if (fontHeight != fontHeightSeen_ || barSize != scrollBarSizeSeen_) {
-      fontHeightSeen_ = fontHeight;
+    if (&map != fontMapSeen_ || map.RebuildCount() != fontMeasuresSeen_ || barSize != scrollBarSizeSeen_) {
+      fontMapSeen_ = &map;
+      fontMeasuresSeen_ = map.RebuildCount();
       scrollBarSizeSeen_ = barSize;
       ForceBoundsOnce();
       relayoutForced_ = true;

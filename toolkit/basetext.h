@@ -113,7 +113,9 @@ class tvirtualbasetext : public tvirtualcontrol, public tedittarget {
   int32_t lineCount_ = -1;
   int32_t selectedLine_ = -1;
   int32_t scrollBarSizeSeen_ = 0;
-  int32_t fontHeightSeen_ = 0;
+  // The font last laid out for: its map and how often that map had measured.
+  const tfontmap* fontMapSeen_ = nullptr;
+  int32_t fontMeasuresSeen_ = -1;
   int32_t maxLength_ = 0;
   int32_t margin_ = 2;
   bool caretShown_ = false;

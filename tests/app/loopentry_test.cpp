@@ -8,24 +8,31 @@
 #include <thread>
 
 #include "app/programentry.h"
+#include "support/services.h"
 #include "support/testenv.h"
 #include "foundation/mt.h"
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
 #include "foundation/task.h"
+#include "platform/loop.h"
 
 namespace {
 
 class LoopEntry : public ::testing::Test {
  protected:
   testenv::ScopedHome home;  // the start-up writes the settings file
+  // A loop of the test's own: the run ends it for good and it takes the termination signals
+  // from the thread, which a loop gives back only when it goes.
+  platform::Loop loop;
+  platform::ScopedMainLoop useLoop{loop};
   void SetUp() override {
+    testenv::FreeServices();
     ResetProgramState();
     ResetProgramEntry();
     ResetSchedulerState();
   }
   void TearDown() override {
-    ResetRegistry();
+    testenv::FreeServices();
     ResetProgramState();
     ResetProgramEntry();
     ResetSchedulerState();
@@ -46,10 +53,14 @@ TEST_F(LoopEntry, ATerminationSignalEndsTheRunningProgramThroughOneShutdown) {
     FoundationHooksSlots().MainWindowKindOf.Set([] { return MainWindowKind::HostWindow; });
     tmt* mt = GetMt();
     ASSERT_NE(mt, nullptr);
-    // A timer that, once it has seen a few ticks, has the session ended from outside.
+    // A timer that, once it has seen a few ticks, has the session ended from outside. The
+    // signal goes to the loop's thread: one sent to the process may be taken by any thread that
+    // does not block it, and in a test process that holds the threads earlier tests' libraries
+    // started before this loop took the signals (a synthesiser's workers). The program's own
+    // run, ended from outside, is Program.StartsAndEndsCleanly.
     mt->AddTimer(true, Fixed4::Ms(10), [&](void*) {
       tickThread = std::this_thread::get_id();
-      if (++ticks == 3) kill(getpid(), SIGTERM);
+      if (++ticks == 3) pthread_kill(pthread_self(), SIGTERM);
     });
   });
   EXPECT_EQ(SchedulerNow, Fixed4());

@@ -26,6 +26,7 @@
 #include "platform/bitmap24.h"
 #include "platform/cursorfile.h"
 #include "platform/files.h"
+#include "support/services.h"
 #include "support/testenv.h"
 
 namespace {
@@ -50,6 +51,7 @@ struct CarriedBlocks : ::testing::Test {
   testenv::ScopedHome home;
   std::string data() const { return home.path() + "/.local/share/Kestrum/"; }
   void SetUp() override {
+    testenv::FreeServices();
     ResetProgramState();
     for (int n = 1; n <= kPackedBlockCount; ++n) PackedBlock(n) = tpackedblock();
     InstallPackedBlocks();
@@ -59,8 +61,7 @@ struct CarriedBlocks : ::testing::Test {
     for (int n = 1; n <= kPackedBlockCount; ++n) PackedBlock(n) = tpackedblock();
     // The start-up made the scheduler and the store: they go, not just their registry entries,
     // or their timers and heartbeat outlive the test.
-    FreeRegisteredServices();
-    ResetRegistry();
+    testenv::FreeServices();
     ResetProgramState();
   }
 };

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "imaging/stripanimation.h"
+#include "support/services.h"
 
 namespace {
 
-TEST(PageGlyphs, EachIsInkOnWhiteAndThePlayPictureAnimates) {
+// An animated picture runs on the scheduler, which goes with the test.
+using PageGlyphs = testenv::ServicesTest;
+
+TEST_F(PageGlyphs, EachIsInkOnWhiteAndThePlayPictureAnimates) {
   for (int i = 0; i <= static_cast<int>(PageGlyph::Next); ++i) {
     SCOPED_TRACE(i);
     tvirtualbitmapanimated glyph;

@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/topmost.h"
+#include "support/services.h"
 #include "toolkit/appicon.h"
 #include "toolkit/colorswatch.h"
 #include "toolkit/factory.h"
@@ -424,7 +425,10 @@ TEST_F(ProgramObjectTest, SocketEventsReachTheSocketHookUntilTheProgramCloses) {
 
 // ---- The synchronisation summary --------------------------------------------------------------
 
-TEST(SynchronisationSummaryTest, CountsFilesAndFoldersAndNamesTheFirstFailure) {
+// The summary is translated: the table it makes goes with the test.
+using SynchronisationSummaryTest = testenv::ServicesTest;
+
+TEST_F(SynchronisationSummaryTest, CountsFilesAndFoldersAndNamesTheFirstFailure) {
   EXPECT_EQ(SynchronisationSummary(0, 0, 0, ""), "0 files in 0 folders synchronised");
   EXPECT_EQ(SynchronisationSummary(1234567, 12, 0, "ignored"), "1,234,567 files in 12 folders synchronised");
   EXPECT_EQ(SynchronisationSummary(3, 1, 2, "File in use"),

@@ -4,11 +4,13 @@
 
 #include <stdexcept>
 
+#include "support/services.h"
 #include "support/testenv.h"
 #include "foundation/labels.h"
 #include "foundation/mt.h"
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
+#include "platform/loop.h"
 
 namespace {
 
@@ -17,14 +19,19 @@ int windows = 0;
 class Entry : public ::testing::Test {
  protected:
   testenv::ScopedHome home;  // the start-up writes the settings file
+  // The entry has the loop take the termination signals from the thread, which a loop gives
+  // back only when it goes: a loop of the test's own.
+  platform::Loop loop;
+  platform::ScopedMainLoop useLoop{loop};
   void SetUp() override {
+    testenv::FreeServices();
     ResetProgramState();
     ResetProgramEntry();
     windows = 0;
   }
   void TearDown() override {
     ReleaseLabels();
-    ResetRegistry();
+    testenv::FreeServices();
     ResetProgramState();
     ResetProgramEntry();
   }

@@ -23,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/strings.h"
+#include "support/services.h"
 #include "support/testenv.h"
 #include "support/testlanguage.h"
 #include "translation/multilingual.h"
@@ -48,6 +49,7 @@ struct ProgramFiles : ::testing::Test {
   std::vector<std::string> errors;
   std::string data() const { return home.path() + "/.local/share/Kestrum/"; }
   void SetUp() override {
+    testenv::FreeServices();
     ResetProgramState();
     for (int n = 1; n <= kPackedBlockCount; ++n) PackedBlock(n) = tpackedblock();
     ProductName = ProductNameConst;
@@ -63,7 +65,8 @@ struct ProgramFiles : ::testing::Test {
     platform::SetSpawner(nullptr);
     AppHooksSlots() = AppHooks();
     for (int n = 1; n <= kPackedBlockCount; ++n) PackedBlock(n) = tpackedblock();
-    ResetRegistry();
+    // The tests that translate leave the table, the scheduler and its timers: they go.
+    testenv::FreeServices();
     ResetProgramState();
   }
   static void SetBlock(int n, const std::string& bytes) {

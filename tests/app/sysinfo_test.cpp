@@ -36,20 +36,22 @@
 #include "translation/multilingual.h"
 #include "translation/suptrans.h"
 #include "foundation/storage.h"
+#include "support/services.h"
 #include "support/testlanguage.h"
 
 namespace {
 
 // The labels in front of the values are the shared labels, title-cased at start-up.
-class SysInfoReports : public ::testing::Test {
+class SysInfoReports : public testenv::ServicesTest {
  protected:
   void SetUp() override {
+    ServicesTest::SetUp();
     InstallTranslationHooks();
     FillSharedLabels();
   }
   void TearDown() override {
     ReleaseLabels();
-    ResetProgramState();
+    ServicesTest::TearDown();
   }
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "drivers/xscreen.h"
+#include "support/testenv.h"
 #include "toolkit/x11display_fixture.h"
 
 namespace {
@@ -16,7 +17,9 @@ class XScreen : public X11DisplayTest {};
 // A window another client destroyed after it was listed is no picture and no fault: Xlib's
 // default handler, behind the program's, ended the walk for it.
 TEST_F(XScreen, AWindowGoneBeforeItsPictureIsNoPictureAndTheProcessGoesOn) {
-  setenv("DISPLAY", server.Name().c_str(), 1);
+  // For this test only: a later one would find a display that has gone (and the sound
+  // library's bus would try to start a session there).
+  testenv::ScopedEnv useDisplay("DISPLAY", server.Name());
   Display* other = XOpenDisplay(server.Name().c_str());
   ASSERT_NE(other, nullptr);
   const Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 40, 30, 0, 0, 0);

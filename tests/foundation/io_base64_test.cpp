@@ -4,6 +4,7 @@
 #include <random>
 
 #include "codec_fixtures.h"
+#include "racingtime.h"
 #include "foundation/io.h"
 
 using namespace codecfix;
@@ -106,8 +107,7 @@ TEST(Base64, AgreesWithAReferenceOnRandomInputs) {
 }
 
 TEST(Base64, CancelDuringALongRunFails) {
-  RacingClock clock;
-  platform::ScopedClock scoped(clock);
+  const RacingTime racing;
   tio io;
   io.OnProgress = [](tio& sender) { sender.Cancel = true; };
   std::string out, error;

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "codec_fixtures.h"
+#include "racingtime.h"
 #include "foundation/io.h"
 #include "foundation/namevalue.h"
 #include "platform/loop.h"
@@ -154,8 +155,7 @@ TEST(CompressedLayer, LimitHoldsAtEveryGrowthStep) {
 }
 
 TEST(CompressedLayer, CancelFromProgressFailsTheRun) {
-  RacingClock clock;
-  platform::ScopedClock scoped(clock);
+  const RacingTime racing;
   tio io;
   int reports = 0;
   io.OnProgress = [&](tio& sender) {

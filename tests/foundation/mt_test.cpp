@@ -15,6 +15,7 @@
 #include "foundation/general.h"
 #include "foundation/io.h"
 #include "foundation/program.h"
+#include "support/services.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ class Scheduler : public ::testing::Test {
   tmt* mt = nullptr;
 
   void SetUp() override {
+    testenv::FreeServices();
     ResetProgramState();
-    ResetRegistry();
     ResetSchedulerState();
     ResetTickTime();
     StartMarker = "#";
@@ -415,8 +416,8 @@ TEST_F(Scheduler, OnlyTheRegisteredSchedulerHooksAndCloses) {
 // ---- The real clock ---------------------------------------------------------------------------
 
 TEST(SchedulerRealClock, TicksArriveInTheMainThreadOnly) {
+  testenv::FreeServices();
   ResetProgramState();
-  ResetRegistry();
   ResetSchedulerState();
   ResetTickTime();
   platform::Loop loop;

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <vector>
+#include "support/services.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ tping::~tping() {
 class Registry : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRegistry();
+    testenv::FreeServices();
     constructed = destroyed = 0;
   }
   void TearDown() override {

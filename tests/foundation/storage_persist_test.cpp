@@ -14,6 +14,7 @@
 #include "platform/clipboard.h"
 #include "platform/files.h"
 #include "clockdriver.h"
+#include "support/services.h"
 #include "support/testenv.h"
 
 namespace {
@@ -62,9 +63,9 @@ class StoragePersist : public ::testing::Test {
   tvirtualstorage* s = nullptr;
 
   void SetUp() override {
+    testenv::FreeServices();
     ResetTickTime();
     ResetProgramState();
-    ResetRegistry();
     FoundationHooksSlots() = FoundationHooks();
     platform::ResetClipboard();
     s = GetStorage();

@@ -9,6 +9,7 @@
 
 #include "foundation/datafolders.h"
 #include "foundation/program.h"
+#include "support/services.h"
 #include "support/testenv.h"
 
 namespace {
@@ -33,8 +34,8 @@ class StorageTest : public ::testing::Test {
  protected:
   testenv::ScopedHome home;
   void SetUp() override {
+    testenv::FreeServices();
     ResetProgramState();
-    ResetRegistry();
     FoundationHooksSlots() = FoundationHooks();
   }
   void TearDown() override {

@@ -13,6 +13,7 @@
 #include "imaging/iconanimation.h"
 #include "imaging/icofile.h"
 #include "imaging/stripanimation.h"
+#include "support/services.h"
 
 using platform::Bitmap24;
 using platform::Colour;
@@ -40,8 +41,8 @@ class Animations : public ::testing::Test {
       ImagingHooksSlots().InvalidateControl, [this](void*) { ++invalidated; }};
 
   void SetUp() override {
+    testenv::FreeServices();
     ResetProgramState();
-    ResetRegistry();
     ResetSchedulerState();
     ResetTickTime();
     StartMarker = "#";

@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/loop.h"
 #include "platform/net.h"
+#include "support/services.h"
 #include "support/testenv.h"
 #include "foundation/clockdriver.h"
 
@@ -39,8 +40,8 @@ class NetWorld : public ::testing::Test {
   ClockDriver driver{clock, loop};
 
   void SetUp() override {
+    testenv::FreeServices();
     ResetProgramState();
-    ResetRegistry();
     ResetSchedulerState();
     ResetTickTime();
     ProgramTitle = "Vorantis";

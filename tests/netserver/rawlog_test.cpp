@@ -106,7 +106,9 @@ TEST_F(Logs, StatusBytesAndAddressesFollowTheRequest) {
         trawlog::AccessLine(c.request, c.reply, false, c.info, now, c.bytes, received, c.peer, c.status);
     EXPECT_EQ(line.substr(0, c.starts.size()), c.starts) << line;
     EXPECT_NE(line.find(c.contains), std::string::npos) << line;
-    if (c.peer != local) EXPECT_EQ(line.find("client-ip"), std::string::npos) << line;
+    if (c.peer != local) {
+      EXPECT_EQ(line.find("client-ip"), std::string::npos) << line;
+    }
   }
   // Raw mode counts the bytes that came and the body sent.
   const std::string raw = trawlog::AccessLine("GET / TCP\r\nContent-Length: 65537\r\n", "", true, "", now,

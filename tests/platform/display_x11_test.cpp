@@ -300,6 +300,27 @@ TEST_F(X11Screen, AKeyReleasedWhereNoWindowOfOursSawItActsAgainInTheNextWindow) 
 
 // The foreground and the work area are remembered between asks, so they must follow the focus
 // moving between our windows and a window manager changing the root's properties.
+// The server's notice of a move that a later move of the window's own has overtaken leaves the
+// window where the later one put it: a busy window manager's notices come late, and taken as
+// they came they moved a window that the program had just placed back to its old size.
+TEST_F(X11Screen, ANoticeOfAnOvertakenMoveLeavesTheWindowWhereTheLatestPutIt) {
+  struct BoundsRecorder : Recorder {
+    std::vector<Rect> told;
+    void OnBoundsChanged(const Rect& r) override { told.push_back(r); }
+  } seen;
+  Window& w = OpenWindow(false, &seen);
+  display_->Sync();
+  loop_.Pump();
+  seen.told.clear();
+  w.SetBounds({100, 80, 400, 330});
+  display_->Sync();  // the first move's notice waits in the queue
+  w.SetBounds({120, 90, 320, 240});
+  display_->Sync();
+  loop_.Pump();
+  for (const Rect& r : seen.told) EXPECT_EQ(r, (Rect{120, 90, 320, 240}));
+  EXPECT_EQ(w.Bounds(), (Rect{120, 90, 320, 240}));
+}
+
 TEST_F(X11Screen, ForegroundAndWorkAreaFollowTheFocusAndTheRootProperties) {
   Window& first = OpenWindow();
   const uint64_t firstId = display_->HandleOf(first);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -84,6 +85,13 @@ TEST(Folders, PrivateWorkFolderIsOursAlone) {
   struct stat st;
   ASSERT_EQ(stat(work.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A forked child that ends through its exit handlers leaves the folder to its parent.
+  EXPECT_EQ(testenv::InChild([] {
+              std::exit(0);
+              return 0;
+            }),
+            0);
+  EXPECT_TRUE(std::filesystem::is_directory(work));
 }
 
 TEST(Folders, StandaloneModeLooksAtTheFileNameOnly) {

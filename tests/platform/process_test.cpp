@@ -1,11 +1,13 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/loop.h"
 #include "support/testenv.h"
 
 using namespace platform;
@@ -64,4 +66,26 @@ TEST(OpenInShell, HandsTheOpenerTheSystemsSpelling) {
     EXPECT_EQ(opened, std::vector<std::string>{c.given}) << c.given;
   }
   SetSpawner(nullptr);
+}
+
+// The loop takes the termination signals by blocking them in the main thread; a program
+// started from there gets the default mask, or it would outlive the session's end.
+TEST(SpawnDetached, TheStartedProgramTakesTheTerminationSignals) {
+  testenv::TempDir dir;
+  Loop loop;
+  ScopedMainLoop use(loop);
+  ASSERT_TRUE(loop.HandleSignals());
+  // cp copies its own status; a shell would clear the mask itself.
+  const std::string status = dir / "status";
+  ASSERT_TRUE(SpawnDetached("cp", {"/proc/self/status", status}));
+  std::string text, mask;
+  for (int tries = 0; tries < 2000 && mask.empty(); ++tries) {
+    if (ReadWholeFile(status, text) == FileStatus::Ok) {
+      const size_t at = text.find("SigBlk:\t");
+      const size_t end = at == std::string::npos ? at : text.find('\n', at);
+      if (end != std::string::npos) mask = text.substr(at + 8, end - at - 8);
+    }
+    if (mask.empty()) usleep(10000);
+  }
+  EXPECT_EQ(mask, "0000000000000000");
 }

@@ -96,7 +96,7 @@ class ScopedHome {
 // goes: killing flock alone would leave its command running, holding the test's output open.
 class LockHolder {
  public:
-  explicit LockHolder(const std::string& path) {
+  explicit LockHolder(const std::string& path) : path_(path) {
     const char* argv[] = {"flock", "-o", "-x", path.c_str(), "sleep", "60", nullptr};
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -110,10 +110,7 @@ class LockHolder {
     }
     // Held once a try of our own is refused.
     for (int i = 0; i < 250; ++i) {
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      const bool refused = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
-      if (fd >= 0) ::close(fd);
-      if (refused) return;
+      if (Refused()) return;
       usleep(20000);
     }
     Kill();
@@ -124,14 +121,26 @@ class LockHolder {
 
   // The lock is held by the other process.
   bool Holding() const { return pid_ != 0; }
+  // Returns once the lock is free. flock forks its command, and the child holds a copy of the
+  // locked descriptor until it closes it before the exec: flock's end alone does not free the
+  // lock while that child, killed with it, has not yet gone.
   void Kill() {
     if (pid_ == 0) return;
     ::kill(-pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = 0;
+    for (int i = 0; i < 500 && Refused(); ++i) usleep(10000);
   }
 
  private:
+  // A try of our own to take the lock is refused (the try lets go at once).
+  bool Refused() const {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool refused = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (fd >= 0) ::close(fd);
+    return refused;
+  }
+  std::string path_;
   pid_t pid_ = 0;
 };
 

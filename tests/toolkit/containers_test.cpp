@@ -122,8 +122,10 @@ class ScrollPage : public Containers {
     bar = dynamic_cast<RecordingScrollBar*>(page->ScrollBar());
     ASSERT_NE(bar, nullptr);
     if (contentHeight > 0) {
-      auto* content = dynamic_cast<SizedControl*>(
-          page->AddChild(ControlRequest{.kind = "control", .alignment = A::Row}));
+      ControlRequest row;
+      row.kind = "control";
+      row.alignment = A::Row;
+      auto* content = dynamic_cast<SizedControl*>(page->AddChild(row));
       ASSERT_NE(content, nullptr);
       content->autoHeight = contentHeight;
     }
@@ -288,7 +290,9 @@ TEST_F(Containers, DescribedPages) {
     EXPECT_EQ(page->Height(), 250);
     EXPECT_EQ(page->SettingsIndex(), c.index);
     ASSERT_NE(page->Descriptor(), nullptr);
-    if (c.index >= 0) EXPECT_EQ(page->Descriptor()->GetValue(c.name), c.value) << c.descriptor;
+    if (c.index >= 0) {
+      EXPECT_EQ(page->Descriptor()->GetValue(c.name), c.value) << c.descriptor;
+    }
     delete page;
   }
   EXPECT_EQ(errors.front(), "Index out of range");

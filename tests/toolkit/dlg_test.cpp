@@ -359,9 +359,14 @@ TEST_F(Dialogs, AMessageWidensToHoldItsLongestWordUpToTheWorkArea) {
     auto* wrap = dynamic_cast<tvirtualtextwrap*>(text);
     ASSERT_NE(wrap, nullptr);
     std::vector<std::string> lines(wrap->DisplayLines().begin(), wrap->DisplayLines().end());
-    if (!c.lines.empty()) EXPECT_EQ(lines, c.lines) << c.message;
-    if (c.workAreaWide) EXPECT_EQ(dialog.Bounds().Width(), display.WorkArea().Width()) << c.message;
-    else EXPECT_GT(dialog.Bounds().Width(), 450) << c.message;
+    if (!c.lines.empty()) {
+      EXPECT_EQ(lines, c.lines) << c.message;
+    }
+    if (c.workAreaWide) {
+      EXPECT_EQ(dialog.Bounds().Width(), display.WorkArea().Width()) << c.message;
+    } else {
+      EXPECT_GT(dialog.Bounds().Width(), 450) << c.message;
+    }
   }
 }
 
@@ -669,7 +674,9 @@ TEST_F(Dialogs, AMessageLongerThanItsBoxGrowsItUpToTheScreen) {
         EXPECT_LE(b.bottom, area.bottom) << c.lines;
         EXPECT_GE(text->Height(), 8 * ControlLineFontHeight()) << c.lines;
         EXPECT_EQ(text->VisibleLines() >= c.lines, c.whole) << c.lines;
-        if (!c.whole) EXPECT_GT(b.Height(), area.Height() - text->LineHeightPx()) << "as tall as the screen lets it";
+        if (!c.whole) {
+          EXPECT_GT(b.Height(), area.Height() - text->LineHeightPx()) << "as tall as the screen lets it";
+        }
         EXPECT_LE(text->Top() + text->Height(), d->ContentPage()->ClientHeight()) << c.lines;
       } else {
         ADD_FAILURE() << "no message";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fonts.h"
+#include "support/services.h"
 
 namespace {
 
@@ -82,7 +83,10 @@ TEST(FontMap, NumberColumnIsDigitsPlusTwoNines) {
   EXPECT_NE(TitleFontMap().Width('9'), nine);
 }
 
-TEST(Fonts, ListMergesScreenAndPrinterNamesSorted) {
+// The shared list as a new process makes it, not as an earlier test left it.
+using Fonts = testenv::ServicesTest;
+
+TEST_F(Fonts, ListMergesScreenAndPrinterNamesSorted) {
   tfonts fonts;
   fonts.Create();
   fonts.ScreenFonts = [] { return std::vector<std::string>{"Zeta", "alpha", "Both", "ALPHA"}; };
@@ -105,7 +109,7 @@ TEST(Fonts, ListMergesScreenAndPrinterNamesSorted) {
   }
 }
 
-TEST(Fonts, SharedListHoldsTheInstalledFamilies) {
+TEST_F(Fonts, SharedListHoldsTheInstalledFamilies) {
   tfonts* fonts = GetFonts();
   ASSERT_NE(fonts, nullptr);
   EXPECT_EQ(fonts->Source(), FontSourceBoth);

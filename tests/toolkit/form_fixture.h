@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/loop.h"
+#include "support/services.h"
 #include "support/testenv.h"
 #include "toolkit/colorsets.h"
 #include "toolkit/control.h"
@@ -61,10 +62,10 @@ class FormTest : public ::testing::Test {
   ColorSet savedStandard, savedTitle;
 
   void SetUp() override {
+    testenv::FreeServices();
     ResetTickTime();
     ResetSchedulerState();
     ResetProgramState();
-    ResetRegistry();
     InstallDisplayHooks(&display);
     driver = std::make_unique<ClockDriver>(clock, loop);
     ApplyScheme();

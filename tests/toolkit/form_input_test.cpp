@@ -382,10 +382,16 @@ TEST_F(FormInputTest, WheelPageKeysAndArrowsScrollThePageAndTheListByTheirSteps)
   auto* page = dynamic_cast<tvirtualpagescroll*>(AddControl(form.get(), "pagescroll", "", "", "", ControlAlignment::Row));
   ASSERT_TRUE(tab && page);
   page->Placement().fill = 1;
-  auto* panel = page->AddChild({.kind = "panel", .alignment = ControlAlignment::Row});
+  auto row = [](const std::string& kind) {
+    ControlRequest r;
+    r.kind = kind;
+    r.alignment = ControlAlignment::Row;
+    return r;
+  };
+  auto* panel = page->AddChild(row("panel"));
   panel->SetHeightMode(HeightMode::Fixed);
   panel->SetBounds(0, 0, 10, 600);
-  auto* list = dynamic_cast<tvirtuallist*>(page->AddChild({.kind = "list", .alignment = ControlAlignment::Row}));
+  auto* list = dynamic_cast<tvirtuallist*>(page->AddChild(row("list")));
   ASSERT_TRUE(panel && list);
   list->SetHeightMode(HeightMode::Fixed);
   list->SetBounds(0, 0, 10, 100);

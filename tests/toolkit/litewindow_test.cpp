@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/screen.h"
+#include "support/services.h"
 
 using namespace litemessage;
 
@@ -36,9 +37,13 @@ struct LiteFixture {
   intptr_t Send(uint32_t m, uintptr_t w = 0, intptr_t l = 0) { return platform::Send(form.Handle(), m, w, l); }
 };
 
+// The routing table is shared by every light window and keeps the entries of freed ones: each
+// test starts with a new one.
+using LiteWindow = testenv::ServicesTest;
+
 }  // namespace
 
-TEST(LiteWindow, PostedMessagesReachOnMessageInOrderFromAnyThread) {
+TEST_F(LiteWindow, PostedMessagesReachOnMessageInOrderFromAnyThread) {
   LiteFixture f;
   std::vector<uintptr_t> got;
   bool mainThread = true;
@@ -64,7 +69,7 @@ TEST(LiteWindow, PostedMessagesReachOnMessageInOrderFromAnyThread) {
   EXPECT_EQ(got.size(), 50u);
 }
 
-TEST(LiteWindow, PlacedOnTheMiddleOfTheScreen) {
+TEST_F(LiteWindow, PlacedOnTheMiddleOfTheScreen) {
   platform::ScopedHook screen(FoundationHooksSlots().ScreenSize, [](int32_t& w, int32_t& h) {
     w = 1024;
     h = 768;
@@ -76,7 +81,7 @@ TEST(LiteWindow, PlacedOnTheMiddleOfTheScreen) {
   EXPECT_EQ(uint32_t(form.Style()), 0x800A0000u);
 }
 
-TEST(LiteWindow, CloseAndSessionEndNotifyButNeverDestroy) {
+TEST_F(LiteWindow, CloseAndSessionEndNotifyButNeverDestroy) {
   LiteFixture f;
   EXPECT_EQ(f.Send(platform::WM_CLOSE), 0);
   EXPECT_EQ(f.Send(platform::WM_ENDSESSION, 1), 0);
@@ -87,7 +92,7 @@ TEST(LiteWindow, CloseAndSessionEndNotifyButNeverDestroy) {
   EXPECT_EQ(f.Send(platform::WM_QUERYENDSESSION), 0);
 }
 
-TEST(LiteWindow, OneButtonAtATimeWithCaptureAndSignedCoordinates) {
+TEST_F(LiteWindow, OneButtonAtATimeWithCaptureAndSignedCoordinates) {
   LiteFixture f;
   f.Send(WM_LBUTTONDOWN, 0, PointParam(10, 20));
   EXPECT_TRUE(f.form.Captured());
@@ -104,7 +109,7 @@ TEST(LiteWindow, OneButtonAtATimeWithCaptureAndSignedCoordinates) {
   EXPECT_EQ(f.form.Button(), tliteform::ButtonMiddle);
 }
 
-TEST(LiteWindow, AFreedWindowIsNoLongerCalled) {
+TEST_F(LiteWindow, AFreedWindowIsNoLongerCalled) {
   platform::TargetId id = 0;
   int calls = 0;
   {

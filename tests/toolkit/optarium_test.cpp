@@ -224,7 +224,9 @@ TEST_F(OptariumPicture, TabBringsEveryStopOfThePageIntoView) {
       if (!inContent(focus)) continue;
       ++inside;
       if (!firstStop) firstStop = focus;
-      if (!forward && focus == firstStop) EXPECT_EQ(scroll->InnerPage()->OriginY(), 0) << "Shift+Tab " << i + 1;
+      if (!forward && focus == firstStop) {
+        EXPECT_EQ(scroll->InnerPage()->OriginY(), 0) << "Shift+Tab " << i + 1;
+      }
       if (scroll->InnerPage()->OriginY() != 0) ++scrolled;
       EXPECT_EQ(focus->VisibleRect(), focus->FormRect())
           << (forward ? "Tab " : "Shift+Tab ") << i + 1 << ": " << focus->ClassName() << " " << focus->GetCaption();

@@ -15,6 +15,7 @@
 #include "platform/loop.h"
 #include "platform/xserver.h"
 #include "popup_fixture.h"
+#include "support/services.h"
 #include "support/testenv.h"
 #include "toolkit/popmenu.h"
 #include "toolkit/scheme.h"
@@ -37,8 +38,8 @@ class X11Popup : public ::testing::Test {
   void SetUp() override {
     if (!server.Running()) GTEST_SKIP() << "Xvfb is not installed";
     if (!displaytest::OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    testenv::FreeServices();
     ResetProgramState();
-    ResetRegistry();
     std::string error;
     display = platform::OpenX11Display(server.Name(), error);
     ASSERT_TRUE(display) << error;

@@ -11,6 +11,7 @@
 #include "foundation/program.h"
 #include "foundation/storage.h"
 #include "platform/headless.h"
+#include "support/services.h"
 #include "support/testenv.h"
 #include "toolkit/colorsets.h"
 #include "toolkit/displayhooks.h"
@@ -24,8 +25,8 @@ class SchemeTest : public ::testing::Test {
  protected:
   testenv::ScopedHome home;
   void SetUp() override {
+    testenv::FreeServices();
     ResetProgramState();
-    ResetRegistry();
     ASSERT_NE(GetStorage(), nullptr);
   }
   void TearDown() override {

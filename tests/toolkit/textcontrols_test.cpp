@@ -322,6 +322,27 @@ TEST_F(TextControls, WrapFollowsWidthChangesOnly) {
   EXPECT_GT(text->WrapCount(), before) << "the scroll bar size changed";
 }
 
+// Another font measures the text anew, also where its lines are as high as the old font's.
+TEST_F(TextControls, AnotherFontOfTheSameHeightWrapsAnew) {
+  tfontmap& map = StandardFontMap();
+  const tfontmap was = map;
+  auto* text = Make<tvirtualtextwrap>(100, 100);
+  text->SetText("the quick brown fox jumps over the lazy dog");
+  map.Font().name = "DejaVu Sans";
+  map.Rebuild();
+  text->StorageEvent(StorageEventAppearance);
+  const int32_t wraps = text->WrapCount();
+  const int32_t height = map.MaxHeight();
+  map.Font().name = "DejaVu Serif";
+  map.Rebuild();
+  const bool sameHeight = map.MaxHeight() == height;
+  text->StorageEvent(StorageEventAppearance);
+  const int32_t after = text->WrapCount();
+  map = was;
+  ASSERT_TRUE(sameHeight) << "the two fonts' lines are as high";
+  EXPECT_GT(after, wraps);
+}
+
 TEST_F(TextControls, TheSameLinesGivenAgainFireNoChangeAndNoRewrap) {
   auto* text = Make<tvirtualtext>(200, 100);
   auto* wrap = Make<tvirtualtextwrap>(200, 100);

@@ -11,6 +11,7 @@
 
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
+#include "support/services.h"
 #include "support/testenv.h"
 #include "toolkit/control.h"
 #include "toolkit/grid.h"
@@ -121,8 +122,8 @@ class ToolkitTest : public ::testing::Test {
   // The appearance outlives a test: a scheme applied by an earlier one (its page scroll bar of
   // 20) would move every bar of the next, so each starts from the options a new process has.
   void SetUp() override {
+    testenv::FreeServices();
     ResetProgramState();
-    ResetRegistry();
     Appearance() = AppearanceOptions{};
     form = std::make_unique<TestForm>();
   }

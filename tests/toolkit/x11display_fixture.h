@@ -18,6 +18,7 @@
 #include "platform/display.h"
 #include "platform/loop.h"
 #include "platform/xserver.h"
+#include "support/services.h"
 #include "support/testenv.h"
 #include "toolkit/displayhooks.h"
 
@@ -32,8 +33,8 @@ class X11DisplayTest : public ::testing::Test {
 
   void SetUp() override {
     if (!server.Running()) GTEST_SKIP() << "Xvfb is not installed: nothing is tested on X11";
+    testenv::FreeServices();
     ResetProgramState();
-    ResetRegistry();
     std::string error;
     display = platform::OpenX11Display(server.Name(), error);
     ASSERT_TRUE(display) << error;

@@ -6,13 +6,14 @@
 
 #include "foundation/program.h"
 #include "foundation/rootobject.h"
+#include "tests/support/services.h"
 #include "tests/support/testenv.h"
 
 class TranslationTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    testenv::FreeServices();
     ResetProgramState();
-    ResetRegistry();
     // A scheduler created while the program is not running starts no heartbeat thread; the
     // tables' statistics timers are driven by hand here.
     AppState = AppCloseRequested;
