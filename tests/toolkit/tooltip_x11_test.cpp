@@ -13,11 +13,17 @@ namespace {
 
 using TooltipX11 = X11DisplayTest;
 
-TEST_F(TooltipX11, MapsWithoutTakingTheFocusOrAGrab) {
-  auto owner = display->CreateWindow(platform::WindowKind::Normal, nullptr);
+// The window a tooltip tells about, shown under the pointer (which starts mid-screen).
+std::unique_ptr<platform::Window> ShowOwner(platform::Display& display) {
+  auto owner = display.CreateWindow(platform::WindowKind::Normal, nullptr);
   owner->SetTitle("tooltip owner");
-  owner->SetBounds({50, 50, 750, 550});  // under the pointer, which starts mid-screen
+  owner->SetBounds({50, 50, 750, 550});
   owner->Show(true);
+  return owner;
+}
+
+TEST_F(TooltipX11, MapsWithoutTakingTheFocusOrAGrab) {
+  auto owner = ShowOwner(*display);
   owner->Activate();
   display->Sync();
   const unsigned long focus = x11peer::FocusWindow(server.Name());
@@ -53,10 +59,7 @@ TEST_F(TooltipX11, MapsWithoutTakingTheFocusOrAGrab) {
 // went while the program was busy), the screen shows the tooltip's text on its colour, never
 // an unpainted box.
 TEST_F(TooltipX11, ShowsItsPictureFromItsMapOnWithoutTheProgramsHelp) {
-  auto owner = display->CreateWindow(platform::WindowKind::Normal, nullptr);
-  owner->SetTitle("tooltip owner");
-  owner->SetBounds({50, 50, 750, 550});  // under the pointer, which starts mid-screen
-  owner->Show(true);
+  auto owner = ShowOwner(*display);
   display->Sync();
   ttooltip* tip = GetTooltip();
   tip->SetHint(owner.get(), "Saves the scheme", 0);
