@@ -128,7 +128,7 @@ bool CountFrames(Cursor in, int limit, int& frames) {
     if (!in.SkipSubBlocks()) return false;
     ++frames;
   }
-  return frames > 0 || !in.AtEnd();
+  return frames > 0;  // the walk stops early only with a frame taken
 }
 
 // The strip is sized once, for the frames the data holds up to the cap (grown on the way, it

@@ -72,7 +72,13 @@ void CmykRowToBgr(const uint8_t* src, uint8_t* dst, int width, bool inverted) {
   }
 }
 
-enum class DecodeResult { kDecoded, kRefused, kNotJpeg, kCut, kBadMarker, kTooLarge, kNoMemory };
+// The reasons a decode gives; none where it decoded.
+constexpr char kDamaged[] = "Data corrupt";
+constexpr char kNotJpeg[] = "Not a JPEG file";
+constexpr char kCut[] = "JPEG header cut short";
+constexpr char kBadMarker[] = "Unreadable JPEG marker";
+constexpr char kTooLarge[] = "JPEG size out of range";
+constexpr char kNoMemory[] = "Out of memory";
 
 // What a fault libjpeg raised means to the user: a frame past its own size limit is too
 // large, its pools running dry a lack of memory; data that does not start with the start of
@@ -81,23 +87,22 @@ enum class DecodeResult { kDecoded, kRefused, kNotJpeg, kCut, kBadMarker, kTooLa
 // follows from it); a marker libjpeg does not know or whose contents it cannot take (a bad
 // length, markers out of order, a table or frame header it refuses) is named as such;
 // anything else is damage.
-DecodeResult FaultOf(const ErrorManager& err, std::string_view data) {
-  if (err.tooManyScans) return DecodeResult::kRefused;  // its message code is a stale one
+const char* FaultOf(const ErrorManager& err, std::string_view data) {
+  if (err.tooManyScans) return kDamaged;  // its message code is a stale one
   switch (err.base.msg_code) {
     case JERR_IMAGE_TOO_BIG:
     case JERR_WIDTH_OVERFLOW:
-      return DecodeResult::kTooLarge;
+      return kTooLarge;
     case JERR_OUT_OF_MEMORY:
-      return DecodeResult::kNoMemory;
+      return kNoMemory;
     case JERR_INPUT_EMPTY:
-      return DecodeResult::kNotJpeg;
+      return kNotJpeg;
     case JERR_NO_SOI:
-      return data.size() == 1 && static_cast<uint8_t>(data[0]) == 0xFF ? DecodeResult::kCut
-                                                                       : DecodeResult::kNotJpeg;
+      return data.size() == 1 && static_cast<uint8_t>(data[0]) == 0xFF ? kCut : kNotJpeg;
     default:
       break;
   }
-  if (err.cut || err.base.msg_code == JERR_INPUT_EOF) return DecodeResult::kCut;
+  if (err.cut || err.base.msg_code == JERR_INPUT_EOF) return kCut;
   switch (err.base.msg_code) {
     case JERR_UNKNOWN_MARKER:
     case JERR_SOF_UNSUPPORTED:
@@ -126,15 +131,15 @@ DecodeResult FaultOf(const ErrorManager& err, std::string_view data) {
     case JERR_NO_QUANT_TABLE:
     case JERR_NO_ARITH_TABLE:
     case JERR_BAD_PROGRESSION:
-      return DecodeResult::kBadMarker;
+      return kBadMarker;
     default:
-      return DecodeResult::kRefused;
+      return kDamaged;
   }
 }
 
-// Decodes into `picture`; a frame past the pixel budget is too large before anything is
-// allocated for it.
-DecodeResult Decode(std::string_view data, Bitmap24& picture) {
+// Decodes into `picture` and gives the reason it could not, or none; a frame past the pixel
+// budget is too large before anything is allocated for it.
+const char* Decode(std::string_view data, Bitmap24& picture) {
   jpeg_decompress_struct info;
   ErrorManager err;
   jpeg_progress_mgr progress;
@@ -159,13 +164,13 @@ DecodeResult Decode(std::string_view data, Bitmap24& picture) {
   if (!Bitmap24::SizeAllowed(int(std::min<JDIMENSION>(info.image_width, 1u << 30)),
                              int(std::min<JDIMENSION>(info.image_height, 1u << 30)))) {
     jpeg_destroy_decompress(&info);
-    return DecodeResult::kTooLarge;
+    return kTooLarge;
   }
   jpeg_start_decompress(&info);
   int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
   if (!picture.SetSize(width, height)) {
     jpeg_destroy_decompress(&info);
-    return DecodeResult::kNoMemory;
+    return kNoMemory;
   }
   // The CMYK row lives in libjpeg's own pool, freed with the decompressor.
   JSAMPARRAY cmykRow =
@@ -181,7 +186,7 @@ DecodeResult Decode(std::string_view data, Bitmap24& picture) {
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  return DecodeResult::kDecoded;
+  return nullptr;
 }
 
 int Encode(const Bitmap24& picture, int quality, unsigned char** buffer, unsigned long* size) {
@@ -238,33 +243,15 @@ bool EncodeJpegBytes(const Bitmap24& picture, int quality, std::string& out, std
 }
 
 bool DecodeJpegBytes(std::string_view data, Bitmap24& out, std::string& error) {
-  error = "Data corrupt";
   try {
     Bitmap24 picture;
-    switch (Decode(data, picture)) {
-      case DecodeResult::kDecoded:
-        break;
-      case DecodeResult::kNotJpeg:
-        error = "Not a JPEG file";
-        return false;
-      case DecodeResult::kCut:
-        error = "JPEG header cut short";
-        return false;
-      case DecodeResult::kBadMarker:
-        error = "Unreadable JPEG marker";
-        return false;
-      case DecodeResult::kTooLarge:
-        error = "JPEG size out of range";
-        return false;
-      case DecodeResult::kNoMemory:
-        error = "Out of memory";
-        return false;
-      case DecodeResult::kRefused:
-        return false;
+    if (const char* fault = Decode(data, picture)) {
+      error = fault;
+      return false;
     }
     out = std::move(picture);
   } catch (const std::bad_alloc&) {
-    error = "Out of memory";
+    error = kNoMemory;
     return false;
   }
   error.clear();

@@ -623,17 +623,19 @@ bool ReadPngRows(PngSource& source, PngRows& r) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
+  // A refusal of ours leaves the way the library's faults do.
+  auto fail = [&](const char* why) {
+    r.fault = why;
+    png_longjmp(png, 1);
+  };
   png_set_read_fn(png, &source, PngRead);
   // The pixel budget names a picture too large; the library's own limit on a side would not.
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
   if (width > uint32_t(Bitmap24::kMaxSide) || height > uint32_t(Bitmap24::kMaxSide) ||
-      !Bitmap24::SizeAllowed(int(width), int(height))) {
-    r.fault = kPngTooLarge;
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
+      !Bitmap24::SizeAllowed(int(width), int(height)))
+    fail(kPngTooLarge);
   r.width = int(width);
   r.height = int(height);
   // Samples are sRGB unless a gAMA chunk says otherwise, sixteen-bit ones too, as other
@@ -649,21 +651,21 @@ bool ReadPngRows(PngSource& source, PngRows& r) {
   const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
   if ((r.channels != 3 && r.channels != 4) || png_get_bit_depth(png, info) != 8 ||
       png_get_rowbytes(png, info) != size_t(width) * size_t(r.channels) ||
-      !PngRows::Reserve(r.row, png_get_rowbytes(png, info))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
+      !PngRows::Reserve(r.row, png_get_rowbytes(png, info)))
+    fail(kPngCorrupt);
   r.row.resize(png_get_rowbytes(png, info));
   if (!interlaced) {
     for (int y = 0; y < r.height; ++y) {
-      png_read_row(png, r.row.data(), nullptr);
-      if (!r.RoomForRow()) {
-        r.fault = kPngNoMemory;
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-      }
+      if (!r.RoomForRow()) fail(kPngNoMemory);
       if (r.keepAlpha) r.alpha.resize(size_t(y + 1) * size_t(r.width));
-      r.Put(r.row.data(), r.width, y, 0, 1);
+      if (r.channels == 3) {
+        // Opaque rows come as the picture keeps them.
+        png_read_row(png, r.picture.ScanLine(y), nullptr);
+        if (r.keepAlpha) std::memset(r.alpha.data() + size_t(y) * size_t(r.width), 255, size_t(r.width));
+      } else {
+        png_read_row(png, r.row.data(), nullptr);
+        r.Put(r.row.data(), r.width, y, 0, 1);
+      }
       // The rows' padding is white, as a picture SetSize makes has it.
       std::memset(r.picture.ScanLine(y) + size_t(r.width) * 3, 0xFF, r.picture.Stride() - size_t(r.width) * 3);
       ++r.rows;
@@ -677,11 +679,7 @@ bool ReadPngRows(PngSource& source, PngRows& r) {
       const size_t bytes = columns * size_t(r.channels);
       for (size_t y = 0; y < rows; ++y) {
         png_read_row(png, r.row.data(), nullptr);
-        if (!r.RoomForPasses(bytes)) {
-          r.fault = kPngNoMemory;
-          png_destroy_read_struct(&png, &info, nullptr);
-          return false;
-        }
+        if (!r.RoomForPasses(bytes)) fail(kPngNoMemory);
         r.passes.insert(r.passes.end(), r.row.begin(), r.row.begin() + std::ptrdiff_t(bytes));
       }
     }
