@@ -100,8 +100,8 @@ class SoundMix {
 
   bool WaitUntilPlayed(SoundVoice& voice) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return voice.stopped_ || voice.played_; });
-    return voice.played_;
+    changed_.wait(lock, [&] { return voice.stopped_ || voice.Played(); });
+    return voice.Played();
   }
 
  private:
@@ -157,9 +157,8 @@ class SoundMix {
         sdl->SDL_MixAudioFormat(stream, reinterpret_cast<const Uint8*>(voice->pcm_.data() + voice->next_),
                                 AUDIO_S16SYS, static_cast<Uint32>(samples * sizeof(int16_t)), SDL_MIX_MAXVOLUME);
       voice->next_ += samples;
-      voice->played_ = voice->ended_ && voice->next_ == voice->pcm_.size();
     }
-    std::erase_if(voices_, [](const auto& v) { return v->played_; });
+    std::erase_if(voices_, [](const auto& v) { return v->Played(); });
     if (tap_) tap_(reinterpret_cast<const int16_t*>(stream), wanted / kSoundChannels);
     changed_.notify_all();
   }
@@ -195,6 +194,9 @@ class SoundMix {
   }
 
   void CloseAtExit() {
+    // A child forked after the open has neither the audio thread nor the closer, and its
+    // copies of the locks may be held by threads it does not have.
+    if (owner_ != getpid()) return;
     uint32_t device = 0;
     {
       std::lock_guard opening(deviceMutex_);
@@ -205,8 +207,6 @@ class SoundMix {
       changed_.notify_all();
       device = std::exchange(device_, 0);
     }
-    // A child forked after the open has neither the audio thread nor the closer.
-    if (owner_ != getpid()) return;
     if (device != 0) Sdl()->SDL_CloseAudioDevice(device);
     // Without the device lock, which a closer about to close may be waiting for.
     if (closer_.joinable()) closer_.join();

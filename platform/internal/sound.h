@@ -50,7 +50,8 @@ class SoundVoice {
   size_t next_ = 0;  // the first sample not yet played
   bool ended_ = false;
   bool stopped_ = false;
-  bool played_ = false;
+  // Ended, and nothing more to play: once so, it stays so, as an ended voice takes no frames.
+  bool Played() const { return ended_ && next_ == pcm_.size(); }
 };
 
 // A voice in the mix, opening the output when it is not open; nullptr when it cannot open.

@@ -145,11 +145,19 @@ class OutputTap {
   }
   ~OutputTap() { platform::internal::SetSoundOutputTap(nullptr); }
 
-  // Waits for a buffer that shows what `wanted` asks, from the next one on.
-  bool WaitFor(std::function<bool(Buffer)> wanted) {
-    std::unique_lock lock(mutex_);
+  // Looks from the next buffer on for one that shows what `wanted` asks; Wait waits for it.
+  // Armed before what makes the sound, a short sound cannot go out unseen.
+  void Arm(std::function<bool(Buffer)> wanted) {
+    std::lock_guard lock(mutex_);
     wanted_ = std::move(wanted);
+  }
+  bool Wait() {
+    std::unique_lock lock(mutex_);
     return seen_.wait_for(lock, std::chrono::seconds(10), [&] { return !wanted_; });
+  }
+  bool WaitFor(std::function<bool(Buffer)> wanted) {
+    Arm(std::move(wanted));
+    return Wait();
   }
 
  private:
@@ -237,9 +245,10 @@ TEST_F(PlayerTest, ABeepOverATuneIsMixedWithItAndNeitherStopsTheOther) {
   ASSERT_TRUE(player.Open(std::make_unique<LevelDecoder>(8000), error)) << error;
   ASSERT_TRUE(player.Play(error)) << error;
   ASSERT_TRUE(tap.WaitFor([](auto pcm) { return AllAt(pcm, 8000); })) << "the tune never played";
-  platform::SoundBeep();
   // The beep alone stays under 10000 and the tune holds 8000: above 12000 both sound at once.
-  EXPECT_TRUE(tap.WaitFor([](auto pcm) { return *std::max_element(pcm.begin(), pcm.end()) > 12000; }));
+  tap.Arm([](auto pcm) { return *std::max_element(pcm.begin(), pcm.end()) > 12000; });
+  platform::SoundBeep();
+  EXPECT_TRUE(tap.Wait());
   EXPECT_TRUE(tap.WaitFor([](auto pcm) { return AllAt(pcm, 8000); })) << "the tune did not play on";
   EXPECT_TRUE(player.Playing());
   loop.Pump();
