@@ -221,7 +221,7 @@ void DeleteProgram() {
   tgeneral::ReplaceAll(warning, "*", ProductName);
   const std::string proceed = "Are you sure you wish to proceed with deletion";
   const std::string text = platform::Cp1252UpperCase(TranslateText("warning")) + PunctuationMark(':') + " " + warning +
-                           "\r\n\r\n" + TranslatePhraseText(proceed + "?", TranslateText(proceed) + "?");
+                           "\r\n\r\n" + TranslatePhraseText(proceed + "?", TranslateText(proceed) + PunctuationMark('?'));
   if (!h.QueryDialog(TranslateTitleText("delete program"), text, -60)) return;
   std::random_device seed;
   std::mt19937 random(seed());

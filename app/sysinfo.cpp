@@ -19,6 +19,7 @@
 #include "foundation/mt.h"
 #include "foundation/packeddata.h"
 #include "foundation/program.h"
+#include "foundation/programstate.h"
 #include "foundation/storage.h"
 #include "foundation/shell.h"
 #include "platform/process.h"
@@ -708,7 +709,7 @@ void tvirtualsysinfo::CopyPanel() {
 
 void tvirtualsysinfo::ClearCustomTranslation() {
   const std::string question =
-      TranslatePhrase("Clear custom translation?", TranslateTitle("clear custom translation") + "?");
+      TranslatePhrase("Clear custom translation?", TranslateTitle("clear custom translation") + PunctuationMark('?'));
   if (!AppHooksSlots().QueryDialog("", question, -60)) return;
   if (tmultilingual* table = GetMultilingual()) table->ClearCache();
   if (tsuptrans* custom = GetSuptrans()) custom->Clear();
@@ -722,7 +723,7 @@ void tvirtualsysinfo::PasteCustomTranslation() {
   std::string text;
   if (!ClipboardOffersText() || !ReadClipboardText(text)) return;
   const std::string question =
-      TranslatePhrase("Replace custom translation?", TranslateTitle("replace custom translation") + "?");
+      TranslatePhrase("Replace custom translation?", TranslateTitle("replace custom translation") + PunctuationMark('?'));
   if (!AppHooksSlots().QueryDialog("", question, -60)) return;
   if (tmultilingual* table = GetMultilingual()) table->ClearCache();
   tsuptrans* custom = GetSuptrans();

@@ -9,6 +9,7 @@
 #include "foundation/general.h"
 #include "foundation/storage.h"
 #include "foundation/pathtext.h"
+#include "foundation/programstate.h"
 #include "imaging/ccs.h"
 #include "imaging/dispatch.h"
 #include "platform/clipboard.h"
@@ -130,7 +131,7 @@ void tvirtualtile::Copy(std::string& error) {
 }
 
 bool tvirtualtile::Clear() {
-  if (!AppHooksSlots().QueryDialog("", TranslatePhrase("Clear the picture?", TranslateTitle("clear") + "?"), -60))
+  if (!AppHooksSlots().QueryDialog("", TranslatePhrase("Clear the picture?", TranslateTitle("clear") + PunctuationMark('?')), -60))
     return false;
   image_.LoadFromString("");
   return true;

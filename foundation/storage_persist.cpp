@@ -253,13 +253,13 @@ void tvirtualstorage::RestoreDefaults(bool ask, bool entire) {
     const std::string restore = TranslateTitleText("Restore Default") + " ";
     if (entire) {
       const std::string q = TranslatePhraseText("Restore the default options, settings and appearance?",
-                                                restore + TranslateTitleText("Options, Settings and Appearance") + "?");
+                                                restore + TranslateTitleText("Options, Settings and Appearance") + PunctuationMark('?'));
       if (AskUser(StorageAskConfirmTwice, q) != StorageAnswerYes) return;
     } else {
       const std::string q =
           TranslatePhraseText("Restore the default appearance (border, fonts, cursors and colors)?",
                               restore + TranslateTitleText("Appearance") + " (" +
-                                  TranslateTitleText("Border, Fonts, Cursors and Colors") + ")" + "?");
+                                  TranslateTitleText("Border, Fonts, Cursors and Colors") + ")" + PunctuationMark('?'));
       if (AskUser(StorageAskYesCancel, q) != StorageAnswerYes) return;
     }
   }

@@ -346,7 +346,7 @@ bool PlainBoxNeeded() { return AppState != AppRunning || !DialogFontsReady(); }
 
 // The caption as the language writes it (the Spanish with its opening mark, the German "Fehler"
 // with none); a language file made before the phrase joins the word and "!".
-std::string ErrorCaption() { return TranslatePhrase("Error!", TranslateTitle("Error") + "!"); }
+std::string ErrorCaption() { return TranslatePhrase("Error!", TranslateTitle("Error") + PunctuationMark('!')); }
 
 }  // namespace
 

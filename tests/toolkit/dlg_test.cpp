@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "form_fixture.h"
+#include "foundation/programstate.h"
 #include "platform/messagebox.h"
 #include "toolkit/dlg.h"
 #include "toolkit/dlgmemo.h"
@@ -23,6 +24,7 @@
 #include "toolkit/widgets.h"
 #include "toolkit/wraptext.h"
 #include "support/testlanguage.h"
+#include "translation/multilingual.h"
 
 namespace {
 
@@ -150,7 +152,8 @@ TEST_F(Dialogs, ErrorsAndInformationFallBackToThePlainBoxWithoutAWindow) {
 
 // The error caption is one whole phrase where the language has it, with the marks it sets (the
 // Spanish opening one, or none); a language file made before it joins the word and "!", as English
-// does. The dialog and the plain box before it say the same.
+// does, with the blank before it where the language sets one (French). The dialog and the plain
+// box before it say the same.
 TEST_F(Dialogs, TheErrorCaptionIsOneWholePhraseAndFallsBackToTheJoinedWord) {
   const struct {
     const char* name;
@@ -160,8 +163,11 @@ TEST_F(Dialogs, TheErrorCaptionIsOneWholePhraseAndFallsBackToTheJoinedWord) {
       {"Spanish, with the phrase", {{"Error", "Error"}, {"Error!", "\xA1" "Error!"}}, "\xA1" "Error!"},
       {"German, without a mark", {{"Error", "Fehler"}, {"Error!", "Fehler"}}, "Fehler"},
       {"Spanish, made before the phrase", {{"Error", "error"}}, "Error!"},
+      {"French, made before the phrase", {{"Error", "erreur"}, {kPunctuationSample, "Ponctuation : exclamation !"}},
+       "Erreur\xA0!"},
       {"English", {}, "Error!"},
   };
+  InstallTranslationHooks();  // the marks come through the program's lookup, as the words do
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(testlanguage::Speak(c.table));
