@@ -186,12 +186,10 @@ bool tvirtualfilelist::MayReplace(const std::string& file) {
   if (!FileExistsDos(file)) return true;
   const std::string name = tgeneral::StripExtension(ExtractFileNamePart(file));
   // A kind the owner names stands in no catalogued phrase: its question joins the words.
-  const std::string question =
-      KindName.empty()
-          ? PutOnItsOwnLine(TranslatePhrase("Replace the file: *?",
-                                            TranslateTitle("replace") + PunctuationMark(':') + "*" + PunctuationMark('?')),
-                            name)
-          : TranslateTitle("replace") + " " + KindName + PunctuationMark(':') + "\r\n" + name + PunctuationMark('?');
+  const std::string question = PutOnItsOwnLine(
+      KindName.empty() ? TranslatePhrase("Replace the file: *?", AskingAbout(TranslateTitle("replace")))
+                       : AskingAbout(TranslateTitle("replace") + " " + KindName),
+      name);
   return AppHooksSlots().QueryDialog("", question, kQuestionSeconds);
 }
 

@@ -173,7 +173,7 @@ void ReinstallSupport(bool ask) {
     // on a line of its own, and the question mark is set as the language sets it. A language
     // without the question puts the location after its sentence.
     const std::string text =
-        PutOnItsOwnLine(TranslatePhraseText(question + " *?", TranslateText(question) + "*?"), where);
+        PutOnItsOwnLine(TranslatePhraseText(question + " *?", TranslateText(question) + "*" + PunctuationMark('?')), where);
     if (!AppHooksSlots().QueryDialog("", text, -60)) return;
   }
   std::string error;

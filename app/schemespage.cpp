@@ -222,8 +222,7 @@ bool tvirtualschemes::SaveToFile(const std::string& fileName, std::string& error
   if (existed) {
     // The name stands on a line of its own, wherever the language puts it in its question.
     const std::string question = PutOnItsOwnLine(
-        TranslatePhrase("Replace the scheme: *?",
-                        Translate("Replace Scheme") + PunctuationMark(':') + "*" + PunctuationMark('?')),
+        TranslatePhrase("Replace the scheme: *?", AskingAbout(Translate("Replace Scheme"))),
         DisplayName(fileName));
     if (!AppHooksSlots().QueryDialog("", question, kQuestionSeconds)) return true;
   }

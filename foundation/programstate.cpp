@@ -83,6 +83,10 @@ std::string PunctuationMark(char mark) {
   return spaced ? kNoBreakSpace + single : single;
 }
 
+std::string AskingAbout(const std::string& words) {
+  return words + PunctuationMark(':') + "*" + PunctuationMark('?');
+}
+
 std::string PutOnItsOwnLine(std::string question, const std::string& line) {
   const size_t star = question.find('*');
   if (star == std::string::npos) return question;

@@ -108,6 +108,9 @@ std::string TranslateSentenceText(const std::string& text);
 // that the name or place the question asks about stands on a line of its own, wherever the
 // language puts it in its sentence ("Replace the file: *?", "Datei ersetzen: *?").
 std::string PutOnItsOwnLine(std::string question, const std::string& line);
+// The question a language without the whole one asks, for PutOnItsOwnLine: the words, then
+// the name asked about ("*"), the marks set as the language sets them ("Replace Scheme: *?").
+std::string AskingAbout(const std::string& words);
 
 // A mark of punctuation the program puts after translated words, as the language those words
 // come from sets it. French sets a space before ":", "?", "!" and ";", English and most others

@@ -447,7 +447,7 @@ bool QueryReplace(const std::string& fileName, const std::string& kindWord, bool
       HasVisibleCharacter(kindWord)
           ? Translate("Replace existing") + " " + kindWord
           : TranslatePhrase("Replace existing file", Translate("Replace existing") + " " + Translate("file"));
-  return QueryTimed(question + PunctuationMark(':') + "\r\n" + name + PunctuationMark('?'), -60);
+  return QueryTimed(PutOnItsOwnLine(AskingAbout(question), name), -60);
 }
 
 bool QueryReplaceFile(const std::string& fileName, bool fullPath) { return QueryReplace(fileName, "", fullPath); }
