@@ -226,8 +226,7 @@ std::string tvirtualanimationviewer::FirstListingFolder() {
   // Looked into, never made: only the folder the browser opens on is created.
   for (const std::string& folder : folders) {
     if (!IsDirectory(folder)) continue;
-    const std::vector<std::string> names = platform::ListFolder(folder, "*", platform::ListKind::Files);
-    if (std::any_of(names.begin(), names.end(), [&](const std::string& name) { return Accepts(name); })) return folder;
+    if (!ListedNames(folder).empty()) return folder;
   }
   return folders[0];
 }
@@ -239,15 +238,19 @@ bool tvirtualanimationviewer::Accepts(const std::string& name) {
   return NameMask.empty() || tgeneral::MatchesMaskList(name, NameMask);
 }
 
+std::vector<std::string> tvirtualanimationviewer::ListedNames(const std::string& folder) {
+  // The folder's files come sorted ignoring case, and dropping names keeps that order.
+  std::vector<std::string> names = platform::ListFolder(folder, "*", platform::ListKind::Files);
+  std::erase_if(names, [&](const std::string& name) { return !Accepts(name); });
+  return names;
+}
+
 void tvirtualanimationviewer::RefreshList() {
   if (!list_) return;
   Guarded([&] {
     const std::string remembered = SelectedName();
     ListedMask = NameMask;
-    // The folder's files come sorted ignoring case, and dropping names keeps that order.
-    std::vector<std::string> names =
-        platform::ListFolder(folder_.empty() ? "." : folder_, "*", platform::ListKind::Files);
-    std::erase_if(names, [&](const std::string& name) { return !Accepts(name); });
+    std::vector<std::string> names = ListedNames(folder_.empty() ? "." : folder_);
     platform::TStringList& items = list_->Items();
     items.BeginUpdate();
     try {

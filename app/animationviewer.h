@@ -2,7 +2,8 @@
 // the right holds the picture files of the current folder (row 0 stands for none), the
 // preview on the left shows the selected file, and links move to the support folders for
 // animations, pictures and cursors; it opens on the first of these that lists a file (the
-// animations folder when none does), and its heading names the support folder it lists. Bound to a setting, it keeps the selected file's path.
+// animations folder when none does), and its heading names the support folder it lists.
+// Bound to a setting, it keeps the selected file's path.
 //
 //   auto* viewer = NewControl<tvirtualanimationviewer>(&form, "Animations");
 //   viewer->NameMask = "*.gif;*.ani";
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "toolkit/page.h"
 
@@ -69,6 +71,8 @@ class tvirtualanimationviewer : public tvirtualpage {
   void BuildTitle();
   void BuildPanes();
   bool Accepts(const std::string& name);
+  // The files of a folder the list shows, in its order.
+  std::vector<std::string> ListedNames(const std::string& folder);
   // The first support folder that lists a file, else the animations folder.
   std::string FirstListingFolder();
   // The support folder's name while one is listed, else the browser's caption.

@@ -330,7 +330,7 @@ class tvirtualcontrol {
   // One placement pass of the children with the given alignment; see layout.cpp.
   struct FlowState;
   void PlaceRows(FlowState& s);
-  void PlaceFlow(FlowState& s, bool fromRight);
+  void PlaceLeftFlow(FlowState& s);
   void PlaceRightFlow(FlowState& s);
   void Stretch(FlowState& s);
 

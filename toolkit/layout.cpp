@@ -167,9 +167,9 @@ void tvirtualcontrol::LayoutChildren(int32_t leftOffset) {
   const std::shared_ptr<bool> alive = alive_;
   PlaceRows(s);
   if (!*alive) return;
-  PlaceFlow(s, false);
+  PlaceLeftFlow(s);
   if (!*alive) return;
-  PlaceFlow(s, true);
+  PlaceRightFlow(s);
   if (!*alive) return;
   Stretch(s);
 }
@@ -196,11 +196,7 @@ void tvirtualcontrol::PlaceRows(FlowState& s) {
   }
 }
 
-void tvirtualcontrol::PlaceFlow(FlowState& s, bool fromRight) {
-  if (fromRight) {
-    PlaceRightFlow(s);
-    return;
-  }
+void tvirtualcontrol::PlaceLeftFlow(FlowState& s) {
   const int n = children_.Count();
   bool hasFiller = false;
   for (int i = 0; i < n; ++i) {

@@ -90,8 +90,12 @@ void ttooltip::Show() {
   int32_t width = 0;
   const int32_t lineHeight = measure.TextHeight("W#");
   for (int i = 0; i < lines.Count(); ++i) {
-    if (measure.TextWidth(lines[i]) > room) lines.Put(i, FitPlainText(measure, lines[i], room));
-    width = std::max(width, measure.TextWidth(lines[i]));
+    int32_t lineWidth = measure.TextWidth(lines[i]);
+    if (lineWidth > room) {
+      lines.Put(i, FitPlainText(measure, lines[i], room));
+      lineWidth = measure.TextWidth(lines[i]);
+    }
+    width = std::max(width, lineWidth);
   }
   const platform::Size size{width + 2 * kPadX + 2, lineHeight * lines.Count() + 2 * kPadY + 2};
   // Below the pointer, kept on the screen.

@@ -150,10 +150,7 @@ int32_t tvirtualtitle::PreferredHeight() {
 void tvirtualtitle::Realign() {
   int32_t offset = 0;
   if (const std::string caption = DisplayCaption(); !caption.empty() && HasFlowingChildren(*this)) {
-    const tfontmap* map = Colors().fontMap;
-    platform::Font font = map ? map->Font() : platform::Font{};
-    font.height = std::max(LineClientHeight() - 2, 1);
-    font.bold = bold;
+    platform::Font font = CaptionFont();
     const int32_t picture = ShowsGlyph() ? 2 + GlyphSize().width : 0;
     offset = picture + 2 + tmisc::TextWidthFont(&font, platform::StripPrefix(caption)) + 5;
   }
