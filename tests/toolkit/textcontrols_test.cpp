@@ -322,7 +322,8 @@ TEST_F(TextControls, WrapFollowsWidthChangesOnly) {
   EXPECT_GT(text->WrapCount(), before) << "the scroll bar size changed";
 }
 
-// Another font measures the text anew, also where its lines are as high as the old font's.
+// Another font measures the text anew, also where its lines are as high as the old font's (the
+// family's bold face, whatever fonts the machine has).
 TEST_F(TextControls, AnotherFontOfTheSameHeightWrapsAnew) {
   tfontmap& map = StandardFontMap();
   const tfontmap was = map;
@@ -333,7 +334,7 @@ TEST_F(TextControls, AnotherFontOfTheSameHeightWrapsAnew) {
   text->StorageEvent(StorageEventAppearance);
   const int32_t wraps = text->WrapCount();
   const int32_t height = map.MaxHeight();
-  map.Font().name = "DejaVu Serif";
+  map.Font().bold = true;  // the family's bold face: wider letters on lines as high
   map.Rebuild();
   const bool sameHeight = map.MaxHeight() == height;
   text->StorageEvent(StorageEventAppearance);
